@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up, builds everything and runs every test under a virtual X server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake --build build -j"$(nproc)"
+
+# No blocking dialog or nested modal loop may appear in the editor's code.
+if grep -rnE 'showMessageBox[^A]|showOkCancelBox *\(|runModalLoop|browseFor|showYesNo(Cancel)?Box *\(' src/ \
+        | grep -v 'showMessageBoxAsync'; then
+    echo "Blocking dialog calls found under src/ (see above)." >&2
+    exit 1
+fi
+
+cd build
+xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j"$(nproc)"

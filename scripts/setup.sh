@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what the editor and its tests need on Debian 12 (JUCE 7.0.5 from
+# Debian's juce-modules-source), then configures the build in ./build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(g++ cmake ninja-build pkg-config libgtest-dev lld juce-modules-source
+          libasound2-dev libfreetype-dev libx11-dev libxrandr-dev libxinerama-dev
+          libxcursor-dev libxext-dev
+          xvfb xauth xdotool fonts-dejavu-core fonts-liberation2 fonts-paratype)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo_cmd=""
+    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+    $sudo_cmd apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null

@@ -1,0 +1,43 @@
+#include "app/SynthEditorApplication.h"
+
+#include "app/MainContentComponent.h"
+
+SynthEditorApplication::~SynthEditorApplication()
+{
+    mainWindow.reset();
+}
+
+void SynthEditorApplication::initialise (const juce::String&)
+{
+    mainWindow = std::make_unique<MainWindow> (getApplicationName());
+}
+
+void SynthEditorApplication::shutdown()
+{
+    mainWindow.reset();
+}
+
+void SynthEditorApplication::systemRequestedQuit()
+{
+    quit();
+}
+
+SynthEditorApplication::MainWindow::MainWindow (const juce::String& name)
+    : juce::DocumentWindow (name, juce::Colours::lightgrey,
+                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton,
+                            false)
+{
+    setUsingNativeTitleBar (true);
+    setContentOwned (new MainContentComponent(), true);
+    centreWithSize (getWidth(), getHeight());
+    setResizeLimits (1200, 900, 65536, 65536);
+    setResizable (false, false);
+    setVisible (true);
+    addToDesktop();
+}
+
+void SynthEditorApplication::MainWindow::closeButtonPressed()
+{
+    if (auto* app = juce::JUCEApplication::getInstance())
+        app->systemRequestedQuit();
+}

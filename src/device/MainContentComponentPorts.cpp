@@ -1,0 +1,192 @@
+// The port link: finding the synthesizer's ports, opening and closing them,
+// sending, and handing incoming messages to the message thread.
+
+#include "app/MainContentComponent.h"
+
+#include "device/MidiInputFilter.h"
+#include "device/MidiPortService.h"
+#include "pages/global/allOther.h"
+#include "widgets/CMidiEventTableList.h"
+#include "widgets/CustomComboBox.h"
+
+void MainContentComponent::openSynthOutput()
+{
+    keyStreamOn = false;
+
+    const auto names = portService.getOutputNames();
+    outputList->clear (juce::dontSendNotification);
+    for (int i = 0; i < names.size(); ++i)
+        outputList->addItem (names[i], i + 1);
+
+    synthOutput.reset();
+
+    if (names.isEmpty())
+        return;
+
+    for (int i = 0; i < names.size(); ++i)
+        outputList->setItemEnabled (i + 1, false);
+
+    for (int i = 0; i < names.size(); ++i)
+    {
+        if (! isSynthPortName (names[i]))
+            continue;
+
+        outputList->setItemEnabled (i + 1, true);
+        outputList->setSelectedItemIndex (i, juce::dontSendNotification);
+        synthOutput = portService.openOutput (i);
+        if (synthOutput != nullptr)
+            portState |= 0x01;
+        return;
+    }
+
+    // No synthesizer: the computer's first output is opened through the
+    // list's own change notification.
+    outputList->setSelectedItemIndex (0, juce::sendNotificationAsync);
+}
+
+void MainContentComponent::openSynthInput()
+{
+    const auto names = portService.getInputNames();
+    inputList->clear (juce::dontSendNotification);
+    for (int i = 0; i < names.size(); ++i)
+        inputList->addItem (names[i], i + 1);
+
+    if (! names.isEmpty())
+    {
+        for (int i = 0; i < names.size(); ++i)
+            inputList->setItemEnabled (i + 1, false);
+
+        for (int i = 0; i < names.size(); ++i)
+        {
+            if (! isSynthPortName (names[i]))
+                continue;
+
+            if (synthInput != nullptr)
+                synthInput->stop();
+            synthInput = portService.openInput (i, *this);
+            if (synthInput == nullptr)
+                continue;
+
+            inputList->setItemEnabled (i + 1, true);
+            synthInput->start();
+            inputList->setSelectedItemIndex (i, juce::dontSendNotification);
+            portState |= 0x02;
+            globalPage->getProductNameLabel().setText (names[i], juce::dontSendNotification);
+            break;
+        }
+    }
+
+    rpnNumber.fill (127);
+    nrpnNumber.fill (127);
+    rpnSelected.fill (false);
+}
+
+void MainContentComponent::openChosenOutput()
+{
+    synthOutput.reset();
+    const int index = outputList->getSelectedItemIndex();
+    if (index >= 0)
+        synthOutput = portService.openOutput (index);
+}
+
+void MainContentComponent::openChosenInput()
+{
+    if (synthInput != nullptr)
+        synthInput->stop();
+
+    allNotesOff();
+
+    const int index = inputList->getSelectedItemIndex();
+    synthInput.reset();
+    if (index >= 0)
+        synthInput = portService.openInput (index, *this);
+
+    if (synthInput != nullptr)
+    {
+        synthInput->start();
+        inputList->setSelectedItemIndex (index, juce::dontSendNotification);
+    }
+
+    rpnNumber.fill (127);
+    nrpnNumber.fill (127);
+    rpnSelected.fill (false);
+}
+
+void MainContentComponent::closeInput()
+{
+    if (synthInput == nullptr)
+        return;
+
+    synthInput->stop();
+    synthInput.reset();
+}
+
+void MainContentComponent::allNotesOff()
+{
+    keyboard->clearKeyMappings();
+    for (int channel = 1; channel <= 16; ++channel)
+        keyboardState.allNotesOff (channel);
+    keyboardState.reset();
+}
+
+void MainContentComponent::sendSysEx (const uint8_t* bytes, int length)
+{
+    if (synthOutput == nullptr || bytes == nullptr || length <= 0)
+        return;
+
+    synthOutput->sendMessageNow (juce::MidiMessage (bytes, length, 0.0));
+
+    constexpr int rowBytes = 32;
+    for (int offset = 0; offset < length; offset += rowBytes)
+    {
+        const int count = juce::jmin (rowBytes, length - offset);
+        monitor->addEvent (offset == 0 ? MONITOR_OUT : MONITOR_OUT_CONTINUED,
+                           juce::MidiMessage (bytes + offset, count, 0.0));
+    }
+}
+
+void MainContentComponent::sendChannelMessage (int status, int data1, int data2)
+{
+    if (synthOutput == nullptr)
+        return;
+
+    const auto channel = juce::jmax (0, channelList->getSelectedItemIndex());
+    const juce::MidiMessage message ((int) (uint8_t) (status + channel), (int) (uint8_t) data1, (int) (uint8_t) data2, 0.0);
+    synthOutput->sendMessageNow (message);
+    monitor->addEvent (MONITOR_OUT, message);
+}
+
+void MainContentComponent::addReport (const juce::String& text)
+{
+    if (text.isEmpty())
+        return;
+
+    const char* utf8 = text.toRawUTF8();
+    monitor->addEvent (MONITOR_REPORT, juce::MidiMessage (utf8, (int) std::strlen (utf8), 0.0));
+}
+
+void MainContentComponent::handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity)
+{
+    if (midiChannel != keyboard->getMidiChannel())
+        return;
+
+    int velocityByte = (int) (velocity * 127.0f);
+    if (velocityByte == 0)
+        velocityByte = 1;
+    sendChannelMessage (0x90, midiNoteNumber, velocityByte);
+}
+
+void MainContentComponent::handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float)
+{
+    if (midiChannel != keyboard->getMidiChannel())
+        return;
+
+    sendChannelMessage (0x90, midiNoteNumber, 0);
+}
+
+void MainContentComponent::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
+{
+    // MIDI input thread: filter and hand over by value, nothing else.
+    if (auto record = filterIncomingMidi (message.getRawData(), message.getRawDataSize()))
+        postMessage (record.release());
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <memory>
+
+/** An open MIDI output of the computer. */
+class MidiOutputPort
+{
+public:
+    virtual ~MidiOutputPort() = default;
+    virtual juce::String getName() const = 0;
+    /** Sends at once, without scheduling. */
+    virtual void sendMessageNow (const juce::MidiMessage& message) = 0;
+};
+
+/** An open MIDI input of the computer. Incoming messages are delivered to the
+    callback given when it was opened, on the MIDI input thread, between
+    start() and stop(). Deleting the port stops it. */
+class MidiInputPort
+{
+public:
+    virtual ~MidiInputPort() = default;
+    virtual juce::String getName() const = 0;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+};
+
+/** The computer's MIDI ports. The application uses the system's ports;
+    tests use scripted ports and a virtual synthesizer. */
+class MidiPortService
+{
+public:
+    virtual ~MidiPortService() = default;
+
+    virtual juce::StringArray getOutputNames() = 0;
+    virtual juce::StringArray getInputNames() = 0;
+
+    /** Opens the output at a position of getOutputNames(); null on failure. */
+    virtual std::unique_ptr<MidiOutputPort> openOutput (int index) = 0;
+
+    /** Opens the input at a position of getInputNames(); null on failure.
+        The input is not started yet. */
+    virtual std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback& callback) = 0;
+};

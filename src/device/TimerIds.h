@@ -1,0 +1,21 @@
+#pragma once
+
+/** Ids of the main component's timers. Each is stopped when it fires and
+    started again only by an explicit call. */
+enum TimerId
+{
+    TIMER_PORT_SCAN = 1,
+    TIMER_LOAD_ALL_START = 3,
+    TIMER_CONNECT_POLL = 4,
+    TIMER_VERSION = 5,
+    TIMER_MACRO = 6,
+    TIMER_GLOBAL = 7,
+    TIMER_HARDWARE = 8,
+    TIMER_PATCH = 9,
+    TIMER_CATEGORY = 11,
+    TIMER_MIDI_CC = 12,
+    TIMER_LOADER_STEP = 13,
+    TIMER_LOADER_PORTS = 14,
+    TIMER_UPDATE_PROGRESS = 15,
+    TIMER_WATCHDOG = 16,
+};

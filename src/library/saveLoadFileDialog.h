@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The dialog through which every transfer of whole patches starts. */
+class saveLoadFileDialog : public juce::Component
+{
+public:
+    explicit saveLoadFileDialog (juce::MessageListener* listener);
+    ~saveLoadFileDialog() override;
+
+    void setMode (int mode);
+    int getMode() const noexcept { return mode; }
+    void fillPatchList (int bank);
+    void setPatchName (int bank, int number, const juce::String& name);
+    void openPatchFile();
+
+private:
+    juce::MessageListener* mainListener;
+    int mode = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (saveLoadFileDialog)
+};

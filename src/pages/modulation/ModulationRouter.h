@@ -1,0 +1,28 @@
+#pragma once
+
+#include "pages/modulation/RouterNode.h"
+
+#include <array>
+#include <memory>
+
+/** The "MOD" page: 16 modulation slots. */
+class ModulationRouter : public juce::Component, public juce::Button::Listener
+{
+public:
+    static constexpr int numNodes = 16;
+
+    explicit ModulationRouter (juce::MessageListener* listener);
+    ~ModulationRouter() override;
+
+    void buttonClicked (juce::Button*) override;
+
+    RouterNode* getNode (int index) const;
+    void setNodeLink (int slot, int itemId);
+
+private:
+    juce::MessageListener* mainListener;
+    std::array<std::unique_ptr<RouterNode>, numNodes> nodes;
+    std::unique_ptr<juce::TextButton> clearAllButton;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationRouter)
+};

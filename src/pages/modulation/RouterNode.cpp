@@ -1,0 +1,20 @@
+#include "pages/modulation/RouterNode.h"
+
+RouterNode::RouterNode (ModulationRouter* router, juce::MessageListener* listener, int slotIndex,
+                        int sourceParam, int amountParam, int destinationParam)
+    : owner (router),
+      mainListener (listener),
+      slot (slotIndex),
+      sourceParameter (sourceParam),
+      amountParameter (amountParam),
+      destinationParameter (destinationParam)
+{
+    setSize (240, 120);
+    setBufferedToImage (true);
+}
+
+RouterNode::~RouterNode() = default;
+
+// The slot's lists, amount knob and link display arrive with the "MOD" page.
+void RouterNode::rebuildDestinations (bool) {}
+void RouterNode::markIncomingLink (int) {}

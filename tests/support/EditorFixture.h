@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/MainContentComponent.h"
+#include "support/FakeDialogService.h"
+#include "support/FakeMidiPortService.h"
+#include "support/MainContentComponentTestAccess.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvek::test
+{
+/** A main component on scripted ports and dialogs. Set port names in
+    configurePorts() (or before calling makeEditor()) to build with them. */
+class EditorFixture : public ::testing::Test
+{
+protected:
+    FakeMidiPortService ports;
+    FakeDialogService dialogs;
+    std::unique_ptr<MainContentComponent> editor;
+    std::unique_ptr<MainContentComponentTestAccess> access;
+
+    void makeEditor()
+    {
+        editor = std::make_unique<MainContentComponent> (EditorServices { ports, dialogs });
+        access = std::make_unique<MainContentComponentTestAccess> (*editor);
+    }
+
+    void TearDown() override
+    {
+        access.reset();
+        editor.reset();
+        drainMessages (2); // nothing queued for the editor may be delivered after it
+    }
+};
+} // namespace tolvek::test

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/MainContentComponent.h"
+
+/** Reads and writes the main component's private state for tests. Add an
+    accessor here when a test needs one; keep them plain. */
+class MainContentComponentTestAccess
+{
+public:
+    explicit MainContentComponentTestAccess (MainContentComponent& c) : mc (c) {}
+
+    MainContentComponent& mc;
+
+    uint8_t& portState() { return mc.portState; }
+    juce::Array<int32_t>& patchStore() { return mc.patchStore; }
+    std::array<int32_t, MainContentComponent::patchSize>& editBuffer() { return mc.editBuffer; }
+    std::array<uint8_t, MainContentComponent::patchSize>& initPatch() { return mc.initPatch; }
+    int32_t& currentBank() { return mc.currentBank; }
+    int32_t& currentProgram() { return mc.currentProgram; }
+    int32_t& deviceBankSelect() { return mc.deviceBankSelect; }
+    int32_t& deviceProgram() { return mc.deviceProgram; }
+    bool& patchModified() { return mc.patchModified; }
+    bool& sendOnSelect() { return mc.sendOnSelect; }
+    bool& firstConnectAttempt() { return mc.firstConnectAttempt; }
+    bool& nameEdited() { return mc.nameEdited; }
+    bool& selectionPending() { return mc.selectionPending; }
+    int32_t& pendingBank() { return mc.pendingBank; }
+    int32_t& pendingProgram() { return mc.pendingProgram; }
+    bool& loadAllActive() { return mc.loadAllActive; }
+    bool& patchRequestPending() { return mc.patchRequestPending; }
+    int32_t& patchLoadScope() { return mc.patchLoadScope; }
+    int32_t& loadRetryCount() { return mc.loadRetryCount; }
+    uint8_t& requestedBank() { return mc.requestedBank; }
+    uint8_t& requestedNumber() { return mc.requestedNumber; }
+    bool& patchDumpActive() { return mc.patchDumpActive; }
+    int32_t& patchDumpScope() { return mc.patchDumpScope; }
+    int32_t& patchDumpRetryCount() { return mc.patchDumpRetryCount; }
+    uint8_t& dumpBank() { return mc.dumpBank; }
+    uint8_t& dumpNumber() { return mc.dumpNumber; }
+    bool& hardwarePending() { return mc.hardwarePending; }
+    int32_t& hardwareRequestIndex() { return mc.hardwareRequestIndex; }
+    bool& globalPending() { return mc.globalPending; }
+    bool& midiCcPending() { return mc.midiCcPending; }
+    bool& macroPending() { return mc.macroPending; }
+    bool& versionPending() { return mc.versionPending; }
+    bool& categoryPending() { return mc.categoryPending; }
+    int32_t& categoryIndex() { return mc.categoryIndex; }
+    bool& categorySendActive() { return mc.categorySendActive; }
+    bool& keyStreamOn() { return mc.keyStreamOn; }
+    int32_t& fileDialogChoice() { return mc.fileDialogChoice; }
+    std::array<int32_t, 3>& deviceVersion() { return mc.deviceVersion; }
+    std::array<int32_t, MainContentComponent::numInputSlots>& rpnNumber() { return mc.rpnNumber; }
+    std::array<int32_t, MainContentComponent::numInputSlots>& nrpnNumber() { return mc.nrpnNumber; }
+    std::array<bool, MainContentComponent::numInputSlots>& rpnSelected() { return mc.rpnSelected; }
+    bool hasSynthOutput() const { return mc.synthOutput != nullptr; }
+    bool hasSynthInput() const { return mc.synthInput != nullptr; }
+
+    juce::Label& sendChannelLabel() { return *mc.sendChannelLabel; }
+    juce::Label& expertTabLabel() { return *mc.expertTabLabel; }
+    juce::Label& fileNameLabel() { return *mc.fileNameLabel; }
+    juce::TextButton& refreshButton() { return *mc.refreshButton; }
+    juce::TextButton& loadPatchesButton() { return *mc.loadPatchesButton; }
+    juce::TextButton& exportPatchesButton() { return *mc.exportPatchesButton; }
+    juce::TextButton& loadFromDeviceButton() { return *mc.loadFromDeviceButton; }
+    juce::TextButton& saveToDeviceButton() { return *mc.saveToDeviceButton; }
+    juce::TextButton& clearButton() { return *mc.clearButton; }
+    juce::TextButton& saveMonitorButton() { return *mc.saveMonitorButton; }
+    juce::TextButton& initSoundButton() { return *mc.initSoundButton; }
+    juce::ImageButton& connectionIndicator() { return *mc.connectionIndicator; }
+};
