@@ -17,9 +17,24 @@ String firstInstalled (std::initializer_list<const char*> candidates)
             return name;
     return {};
 }
+
+TextLayout makeTooltipLayout (const String& text, Colour colour)
+{
+    AttributedString s;
+    s.setJustification (Justification::centred);
+    s.setWordWrap (AttributedString::byWord);
+    s.append (text, Font (18.0f, Font::plain), colour);
+
+    TextLayout layout;
+    layout.createLayoutWithBalancedLineLengths (s, 400.0f);
+    return layout;
+}
 } // namespace
 
-userLookAnddFeel_V4Custom::userLookAnddFeel_V4Custom() = default;
+userLookAnddFeel_V4Custom::userLookAnddFeel_V4Custom()
+{
+    setColour (Slider::rotarySliderFillColourId, Colour (0xffef7a00));
+}
 
 String userLookAnddFeel_V4Custom::resolveFamily (const String& requested)
 {
@@ -58,5 +73,340 @@ Typeface::Ptr userLookAnddFeel_V4Custom::getTypefaceForFont (const Font& font)
     }
 
     return LookAndFeel_V4::getTypefaceForFont (font);
+}
+
+//==============================================================================
+int userLookAnddFeel_V4Custom::getDefaultScrollbarWidth()
+{
+    return 12;
+}
+
+void userLookAnddFeel_V4Custom::drawButtonBackground (Graphics& g, Button& button, const Colour& backgroundColour,
+                                                      bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    const float cornerSize = 3.0f;
+    const Rectangle<float> bounds (0.5f, 0.5f,
+                                   jmax (0.0f, (float) button.getWidth() - 1.0f),
+                                   jmax (0.0f, (float) button.getHeight() - 1.0f));
+
+    auto baseColour = backgroundColour.withMultipliedSaturation (button.hasKeyboardFocus (true) ? 1.3f : 0.9f)
+                                      .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f);
+
+    if (shouldDrawButtonAsDown || shouldDrawButtonAsHighlighted)
+        baseColour = baseColour.contrasting (shouldDrawButtonAsDown ? 0.2f : 0.05f);
+
+    const bool flatOnLeft = button.isConnectedOnLeft();
+    const bool flatOnRight = button.isConnectedOnRight();
+    const bool flatOnTop = button.isConnectedOnTop();
+    const bool flatOnBottom = button.isConnectedOnBottom();
+
+    if (flatOnLeft || flatOnRight || flatOnTop || flatOnBottom)
+    {
+        Path path;
+        path.addRoundedRectangle (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(),
+                                  cornerSize, cornerSize,
+                                  ! (flatOnLeft || flatOnTop), ! (flatOnRight || flatOnTop),
+                                  ! (flatOnLeft || flatOnBottom), ! (flatOnRight || flatOnBottom));
+
+        g.setColour (baseColour);
+        g.fillPath (path);
+        g.setColour (button.findColour (ComboBox::outlineColourId));
+        g.strokePath (path, PathStrokeType (1.0f));
+    }
+    else
+    {
+        g.setColour (baseColour);
+        g.fillRoundedRectangle (bounds, cornerSize);
+        g.setColour (button.findColour (ComboBox::outlineColourId));
+        g.drawRoundedRectangle (bounds, cornerSize, 1.0f);
+    }
+}
+
+Font userLookAnddFeel_V4Custom::getTextButtonFont (TextButton&, int buttonHeight)
+{
+    return Font (jmin (16.0f, (float) buttonHeight * 0.7f), Font::plain);
+}
+
+void userLookAnddFeel_V4Custom::drawButtonText (Graphics& g, TextButton& button, bool, bool)
+{
+    const Font font (getTextButtonFont (button, button.getHeight()));
+    g.setFont (font);
+    g.setColour (button.findColour (button.getToggleState() ? TextButton::textColourOnId
+                                                            : TextButton::textColourOffId)
+                     .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+
+    const int width = button.getWidth();
+    const int height = button.getHeight();
+    const int yIndent = jmin (4, roundToInt ((float) height * 0.3f));
+    const int cornerSize = jmin (width, height) / 4;
+    const int fontHeight = roundToInt (font.getHeight() * 0.6f);
+    const int leftIndent = jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnLeft() ? 4 : 2));
+    const int rightIndent = jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnRight() ? 4 : 2));
+    const int textWidth = width - leftIndent - rightIndent;
+
+    if (textWidth > 0)
+        g.drawFittedText (button.getButtonText(), leftIndent, yIndent, textWidth, height - yIndent * 2,
+                          Justification::centred, 2);
+}
+
+//==============================================================================
+void userLookAnddFeel_V4Custom::drawComboBox (Graphics& g, int width, int height, bool, int, int, int, int,
+                                              ComboBox& box)
+{
+    const float cornerSize = box.findParentComponentOfClass<ChoicePropertyComponent>() != nullptr ? 0.0f : 3.0f;
+    const Rectangle<float> area (0.0f, 0.0f, (float) width, (float) height);
+
+    g.setColour (box.findColour (ComboBox::backgroundColourId));
+    g.fillRoundedRectangle (area, cornerSize);
+
+    g.setColour (box.findColour (ComboBox::outlineColourId));
+    g.drawRoundedRectangle (area.reduced (0.5f, 0.5f), cornerSize, 1.0f);
+
+    const float cy = (float) (height / 2);
+    Path arrow;
+    arrow.addTriangle ((float) width - 11.0f, cy - 2.0f,
+                       (float) width - 7.0f, cy + 2.0f,
+                       (float) width - 3.0f, cy - 2.0f);
+
+    g.setColour (box.findColour (ComboBox::arrowColourId).withAlpha (box.isEnabled() ? 0.9f : 0.2f));
+    g.fillPath (arrow);
+}
+
+void userLookAnddFeel_V4Custom::positionComboBoxText (ComboBox& box, Label& label)
+{
+    // The text ends where the arrow begins.
+    label.setBounds (1, 1, box.getWidth() - 12, box.getHeight() - 2);
+    label.setFont (LookAndFeel_V4::getComboBoxFont (box));
+}
+
+//==============================================================================
+void userLookAnddFeel_V4Custom::drawLabel (Graphics& g, Label& label)
+{
+    g.fillAll (label.findColour (Label::backgroundColourId));
+
+    if (! label.isBeingEdited())
+    {
+        const float alpha = label.isEnabled() ? 1.0f : 0.3f;
+        const Font font (getLabelFont (label));
+
+        g.setColour (label.findColour (Label::textColourId).withMultipliedAlpha (alpha));
+        g.setFont (font);
+
+        const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+
+        g.drawFittedText (label.getText(), textArea, label.getJustificationType(),
+                          jmax (1, (int) ((float) textArea.getHeight() / font.getHeight())),
+                          label.getMinimumHorizontalScale());
+
+        g.setColour (label.findColour (Label::outlineColourId).withMultipliedAlpha (alpha));
+    }
+    else if (label.isEnabled())
+    {
+        g.setColour (label.findColour (Label::outlineColourId));
+    }
+
+    g.drawRect (label.getLocalBounds());
+}
+
+//==============================================================================
+void userLookAnddFeel_V4Custom::drawRotarySlider (Graphics& g, int x, int y, int width, int height,
+                                                  float sliderPosProportional, float rotaryStartAngle,
+                                                  float rotaryEndAngle, Slider& slider)
+{
+    const float r = (float) jmin (width / 2, height / 2) - 2.0f;
+    const float cx = (float) x + (float) width * 0.5f;
+    const float cy = (float) y + (float) height * 0.5f;
+    const float range = rotaryEndAngle - rotaryStartAngle;
+    const float angle = rotaryStartAngle + sliderPosProportional * range;
+
+    const bool enabled = slider.isEnabled();
+    const bool hot = enabled && slider.isMouseOverOrDragging();
+
+    if (enabled)
+        g.setColour (slider.findColour (Slider::rotarySliderFillColourId).withAlpha (hot ? 1.0f : 0.7f));
+    else
+        g.setColour (Colour (0x80808080));
+
+    if (r > 12.0f)
+    {
+        const int m = (int) ((float) dotCount * sliderPosProportional);
+        const float step = range / (float) dotCount;
+        const float d = dotSize * r;
+        const float ringRadius = (1.0f - dotSize / 2.0f) * r;
+
+        if (sliderPosProportional != 0.0f)
+        {
+            for (int i = 0; i <= m; ++i)
+            {
+                const float a = rotaryStartAngle + (float) i * step;
+                const float dx = cx + ringRadius * std::sin (a);
+                const float dy = cy - ringRadius * std::cos (a);
+                g.fillEllipse (dx - d / 2.0f, dy - d / 2.0f, d, d);
+            }
+        }
+
+        const float h = r / 2.0f;
+        const float a = rotaryStartAngle + (float) m * step;
+        const float rp = (1.0f - dotSize / 2.0f) * h;
+        const float dp = h * dotSize / 2.0f;
+        g.fillEllipse (cx + rp * std::sin (a) - dp - 1.0f, cy - rp * std::cos (a) - dp - 1.0f, 3.0f, 3.0f);
+
+        Path ring;
+        ring.addPieSegment (cx - 0.75f * r, cy - 0.75f * r, 1.5f * r, 1.5f * r, 0.1f, 6.6f, 0.9f);
+        g.fillPath (ring);
+        return;
+    }
+
+    Path circle;
+    circle.addEllipse (-0.8f * r, -0.8f * r, 1.6f * r, 1.6f * r);
+
+    Path knob;
+    PathStrokeType (0.2f * r, PathStrokeType::mitered, PathStrokeType::butt).createStrokedPath (knob, circle);
+    knob.addLineSegment (Line<float> (0.0f, 0.0f, 0.0f, -r), 0.4f * r);
+
+    g.fillPath (knob, AffineTransform::rotation (angle - 0.07f).translated (cx, cy));
+}
+
+//==============================================================================
+Rectangle<int> userLookAnddFeel_V4Custom::getTooltipBounds (const String& tipText, Point<int> screenPos,
+                                                            Rectangle<int> parentArea)
+{
+    const auto layout = makeTooltipLayout (tipText, Colours::black);
+    const int w = (int) (layout.getWidth() + 20.0f);
+    const int h = (int) (layout.getHeight() + 16.0f);
+
+    return Rectangle<int> (screenPos.x > parentArea.getCentreX() ? screenPos.x - (w + 12) : screenPos.x + 24,
+                           screenPos.y > parentArea.getCentreY() ? screenPos.y - (h + 26) : screenPos.y + 26,
+                           w, h)
+        .constrainedWithin (parentArea);
+}
+
+void userLookAnddFeel_V4Custom::drawTooltip (Graphics& g, const String& text, int width, int height)
+{
+    const Rectangle<float> area (0.0f, 0.0f, (float) width, (float) height);
+
+    g.setColour (findColour (TooltipWindow::backgroundColourId));
+    g.fillRoundedRectangle (area, 5.0f);
+
+    g.setColour (findColour (TooltipWindow::outlineColourId));
+    g.drawRoundedRectangle (area.reduced (0.5f, 0.5f), 5.0f, 1.0f);
+
+    makeTooltipLayout (text, findColour (TooltipWindow::textColourId)).draw (g, area);
+}
+
+//==============================================================================
+void userLookAnddFeel_V4Custom::drawTabButton (TabBarButton& button, Graphics& g, bool isMouseOver, bool isMouseDown)
+{
+    const auto activeArea = button.getActiveArea();
+    const auto orientation = button.getTabbedButtonBar().getOrientation();
+    const auto bkg = button.getTabBackgroundColour();
+    const bool front = button.getToggleState();
+
+    if (front)
+    {
+        g.setColour (button.findColour (ComboBox::backgroundColourId));
+    }
+    else
+    {
+        Point<int> p1, p2;
+
+        switch (orientation)
+        {
+            case TabbedButtonBar::TabsAtBottom: p1 = activeArea.getBottomLeft(); p2 = activeArea.getTopLeft();    break;
+            case TabbedButtonBar::TabsAtTop:    p1 = activeArea.getTopLeft();    p2 = activeArea.getBottomLeft(); break;
+            case TabbedButtonBar::TabsAtRight:  p1 = activeArea.getTopRight();   p2 = activeArea.getTopLeft();    break;
+            case TabbedButtonBar::TabsAtLeft:   p1 = activeArea.getTopLeft();    p2 = activeArea.getTopRight();   break;
+            default: break;
+        }
+
+        g.setGradientFill (ColourGradient (bkg.brighter (0.2f), p1.toFloat(), bkg.darker (0.1f), p2.toFloat(), false));
+    }
+
+    g.fillRect (activeArea);
+
+    g.setColour (button.findColour (front ? TabbedButtonBar::frontOutlineColourId
+                                          : TabbedButtonBar::tabOutlineColourId));
+
+    auto strip = activeArea;
+    if (orientation != TabbedButtonBar::TabsAtBottom) g.fillRect (strip.removeFromTop (1));
+    if (orientation != TabbedButtonBar::TabsAtTop)    g.fillRect (strip.removeFromBottom (1));
+    if (orientation != TabbedButtonBar::TabsAtRight)  g.fillRect (strip.removeFromLeft (1));
+    if (orientation != TabbedButtonBar::TabsAtLeft)   g.fillRect (strip.removeFromRight (1));
+
+    const float alpha = button.isEnabled() ? ((isMouseOver || isMouseDown) ? 1.0f : 0.8f) : 0.3f;
+    auto textColour = bkg.contrasting().withMultipliedAlpha (alpha);
+
+    if (auto* bar = button.findParentComponentOfClass<TabbedButtonBar>())
+    {
+        const auto id = button.isFrontTab() ? TabbedButtonBar::frontTextColourId : TabbedButtonBar::tabTextColourId;
+
+        if (bar->isColourSpecified (id))
+            textColour = bar->findColour (id);
+        else if (isColourSpecified (id))
+            textColour = findColour (id);
+    }
+
+    const auto area = button.getTextArea().toFloat();
+    float length = area.getWidth();
+    float depth = area.getHeight();
+
+    if (button.getTabbedButtonBar().isVertical())
+        std::swap (length, depth);
+
+    // The front tab's text is 10 % larger.
+    TextLayout layout;
+    LookAndFeel_V3::createTabTextLayout (button, length, front ? depth * 11.0f / 10.0f : depth, textColour, layout);
+
+    AffineTransform transform;
+
+    switch (orientation)
+    {
+        case TabbedButtonBar::TabsAtLeft:
+            transform = transform.rotated (MathConstants<float>::pi * -0.5f).translated (area.getX(), area.getBottom());
+            break;
+        case TabbedButtonBar::TabsAtRight:
+            transform = transform.rotated (MathConstants<float>::pi * 0.5f).translated (area.getRight(), area.getY());
+            break;
+        case TabbedButtonBar::TabsAtTop:
+        case TabbedButtonBar::TabsAtBottom:
+        default:
+            transform = transform.translated (area.getX(), area.getY());
+            break;
+    }
+
+    g.addTransform (transform);
+    layout.draw (g, Rectangle<float> (length, depth));
+}
+
+//==============================================================================
+void userLookAnddFeel_V4Custom::drawTableHeaderColumn (Graphics& g, TableHeaderComponent& header,
+                                                       const String& columnName, int, int width, int height,
+                                                       bool isMouseOver, bool isMouseDown, int columnFlags)
+{
+    const auto highlightColour = header.findColour (TableHeaderComponent::highlightColourId);
+
+    if (isMouseDown)
+        g.fillAll (highlightColour);
+    else if (isMouseOver)
+        g.fillAll (highlightColour.withMultipliedAlpha (0.625f));
+
+    Rectangle<int> area (4, 0, jmax (0, width - 8), height);
+
+    if ((columnFlags & (TableHeaderComponent::sortedForwards | TableHeaderComponent::sortedBackwards)) != 0)
+    {
+        Path sortArrow;
+        sortArrow.addTriangle (0.0f, 0.0f,
+                               0.5f, (columnFlags & TableHeaderComponent::sortedForwards) != 0 ? -0.8f : 0.8f,
+                               1.0f, 0.0f);
+
+        const auto strip = area.removeFromRight (jmin (height / 2, area.getWidth())).reduced (2);
+        g.setColour (Colour (0x99000000));
+        g.fillPath (sortArrow, sortArrow.getTransformToScaleToFit (strip.toFloat(), true));
+    }
+
+    g.setColour (header.findColour (TableHeaderComponent::textColourId));
+    g.setFont (Font ((float) height * 0.8f, Font::plain));
+    g.drawFittedText (columnName, Rectangle<int> (4, 0, area.getWidth(), jmax (0, height)),
+                      Justification::centredLeft, 1);
 }
 } // namespace juce

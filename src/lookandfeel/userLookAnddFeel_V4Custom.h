@@ -4,7 +4,9 @@
 
 namespace juce
 {
-/** The editor's default look-and-feel. */
+/** The editor's default look-and-feel: dot-ring rotary knobs, flat combo
+    boxes, buttons, labels, tabs, table headers and tooltips in the editor's
+    colours. */
 class userLookAnddFeel_V4Custom : public LookAndFeel_V4
 {
 public:
@@ -18,6 +20,36 @@ public:
 
     /** The family that a requested family name is drawn with. */
     static String resolveFamily (const String& requested);
+
+    int getDefaultScrollbarWidth() override;
+
+    void drawButtonBackground (Graphics&, Button&, const Colour& backgroundColour,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    Font getTextButtonFont (TextButton&, int buttonHeight) override;
+    void drawButtonText (Graphics&, TextButton&, bool shouldDrawButtonAsHighlighted,
+                         bool shouldDrawButtonAsDown) override;
+
+    void drawComboBox (Graphics&, int width, int height, bool isButtonDown,
+                       int buttonX, int buttonY, int buttonW, int buttonH, ComboBox&) override;
+    void positionComboBoxText (ComboBox&, Label&) override;
+
+    void drawLabel (Graphics&, Label&) override;
+
+    void drawRotarySlider (Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                           float rotaryStartAngle, float rotaryEndAngle, Slider&) override;
+
+    Rectangle<int> getTooltipBounds (const String& tipText, Point<int> screenPos, Rectangle<int> parentArea) override;
+    void drawTooltip (Graphics&, const String& text, int width, int height) override;
+
+    void drawTabButton (TabBarButton&, Graphics&, bool isMouseOver, bool isMouseDown) override;
+
+    void drawTableHeaderColumn (Graphics&, TableHeaderComponent&, const String& columnName, int columnId,
+                                int width, int height, bool isMouseOver, bool isMouseDown, int columnFlags) override;
+
+    /** Diameter of a ring dot as a fraction of the knob radius. */
+    float dotSize = 0.15f;
+    /** Dot steps between a rotary slider's start and end angle. */
+    int32_t dotCount = 18;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (userLookAnddFeel_V4Custom)

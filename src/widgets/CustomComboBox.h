@@ -2,9 +2,27 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The editor's combo box. */
+#include <cstdint>
+
+/** The editor's drop-down list: one item per wheel event, double-clicks
+    handed to the page, and a popup menu in the editor's colours. */
 class CustomComboBox : public juce::ComboBox
 {
 public:
-    explicit CustomComboBox (const juce::String& componentName = {}) : juce::ComboBox (componentName) {}
+    explicit CustomComboBox (const juce::String& name = {});
+    ~CustomComboBox() override = default;
+
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void showPopup() override;
+
+    /** Time stamp (ms) of the last wheel event that moved the selection. */
+    int64_t lastWheelTime = 0;
+
+    /** An owner that wants a fixed popup row height sets both. */
+    bool hasPopupItemHeight = false;
+    int32_t popupItemHeight = 0;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomComboBox)
 };

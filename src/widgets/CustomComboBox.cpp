@@ -1,0 +1,93 @@
+#include "widgets/CustomComboBox.h"
+
+CustomComboBox::CustomComboBox (const juce::String& name)
+    : juce::ComboBox (name)
+{
+}
+
+void CustomComboBox::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (auto* parent = getParentComponent())
+        parent->mouseDoubleClick (e);
+}
+
+void CustomComboBox::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    int index = getSelectedItemIndex();
+    const int count = getNumItems();
+
+    if (! isEnabled())
+    {
+        juce::Component::mouseWheelMove (e, wheel);
+        return;
+    }
+
+    const auto stamp = e.eventTime.toMilliseconds();
+    if (stamp == lastWheelTime)
+        return;
+    lastWheelTime = stamp;
+
+    float delta = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? -wheel.deltaX : wheel.deltaY;
+    if (wheel.isReversed)
+        delta = -delta;
+
+    if (delta >= 0.0f)
+    {
+        if (index != 0)
+            --index;
+    }
+    else if (index < count - 1)
+    {
+        ++index;
+    }
+
+    // No item at a negative index: an upward step with nothing selected keeps it so.
+    setSelectedId (getItemId (index), juce::sendNotificationSync);
+}
+
+void CustomComboBox::showPopup()
+{
+    const int selectedId = getSelectedId();
+
+    for (juce::PopupMenu::MenuItemIterator it (*getRootMenu(), true); it.next();)
+    {
+        auto& item = it.getItem();
+        if (item.itemID != 0)
+            item.isTicked = (item.itemID == selectedId);
+    }
+
+    // Set on the shared look-and-feel, so every popup drawn with it uses these.
+    auto& lf = getLookAndFeel();
+    lf.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xffefefef));
+    lf.setColour (juce::PopupMenu::textColourId, juce::Colour (0xff303030));
+    lf.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xffefefef));
+    lf.setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xff303030));
+    lf.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xffef7a00));
+
+    // The framework opens no window for an empty list and never reports back;
+    // close at once so that the box can open again once it has items.
+    if (getRootMenu()->getNumItems() == 0)
+    {
+        hidePopup();
+        return;
+    }
+
+    const auto options = juce::PopupMenu::Options()
+                             .withTargetComponent (this)
+                             .withItemThatMustBeVisible (0)
+                             .withMinimumWidth (getWidth())
+                             .withStandardItemHeight (hasPopupItemHeight ? popupItemHeight : getHeight());
+
+    getRootMenu()->showMenuAsync (options, [safeThis = juce::Component::SafePointer<CustomComboBox> (this)] (int result)
+    {
+        auto* box = safeThis.getComponent();
+        if (box == nullptr)
+            return;
+
+        // Clears the active mark, dismisses open menus and repaints.
+        box->hidePopup();
+
+        if (result != 0)
+            box->setSelectedId (result, juce::sendNotificationAsync);
+    });
+}

@@ -1,0 +1,234 @@
+#include "widgets/CustomComboBox.h"
+
+#include "lookandfeel/userLookAnddFeel_V4Custom.h"
+#include "support/MessagePump.h"
+#include "widgets/WidgetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolvek::test;
+
+namespace
+{
+class ChangeCounter : public juce::ComboBox::Listener
+{
+public:
+    void comboBoxChanged (juce::ComboBox*) override { ++changes; }
+    int changes = 0;
+};
+
+void fillFive (juce::ComboBox& box)
+{
+    for (int i = 0; i < 5; ++i)
+        box.addItem ("item " + juce::String (i + 1), 11 + i);
+}
+
+struct WheelCase
+{
+    const char* name;
+    int startIndex; // -1: nothing selected
+    float deltaX, deltaY;
+    bool reversed;
+    int expectedIndex;
+};
+
+class CustomComboBoxWheel : public testing::TestWithParam<WheelCase>
+{
+};
+
+TEST_P (CustomComboBoxWheel, MovesOneItemPerEvent)
+{
+    const auto& c = GetParam();
+    CustomComboBox box ("list");
+    fillFive (box);
+    box.setSelectedItemIndex (c.startIndex, juce::dontSendNotification);
+
+    ChangeCounter counter;
+    box.addListener (&counter);
+    box.mouseWheelMove (mouseEventOn (box, 777), wheelDetails (c.deltaX, c.deltaY, c.reversed));
+
+    EXPECT_EQ (box.getSelectedItemIndex(), c.expectedIndex);
+    EXPECT_EQ (counter.changes, c.expectedIndex != c.startIndex ? 1 : 0)
+        << "listeners hear of a change before the handler returns, and of nothing else";
+    box.removeListener (&counter);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, CustomComboBoxWheel,
+    testing::Values (WheelCase { "UpSelectsThePreviousItem", 2, 0.0f, 3.0f, false, 1 },
+                     WheelCase { "DownSelectsTheNextItem", 2, 0.0f, -0.01f, false, 3 },
+                     WheelCase { "ZeroDeltaCountsAsUp", 2, 0.0f, 0.0f, false, 1 },
+                     WheelCase { "ReversedWheel", 2, 0.0f, 1.0f, true, 3 },
+                     WheelCase { "DominantHorizontal", 2, 1.0f, 0.5f, false, 3 },
+                     WheelCase { "UpOnTheFirstItemStays", 0, 0.0f, 1.0f, false, 0 },
+                     WheelCase { "DownOnTheLastItemStays", 4, 0.0f, -1.0f, false, 4 },
+                     WheelCase { "DownWithNothingSelectedSelectsTheFirst", -1, 0.0f, -1.0f, false, 0 },
+                     WheelCase { "UpWithNothingSelectedLeavesNothing", -1, 0.0f, 1.0f, false, -1 }),
+    [] (const testing::TestParamInfo<WheelCase>& info) { return std::string (info.param.name); });
+
+TEST (CustomComboBox, WheelEventWithTheSameTimeStampActsOnce)
+{
+    CustomComboBox box ("list");
+    fillFive (box);
+    box.setSelectedItemIndex (0, juce::dontSendNotification);
+
+    box.mouseWheelMove (mouseEventOn (box, 42), wheelDetails (0.0f, -1.0f));
+    box.mouseWheelMove (mouseEventOn (box, 42), wheelDetails (0.0f, -1.0f));
+    EXPECT_EQ (box.getSelectedItemIndex(), 1);
+    box.mouseWheelMove (mouseEventOn (box, 43), wheelDetails (0.0f, -1.0f));
+    EXPECT_EQ (box.getSelectedItemIndex(), 2);
+}
+
+TEST (CustomComboBox, WheelOverADisabledBoxOrPageReachesTheNearestEnabledAncestor)
+{
+    RecordingParent window;
+    RecordingParent page;
+    CustomComboBox box ("list");
+    window.addAndMakeVisible (page);
+    page.addAndMakeVisible (box);
+    page.setBounds (10, 10, 200, 200);
+    box.setBounds (5, 5, 80, 20);
+    fillFive (box);
+    box.setSelectedItemIndex (2, juce::dontSendNotification);
+
+    box.setEnabled (false);
+    box.mouseWheelMove (mouseEventOn (box, 1), wheelDetails (0.0f, 1.0f));
+    EXPECT_EQ (box.getSelectedItemIndex(), 2);
+    EXPECT_EQ (page.wheelEvents, (std::vector<juce::Component*> { &page })) << "the enabled page takes it";
+    EXPECT_TRUE (window.wheelEvents.empty());
+
+    box.setEnabled (true);
+    page.setEnabled (false);
+    box.mouseWheelMove (mouseEventOn (box, 2), wheelDetails (0.0f, 1.0f));
+    EXPECT_EQ (box.getSelectedItemIndex(), 2);
+    ASSERT_EQ (window.wheelEvents.size(), 1u);
+    EXPECT_EQ (window.wheelEvents[0], &window);
+}
+
+TEST (CustomComboBox, DoubleClickIsHandedToTheParentUnchanged)
+{
+    RecordingParent page;
+    CustomComboBox box ("list");
+    page.addAndMakeVisible (box);
+    box.mouseDoubleClick (mouseEventOn (box, 1, { 7.0f, 8.0f }));
+
+    ASSERT_EQ (page.doubleClicks.size(), 1u);
+    EXPECT_EQ (page.doubleClicks[0], &box);
+    EXPECT_EQ (page.lastDoubleClickPosition, juce::Point<float> (7.0f, 8.0f));
+
+    CustomComboBox orphan ("alone");
+    orphan.mouseDoubleClick (mouseEventOn (orphan, 1)); // nothing to hand it to
+}
+
+class CustomComboBoxPopup : public testing::Test
+{
+protected:
+    CustomComboBoxPopup()
+    {
+        box.setLookAndFeel (&lookAndFeel);
+        box.setBounds (0, 0, 120, 24);
+        fillFive (box);
+        box.setSelectedId (13, juce::dontSendNotification);
+        box.addListener (&counter);
+    }
+
+    ~CustomComboBoxPopup() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        drainMessages();
+        box.removeListener (&counter);
+        box.setLookAndFeel (nullptr);
+    }
+
+    static juce::Component* openMenu()
+    {
+        drainMessages();
+        return juce::ModalComponentManager::getInstance()->getModalComponent (0);
+    }
+
+    juce::userLookAnddFeel_V4Custom lookAndFeel;
+    CustomComboBox box { "list" };
+    ChangeCounter counter;
+};
+
+TEST_F (CustomComboBoxPopup, TicksTheSelectedItemAndSetsTheMenuColoursOnTheLookAndFeel)
+{
+    box.showPopup();
+
+    std::vector<int> ticked;
+    for (juce::PopupMenu::MenuItemIterator it (*box.getRootMenu(), true); it.next();)
+        if (it.getItem().isTicked)
+            ticked.push_back (it.getItem().itemID);
+    EXPECT_EQ (ticked, std::vector<int> { 13 });
+
+    EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::backgroundColourId), juce::Colour (0xffefefef));
+    EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::textColourId), juce::Colour (0xff303030));
+    EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::highlightedTextColourId), juce::Colour (0xffefefef));
+    EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::headerTextColourId), juce::Colour (0xff303030));
+    EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::highlightedBackgroundColourId), juce::Colour (0xffef7a00));
+}
+
+TEST_F (CustomComboBoxPopup, ChoosingAnItemSelectsItWithAnAsynchronousNotification)
+{
+    // A click marks the popup active and opens it on the next message.
+    box.mouseDown (mouseEventOn (box, 1, { 5.0f, 5.0f }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
+    auto* menu = openMenu();
+    ASSERT_NE (menu, nullptr);
+    EXPECT_TRUE (box.isPopupActive());
+
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::upKey)); // from no highlight: the last item
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (counter.changes, 0);
+
+    drainMessages();
+    EXPECT_EQ (box.getSelectedId(), 15);
+    EXPECT_EQ (counter.changes, 1);
+    EXPECT_FALSE (box.isPopupActive()) << "closing clears the active mark";
+}
+
+TEST_F (CustomComboBoxPopup, DismissingTheMenuChangesNothing)
+{
+    box.mouseDown (mouseEventOn (box, 1, { 5.0f, 5.0f }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
+    ASSERT_NE (openMenu(), nullptr);
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    drainMessages();
+    EXPECT_EQ (box.getSelectedId(), 13);
+    EXPECT_EQ (counter.changes, 0);
+    EXPECT_FALSE (box.isPopupActive());
+}
+
+TEST_F (CustomComboBoxPopup, UsesTheOwnersRowHeightWhenSet)
+{
+    box.hasPopupItemHeight = true;
+    box.popupItemHeight = 22;
+    box.showPopup();
+    auto* menu = openMenu();
+    ASSERT_NE (menu, nullptr);
+
+    // Five rows of 22 pixels, not of the box's 24.
+    EXPECT_LT (menu->getHeight(), 5 * 24);
+    EXPECT_GE (menu->getHeight(), 5 * 22);
+    EXPECT_GE (menu->getWidth(), box.getWidth()) << "at least as wide as the box";
+}
+TEST (CustomComboBoxEmpty, ClickOnAnEmptyListDoesNotLeaveThePopupMarkedActive)
+{
+    CustomComboBox box ("Device Out:");
+    box.setBounds (0, 0, 120, 24);
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+
+    box.mouseDown (mouseEventOn (box, 1, { 5.0f, 5.0f }, left));
+    drainMessages();
+    EXPECT_FALSE (box.isPopupActive());
+
+    // Once it has items, the next click opens the menu.
+    fillFive (box);
+    box.mouseDown (mouseEventOn (box, 2, { 5.0f, 5.0f }, left));
+    drainMessages();
+    EXPECT_NE (juce::ModalComponentManager::getInstance()->getModalComponent (0), nullptr);
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    drainMessages();
+    EXPECT_FALSE (box.isPopupActive());
+}
+} // namespace
