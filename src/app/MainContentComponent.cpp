@@ -97,6 +97,8 @@ MainContentComponent::MainContentComponent (EditorServices services)
     nrpnNumber.fill (127);
 
     // The look-and-feel draws everything created from here on.
+    lookAndFeel.dotSize = 0.1f;
+    lookAndFeel.dotCount = 18;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     getLookAndFeel().setDefaultSansSerifTypefaceName ("Arial Unicode MS");
 
@@ -131,10 +133,16 @@ MainContentComponent::MainContentComponent (EditorServices services)
     openSynthOutput();
     openSynthInput();
 
-    // Control bindings are registered here as the pages provide them.
+    registerPageControls();
 
     patchModified = false;
     keyboardState.addListener (this);
+
+    // The monitor's columns keep their fixed widths: these are clamped to them.
+    auto& monitorHeader = monitor->getTable().getHeader();
+    monitorHeader.setColumnWidth (1, 50);
+    monitorHeader.setColumnWidth (2, 700);
+    monitorHeader.setColumnWidth (3, 50);
 
     setBufferedToImage (true);
 
@@ -147,6 +155,13 @@ MainContentComponent::MainContentComponent (EditorServices services)
                           exportPatchesButton.get(), saveToDeviceButton.get(),
                           loadFromDeviceButton.get(), saveMonitorButton.get() })
         button->setColour (juce::ComboBox::outlineColourId, frameGrey);
+
+    // Tab texts and list faces, through the look-and-feel every page shares.
+    auto& tabsLookAndFeel = pageTabs->getLookAndFeel();
+    tabsLookAndFeel.setColour (juce::TabbedButtonBar::frontTextColourId, juce::Colour (0xffef7a00));
+    tabsLookAndFeel.setColour (juce::TabbedButtonBar::tabTextColourId, textGrey);
+    tabsLookAndFeel.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0x00000000));
+    tabsLookAndFeel.setColour (juce::ComboBox::outlineColourId, textGrey);
 
     categoryManager->setVisible (false);
     fileDialog->setVisible (false);
@@ -161,6 +176,13 @@ MainContentComponent::MainContentComponent (EditorServices services)
 
     firstConnectAttempt = true;
     startTimer (TIMER_CONNECT_POLL, 1000);
+
+    // Button faces and the warning boxes.
+    auto& ownLookAndFeel = getLookAndFeel();
+    ownLookAndFeel.setColour (juce::TextButton::buttonColourId, juce::Colour (0xffffffff));
+    ownLookAndFeel.setColour (juce::TextButton::textColourOffId, textDark);
+    ownLookAndFeel.setColour (juce::AlertWindow::textColourId, lightBackground);
+    ownLookAndFeel.setColour (juce::AlertWindow::backgroundColourId, juce::Colour (0xffef7a00));
 
     std::copy (kInitPatch.begin(), kInitPatch.end(), initPatch.begin());
 }
@@ -219,10 +241,9 @@ MainContentComponent::~MainContentComponent()
         synthInput->stop();
     synthInput.reset();
 
-    // The member look-and-feel is still the default; nothing draws with it
-    // any more, and JUCE forgets it when it is destroyed.
-    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    // The member look-and-feel stays the default until it is destroyed with
+    // this component; JUCE holds it weakly and falls back to its own then.
+    // Replacing it here would repaint the window around a half-destroyed editor.
 }
 
 juce::ComboBox& MainContentComponent::getOutputList()
@@ -350,6 +371,7 @@ void MainContentComponent::buildChildren()
     connectionIndicator = std::make_unique<juce::ImageButton> ("new button");
     addAndMakeVisible (*connectionIndicator);
     connectionIndicator->addListener (this);
+    setConnectedPicture (false);
     connectionIndicator->setBounds (7, 17, 55, 32);
 
     tempoHeading = makeLabel (TRANS ("TEMPO:"), regularFont (36.0f), juce::Justification::centredBottom, lightBackground);

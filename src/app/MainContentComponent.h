@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ControlBindingRegistry.h"
 #include "app/EditorServices.h"
 #include "device/InitPatch.h"
 #include "lookandfeel/userLookAnddFeel_V4Custom.h"
@@ -45,7 +46,8 @@ class MainContentComponent : public juce::Component,
                              public juce::MidiInputCallback,
                              public juce::MultiTimer,
                              public juce::ComboBox::Listener,
-                             public juce::Button::Listener
+                             public juce::Button::Listener,
+                             public ControlBindingRegistry
 {
 public:
     static constexpr int numBanks = 4;
@@ -93,11 +95,150 @@ public:
     void addReport (const juce::String& text);
 
     //==============================================================================
+    // System Exclusive message set: each operation builds one message (two
+    // for requestVersion) and sends it through sendSysEx. Pending flags and
+    // time-outs belong to the load-all sequence and the transfers.
+    void requestVersion();
+    void requestMacro();
+    void requestGlobal();
+    void requestMidiCc();
+    void requestHardware();          // n = hardwareRequestIndex
+    void requestHardwareUntimed();   // n = hardwareRequestIndex
+    void requestCategory();          // i = categoryIndex
+    void requestPatch();             // requestedBank & 3, requestedNumber & 0x7F
+    void requestCurrentPatch();
+    void sendGlobalDump();
+    void sendMacroDump();
+    void sendMidiCcDump();
+    void sendCategoryDump (int index);
+    void sendInitPatch();
+    void sendPatchDump (int bank, int number);
+    void sendKeyStream (bool start);
+    void sendSysEx (const std::vector<uint8_t>& message) { sendSysEx (message.data(), (int) message.size()); }
+
+    //==============================================================================
     // Main window controls
     void setControlsEnabled (bool enabled);
     /** The editor's warning box; an empty button text shows "OK". Shown
         asynchronously through the dialog service. */
     void showAlertMessage (const juce::String& title, const juce::String& message, const juce::String& buttonText);
+    /** Writes the MIDI monitor's rows, one line each, to the file; shows the
+        "Error" box and leaves no file behind when that fails. */
+    void saveMonitorText (const juce::String& path);
+    /** Shows the connected or the not-connected picture in the indicator. */
+    void setConnectedPicture (bool connected);
+
+    //==============================================================================
+    // Patch store and edit buffer
+    /** Makes a slot (bank 0..3, number 0..127) the patch being edited, or,
+        with bit 7 of bank set, loads the init patch into the current slot. */
+    void selectPatch (int bank, int number);
+    bool isPatchModified();
+    void askToSavePatch();
+    void updateAllPatchNames();
+    /** Fills the whole store with the editor's built-in bank. */
+    void fillStoreFromFactoryBank();
+
+    //==============================================================================
+    // Control bindings
+    void registerSlider (int parameter, juce::Slider* slider) override;
+    void registerToggle (int parameter, int bit, juce::Button* toggle) override;
+    void registerCombo (int parameter, juce::ComboBox* combo) override;
+    void registerRateBox (int parameter, sliderComboBox* box) override;
+    void showPatchInControls();
+    void revertParameter (int parameter);
+
+    //==============================================================================
+    // Incoming controllers
+    void applyNrpn (int number, int value);
+
+    //==============================================================================
+    // Operations that the dispatcher calls and that are built with their own
+    // concern (message set, device replies, transfers, patch library, updater).
+    void handleDeviceReply (int length, const uint8_t* bytes);
+    /** Category transfers: all categories, the ones changed while the
+        manager was open, and loading them from the device. */
+    void sendAllCategories();
+    void sendChangedCategories();
+    void loadCategoriesFromDevice();
+    void copyFilterCategoryMembers();
+    void refreshCategoryFilter();
+    void exportPatchesToFile (int choice);
+    void loadPatchesFromFile (const juce::String& path, int count, int bank, int number);
+    void loadPatchesFromDevice();
+    void savePatchesToDevice();
+    void saveSinglePatch (int bank, int number);
+    void saveGlobalFile (const juce::String& path);
+    void saveExpertFile (const juce::String& path);
+    void loadGlobalFile();
+    void loadExpertFile();
+    void saveMacroFile();
+    void loadMacroFile();
+    void startUpdateFromFile();
+    void startBuiltInUpdate();
+    void handlePartReply (const uint8_t* bytes);
+    void handleLoaderReply (const uint8_t* bytes, int length);
+
+    //==============================================================================
+    // Connection, load-all sequence and timers
+    void connectionPoll();
+    void deviceLost();
+    void portScan();
+    void startLoadAll();
+    /** Sets the request's pending flag, starts its time-out (its own length
+        unless timeoutMs is given) and sends it; the timer id names the step. */
+    void sendTimedRequest (int timerId, int timeoutMs = 0);
+    void loadStepTimedOut (int timerId);
+    void abandonPendingRequests();
+    void startPatchStepOfLoadAll();
+    void retryAfterBadReply (int timerId);
+
+    //==============================================================================
+    // Device replies
+    void parseDataDump (const uint8_t* bytes, int length);
+    void listReceivedSysEx (const uint8_t* bytes, int length);
+    void updateKeyStream();
+    void handleVersionReply (const uint8_t* bytes, int length);
+    void handleSerialReply (const uint8_t* bytes, int length);
+    void handleDeviceValue (const uint8_t* bytes, int length);
+    void applyDeviceParameter (int parameter, int value);
+    void handleHardwareValue (const uint8_t* bytes, int length);
+    void handlePatchSaved (const uint8_t* bytes, int length);
+    void storePatchBytes (int bank, int number, const uint8_t* parameters);
+    void handleGlobalDump (const uint8_t* bytes, int length);
+    void handleMidiCcDump (const uint8_t* bytes, int length);
+    void handleMacroDump (const uint8_t* bytes, int length);
+    void applyMacroValues (const std::array<int, 64>& values);
+    void handleHardwareDump (const uint8_t* bytes, int length);
+    void handleTouchCurveDump (const uint8_t* bytes, int length);
+    void handleCategoryDump (const uint8_t* bytes, int length);
+    void finishCategoryLoad();
+    void handlePatchDump (const uint8_t* bytes, int length);
+    void advancePatchLoad();
+
+    //==============================================================================
+    // Transfers to the device
+    void handleAcknowledgement (const uint8_t* bytes, int length);
+    /** Starts sending patches: scope 0 one (bank 4: the init patch), 1 a
+        bank from number, 2 all from bank/number. False when not connected
+        (a row says so) or when a transfer already runs. */
+    bool startPatchTransfer (int scope, int bank, int number);
+    void sendCurrentStore();
+    void endPatchTransfer (const juce::String& report);
+    void patchStoreAccepted();
+    void patchStoreRefused (bool repeatable);
+    void repeatRefusedStore();
+    void patchStoreTimedOut();
+    /** Sends the listed categories one at a time (the list ends early at an
+        entry outside 0..31). */
+    void startCategoryTransfer (const int32_t* list, int count);
+    void sendCurrentCategory();
+    void endCategoryTransfer();
+    void categoryStoreAccepted();
+    void categoryStoreRefused();
+    void categoryStoreTimedOut();
+    void loadHardwareFromDevice();
+    void loadGlobalFromDevice();
 
     //==============================================================================
     // Access for the application's tools and the tests.
@@ -247,6 +388,22 @@ private:
     std::unique_ptr<juce::Label> hardwareHeading;
     std::unique_ptr<saveLoadFileDialog> fileDialog;
     std::unique_ptr<juce::MidiKeyboardComponent> keyboard;
+
+    //==============================================================================
+    // Dispatcher, patch store, controllers and bindings (one file each)
+    void handleChannelMessage (int code, int p1, int p2, int p3);
+    void handlePatchParameter (int parameter, int controlValue, int mask);
+    void handleIncomingController (int p1, int controller, int value);
+    void handleProgramChange (int program);
+    void handleSelectPatchMessage (int bank, int number);
+    void handleFileDialogCancel();
+    void handleFileDialogExecute (int mode, int choice, int slot);
+    void handleToggleCategoryManager();
+    void handleRateModes (bool markModified);
+    void markPatchModified();
+    void setIncomingKnob (int parameter, int controlValue);
+    void registerPageControls();
+    bool isStoreComplete() const noexcept { return patchStore.size() == patchStoreSize; }
 
     friend class MainContentComponentTestAccess;
 

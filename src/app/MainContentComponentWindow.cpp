@@ -1,5 +1,6 @@
 // The main window's own controls: the list and button handlers, the switch
-// that disables them during transfers, and the editor's message box.
+// that disables them during transfers, the connection indicator and the
+// editor's message box.
 
 #include "app/MainContentComponent.h"
 
@@ -7,7 +8,21 @@
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
 #include "library/patchSelector.h"
+#include "library/saveLoadFileDialog.h"
+#include "resources/Pictures.h"
+#include "widgets/CMidiEventTableList.h"
 #include "widgets/CustomComboBox.h"
+
+namespace
+{
+// The file dialog's modes, one per transfer button.
+constexpr int dialogExportToFile = 0;
+constexpr int dialogLoadFromFile = 1;
+constexpr int dialogLoadFromDevice = 2;
+constexpr int dialogSaveToDevice = 3;
+
+constexpr int initPatchFlag = 0x80;
+} // namespace
 
 void MainContentComponent::comboBoxChanged (juce::ComboBox* list)
 {
@@ -20,8 +35,56 @@ void MainContentComponent::comboBoxChanged (juce::ComboBox* list)
 
 void MainContentComponent::buttonClicked (juce::Button* button)
 {
+    const auto openFileDialog = [this] (int mode) {
+        setControlsEnabled (false);
+        fileDialog->setMode (mode);
+        fileDialog->setVisible (true);
+    };
+
     if (button == refreshButton.get())
+    {
         postMessage (new CCustomMessage (MSG_REFRESH_PORTS, -1));
+    }
+    else if (button == loadPatchesButton.get())
+    {
+        openFileDialog (dialogLoadFromFile);
+    }
+    else if (button == exportPatchesButton.get())
+    {
+        openFileDialog (dialogExportToFile);
+    }
+    else if (button == loadFromDeviceButton.get())
+    {
+        openFileDialog (dialogLoadFromDevice);
+    }
+    else if (button == saveToDeviceButton.get())
+    {
+        openFileDialog (dialogSaveToDevice);
+    }
+    else if (button == clearButton.get())
+    {
+        monitor->scrollToRow (0);
+        monitor->clearEvents();
+        monitor->getTable().updateContent();
+        monitor->repaint();
+    }
+    else if (button == saveMonitorButton.get())
+    {
+        // The component may be gone by the time the chooser returns.
+        juce::Component::SafePointer<MainContentComponent> self (this);
+        dialogService.chooseFileToSave (TRANS ("save MIDI messages to file..."), juce::File(), "*.txt",
+                                        [self] (const juce::File& file) {
+                                            if (self != nullptr && file != juce::File())
+                                                self->saveMonitorText (file.getFullPathName());
+                                        });
+    }
+    else if (button == initSoundButton.get())
+    {
+        selectPatch (currentBank | initPatchFlag, currentProgram);
+        patchModified = true;
+        patchSelectorPanel->setModified (currentBank, currentProgram, true);
+    }
+    // The connection indicator and anything else: nothing.
 }
 
 void MainContentComponent::setControlsEnabled (bool enabled)
@@ -37,6 +100,17 @@ void MainContentComponent::setControlsEnabled (bool enabled)
 
     for (auto* control : controls)
         control->setEnabled (enabled);
+}
+
+void MainContentComponent::setConnectedPicture (bool connected)
+{
+    const auto picture = connectionPicture (connected);
+    const float opacity = connected ? 0.9f : 0.286f;
+
+    connectionIndicator->setImages (false, true, true,
+                                    picture, opacity, juce::Colour (0x00000000),
+                                    picture, 1.0f, juce::Colour (0x00000000),
+                                    picture, 1.0f, juce::Colour (0x00000000));
 }
 
 void MainContentComponent::showAlertMessage (const juce::String& title, const juce::String& message,

@@ -135,14 +135,7 @@ void MainContentComponent::sendSysEx (const uint8_t* bytes, int length)
         return;
 
     synthOutput->sendMessageNow (juce::MidiMessage (bytes, length, 0.0));
-
-    constexpr int rowBytes = 32;
-    for (int offset = 0; offset < length; offset += rowBytes)
-    {
-        const int count = juce::jmin (rowBytes, length - offset);
-        monitor->addEvent (offset == 0 ? MONITOR_OUT : MONITOR_OUT_CONTINUED,
-                           juce::MidiMessage (bytes + offset, count, 0.0));
-    }
+    monitor->addSysEx (MONITOR_OUT, bytes, length);
 }
 
 void MainContentComponent::sendChannelMessage (int status, int data1, int data2)
@@ -158,11 +151,7 @@ void MainContentComponent::sendChannelMessage (int status, int data1, int data2)
 
 void MainContentComponent::addReport (const juce::String& text)
 {
-    if (text.isEmpty())
-        return;
-
-    const char* utf8 = text.toRawUTF8();
-    monitor->addEvent (MONITOR_REPORT, juce::MidiMessage (utf8, (int) std::strlen (utf8), 0.0));
+    monitor->addReport (text);
 }
 
 void MainContentComponent::handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity)

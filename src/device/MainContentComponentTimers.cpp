@@ -1,9 +1,35 @@
-// The timers of the device link and the updater. Every id is stopped when it
-// fires; only an explicit call starts it again.
+// The timers of the device link. Every id is stopped when it fires; only an
+// explicit call starts it again. Answers, not timers, move a sequence on: a
+// timer that fires repeats its step or gives it up.
 
 #include "app/MainContentComponent.h"
+
+#include "device/TimerIds.h"
 
 void MainContentComponent::timerCallback (int timerID)
 {
     stopTimer (timerID);
+
+    switch (timerID)
+    {
+        case TIMER_PORT_SCAN: portScan(); break;
+        case TIMER_LOAD_ALL_START: startLoadAll(); break;
+        case TIMER_CONNECT_POLL: connectionPoll(); break;
+        case TIMER_WATCHDOG: deviceLost(); break;
+
+        case TIMER_VERSION:
+        case TIMER_MACRO:
+        case TIMER_GLOBAL:
+        case TIMER_HARDWARE:
+        case TIMER_PATCH:
+        case TIMER_CATEGORY:
+        case TIMER_MIDI_CC:
+            loadStepTimedOut (timerID);
+            break;
+
+        case TIMER_PATCH_STORE: patchStoreTimedOut(); break;
+        case TIMER_CATEGORY_STORE: categoryStoreTimedOut(); break;
+
+        default: break;
+    }
 }

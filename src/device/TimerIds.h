@@ -5,6 +5,7 @@
 enum TimerId
 {
     TIMER_PORT_SCAN = 1,
+    TIMER_PATCH_STORE = 2,    // a patch store to the device waits for its acknowledgement
     TIMER_LOAD_ALL_START = 3,
     TIMER_CONNECT_POLL = 4,
     TIMER_VERSION = 5,
@@ -12,6 +13,7 @@ enum TimerId
     TIMER_GLOBAL = 7,
     TIMER_HARDWARE = 8,
     TIMER_PATCH = 9,
+    TIMER_CATEGORY_STORE = 10, // a category store to the device waits for its acknowledgement
     TIMER_CATEGORY = 11,
     TIMER_MIDI_CC = 12,
     TIMER_LOADER_STEP = 13,

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 /** The panel that edits the 32 user categories. */
 class category_manage : public juce::Component
@@ -25,8 +26,22 @@ public:
     void snapshotCategories();
     void findChangedCategories();
 
+    /** The categories held: how many, and each one's name and members
+        (PatchCode bank << 8 | number; the list ends early at -1). */
+    int getNumCategories() const noexcept { return (int) categories.size(); }
+    juce::String getCategoryName (int category) const;
+    void setCategoryName (int category, const juce::String& name);
+    std::vector<int32_t> getCategoryMembers (int category) const;
+
 private:
+    struct Category
+    {
+        juce::String name;
+        std::vector<int32_t> members;
+    };
+
     juce::MessageListener* mainListener;
+    std::vector<Category> categories;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (category_manage)
 };

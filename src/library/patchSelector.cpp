@@ -66,7 +66,7 @@ void patchSelector::setCategoryMembers (int category, const int32_t* codes)
 }
 
 // The selector's lists, labels and buttons arrive with the patch library.
-void patchSelector::setFilterEnabled (bool) {}
+void patchSelector::setFilterEnabled (bool on) { filterEnabled = on; }
 void patchSelector::setControlsEnabled (bool) {}
 void patchSelector::fillPatchCombo (int) {}
 void patchSelector::fillFilteredPatchCombo() {}

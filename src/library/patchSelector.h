@@ -19,6 +19,8 @@ public:
     void setModified (int bank, int number, bool flag);
     void setShowModified (bool show, bool post);
     void setFilterEnabled (bool on);
+    /** The category-filter switch. */
+    bool isFilterEnabled() const noexcept { return filterEnabled; }
     void setControlsEnabled (bool on);
     void setPatchName (int bank, int number, const juce::String& name);
     void selectPatch (int bank, int number);
@@ -39,6 +41,7 @@ public:
     uint8_t modifiedNumber = 255;
     bool nameEditStarted = false;
     bool showModified = true;
+    bool filterEnabled = false;
 
     /** The name the user typed for the current patch. */
     juce::String editedName;

@@ -15,9 +15,15 @@ public:
     void setPatchName (int bank, int number, const juce::String& name);
     void openPatchFile();
 
+    /** The chosen file's path and the number of patches found in it. */
+    juce::String getFilePath() const { return filePath; }
+    int getPatchCountInFile() const noexcept { return patchCountInFile; }
+
 private:
     juce::MessageListener* mainListener;
     int mode = 0;
+    juce::String filePath;
+    int patchCountInFile = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (saveLoadFileDialog)
 };

@@ -1,7 +1,257 @@
 #include "widgets/CMidiEventTableList.h"
 
-// The row store and the table arrive with the MIDI monitor.
-void CMidiEventTableList::addEvent (int, const juce::MidiMessage&) {}
-void CMidiEventTableList::clearEvents() {}
-juce::String CMidiEventTableList::formatEventText (int, bool) const { return {}; }
-int CMidiEventTableList::getNumRows() const { return 0; }
+namespace
+{
+const juce::Colour rowTextGrey (0xff585858);
+const juce::Colour inText (0xff151515);
+const juce::Colour outText (0xe0ef7a00);
+
+bool isTextSource (int source) noexcept
+{
+    return source == MONITOR_REPORT || source == MONITOR_IN_CONTINUED || source == MONITOR_OUT_CONTINUED;
+}
+
+void appendHex (juce::String& out, uint8_t b, bool upper)
+{
+    static const char upperDigits[] = "0123456789ABCDEF";
+    static const char lowerDigits[] = "0123456789abcdef";
+    const char* digits = upper ? upperDigits : lowerDigits;
+    const char pair[3] = { digits[b >> 4], digits[b & 0x0F], 0 };
+    out += pair;
+}
+} // namespace
+
+CMidiEventTableList::CMidiEventTableList()
+{
+    setName ("new component");
+
+    auto& header = table->getHeader();
+    constexpr int columnFlags = juce::TableHeaderComponent::visible | juce::TableHeaderComponent::draggable
+                        | juce::TableHeaderComponent::appearsOnColumnMenu;
+    header.addColumn (TRANS ("Id."), 1, 50, 50, 50, columnFlags);
+    header.addColumn (TRANS ("Message"), 2, 876, 876, 876, columnFlags);
+    header.addColumn (TRANS ("Dev."), 3, 62, 62, 62, columnFlags);
+    header.addColumn (TRANS ("Time Stamp"), 4, 100, 100, 100, columnFlags);
+
+    table->setOutlineThickness (1);
+    table->setHeaderHeight (20);
+    table->setRowHeight (16);
+    table->setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+    header.setColour (juce::TableHeaderComponent::textColourId, juce::Colour (0xff303030));
+    header.setColour (juce::TableHeaderComponent::backgroundColourId, juce::Colour (0x70ef7a00));
+    table->getVerticalScrollBar().setColour (juce::ScrollBar::backgroundColourId, juce::Colour (0xffefefef));
+    table->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xff585858));
+    header.setColumnVisible (4, false);
+
+    setBufferedToImage (true);
+
+    // One block for every row record, taken once; rows only add their bytes.
+    events.reserve ((size_t) kMonitorCapacity);
+}
+
+CMidiEventTableList::~CMidiEventTableList()
+{
+    cancelPendingUpdate();
+    clearEvents();
+}
+
+void CMidiEventTableList::handleAsyncUpdate()
+{
+    // Also after an event that was not kept: the view follows the end.
+    scrollToRow (count);
+}
+
+//==============================================================================
+void CMidiEventTableList::addEvent (int source, const juce::MidiMessage& message)
+{
+    addEvent (source, message.getRawData(), message.getRawDataSize(), message.getTimeStamp());
+}
+
+void CMidiEventTableList::addEvent (int source, const uint8_t* bytes, int length, double timeStamp)
+{
+    if (bytes == nullptr)
+        length = 0;
+    storeRow (source, isTextSource (source) ? RowType::text : RowType::message, bytes, juce::jmax (0, length), timeStamp);
+    triggerAsyncUpdate();
+}
+
+void CMidiEventTableList::addReport (const juce::String& text)
+{
+    const char* utf8 = text.toRawUTF8();
+    addEvent (MONITOR_REPORT, reinterpret_cast<const uint8_t*> (utf8), (int) text.getNumBytesAsUTF8());
+}
+
+void CMidiEventTableList::addSysEx (int source, const uint8_t* bytes, int length)
+{
+    if (bytes == nullptr || length <= 0)
+        return;
+
+    const int continued = source == MONITOR_IN ? MONITOR_IN_CONTINUED : MONITOR_OUT_CONTINUED;
+    for (int offset = 0; offset < length; offset += kSysExRowBytes)
+    {
+        const int n = juce::jmin (kSysExRowBytes, length - offset);
+        if (offset == 0)
+            storeRow (source, RowType::message, bytes, n, 0.0);
+        else
+            storeRow (continued, RowType::hexContinuation, bytes + offset, n, 0.0);
+    }
+    triggerAsyncUpdate();
+}
+
+void CMidiEventTableList::storeRow (int source, RowType type, const uint8_t* bytes, int length, double timeStamp)
+{
+    if (count >= kMonitorMaxRows)
+        return;
+
+    const auto len = (size_t) length;
+    if (blocks.empty() || lastBlockUsed + len > lastBlockSize)
+    {
+        lastBlockSize = juce::jmax (blockSize, len);
+        blocks.push_back (std::make_unique<uint8_t[]> (lastBlockSize));
+        lastBlockUsed = 0;
+    }
+
+    Row row;
+    row.block = (uint32_t) (blocks.size() - 1);
+    row.offset = (uint32_t) lastBlockUsed;
+    row.length = (uint32_t) len;
+    row.source = (int16_t) source;
+    row.type = type;
+    row.timeStamp = timeStamp;
+
+    if (len > 0)
+        std::memcpy (blocks.back().get() + lastBlockUsed, bytes, len);
+    lastBlockUsed += len;
+
+    if ((size_t) count < events.size())
+        events[(size_t) count] = row;
+    else
+        events.push_back (row);
+    ++count;
+}
+
+const uint8_t* CMidiEventTableList::rowBytes (const Row& row) const noexcept
+{
+    return blocks[row.block].get() + row.offset;
+}
+
+void CMidiEventTableList::clearEvents()
+{
+    events.clear();
+    blocks.clear();
+    lastBlockUsed = 0;
+    lastBlockSize = 0;
+    count = 0;
+}
+
+//==============================================================================
+juce::String CMidiEventTableList::formatEventText (int row, bool hex) const
+{
+    if (row < 0 || row >= count)
+        return {};
+
+    const auto& r = events[(size_t) row];
+    const auto* bytes = rowBytes (r);
+    const auto n = (size_t) r.length;
+
+    switch (r.type)
+    {
+        case RowType::text:
+        {
+            // Reports are UTF-8; anything that is not valid UTF-8 is shown
+            // one character per byte.
+            const auto* chars = reinterpret_cast<const char*> (bytes);
+            if (juce::CharPointer_UTF8::isValidString (chars, (int) n))
+                return juce::String (juce::CharPointer_UTF8 (chars), n);
+
+            juce::String latin;
+            latin.preallocateBytes (n * 2);
+            for (size_t i = 0; i < n; ++i)
+                latin += juce::String::charToString ((juce::juce_wchar) bytes[i]);
+            return latin;
+        }
+
+        case RowType::hexContinuation:
+        {
+            juce::String out;
+            out.preallocateBytes (n * 3 + 1);
+            for (size_t i = 0; i < n; ++i)
+            {
+                out += " ";
+                appendHex (out, bytes[i], false);
+            }
+            return out;
+        }
+
+        case RowType::message:
+        default:
+        {
+            juce::String out;
+            out.preallocateBytes (n * 4 + 1);
+            for (size_t i = 0; i < n; ++i)
+            {
+                if (i > 0)
+                    out += " ";
+                if (hex)
+                    appendHex (out, bytes[i], true);
+                else
+                    out += juce::String ((int) bytes[i]);
+            }
+            return out;
+        }
+    }
+}
+
+int CMidiEventTableList::getEventSource (int row) const
+{
+    return (row >= 0 && row < count) ? events[(size_t) row].source : -1;
+}
+
+juce::String CMidiEventTableList::sourceText (int source)
+{
+    switch (source)
+    {
+        case MONITOR_IN: return "In";
+        case MONITOR_OUT: return "Out";
+        case MONITOR_REPORT: return "Msg";
+        default: return " ";
+    }
+}
+
+//==============================================================================
+void CMidiEventTableList::paintRowBackground (juce::Graphics& g, int, int, int, bool rowIsSelected)
+{
+    if (rowIsSelected)
+        g.fillAll (juce::Colour (0x80898989));
+}
+
+void CMidiEventTableList::paintCell (juce::Graphics& g, int rowNumber, int columnId, int width, int height, bool)
+{
+    if (rowNumber < 0 || rowNumber >= count)
+        return;
+
+    g.setFont (juce::Font ("PT Mono", 0.9f * (float) table->getRowHeight(), juce::Font::plain));
+    const int source = events[(size_t) rowNumber].source;
+
+    switch (columnId)
+    {
+        case 1:
+            g.setColour (rowTextGrey);
+            g.drawFittedText (juce::String (rowNumber + 1), 2, 0, width - 10, height, juce::Justification::horizontallyCentred, 3, 0.8f);
+            break;
+        case 2:
+            g.setColour ((source == MONITOR_IN || source == MONITOR_IN_CONTINUED) ? inText : outText);
+            g.drawFittedText (formatEventText (rowNumber, hexDisplay), 2, 0, width - 4, height, juce::Justification (0), 3, 0.8f);
+            break;
+        case 3:
+            g.setColour (rowTextGrey);
+            g.drawFittedText (sourceText (source), 2, 0, width - 10, height, juce::Justification::centredLeft, 3, 0.8f);
+            break;
+        case 4:
+            g.setColour (rowTextGrey);
+            g.drawFittedText (juce::String (events[(size_t) rowNumber].timeStamp, 3), 2, 0, width - 4, height, juce::Justification (0), 3, 0.8f);
+            break;
+        default:
+            break;
+    }
+}

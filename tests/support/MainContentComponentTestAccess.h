@@ -52,6 +52,15 @@ public:
     std::array<int32_t, MainContentComponent::numInputSlots>& rpnNumber() { return mc.rpnNumber; }
     std::array<int32_t, MainContentComponent::numInputSlots>& nrpnNumber() { return mc.nrpnNumber; }
     std::array<bool, MainContentComponent::numInputSlots>& rpnSelected() { return mc.rpnSelected; }
+    /** Forgets every control binding, so a test can bind controls of its own. */
+    void clearBindings()
+    {
+        mc.boundSliders.fill (nullptr);
+        for (auto& toggles : mc.boundToggles)
+            toggles.clear();
+        mc.boundCombos.fill (nullptr);
+        mc.boundRateBoxes.fill (nullptr);
+    }
     bool hasSynthOutput() const { return mc.synthOutput != nullptr; }
     bool hasSynthInput() const { return mc.synthInput != nullptr; }
 
@@ -67,4 +76,13 @@ public:
     juce::TextButton& saveMonitorButton() { return *mc.saveMonitorButton; }
     juce::TextButton& initSoundButton() { return *mc.initSoundButton; }
     juce::ImageButton& connectionIndicator() { return *mc.connectionIndicator; }
+    juce::Label& outputLabel() { return *mc.outputLabel; }
+    juce::Label& inputLabel() { return *mc.inputLabel; }
+    juce::Label& patchHeading() { return *mc.patchHeading; }
+    juce::Label& messageHeading() { return *mc.messageHeading; }
+    juce::Label& keyboardHeading() { return *mc.keyboardHeading; }
+    juce::Label& tempoHeading() { return *mc.tempoHeading; }
+    juce::Label& spareLabel() { return *mc.spareLabel; }
+    juce::Label& computerHeading() { return *mc.computerHeading; }
+    juce::Label& hardwareHeading() { return *mc.hardwareHeading; }
 };

@@ -20,3 +20,7 @@ void InsertEffect::updateInsertControls() {}
 void InsertEffect::storeTypeValues() {}
 void InsertEffect::updateArpModeControls() {}
 int InsertEffect::getRoutingBits() const { return 0; }
+void InsertEffect::registerControls (ControlBindingRegistry&) {}
+bool InsertEffect::isClockRunning() const { return false; }
+void InsertEffect::setTempo (int bpm, juce::NotificationType) { tempo = bpm; }
+int InsertEffect::getTempo() const { return tempo; }

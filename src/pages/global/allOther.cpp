@@ -37,3 +37,4 @@ void allOther::setFirmwareVersion (int, int, int) {}
 void allOther::loadGlobalDefaults() {}
 void allOther::resetCcMap() {}
 void allOther::updateWavePicture() {}
+void allOther::registerControls (ControlBindingRegistry&) {}

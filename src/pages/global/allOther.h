@@ -4,6 +4,8 @@
 
 #include <array>
 
+class ControlBindingRegistry;
+
 /** The "GLOBAL" page: global settings, MIDI CC map, touch settings and
     system information. */
 class allOther : public juce::Component
@@ -21,6 +23,9 @@ public:
     void loadGlobalDefaults();
     void resetCcMap();
     void updateWavePicture();
+
+    /** Registers the current patch's channel and tremolo controls. */
+    void registerControls (ControlBindingRegistry& registry);
 
     /** The controller number held by a CC-map slot. */
     void setCcMapController (int slot, int controller);

@@ -38,3 +38,4 @@ RouterNode* ModulationRouter::getNode (int index) const
 // Clearing and linking slots arrive with the "MOD" page.
 void ModulationRouter::buttonClicked (juce::Button*) {}
 void ModulationRouter::setNodeLink (int, int) {}
+void ModulationRouter::registerControls (ControlBindingRegistry&) {}

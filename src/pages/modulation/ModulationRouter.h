@@ -5,6 +5,8 @@
 #include <array>
 #include <memory>
 
+class ControlBindingRegistry;
+
 /** The "MOD" page: 16 modulation slots. */
 class ModulationRouter : public juce::Component, public juce::Button::Listener
 {
@@ -18,6 +20,9 @@ public:
 
     RouterNode* getNode (int index) const;
     void setNodeLink (int slot, int itemId);
+
+    /** Registers each slot's source and destination lists and amount knob. */
+    void registerControls (ControlBindingRegistry& registry);
 
 private:
     juce::MessageListener* mainListener;

@@ -18,3 +18,5 @@ RouterNode::~RouterNode() = default;
 // The slot's lists, amount knob and link display arrive with the "MOD" page.
 void RouterNode::rebuildDestinations (bool) {}
 void RouterNode::markIncomingLink (int) {}
+void RouterNode::clearIncomingLink (int) {}
+void RouterNode::clearLinkDisplay() { linkTarget = 0; }

@@ -19,6 +19,12 @@ public:
 
     void rebuildDestinations (bool notify);
     void markIncomingLink (int sourceSlot);
+    /** Clears and hides the incoming-link marker of sourceSlot (0-based). */
+    void clearIncomingLink (int sourceSlot);
+    /** Forgets every link of the slot: markers, target and label outline. */
+    void clearLinkDisplay();
+    /** The slot this one modulates, 1-based; 0 when none. */
+    int getLinkTarget() const noexcept { return linkTarget; }
 
 private:
     ModulationRouter* owner;
@@ -27,6 +33,7 @@ private:
     int sourceParameter;
     int amountParameter;
     int destinationParameter;
+    int linkTarget = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RouterNode)
 };

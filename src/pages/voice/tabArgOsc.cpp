@@ -1,17 +1,804 @@
 #include "pages/voice/tabArgOsc.h"
 
-tabArgOsc::tabArgOsc (juce::MessageListener* listener) : mainListener (listener)
+#include "app/ControlBindingRegistry.h"
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+#include "device/PatchRecord.h"
+#include "pages/voice/VoiceListItems.h"
+#include "resources/DisplayTables.h"
+#include "resources/Pictures.h"
+#include "widgets/CSliderSpecial.h"
+#include "widgets/CustomComboBox.h"
+#include "widgets/CustomToggleButton.h"
+#include "widgets/ImageButtonWithText.h"
+#include "widgets/SliderConvertText.h"
+#include "widgets/sliderComboBox.h"
+
+namespace
 {
-    setSize (1018, 550);
+const juce::Colour textGrey (0xff585858);
+const juce::Colour frameGrey (0xff898989);
+const juce::Colour lineGrey (0xff9d9d9d);
+const juce::Colour headerOrange (0xffee7a00);
+const juce::Colour listOrange (0xffef7a00);
+
+// Bit masks of parameter 24 (P_SYNC_KTRACK_GLIDE).
+constexpr int maskSync2 = 2;
+constexpr int maskSync3 = 4;
+constexpr int maskKeyTrack[3] = { 8, 16, 32 };
+constexpr int maskGlide = 64;
+
+constexpr int lfoRateParameters[3] = { P_LFO1_RATE, P_LFO2_RATE, P_LFO3_RATE };
+
+/** The page's frames and backings, drawn in this order. */
+struct PaintItem
+{
+    uint32_t colour;
+    bool outline;
+    float x, y, w, h;
+    float corner;
+    float thickness;
+};
+
+constexpr PaintItem paintItems[] = {
+    { 0x30f5f5dc, true,  632.5f, 336.5f, 378.0f, 104.0f, 6.0f, 0.2f }, // FILTER
+    { 0xff898989, true,  632.5f, 7.5f,   378.0f, 320.0f, 6.0f, 1.0f }, // LFO
+    { 0xff898989, true,  8.5f,   7.5f,   358.0f, 320.0f, 6.0f, 1.0f }, // OSCILLATOR
+    { 0xff898989, true,  20.5f,  58.5f,  88.0f,  46.0f,  4.0f, 1.0f }, // OSC 1 picture
+    { 0xff898989, true,  20.5f,  271.5f, 88.0f,  46.0f,  4.0f, 1.0f }, // OSC 3 picture
+    { 0xff898989, true,  20.5f,  164.5f, 88.0f,  46.0f,  4.0f, 1.0f }, // OSC 2 picture
+    { 0x40ee7a00, false, 645.5f, 58.5f,  88.0f,  46.0f,  4.0f, 0.0f }, // LFO 1 picture
+    { 0xff898989, true,  645.5f, 58.5f,  88.0f,  46.0f,  4.0f, 1.0f },
+    { 0x40ee7a00, false, 645.5f, 164.5f, 88.0f,  46.0f,  4.0f, 0.0f }, // LFO 2 picture
+    { 0xff898989, true,  645.5f, 164.5f, 88.0f,  46.0f,  4.0f, 1.0f },
+    { 0x40ee7a00, false, 645.5f, 271.5f, 88.0f,  46.0f,  4.0f, 0.0f }, // LFO 3 picture
+    { 0xff898989, true,  645.5f, 271.5f, 88.0f,  46.0f,  4.0f, 1.0f },
+    { 0x409d9d9d, false, 645.5f, 385.5f, 88.0f,  46.0f,  4.0f, 0.0f }, // filter-type picture
+    { 0xff898989, true,  645.5f, 385.5f, 88.0f,  46.0f,  4.0f, 1.0f },
+    { 0xff898989, true,  375.5f, 7.5f,   248.0f, 320.0f, 6.0f, 1.0f }, // ENV
+    { 0xff9d9d9d, false, 376.0f, 113.0f, 246.0f, 1.0f,   1.0f, 0.0f }, // ENV 1 | ENV 2
+    { 0xff9d9d9d, false, 376.0f, 221.0f, 246.0f, 1.0f,   1.0f, 0.0f }, // ENV 2 | ENV 3
+    { 0x30f5f5dc, true,  8.5f,   336.5f, 358.0f, 104.0f, 6.0f, 0.2f }, // MIXER
+    { 0x30f5f5dc, true,  375.5f, 336.5f, 248.0f, 104.0f, 6.0f, 0.2f }, // PITCH
+    { 0xff898989, true,  8.5f,   447.5f, 1002.0f, 98.0f, 6.0f, 1.0f }, // VOICE
+    { 0xff9d9d9d, false, 633.0f, 113.0f, 376.0f, 1.0f,   1.0f, 0.0f }, // LFO 1 | LFO 2
+    { 0xff9d9d9d, false, 633.0f, 221.0f, 376.0f, 1.0f,   1.0f, 0.0f }, // LFO 2 | LFO 3
+};
+
+juce::Font pageFont (float points, bool bold, float kerning)
+{
+    juce::Font font (points, bold ? juce::Font::bold : juce::Font::plain);
+    font.setTypefaceStyle (bold ? "Bold" : "Regular");
+    if (kerning != 0.0f)
+        font.setExtraKerningFactor (kerning);
+    return font;
 }
 
-tabArgOsc::~tabArgOsc() = default;
+int pictureCount (int type)
+{
+    if (type >= tabArgOsc::pictureOsc1 && type <= tabArgOsc::pictureOsc3)
+        return kOscWavePictureCount;
+    if (type >= tabArgOsc::pictureLfo1 && type <= tabArgOsc::pictureLfo3)
+        return kLfoWavePictureCount;
+    return type == tabArgOsc::pictureFilter ? kFilterPictureCount : 0;
+}
 
-// The sections of the page and their handlers arrive with the voice page.
-void tabArgOsc::paint (juce::Graphics&) {}
-void tabArgOsc::sliderValueChanged (juce::Slider*) {}
-void tabArgOsc::buttonClicked (juce::Button*) {}
-void tabArgOsc::comboBoxChanged (juce::ComboBox*) {}
-int tabArgOsc::getLfoRateModes() const { return 0; }
-void tabArgOsc::setLfoRateModes (int) {}
-void tabArgOsc::refreshWavePictures() {}
+juce::Image pictureOf (int type, int index)
+{
+    if (type <= tabArgOsc::pictureOsc3)
+        return oscWavePicture (index);
+    if (type <= tabArgOsc::pictureLfo3)
+        return lfoWavePicture (index);
+    return filterPicture (index);
+}
+
+void showPicture (juce::ImageButton& button, const juce::Image& picture)
+{
+    // Scaled into the button with its proportions kept; one picture for
+    // every state.
+    button.setImages (false, true, true,
+                      picture, 1.0f, juce::Colours::transparentBlack,
+                      juce::Image(), 1.0f, juce::Colours::transparentBlack,
+                      juce::Image(), 1.0f, juce::Colours::transparentBlack);
+}
+} // namespace
+
+//==============================================================================
+template <typename ComponentType>
+ComponentType* tabArgOsc::adopt (std::unique_ptr<ComponentType> child, juce::Rectangle<int> bounds)
+{
+    auto* raw = child.get();
+    addAndMakeVisible (*raw);
+    raw->setBounds (bounds);
+    children.push_back (std::move (child));
+    return raw;
+}
+
+CSliderSpecial* tabArgOsc::makeKnob (int x, int y, int minimum, int maximum, int height)
+{
+    auto* knob = adopt (std::make_unique<CSliderSpecial> ("new slider"), { x, y, 40, height });
+    knob->clampMin = minimum;
+    knob->clampMax = maximum;
+    knob->setRange (minimum, maximum, 1.0);
+    knob->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 16);
+    knob->setColour (juce::Slider::textBoxTextColourId, textGrey);
+    knob->setColour (juce::Slider::textBoxOutlineColourId, frameGrey);
+    knob->addListener (this);
+    return knob;
+}
+
+SliderConvertText* tabArgOsc::makeFineKnob (int x, int y)
+{
+    auto* knob = adopt (std::make_unique<SliderConvertText> ("new slider"), { x, y, 40, 64 });
+    knob->clampMin = -64;
+    knob->clampMax = 63;
+    knob->setRange (-64, 63, 1.0);
+    knob->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 16);
+    knob->setColour (juce::Slider::textBoxTextColourId, textGrey);
+    knob->setColour (juce::Slider::textBoxOutlineColourId, frameGrey);
+    knob->addListener (this);
+    return knob;
+}
+
+juce::Label* tabArgOsc::makeLabel (const juce::String& text, juce::Rectangle<int> bounds, float points, bool bold,
+                                   juce::Justification justification, juce::Colour colour, float kerning)
+{
+    auto* label = adopt (std::make_unique<juce::Label> ("new label", text), bounds);
+    label->setFont (pageFont (points, bold, kerning));
+    label->setJustificationType (justification);
+    label->setEditable (false, false, false);
+    label->setColour (juce::Label::textColourId, colour);
+    label->setColour (juce::TextEditor::textColourId, textGrey);
+    label->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+    return label;
+}
+
+juce::Label* tabArgOsc::makeCaption (const juce::String& text, juce::Rectangle<int> bounds, float points,
+                                     juce::Justification justification)
+{
+    return makeLabel (TRANS (text), bounds, points, false, justification, textGrey);
+}
+
+juce::Label* tabArgOsc::makeHeader (const juce::String& text, juce::Rectangle<int> bounds, juce::Colour colour)
+{
+    auto* header = makeLabel (TRANS (text), bounds, 18.0f, true, juce::Justification::centredLeft, colour);
+    header->setColour (juce::Label::backgroundColourId, juce::Colour (0x00000000));
+    return header;
+}
+
+void tabArgOsc::makeFrame (const juce::String& title, juce::Rectangle<int> bounds)
+{
+    // Draws nothing: the visible frames are painted by the page itself.
+    auto* frame = adopt (std::make_unique<juce::GroupComponent> ("new group", TRANS (title)), bounds);
+    frame->setColour (juce::GroupComponent::outlineColourId, juce::Colour (0x00000000));
+    frame->setColour (juce::GroupComponent::textColourId, juce::Colour (0x00000000));
+}
+
+CustomComboBox* tabArgOsc::makeList (juce::Rectangle<int> bounds)
+{
+    auto* list = adopt (std::make_unique<CustomComboBox> ("new combo box"), bounds);
+    list->setEditableText (false);
+    list->setJustificationType (juce::Justification::centredLeft);
+    list->setTextWhenNothingSelected ({});
+    list->setTextWhenNoChoicesAvailable (TRANS ("(no choices)"));
+    list->addListener (this);
+    return list;
+}
+
+juce::ToggleButton* tabArgOsc::makeToggle (const juce::String& text, juce::Rectangle<int> bounds)
+{
+    auto* toggle = adopt (std::make_unique<juce::ToggleButton>(), bounds);
+    toggle->setName ("new toggle button");
+    toggle->setButtonText (text.isEmpty() ? juce::String() : TRANS (text));
+    toggle->addListener (this);
+    toggle->setColour (juce::ToggleButton::textColourId, textGrey);
+    return toggle;
+}
+
+ImageButtonWithText* tabArgOsc::makePicture (int x, int y, const juce::Image& picture)
+{
+    auto* button = adopt (std::make_unique<ImageButtonWithText> ("new button"), { x, y, 80, 50 });
+    button->setButtonText ({});
+    button->addListener (this);
+    showPicture (*button, picture);
+    return button;
+}
+
+sliderComboBox* tabArgOsc::makeRateBox (juce::Rectangle<int> bounds)
+{
+    return adopt (std::make_unique<sliderComboBox>(), bounds);
+}
+
+//==============================================================================
+tabArgOsc::tabArgOsc (juce::MessageListener* listener) : mainListener (listener)
+{
+    children.reserve ((size_t) numChildren);
+
+    // Children in their stacking order (a later child lies above an earlier one).
+    // Glide backing, frames and the hidden Ext Source caption.
+    glideBackingLabel = makeLabel ({}, { 465, 414, 70, 20 }, 15.0f, false, juce::Justification::centredLeft, textGrey);
+    glideBackingLabel->setColour (juce::Label::outlineColourId, frameGrey);
+    makeFrame ("FILTER", { 640, 327, 364, 115 });
+    makeFrame ("OSCILLATOR", { 8, -1, 360, 322 });
+    makeFrame ("MIXER", { 8, 330, 362, 106 });
+    extSourceCaption = makeCaption ("Ext Source", { 279, 416, 72, 16 }, 14.0f, juce::Justification::centredTop);
+    makeFrame ("PITCH", { 372, 330, 272, 106 });
+
+    // Pitch, oscillator and mixer knobs; the hidden Bank and Patch knobs.
+    glideTimeKnob = makeKnob (480, 348, 0, 127);
+    bankKnob = makeKnob (906, 454, 0, 127);
+    patchKnob = makeKnob (954, 454, 0, 127);
+    startModKnob = makeKnob (322, 128, 0, 127);
+    driftKnob = makeKnob (322, 234, 0, 127);
+    bendRangeKnob = makeKnob (550, 348, 0, 48);
+    ringModKnob = makeKnob (178, 348, 0, 127);
+    fmKnob = makeKnob (274, 22, 0, 127);
+    bankCaption = makeCaption ("Bank", { 902, 522, 40, 16 });
+    patchCaption = makeCaption ("Patch", { 950, 522, 40, 16 });
+
+    // The three envelopes.
+    makeFrame ("ENV", { 376, -1, 248, 322 });
+    {
+        const int knobY[3] = { 22, 128, 234 };
+        const int captionY[3] = { 90, 196, 302 };
+        const int firstCaptionX[5] = { 376, 432, 472, 520, 568 };
+        const int firstCaptionWidth[5] = { 56, 40, 56, 56, 56 };
+        const int otherCaptionX[5] = { 376, 424, 472, 520, 568 };
+        const char* const names[5] = { "Attack", "Hold", "Decay", "Sustain", "Release" };
+        const int knobX[5] = { 384, 432, 480, 528, 576 };
+
+        for (int env = 0; env < 3; ++env)
+        {
+            auto caption = [&] (int stage) {
+                const int x = env == 0 ? firstCaptionX[stage] : otherCaptionX[stage];
+                const int w = env == 0 ? firstCaptionWidth[stage] : 55;
+                makeCaption (names[stage], { x, captionY[env], w, 16 });
+            };
+            // Knob then caption, except Sustain and Release, whose captions
+            // come first.
+            for (int stage = 0; stage < 3; ++stage)
+            {
+                envKnobs[env][stage] = makeKnob (knobX[stage], knobY[env], 0, 127);
+                caption (stage);
+            }
+            for (int stage = 3; stage < 5; ++stage)
+            {
+                caption (stage);
+                envKnobs[env][stage] = makeKnob (knobX[stage], knobY[env], 0, 127);
+            }
+        }
+    }
+
+    pwmKnob = makeKnob (322, 22, 0, 127);
+    makeCaption ("StartMod", { 306, 196, 70, 16 });
+    makeCaption ("Drift", { 306, 302, 72, 16 });
+    makeCaption ("Bend Range", { 534, 416, 72, 16 });
+    makeCaption ("RingMod", { 162, 416, 72, 16 }, 14.0f, juce::Justification::centredTop);
+    makeCaption ("FM", { 258, 90, 72, 16 });
+    makeCaption ("PWM", { 316, 90, 50, 16 }, 14.0f);
+
+    // Oscillator headers and tuning.
+    makeHeader ("OSC 1", { 14, 6, 50, 26 }, headerOrange);
+    coarseKnobs[0] = makeKnob (178, 22, -60, 60);
+    makeCaption ("Coarse", { 170, 90, 55, 16 });
+    fineKnobs[0] = makeFineKnob (226, 22);
+    makeCaption ("Fine", { 222, 90, 55, 16 });
+    makeHeader ("OSC 2", { 14, 115, 50, 26 }, headerOrange);
+    coarseKnobs[1] = makeKnob (178, 128, -60, 60);
+    makeCaption ("Coarse", { 170, 196, 56, 16 });
+    fineKnobs[1] = makeFineKnob (226, 128);
+    makeCaption ("Fine", { 218, 196, 55, 16 });
+    makeHeader ("OSC 3", { 14, 221, 50, 26 }, headerOrange);
+    coarseKnobs[2] = makeKnob (178, 234, -60, 60);
+    makeCaption ("Coarse", { 170, 302, 55, 16 });
+    makeCaption ("Fine", { 218, 302, 55, 16 });
+
+    for (juce::Slider* knob : { (juce::Slider*) coarseKnobs[0], (juce::Slider*) fineKnobs[0] })
+    {
+        knob->setColour (juce::Slider::backgroundColourId, juce::Colour (0xff263238));
+        knob->setColour (juce::Slider::thumbColourId, juce::Colour (0xff42a2c8));
+        knob->setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0x00263238));
+        knob->setColour (juce::Slider::textBoxHighlightColourId, juce::Colour (0x6642a2c8));
+    }
+
+    // LFO knobs and captions.
+    makeFrame ("LFO", { 640, -1, 360, 322 });
+    lfoDelayKnobs[0] = makeKnob (865, 22, 0, 127, 63);
+    makeCaption ("Delay", { 857, 90, 55, 16 });
+    makeCaption ("Attack", { 905, 90, 55, 16 });
+    lfoAttackKnobs[0] = makeKnob (913, 22, 0, 127, 63);
+    makeLabel (TRANS ("StartPhase"), { 950, 90, 65, 16 }, 15.0f, false, juce::Justification::centredLeft, textGrey, 0.035f);
+    lfoStartPhaseKnobs[0] = makeKnob (961, 22, 0, 127, 63);
+    lfoDelayKnobs[1] = makeKnob (864, 128, 0, 127, 63);
+    lfoAttackKnobs[1] = makeKnob (912, 128, 0, 127, 63);
+    lfoStartPhaseKnobs[1] = makeKnob (960, 128, 0, 127, 63);
+    lfoDelayKnobs[2] = makeKnob (864, 234, 0, 127);
+    lfoAttackKnobs[2] = makeKnob (912, 234, 0, 127);
+    lfoStartPhaseKnobs[2] = makeKnob (960, 234, 0, 127);
+    makeCaption ("Delay", { 856, 196, 55, 16 });
+    makeCaption ("Attack", { 904, 196, 55, 16 });
+    makeLabel (TRANS ("StartPhase"), { 949, 196, 65, 16 }, 14.0f, false, juce::Justification::centred, textGrey, 0.035f);
+    makeCaption ("Delay", { 856, 302, 55, 17 });
+    makeCaption ("Attack", { 904, 302, 55, 17 });
+    makeLabel (TRANS ("StartPhase"), { 949, 302, 65, 17 }, 14.0f, false, juce::Justification::centred, textGrey, 0.035f);
+
+    // Toggles and wave lists.
+    sync2Toggle = makeToggle ("Sync", { 272, 162, 40, 52 });
+    sync3Toggle = makeToggle ("Sync", { 272, 268, 40, 52 });
+    keyTrackToggles[0] = makeToggle ("KTrack", { 126, 54, 40, 52 });
+    keyTrackToggles[1] = makeToggle ("KTrack", { 126, 162, 40, 52 });
+    keyTrackToggles[2] = makeToggle ("KTrack", { 126, 268, 40, 52 });
+    glideToggle = makeToggle ("Glide Time", { 465, 414, 70, 20 });
+    glideToggle->setColour (juce::ToggleButton::textColourId, juce::Colour (0xfff0ffff));
+    lfoWaveLists[0] = makeList ({ 645, 34, 88, 20 });
+    lfoWaveLists[1] = makeList ({ 644, 140, 88, 20 });
+    lfoWaveLists[2] = makeList ({ 644, 247, 88, 20 });
+    oscWaveLists[0] = makeList ({ 20, 34, 88, 20 });
+    oscWaveLists[1] = makeList ({ 20, 140, 88, 20 });
+    oscWaveLists[2] = makeList ({ 20, 247, 88, 20 });
+
+    // Mixer and filter.
+    const auto mixerCaption = [this] (const char* text, juce::Rectangle<int> bounds) {
+        makeCaption (text, bounds, 14.0f, juce::Justification::centredTop);
+    };
+    mixKnobs[0] = makeKnob (20, 348, 0, 127);
+    mixerCaption ("OSC1", { 12, 416, 56, 16 });
+    mixKnobs[1] = makeKnob (68, 348, 0, 127);
+    mixerCaption ("OSC2", { 60, 416, 56, 16 });
+    mixKnobs[2] = makeKnob (116, 348, 0, 127);
+    mixerCaption ("OSC3", { 108, 416, 56, 16 });
+    externalKnob = makeKnob (226, 348, 0, 127);
+    mixerCaption ("External", { 222, 416, 56, 16 });
+    preFilterKnob = makeKnob (816, 348, 0, 127);
+    makeCaption ("PreFilter", { 800, 416, 72, 16 }, 15.0f, juce::Justification::centredTop);
+    cutOffKnob = makeKnob (960, 348, 0, 16383);
+    makeCaption ("CutOff", { 952, 416, 56, 16 }, 14.0f, juce::Justification::centredTop);
+    resonanceKnob = makeKnob (912, 348, 0, 127);
+    makeCaption ("Resonance", { 898, 416, 64, 16 }, 13.6f, juce::Justification::centredTop);
+    filterTypeList = makeList ({ 644, 361, 88, 20 });
+    filterTypeList->setExplicitFocusOrder (1);
+    fineKnobs[2] = makeFineKnob (226, 234);
+
+    // Voice, rate boxes, glide mode and the hidden Master Tune and Ext Source.
+    uniVoicesKnob = makeKnob (274, 452, 2, 8);
+    makeCaption ("Uni Voices", { 264, 522, 60, 16 }, 13.0f);
+    detuneKnob = makeKnob (322, 452, 0, 127);
+    makeCaption ("Detune", { 314, 522, 56, 16 }, 13.0f);
+    monoPolyToggle = makeToggle ({}, { 117, 487, 40, 52 });
+    {
+        auto toggle = std::make_unique<CustomToggleButton> (TRANS ("Unison"));
+        toggle->setName ("new toggle button");
+        unisonToggle = adopt (std::move (toggle), { 204, 487, 40, 52 });
+        unisonToggle->addListener (this);
+        unisonToggle->setColour (juce::ToggleButton::textColourId, textGrey);
+    }
+    rateBoxes[0] = makeRateBox ({ 739, 17, 120, 95 });
+    rateBoxes[1] = makeRateBox ({ 738, 123, 120, 95 });
+    rateBoxes[2] = makeRateBox ({ 740, 230, 120, 96 });
+    glideModeList = makeList ({ 385, 392, 70, 20 });
+    masterTuneSlider = adopt (std::make_unique<SliderConvertText> ("new slider"), { 644, 470, 120, 48 });
+    masterTuneCaption = makeCaption ("Master Tune", { 665, 522, 80, 16 });
+    extSourceList = makeList ({ 280, 392, 70, 20 });
+    extSourceList->setExplicitFocusOrder (1);
+    makeCaption ("Glide Mode", { 384, 416, 72, 16 });
+
+    // Headers, pictures and the rest of the voice and filter rows.
+    makeHeader ("ENV 1", { 384, 7, 70, 26 }, headerOrange);
+    makeHeader ("ENV 2", { 384, 113, 70, 26 }, headerOrange);
+    makeHeader ("ENV 3", { 384, 221, 70, 26 }, headerOrange);
+    oscPictures[0] = makePicture (24, 59, oscWavePicture (0));
+    oscPictures[1] = makePicture (24, 165, oscWavePicture (0));
+    oscPictures[2] = makePicture (24, 272, oscWavePicture (0));
+    lfoPictures[2] = makePicture (649, 271, lfoWavePicture (0));
+    lfoPictures[1] = makePicture (649, 164, lfoWavePicture (0));
+    lfoPictures[0] = makePicture (650, 58, lfoWavePicture (0));
+    // The low-pass picture until the first patch is shown.
+    filterPictureButton = makePicture (649, 384, filterPicture (1));
+    makeHeader ("LFO 1", { 639, 7, 65, 26 }, headerOrange);
+    makeHeader ("LFO 2", { 639, 113, 65, 26 }, headerOrange);
+    makeHeader ("LFO 3", { 637, 220, 65, 26 }, headerOrange);
+    makeHeader ("FILTER", { 639, 332, 75, 26 }, textGrey);
+    makeHeader ("Amp", { 433, 7, 70, 26 }, frameGrey);
+    makeHeader ("Filter", { 433, 113, 70, 26 }, frameGrey);
+    makeHeader ("Free", { 433, 221, 70, 26 }, frameGrey);
+    makeHeader ("VOICE", { 14, 448, 66, 26 }, headerOrange);
+    makeHeader ("PITCH", { 384, 332, 75, 26 }, textGrey);
+    makeHeader ("MIXER", { 14, 332, 70, 26 }, textGrey);
+    transposeKnob = makeKnob (480, 452, -64, 63);
+    makeCaption ("Transpose", { 460, 522, 80, 16 });
+    fineTuneKnob = makeKnob (550, 452, -64, 63);
+    makeCaption ("Fine Tune", { 530, 522, 80, 16 });
+    filterKeyTrackKnob = makeKnob (864, 348, 0, 127);
+    makeCaption ("KTrack", { 860, 416, 48, 16 }, 13.6f, juce::Justification::centredTop);
+    modeLabel = makeLabel (TRANS ("Mono"), { 109, 468, 56, 16 }, 13.0f, false, juce::Justification::centred, textGrey, 0.14f);
+    modeLabel->setColour (juce::Label::outlineColourId, frameGrey);
+    modeLabel->setColour (juce::Label::backgroundColourId, juce::Colour (0x00000000));
+    makeLabel (TRANS ("Polyphonic"), { 102, 524, 70, 12 }, 13.0f, false, juce::Justification::centred, textGrey, 0.034f);
+    envAmtKnob = makeKnob (768, 348, 0, 127);
+    makeCaption ("EnvAmt", { 752, 416, 72, 16 }, 15.0f, juce::Justification::centredTop);
+
+    jassert ((int) children.size() == numChildren);
+
+    // The lists' items; the wave lists start at their first wave.
+    for (auto* list : oscWaveLists)
+    {
+        for (const auto& section : kOscWaveSections)
+        {
+            list->addSectionHeading (TRANS (section.heading));
+            for (int wave = section.firstWave; wave < section.firstWave + section.count; ++wave)
+                list->addItem (TRANS (kOscWaveNames[wave]), wave + 1);
+            list->addSeparator();
+        }
+        list->setSelectedId (1, juce::dontSendNotification);
+    }
+    for (auto* list : lfoWaveLists)
+    {
+        for (int wave = 0; wave < kLfoWaveCount; ++wave)
+            list->addItem (TRANS (kLfoWaveNames[wave]), wave + 1);
+        list->setSelectedId (1, juce::dontSendNotification);
+    }
+    for (int type = 0; type < kFilterTypeCount; ++type)
+        filterTypeList->addItem (TRANS (kFilterTypeNames[type]), type + 1);
+    for (int mode = 0; mode < 3; ++mode)
+        glideModeList->addItem (TRANS (kGlideModeNames[mode]), mode + 1);
+    for (int source = 0; source < 7; ++source)
+        extSourceList->addItem (TRANS (kExtSourceNames[source]), source + 1);
+
+    // The Fine knobs show -100.0 .. 100.0.
+    for (auto* knob : fineKnobs)
+    {
+        knob->setDisplayFormat (L"%.1f");
+        knob->setDisplayTable (fineDisplayTable(), kFineTableIndexOffset);
+    }
+
+    // The rate boxes post their own changes.
+    for (int i = 0; i < 3; ++i)
+    {
+        rateBoxes[i]->listener = mainListener;
+        rateBoxes[i]->syncModeText = TRANS ("Beat");
+        rateBoxes[i]->rateModeText = TRANS ("Rate");
+        rateBoxes[i]->parameterNumber = lfoRateParameters[i];
+        rateBoxes[i]->setValue (0, false);
+    }
+
+    // Master Tune in hertz; built but never shown on this page.
+    masterTuneSlider->clampMin = 0;
+    masterTuneSlider->clampMax = 1023;
+    masterTuneSlider->setRange (0, 1023, 1.0);
+    masterTuneSlider->setSliderStyle (juce::Slider::LinearHorizontal);
+    masterTuneSlider->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 16);
+    masterTuneSlider->setTooltip (TRANS (juce::CharPointer_UTF8 ("Default\xef\xbc\x9a" "440.00Hz")));
+    masterTuneSlider->setColour (juce::Slider::backgroundColourId, juce::Colour (0x2051d3ff));
+    masterTuneSlider->setColour (juce::Slider::thumbColourId, juce::Colour (0xe0ff9700));
+    masterTuneSlider->setColour (juce::Slider::trackColourId, juce::Colour (0xf051d3ff));
+    masterTuneSlider->setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xf051d3ff));
+    masterTuneSlider->setColour (juce::Slider::textBoxOutlineColourId, frameGrey);
+    masterTuneSlider->addListener (this);
+    masterTuneSlider->setValue (kMasterTuneDefault, juce::dontSendNotification);
+    masterTuneSlider->setDisplayFormat (L"%.2fHz");
+    masterTuneSlider->setDisplayTable (masterTuneHzTable(), 0);
+    masterTuneSlider->setVisible (false);
+    masterTuneCaption->setVisible (false);
+
+    setSize (1018, 550);
+
+    // The toggle faces: glide names its two readings, the others are switches.
+    glideLook.offText = TRANS ("Glide Rate");
+    glideLook.onColour = juce::Colour (0xff898989);
+    glideLook.offColour = juce::Colour (0xc0ef7a00);
+    glideToggle->setLookAndFeel (&glideLook);
+    for (juce::Component* toggle : { (juce::Component*) keyTrackToggles[0], (juce::Component*) keyTrackToggles[1],
+                                     (juce::Component*) keyTrackToggles[2], (juce::Component*) monoPolyToggle,
+                                     (juce::Component*) unisonToggle, (juce::Component*) sync2Toggle,
+                                     (juce::Component*) sync3Toggle })
+        toggle->setLookAndFeel (&switchLook);
+    setBufferedToImage (true);
+
+    // Starting values, set silently.
+    glideModeList->setSelectedId (1, juce::dontSendNotification);
+    filterTypeList->setSelectedId (1, juce::dontSendNotification);
+    externalKnob->setValue (127, juce::dontSendNotification);
+    extSourceList->setSelectedId (7, juce::dontSendNotification);
+
+    // Every list in the page's colours.
+    for (auto* list : { lfoWaveLists[0], lfoWaveLists[1], lfoWaveLists[2], oscWaveLists[0], oscWaveLists[1],
+                        oscWaveLists[2], filterTypeList, glideModeList, extSourceList })
+    {
+        list->setColour (juce::ComboBox::backgroundColourId, juce::Colour (0x00000000));
+        list->setColour (juce::ComboBox::textColourId, listOrange);
+        list->setColour (juce::ComboBox::outlineColourId, lineGrey);
+        list->setColour (juce::ComboBox::arrowColourId, lineGrey);
+    }
+
+    // Controls that exist but are never shown.
+    for (juce::Component* hidden : { (juce::Component*) bankKnob, (juce::Component*) patchKnob,
+                                     (juce::Component*) bankCaption, (juce::Component*) patchCaption,
+                                     (juce::Component*) modeLabel, (juce::Component*) extSourceList,
+                                     (juce::Component*) extSourceCaption })
+        hidden->setVisible (false);
+
+    // The parameters of the controls, in the order the handlers test them.
+    knobParameters = {
+        { glideTimeKnob, P_GLIDE_TIME },
+        { envKnobs[0][0], P_ENV1_ATTACK }, { envKnobs[0][1], P_ENV1_HOLD }, { envKnobs[0][2], P_ENV1_DECAY },
+        { envKnobs[0][3], P_ENV1_SUSTAIN }, { envKnobs[0][4], P_ENV1_RELEASE },
+        { envKnobs[1][0], P_ENV2_ATTACK }, { envKnobs[1][1], P_ENV2_HOLD }, { envKnobs[1][2], P_ENV2_DECAY },
+        { envKnobs[1][3], P_ENV2_SUSTAIN }, { envKnobs[1][4], P_ENV2_RELEASE },
+        { envKnobs[2][0], P_ENV3_ATTACK }, { envKnobs[2][1], P_ENV3_HOLD }, { envKnobs[2][2], P_ENV3_DECAY },
+        { envKnobs[2][3], P_ENV3_SUSTAIN }, { envKnobs[2][4], P_ENV3_RELEASE },
+        { startModKnob, P_START_MOD }, { driftKnob, P_DRIFT }, { bendRangeKnob, P_BEND_RANGE },
+        { ringModKnob, P_RING_MOD }, { fmKnob, P_FM }, { pwmKnob, P_PWM },
+        { coarseKnobs[0], P_OSC1_COARSE }, { fineKnobs[0], P_OSC1_FINE },
+        { coarseKnobs[1], P_OSC2_COARSE }, { fineKnobs[1], P_OSC2_FINE },
+        { coarseKnobs[2], P_OSC3_COARSE }, { fineKnobs[2], P_OSC3_FINE },
+        { envAmtKnob, P_FILTER_ENV_AMT },
+        { lfoDelayKnobs[0], P_LFO1_DELAY }, { lfoAttackKnobs[0], P_LFO1_ATTACK }, { lfoStartPhaseKnobs[0], P_LFO1_START_PHASE },
+        { lfoDelayKnobs[1], P_LFO2_DELAY }, { lfoAttackKnobs[1], P_LFO2_ATTACK }, { lfoStartPhaseKnobs[1], P_LFO2_START_PHASE },
+        { lfoDelayKnobs[2], P_LFO3_DELAY }, { lfoAttackKnobs[2], P_LFO3_ATTACK }, { lfoStartPhaseKnobs[2], P_LFO3_START_PHASE },
+        { mixKnobs[0], P_MIX_OSC1 }, { mixKnobs[1], P_MIX_OSC2 }, { mixKnobs[2], P_MIX_OSC3 },
+        { externalKnob, P_MIX_EXTERNAL },
+        { cutOffKnob, P_FILTER_CUTOFF_MSB }, // the whole 14-bit value; the main component splits it
+        { resonanceKnob, P_FILTER_RESONANCE }, { preFilterKnob, P_PRE_FILTER }, { filterKeyTrackKnob, P_FILTER_KTRACK },
+        { transposeKnob, P_TRANSPOSE }, { fineTuneKnob, P_FINE_TUNE },
+        { uniVoicesKnob, P_UNI_VOICES }, { detuneKnob, P_DETUNE },
+    };
+
+    listParameters = {
+        { oscWaveLists[0], P_OSC1_WAVE, pictureOsc1 },
+        { oscWaveLists[1], P_OSC2_WAVE, pictureOsc2 },
+        { oscWaveLists[2], P_OSC3_WAVE, pictureOsc3 },
+        { lfoWaveLists[0], P_LFO1_WAVE, pictureLfo1 },
+        { lfoWaveLists[1], P_LFO2_WAVE, pictureLfo2 },
+        { lfoWaveLists[2], P_LFO3_WAVE, pictureLfo3 },
+        { filterTypeList, P_FILTER_TYPE, pictureFilter },
+        { glideModeList, P_GLIDE_MODE, -1 },
+        { extSourceList, P_EXT_SOURCE, -1 },
+    };
+
+    parameter24Toggles = {
+        { sync2Toggle, maskSync2 },
+        { sync3Toggle, maskSync3 },
+        { keyTrackToggles[0], maskKeyTrack[0] },
+        { keyTrackToggles[1], maskKeyTrack[1] },
+        { keyTrackToggles[2], maskKeyTrack[2] },
+    };
+}
+
+tabArgOsc::~tabArgOsc()
+{
+    // Released in the order of creation; the look-and-feel members outlive
+    // every child that draws through them.
+    for (auto& child : children)
+        child.reset();
+}
+
+//==============================================================================
+void tabArgOsc::post (int code, int p1, int p2, int p3)
+{
+    if (mainListener != nullptr)
+        mainListener->postMessage (new CCustomMessage (code, p1, p2, p3));
+}
+
+void tabArgOsc::sliderValueChanged (juce::Slider* slider)
+{
+    const int value = (int) slider->getValue(); // truncated toward zero
+
+    if (slider == masterTuneSlider)
+    {
+        post (MSG_GLOBAL_PARAM, 0, value, 0);
+        return;
+    }
+
+    for (const auto& entry : knobParameters)
+    {
+        if (entry.knob == slider)
+        {
+            post (MSG_PATCH_PARAM, entry.parameter, value, 0);
+            return;
+        }
+    }
+    // The hidden Bank and Patch knobs post nothing.
+}
+
+void tabArgOsc::buttonClicked (juce::Button* button)
+{
+    const int state = button->getToggleState() ? 1 : 0;
+
+    for (const auto& entry : parameter24Toggles)
+    {
+        if (entry.toggle == button)
+        {
+            post (MSG_PATCH_PARAM, P_SYNC_KTRACK_GLIDE, state, entry.mask);
+            return;
+        }
+    }
+
+    if (button == glideToggle)
+    {
+        // Glide belongs to mono play; polyphonic, the toggle is off and
+        // sends nothing.
+        if (! monoPolyToggle->getToggleState())
+            post (MSG_PATCH_PARAM, P_SYNC_KTRACK_GLIDE, state, maskGlide);
+    }
+    else if (button == monoPolyToggle)
+    {
+        post (MSG_PATCH_PARAM, P_MONO_POLY, state, 1);
+        updateMonoPolyState();
+    }
+    else if (button == unisonToggle)
+    {
+        post (MSG_PATCH_PARAM, P_UNISON, state != 0 ? 127 : 0, 0);
+    }
+    // The picture buttons post nothing.
+}
+
+void tabArgOsc::comboBoxChanged (juce::ComboBox* comboBox)
+{
+    for (const auto& entry : listParameters)
+    {
+        if (entry.list != comboBox)
+            continue;
+
+        // A list without a selection has no value to send: the edit buffer
+        // would otherwise take -1.
+        const int value = entry.list->getSelectedItemIndex();
+        const int id = entry.list->getSelectedId();
+        if (value < 0 || id <= 0)
+            return;
+
+        if (entry.pictureType >= 0)
+        {
+            post (MSG_PATCH_PARAM, entry.parameter, id - 1, 0);
+            setWavePicture (entry.pictureType, id - 1);
+        }
+        else
+        {
+            post (MSG_PATCH_PARAM, entry.parameter, value, 0);
+        }
+        return;
+    }
+}
+
+void tabArgOsc::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    const auto* source = e.eventComponent;
+    if (source == nullptr)
+        return;
+
+    int parameter = -1;
+
+    for (const auto& entry : knobParameters)
+        if (parameter < 0 && entry.knob == source)
+            parameter = entry.parameter;
+
+    for (int i = 0; i < 3 && parameter < 0; ++i)
+        if (source == rateBoxes[i]->rateSlider.get())
+            parameter = lfoRateParameters[i];
+
+    for (const auto& entry : listParameters)
+        if (parameter < 0 && (source == entry.list || source == entry.list->getChildComponent (0)))
+            parameter = entry.parameter;
+
+    const int oscWaveParameters[3] = { P_OSC1_WAVE, P_OSC2_WAVE, P_OSC3_WAVE };
+    const int lfoWaveParameters[3] = { P_LFO1_WAVE, P_LFO2_WAVE, P_LFO3_WAVE };
+    for (int i = 0; i < 3 && parameter < 0; ++i)
+    {
+        if (source == oscPictures[i])
+            parameter = oscWaveParameters[i];
+        else if (source == lfoPictures[i])
+            parameter = lfoWaveParameters[i];
+    }
+
+    if (parameter < 0 && source == filterPictureButton)
+        parameter = P_FILTER_TYPE;
+    if (parameter < 0 && source == unisonToggle)
+        parameter = P_UNISON;
+
+    if (parameter >= 0)
+        post (MSG_REVERT_PARAM, parameter, 0, 0);
+}
+
+//==============================================================================
+void tabArgOsc::paint (juce::Graphics& g)
+{
+    for (const auto& item : paintItems)
+    {
+        g.setColour (juce::Colour (item.colour));
+        const juce::Rectangle<float> area (item.x, item.y, item.w, item.h);
+        if (item.outline)
+            g.drawRoundedRectangle (area, item.corner, item.thickness);
+        else
+            g.fillRoundedRectangle (area, item.corner);
+    }
+}
+
+//==============================================================================
+void tabArgOsc::setWavePicture (int type, int index)
+{
+    if (type < pictureOsc1 || type > pictureFilter)
+        return;
+    if (index < 0 || index >= pictureCount (type))
+        return;
+
+    ImageButtonWithText* button = nullptr;
+    if (type <= pictureOsc3)
+        button = oscPictures[type - pictureOsc1];
+    else if (type <= pictureLfo3)
+        button = lfoPictures[type - pictureLfo1];
+    else
+        button = filterPictureButton;
+
+    showPicture (*button, pictureOf (type, index));
+}
+
+void tabArgOsc::refreshWavePictures()
+{
+    const CustomComboBox* lists[7] = { oscWaveLists[0], oscWaveLists[1], oscWaveLists[2],
+                                       lfoWaveLists[0], lfoWaveLists[1], lfoWaveLists[2], filterTypeList };
+    for (int type = pictureOsc1; type <= pictureFilter; ++type)
+        setWavePicture (type, lists[type]->getSelectedItemIndex());
+}
+
+void tabArgOsc::updateMonoPolyState()
+{
+    const bool polyphonic = monoPolyToggle->getToggleState();
+    if (polyphonic)
+    {
+        modeLabel->setText (TRANS ("Poly"), juce::dontSendNotification);
+        glideToggle->setToggleState (false, juce::dontSendNotification);
+    }
+    else
+    {
+        modeLabel->setText (TRANS ("Mono"), juce::dontSendNotification);
+    }
+    glideToggle->setEnabled (! polyphonic);
+}
+
+int tabArgOsc::getLfoRateModes() const
+{
+    int bits = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (rateBoxes[i]->tempoSyncToggle->getToggleState())
+            bits |= 1 << i;
+        if (rateBoxes[i]->globalToggle->getToggleState())
+            bits |= 1 << (i + 3);
+    }
+    return bits;
+}
+
+void tabArgOsc::setLfoRateModes (int bits)
+{
+    for (int i = 0; i < 3; ++i)
+        rateBoxes[i]->setTempoSync (((bits >> i) & 1) != 0);
+    for (int i = 0; i < 3; ++i)
+        rateBoxes[i]->globalToggle->setToggleState (((bits >> (i + 3)) & 1) != 0, juce::dontSendNotification);
+}
+
+void tabArgOsc::setUnisonControlsEnabled (bool enabled)
+{
+    uniVoicesKnob->setEnabled (enabled);
+    detuneKnob->setEnabled (enabled);
+}
+
+void tabArgOsc::registerControls (ControlBindingRegistry& registry)
+{
+    for (const auto& entry : knobParameters)
+        registry.registerSlider (entry.parameter, entry.knob);
+
+    registry.registerToggle (P_SYNC_KTRACK_GLIDE, 1, sync2Toggle);
+    registry.registerToggle (P_SYNC_KTRACK_GLIDE, 2, sync3Toggle);
+    for (int i = 0; i < 3; ++i)
+        registry.registerToggle (P_SYNC_KTRACK_GLIDE, 3 + i, keyTrackToggles[i]);
+    registry.registerToggle (P_SYNC_KTRACK_GLIDE, 6, glideToggle);
+    registry.registerToggle (P_MONO_POLY, 0, monoPolyToggle);
+    registry.registerToggle (P_UNISON, 0, unisonToggle);
+
+    for (const auto& entry : listParameters)
+        registry.registerCombo (entry.parameter, entry.list);
+
+    for (int i = 0; i < 3; ++i)
+        registry.registerRateBox (lfoRateParameters[i], rateBoxes[i]);
+}

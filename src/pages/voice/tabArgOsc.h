@@ -1,17 +1,50 @@
 #pragma once
 
+#include "lookandfeel/userLookAndFeel_toggleButton.h"
+#include "lookandfeel/userLookAndFeel_toggleButton2.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The "OSC" page: the sound-generating parameters of the current patch. */
+#include <memory>
+#include <vector>
+
+class ControlBindingRegistry;
+class CSliderSpecial;
+class SliderConvertText;
+class CustomComboBox;
+class CustomToggleButton;
+class ImageButtonWithText;
+class sliderComboBox;
+
+/** The "OSC" page: glide, envelopes, oscillators, mixer, filter, LFOs, voice
+    mode and unison of the current patch. Every change the user makes is
+    posted to the main component as a CCustomMessage; the page keeps no copy
+    of any parameter, its controls are the state. */
 class tabArgOsc : public juce::Component,
                   public juce::Slider::Listener,
                   public juce::Button::Listener,
                   public juce::ComboBox::Listener
 {
 public:
+    /** Number of child components, in the fixed order of creation. */
+    static constexpr int numChildren = 159;
+
+    /** Picture types of setWavePicture. */
+    enum PictureType
+    {
+        pictureOsc1 = 0,
+        pictureOsc2,
+        pictureOsc3,
+        pictureLfo1,
+        pictureLfo2,
+        pictureLfo3,
+        pictureFilter
+    };
+
     explicit tabArgOsc (juce::MessageListener* listener);
     ~tabArgOsc() override;
 
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
     void paint (juce::Graphics&) override;
     void resized() override {}
 
@@ -19,13 +52,128 @@ public:
     void buttonClicked (juce::Button*) override;
     void comboBoxChanged (juce::ComboBox*) override;
 
-    /** Bits of parameter 36 that the LFO rate boxes hold. */
-    int getLfoRateModes() const;
-    void setLfoRateModes (int value);
+    /** Shows picture `index` of the type's table; a type outside 0..6 or an
+        index outside the table changes nothing. */
+    void setWavePicture (int type, int index);
+
+    /** Brings the seven pictures in line with their lists' selections. */
     void refreshWavePictures();
 
+    /** Makes the glide toggle follow the mono/poly toggle: off and disabled
+        while polyphonic. Posts nothing. */
+    void updateMonoPolyState();
+
+    /** Bits 0..2 TempoSync and bits 3..5 Global of the LFO 1..3 rate boxes
+        (bits 0 to 5 of parameter 36). */
+    int getLfoRateModes() const;
+    void setLfoRateModes (int bits);
+
+    void setUnisonControlsEnabled (bool enabled);
+
+    /** Registers every control that shows a patch parameter. */
+    void registerControls (ControlBindingRegistry& registry);
+
 private:
+    struct KnobParameter
+    {
+        juce::Slider* knob;
+        int parameter;
+    };
+
+    struct ListParameter
+    {
+        CustomComboBox* list;
+        int parameter;
+        int pictureType; // -1: the list has no picture
+    };
+
+    struct ToggleBit
+    {
+        juce::Button* toggle;
+        int mask;
+    };
+
+    template <typename ComponentType>
+    ComponentType* adopt (std::unique_ptr<ComponentType> child, juce::Rectangle<int> bounds);
+
+    CSliderSpecial* makeKnob (int x, int y, int minimum, int maximum, int height = 64);
+    SliderConvertText* makeFineKnob (int x, int y);
+    juce::Label* makeLabel (const juce::String& text, juce::Rectangle<int> bounds, float points, bool bold,
+                            juce::Justification justification, juce::Colour colour, float kerning = 0.0f);
+    juce::Label* makeCaption (const juce::String& text, juce::Rectangle<int> bounds, float points = 15.0f,
+                              juce::Justification justification = juce::Justification::centred);
+    juce::Label* makeHeader (const juce::String& text, juce::Rectangle<int> bounds, juce::Colour colour);
+    void makeFrame (const juce::String& title, juce::Rectangle<int> bounds);
+    CustomComboBox* makeList (juce::Rectangle<int> bounds);
+    juce::ToggleButton* makeToggle (const juce::String& text, juce::Rectangle<int> bounds);
+    ImageButtonWithText* makePicture (int x, int y, const juce::Image& picture);
+    sliderComboBox* makeRateBox (juce::Rectangle<int> bounds);
+
+    void post (int code, int p1, int p2, int p3);
+
     juce::MessageListener* mainListener;
+
+    // Declared before the children, which draw through them.
+    juce::userLookAndFeel_toggleButton glideLook;
+    juce::userLookAndFeel_toggleButton2 switchLook;
+
+    // Owns the children in the order of creation (the stacking order).
+    std::vector<std::unique_ptr<juce::Component>> children;
+
+    // The children the page works with (not owned).
+    juce::Label* glideBackingLabel = nullptr;
+    juce::Label* extSourceCaption = nullptr;
+    CSliderSpecial* glideTimeKnob = nullptr;
+    CSliderSpecial* bankKnob = nullptr;
+    CSliderSpecial* patchKnob = nullptr;
+    CSliderSpecial* startModKnob = nullptr;
+    CSliderSpecial* driftKnob = nullptr;
+    CSliderSpecial* bendRangeKnob = nullptr;
+    CSliderSpecial* ringModKnob = nullptr;
+    CSliderSpecial* fmKnob = nullptr;
+    juce::Label* bankCaption = nullptr;
+    juce::Label* patchCaption = nullptr;
+    CSliderSpecial* envKnobs[3][5] {}; // Attack, Hold, Decay, Sustain, Release
+    CSliderSpecial* pwmKnob = nullptr;
+    CSliderSpecial* coarseKnobs[3] {};
+    SliderConvertText* fineKnobs[3] {};
+    CSliderSpecial* lfoDelayKnobs[3] {};
+    CSliderSpecial* lfoAttackKnobs[3] {};
+    CSliderSpecial* lfoStartPhaseKnobs[3] {};
+    juce::ToggleButton* sync2Toggle = nullptr;
+    juce::ToggleButton* sync3Toggle = nullptr;
+    juce::ToggleButton* keyTrackToggles[3] {};
+    juce::ToggleButton* glideToggle = nullptr;
+    CustomComboBox* lfoWaveLists[3] {};
+    CustomComboBox* oscWaveLists[3] {};
+    CSliderSpecial* mixKnobs[3] {};
+    CSliderSpecial* externalKnob = nullptr;
+    CSliderSpecial* preFilterKnob = nullptr;
+    CSliderSpecial* cutOffKnob = nullptr;
+    CSliderSpecial* resonanceKnob = nullptr;
+    CustomComboBox* filterTypeList = nullptr;
+    CSliderSpecial* uniVoicesKnob = nullptr;
+    CSliderSpecial* detuneKnob = nullptr;
+    juce::ToggleButton* monoPolyToggle = nullptr;
+    CustomToggleButton* unisonToggle = nullptr;
+    sliderComboBox* rateBoxes[3] {};
+    CustomComboBox* glideModeList = nullptr;
+    SliderConvertText* masterTuneSlider = nullptr;
+    juce::Label* masterTuneCaption = nullptr;
+    CustomComboBox* extSourceList = nullptr;
+    ImageButtonWithText* oscPictures[3] {};
+    ImageButtonWithText* lfoPictures[3] {};
+    ImageButtonWithText* filterPictureButton = nullptr;
+    CSliderSpecial* transposeKnob = nullptr;
+    CSliderSpecial* fineTuneKnob = nullptr;
+    CSliderSpecial* filterKeyTrackKnob = nullptr;
+    juce::Label* modeLabel = nullptr;
+    CSliderSpecial* envAmtKnob = nullptr;
+
+    // Which parameter each control shows, in the order the handlers test them.
+    std::vector<KnobParameter> knobParameters;
+    std::vector<ListParameter> listParameters;
+    std::vector<ToggleBit> parameter24Toggles; // Sync, Sync, KTrack x 3: bits 1..5
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (tabArgOsc)
 };

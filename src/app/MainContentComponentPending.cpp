@@ -1,0 +1,29 @@
+// Operations that the dispatcher already calls but that are built together
+// with their own concern; each body moves to that concern's file when it is
+// written there.
+
+#include "app/MainContentComponent.h"
+
+// Built with the transfers to the device.
+void MainContentComponent::sendChangedCategories() {}
+
+// Built with the patch library (category filter, file dialog, settings files).
+void MainContentComponent::copyFilterCategoryMembers() {}
+void MainContentComponent::refreshCategoryFilter() {}
+void MainContentComponent::exportPatchesToFile (int) {}
+void MainContentComponent::loadPatchesFromFile (const juce::String&, int, int, int) {}
+void MainContentComponent::loadPatchesFromDevice() {}
+void MainContentComponent::savePatchesToDevice() {}
+void MainContentComponent::saveSinglePatch (int, int) {}
+void MainContentComponent::saveGlobalFile (const juce::String&) {}
+void MainContentComponent::saveExpertFile (const juce::String&) {}
+void MainContentComponent::loadGlobalFile() {}
+void MainContentComponent::loadExpertFile() {}
+void MainContentComponent::saveMacroFile() {}
+void MainContentComponent::loadMacroFile() {}
+
+// Built with the firmware updater.
+void MainContentComponent::startUpdateFromFile() {}
+void MainContentComponent::startBuiltInUpdate() {}
+void MainContentComponent::handlePartReply (const uint8_t*) {}
+void MainContentComponent::handleLoaderReply (const uint8_t*, int) {}

@@ -1,0 +1,122 @@
+// The message set's operations of the main component: each builds one
+// message from the pages or the stores and sends it.
+
+#include "app/MainContentComponent.h"
+
+#include "device/SysExMessages.h"
+#include "library/category_manage.h"
+#include "pages/effects/InsertEffect.h"
+#include "pages/global/allOther.h"
+#include "pages/macros/tabMacro.h"
+
+void MainContentComponent::requestVersion()
+{
+    sendSysEx (sysex::buildVersionRequest());
+    globalPage->getSerialNumberLabel().setText ("---", juce::dontSendNotification);
+    sendSysEx (sysex::buildSerialRequest());
+}
+
+void MainContentComponent::requestMacro()
+{
+    sendSysEx (sysex::buildRequestMacro());
+}
+
+void MainContentComponent::requestGlobal()
+{
+    sendSysEx (sysex::buildRequestGlobal());
+}
+
+void MainContentComponent::requestMidiCc()
+{
+    sendSysEx (sysex::buildRequestMidiCc());
+}
+
+void MainContentComponent::requestHardware()
+{
+    sendSysEx (sysex::buildRequestHardware (hardwareRequestIndex));
+}
+
+void MainContentComponent::requestHardwareUntimed()
+{
+    sendSysEx (sysex::buildRequestHardware (hardwareRequestIndex));
+}
+
+void MainContentComponent::requestCategory()
+{
+    sendSysEx (sysex::buildRequestCategory (categoryIndex));
+}
+
+void MainContentComponent::requestPatch()
+{
+    sendSysEx (sysex::buildRequestPatch (requestedBank & 0x03, requestedNumber & 0x7F));
+}
+
+void MainContentComponent::requestCurrentPatch()
+{
+    sendSysEx (sysex::buildRequestCurrentPatch());
+}
+
+void MainContentComponent::sendGlobalDump()
+{
+    constexpr int tempoIndex = 11, clockIndex = 20, routingIndex = 24;
+
+    std::array<int, sysex::kGlobalValues> values {};
+    for (int k = 0; k < sysex::kGlobalValues; ++k)
+        values[(size_t) k] = globalPage->getGlobalParameter (k);
+
+    values[tempoIndex] = auxPage->getTempo();
+    values[clockIndex] = sysex::globalClockValue (auxPage->isClockRunning(), globalPage->getGlobalParameter (clockIndex));
+    values[routingIndex] = auxPage->getRoutingBits() & 0x7F;
+
+    sendSysEx (sysex::buildGlobalDump (values));
+}
+
+void MainContentComponent::sendMacroDump()
+{
+    std::array<int, sysex::kMacroValues> values {};
+    for (int i = 0; i < sysex::kMacroValues; ++i)
+        values[(size_t) i] = macroPage->getValue (i);
+
+    sendSysEx (sysex::buildMacroDump (values, sysex::DumpForm::editor));
+}
+
+void MainContentComponent::sendMidiCcDump()
+{
+    std::array<int, sysex::kCcSlots> controllers {};
+    for (int slot = 0; slot < sysex::kCcSlots; ++slot)
+        controllers[(size_t) slot] = globalPage->getCcMapController (slot);
+
+    sendSysEx (sysex::buildMidiCcDump (controllers));
+}
+
+void MainContentComponent::sendCategoryDump (int index)
+{
+    if (index < 0 || index >= categoryManager->getNumCategories())
+        return;
+
+    sendSysEx (sysex::buildCategoryDump (index, categoryManager->getCategoryName (index),
+                                         categoryManager->getCategoryMembers (index)));
+}
+
+void MainContentComponent::sendInitPatch()
+{
+    constexpr int initBank = 4;
+    sendSysEx (sysex::buildPatchStore (initBank, 0, initPatch.data()));
+}
+
+void MainContentComponent::sendPatchDump (int bank, int number)
+{
+    if (bank < 0 || bank >= numBanks || number < 0 || number >= patchesPerBank)
+        return;
+
+    const int slot = (bank * patchesPerBank + number) * patchSize;
+    if (slot + patchSize > patchStore.size())
+        return;
+
+    sendSysEx (sysex::buildPatchStore (bank, number, patchStore.getRawDataPointer() + slot));
+}
+
+void MainContentComponent::sendKeyStream (bool start)
+{
+    sendSysEx (sysex::buildKeyStream (start));
+}

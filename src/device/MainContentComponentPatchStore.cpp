@@ -1,0 +1,138 @@
+// The patch store, the edit buffer and the init patch: selecting a patch into
+// the edit buffer, the modified mark, asking to save, and the patch names.
+
+#include "app/MainContentComponent.h"
+
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+#include "device/PatchRecord.h"
+#include "device/SysExMessages.h"
+#include "library/category_manage.h"
+#include "library/patchSelector.h"
+#include "library/saveLoadFileDialog.h"
+#include "pages/effects/InsertEffect.h"
+#include "pages/global/allOther.h"
+#include "pages/modulation/ModulationRouter.h"
+
+void MainContentComponent::fillStoreFromFactoryBank()
+{
+    // Until the factory bank is built in, every slot starts as the init
+    // patch that knows its own bank and number.
+    patchStore.clearQuick();
+    patchStore.ensureStorageAllocated (patchStoreSize);
+    for (int bank = 0; bank < numBanks; ++bank)
+    {
+        for (int number = 0; number < patchesPerBank; ++number)
+        {
+            for (int p = 0; p < patchSize; ++p)
+                patchStore.add (kInitPatch[(size_t) p]);
+            patchStore.set (patchStoreIndex (bank, number) + P_BANK, bank);
+            patchStore.set (patchStoreIndex (bank, number) + P_PATCH, number);
+        }
+    }
+}
+
+void MainContentComponent::selectPatch (int bank, int number)
+{
+    const bool loadInitPatch = (bank & 0x80) != 0;
+    const int slotBank = loadInitPatch ? (bank & 15) : (bank & 3);
+    const int slotNumber = number & 0x7F;
+
+    // A slot is read only from a complete store.
+    if (! loadInitPatch && ! isStoreComplete())
+        fillStoreFromFactoryBank();
+
+    const bool wasModified = patchModified;
+    patchSelectorPanel->setShowModified (false, false);
+
+    for (int k = 0; k < ModulationRouter::numNodes; ++k)
+        if (auto* node = modPage->getNode (k))
+            node->clearLinkDisplay();
+    for (int k = 0; k < ModulationRouter::numNodes; ++k)
+        if (auto* node = modPage->getNode (k))
+            node->rebuildDestinations (sendOnSelect);
+
+    if (loadInitPatch)
+    {
+        for (int p = 0; p < P_NAME_0; ++p)
+            editBuffer[(size_t) p] = initPatch[(size_t) p];
+        editBuffer[P_BANK] = slotBank;
+        editBuffer[P_PATCH] = slotNumber;
+    }
+    else
+    {
+        if (sendOnSelect)
+        {
+            const auto bankMessage = sysex::buildParamChange (P_BANK, slotBank);
+            sendSysEx (bankMessage.data(), (int) bankMessage.size());
+            const auto numberMessage = sysex::buildParamChange (P_PATCH, slotNumber);
+            sendSysEx (numberMessage.data(), (int) numberMessage.size());
+        }
+
+        const int base = patchStoreIndex (slotBank, slotNumber);
+        for (int p = 0; p < patchSize; ++p)
+            editBuffer[(size_t) p] = patchStore[base + p];
+    }
+
+    showPatchInControls();
+
+    auxPage->refresh (8);
+    auxPage->updateArpModeControls();
+    globalPage->updateWavePicture();
+
+    if (! loadInitPatch)
+    {
+        currentBank = slotBank;
+        currentProgram = slotNumber;
+        if (sendOnSelect)
+        {
+            // Handled after the echoes, whose modified marks it clears.
+            postMessage (new CCustomMessage (MSG_CLEAR_MODIFIED));
+            return;
+        }
+    }
+
+    patchSelectorPanel->setShowModified (true, patchModified != wasModified);
+}
+
+bool MainContentComponent::isPatchModified()
+{
+    if (isStoreComplete())
+        return patchModified;
+
+    patchModified = false;
+    patchSelectorPanel->setModified (currentBank, currentProgram, false);
+    return false;
+}
+
+void MainContentComponent::askToSavePatch()
+{
+    setControlsEnabled (false);
+
+    const auto name = nameEdited ? savedName : patchSelectorPanel->getPatchName (currentBank, currentProgram);
+
+    fileDialog->setMode (4);
+    if (currentBank < numBanks && currentProgram < patchesPerBank)
+    {
+        fileDialog->setPatchName (currentBank, currentProgram, name);
+        fileDialog->fillPatchList (currentBank);
+    }
+    fileDialog->setVisible (true);
+}
+
+void MainContentComponent::updateAllPatchNames()
+{
+    if (! isStoreComplete())
+        return;
+
+    for (int bank = 0; bank < numBanks; ++bank)
+    {
+        for (int number = 0; number < patchesPerBank; ++number)
+        {
+            const auto name = patchNameFromValues (patchStore.getRawDataPointer() + patchStoreIndex (bank, number));
+            patchSelectorPanel->setPatchName (bank, number, name);
+            categoryManager->setPatchName (bank, number, name);
+            fileDialog->setPatchName (bank, number, name);
+        }
+    }
+}

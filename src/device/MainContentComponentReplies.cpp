@@ -1,0 +1,710 @@
+// Everything the synthesizer sends in System Exclusive: listed, validated
+// (length first, then checksum), applied to the patch store or handed to the
+// page that shows it, and, during a load, answered with the next request.
+//
+// A reply moves a sequence on only while its request is pending, and the
+// pending flag is cleared when it is accepted: a late answer that crosses a
+// repeated request is taken once, never as the start of a second chain.
+
+#include "app/MainContentComponent.h"
+
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+#include "device/SysExMessages.h"
+#include "device/TimerIds.h"
+#include "library/category_manage.h"
+#include "library/patchSelector.h"
+#include "library/saveLoadFileDialog.h"
+#include "pages/effects/InsertEffect.h"
+#include "pages/expert/tabGlobal.h"
+#include "pages/global/allOther.h"
+#include "pages/macros/tabMacro.h"
+#include "pages/voice/tabArgOsc.h"
+#include "widgets/CMidiEventTableList.h"
+
+namespace
+{
+// Whole-message lengths of the device's replies, F0 and F7 included.
+constexpr int kPatchReplyLength = 200;
+constexpr int kMacroReplyLength = 75;
+constexpr int kTouchCurveReplyLength = 268;
+constexpr int kMidiCcReplyLength = 28;
+constexpr int kVersionReplyMinLength = 15;
+constexpr int kSerialReplyLength = 16;
+constexpr int kValueChangeMinLength = 13;   // fields up to position 11, then F7
+constexpr int kHardwareKeyMinLength = 15;   // fields up to position 13
+
+bool isCategoryReplyLength (int length)
+{
+    // Unnamed (14), named with m < 64 members (28 + 2m), or 64 members (154).
+    return length == 14 || length == 154 || (length >= 28 && length < 154 && length % 2 == 0);
+}
+
+/** The global dump ends at the first F7 from position 57 on; it must lie
+    inside what was received. */
+bool globalReplyComplete (const uint8_t* bytes, int length)
+{
+    for (int p = 57; p <= 100 && p < length; ++p)
+        if (bytes[p] == 0xF7)
+            return true;
+    return false;
+}
+
+juce::String nameFromBytes (const uint8_t* bytes, int count)
+{
+    juce::String name;
+    for (int i = 0; i < count; ++i)
+        name += juce::String::charToString ((juce::juce_wchar) bytes[i]);
+    return name;
+}
+} // namespace
+
+void MainContentComponent::listReceivedSysEx (const uint8_t* bytes, int length)
+{
+    monitor->addSysEx (MONITOR_IN, bytes, length);
+}
+
+void MainContentComponent::updateKeyStream()
+{
+    const bool wanted = pageTabs->getCurrentTabIndex() == 5 && expertPage->isAdvancedShown();
+    if (wanted && ! keyStreamOn)
+    {
+        keyStreamOn = true;
+        sendKeyStream (true);
+    }
+    else if (! wanted && keyStreamOn)
+    {
+        keyStreamOn = false;
+        sendKeyStream (false);
+    }
+}
+
+void MainContentComponent::handleDeviceReply (int length, const uint8_t* bytes)
+{
+    if (bytes == nullptr || length < 8)
+        return;
+
+    const int command = bytes[6];
+    const int item = bytes[7];
+
+    const bool quiet = command == sysex::CMD_KEEP_ALIVE || (command == sysex::CMD_DATA && item == sysex::ITEM_KEY_LEVEL);
+    if (! quiet)
+        listReceivedSysEx (bytes, length);
+
+    startTimer (TIMER_WATCHDOG, 12000);
+    updateKeyStream();
+
+    switch (command)
+    {
+        case sysex::CMD_VERSION: handleVersionReply (bytes, length); break;
+        case sysex::CMD_SERIAL: handleSerialReply (bytes, length); break;
+
+        case sysex::CMD_DATA:
+            switch (item)
+            {
+                case sysex::ITEM_DATA_DUMP: parseDataDump (bytes, length); break;
+                case sysex::ITEM_GLOBAL_CHANGE:
+                case sysex::ITEM_PARAM_CHANGE:
+                case sysex::ITEM_MACRO_CHANGE:
+                case sysex::ITEM_HARDWARE_CHANGE: handleDeviceValue (bytes, length); break;
+                default: break;
+            }
+            break;
+
+        case sysex::CMD_PATCH_SAVED: handlePatchSaved (bytes, length); break;
+
+        case sysex::CMD_ACK:
+            if (item != 0x17) // level reports have no display yet
+                handleAcknowledgement (bytes, length);
+            break;
+
+        case sysex::CMD_NAK: handleAcknowledgement (bytes, length); break;
+        default: break;
+    }
+}
+
+//==============================================================================
+// Version and serial
+
+void MainContentComponent::handleVersionReply (const uint8_t* bytes, int length)
+{
+    const auto words = length >= kVersionReplyMinLength ? sysex::parseVersionReply (bytes, length) : std::nullopt;
+    if (! words)
+    {
+        if (versionPending)
+            startTimer (TIMER_VERSION, 500);
+        return;
+    }
+
+    deviceVersion = { words->v2, words->v3, words->v1 };
+    globalPage->setFirmwareVersion (words->v1, words->v2, words->v3);
+
+    if (! versionPending)
+        return; // shown, but it moves nothing on
+
+    versionPending = false;
+    stopTimer (TIMER_VERSION);
+    loadRetryCount = 0;
+    addReport ("Get versions.");
+    sendTimedRequest (TIMER_MACRO);
+}
+
+void MainContentComponent::handleSerialReply (const uint8_t* bytes, int length)
+{
+    if (length != kSerialReplyLength)
+        return;
+
+    const auto serial = sysex::parseSerialReply (bytes, length);
+    if (! serial)
+        return;
+
+    juce::String text ("T");
+    text << juce::String::formatted ("%x", (*serial)[0]);
+    for (int i = 1; i < 6; ++i)
+        text << juce::String::formatted ("%02x", (*serial)[(size_t) i]);
+    globalPage->getSerialNumberLabel().setText (text, juce::dontSendNotification);
+}
+
+//==============================================================================
+// Single values the device reports: shown only, never stored or sent back.
+
+void MainContentComponent::handleDeviceValue (const uint8_t* bytes, int length)
+{
+    if (length < kValueChangeMinLength)
+        return;
+
+    const int item = bytes[7];
+    const int index = bytes[8] * 128 + bytes[9];
+    const int value = bytes[10] * 128 + bytes[11];
+
+    switch (item)
+    {
+        case sysex::ITEM_GLOBAL_CHANGE:
+            if (index == 11)
+            {
+                if (value >= 40 && value <= 240)
+                {
+                    auxPage->setTempo (value, juce::sendNotificationAsync);
+                    tempoLabel->setText (juce::String (value), juce::dontSendNotification);
+                }
+            }
+            else if (index == 20)
+            {
+                globalPage->setGlobalParameter (20, bytes[11] != 0 ? 1 : 0);
+            }
+            else if (index == 23)
+            {
+                globalPage->setGlobalParameter (23, value != 0 ? 1 : 0);
+            }
+            else if (index <= 19)
+            {
+                globalPage->setGlobalParameter (index, value);
+            }
+            break;
+
+        case sysex::ITEM_PARAM_CHANGE:
+            applyDeviceParameter (index, value);
+            break;
+
+        case sysex::ITEM_MACRO_CHANGE:
+            if (index < 64)
+                macroPage->setValue (index, value);
+            break;
+
+        case sysex::ITEM_HARDWARE_CHANGE:
+            handleHardwareValue (bytes, length);
+            break;
+
+        default: break;
+    }
+}
+
+void MainContentComponent::applyDeviceParameter (int parameter, int value)
+{
+    switch (parameter)
+    {
+        case 168:
+        case 176:
+            if (! boundToggles[(size_t) parameter].empty())
+                boundToggles[(size_t) parameter][0]->setToggleState (value >= 64, juce::dontSendNotification);
+            break;
+
+        case 170:
+        case 171:
+        case 172:
+        case 173:
+            if (auto* combo = boundCombos[(size_t) parameter])
+                combo->setSelectedId (value + 1, juce::dontSendNotification);
+            if (parameter == 172)
+                auxPage->updateArpModeControls();
+            break;
+
+        case 174:
+            if (auto* slider = boundSliders[(size_t) parameter])
+                slider->setValue (value, juce::dontSendNotification);
+            break;
+
+        case 175:
+        {
+            const auto& toggles = boundToggles[(size_t) parameter];
+            if (toggles.size() > 0)
+                toggles[0]->setToggleState ((value & 1) != 0, juce::dontSendNotification);
+            if (toggles.size() > 1)
+                toggles[1]->setToggleState ((value & 2) != 0, juce::dontSendNotification);
+            break;
+        }
+
+        case 224:
+            patchSelectorPanel->setFilterEnabled (value != 0);
+            refreshCategoryFilter();
+            patchSelectorPanel->refreshPatchLabels();
+            patchSelectorPanel->updateNavigationButtons();
+            break;
+
+        case 225:
+            patchSelectorPanel->selectCategory (value);
+            if (patchSelectorPanel->isFilterEnabled())
+            {
+                const int chosen = patchSelectorPanel->filterCategory;
+                if (categoryManager->getNumCategories() > 0 && juce::isPositiveAndBelow (chosen, categoryManager->getNumCategories()))
+                {
+                    std::array<int32_t, 64> codes;
+                    codes.fill (-1);
+                    const auto members = categoryManager->getCategoryMembers (chosen);
+                    std::copy_n (members.begin(), juce::jmin ((int) members.size(), 64), codes.begin());
+                    patchSelectorPanel->setCategoryMembers (chosen, codes.data());
+                }
+                patchSelectorPanel->fillFilteredPatchCombo();
+            }
+            break;
+
+        default: break;
+    }
+}
+
+void MainContentComponent::handleHardwareValue (const uint8_t* bytes, int length)
+{
+    const int index = bytes[8] * 128 + bytes[9];
+
+    if (index <= 15)
+        expertPage->setHardwareValue (index, bytes[10], bytes[11]);
+    else if (index <= 40)
+    {
+        if (length < kHardwareKeyMinLength)
+            return;
+        expertPage->setHardwareValue (index, bytes[10] * 256 + bytes[11], bytes[12] * 256 + bytes[13]);
+    }
+    else
+        return;
+
+    if (index != 40 || ! hardwarePending)
+        return;
+
+    addReport ("Load HARDWARE OK.");
+    hardwarePending = false;
+    hardwareRequestIndex = 0;
+    stopTimer (TIMER_HARDWARE);
+
+    if (loadAllActive)
+    {
+        loadRetryCount = 0;
+        categoryIndex = 0;
+        categoryManager->clearCategoryCombo();
+        sendTimedRequest (TIMER_CATEGORY, 3000);
+    }
+}
+
+//==============================================================================
+// Patches the device saved by itself
+
+void MainContentComponent::handlePatchSaved (const uint8_t* bytes, int length)
+{
+    const auto patch = length == kPatchReplyLength ? sysex::parsePatchSaved (bytes, length) : std::nullopt;
+    if (! patch || ! patch->checksumOk)
+    {
+        addReport ("Patch data error.");
+        return;
+    }
+
+    const int bank = patch->parameters[2] & 3;
+    const int number = patch->parameters[3] & 0x7F;
+    storePatchBytes (bank, number, patch->parameters.data());
+
+    const auto name = nameFromBytes (patch->parameters.data() + 178, 10);
+    patchSelectorPanel->setPatchName (bank, number, name);
+    categoryManager->setPatchName (bank, number, name);
+    fileDialog->setPatchName (bank, number, name);
+    addReport ("Save patch OK.");
+}
+
+void MainContentComponent::storePatchBytes (int bank, int number, const uint8_t* parameters)
+{
+    if (! isStoreComplete())
+        fillStoreFromFactoryBank();
+
+    const int offset = ((bank & 3) * patchesPerBank + (number & 0x7F)) * patchSize;
+    for (int k = 0; k < patchSize; ++k)
+        patchStore.set (offset + k, parameters[k]);
+}
+
+//==============================================================================
+// Data dumps
+
+void MainContentComponent::parseDataDump (const uint8_t* bytes, int length)
+{
+    if (length < 10)
+        return;
+
+    switch (bytes[8])
+    {
+        case sysex::DUMP_GLOBAL: handleGlobalDump (bytes, length); break;
+        case sysex::DUMP_MIDI_CC: handleMidiCcDump (bytes, length); break;
+        case sysex::DUMP_MACRO: handleMacroDump (bytes, length); break;
+        case sysex::DUMP_HARDWARE: handleHardwareDump (bytes, length); break;
+        case sysex::DUMP_TOUCH_CURVE: handleTouchCurveDump (bytes, length); break;
+        case sysex::DUMP_CATEGORY: handleCategoryDump (bytes, length); break;
+        case sysex::DUMP_PATCH: handlePatchDump (bytes, length); break;
+        default: break;
+    }
+}
+
+void MainContentComponent::handleGlobalDump (const uint8_t* bytes, int length)
+{
+    const bool wasPending = globalPending;
+    globalPending = false;
+
+    const auto dump = globalReplyComplete (bytes, length) ? sysex::parseGlobalDump (bytes, length) : std::nullopt;
+    if (! dump || ! dump->checksumOk)
+    {
+        addReport ("Global data error.");
+        if (loadAllActive && wasPending)
+        {
+            globalPending = true;
+            retryAfterBadReply (TIMER_GLOBAL);
+        }
+        return;
+    }
+
+    for (int k = 0; k < dump->valueCount; ++k)
+    {
+        const int value = dump->values[(size_t) k];
+        const int low = value & 0x7F;
+
+        if (k == 0)
+        {
+            if (value <= 1023)
+                globalPage->setGlobalParameter (0, value);
+        }
+        else if (k == 11)
+        {
+            if (value >= 40 && value <= 240)
+                auxPage->setTempo (value, juce::sendNotificationAsync);
+        }
+        else if (k <= 23)
+        {
+            globalPage->setGlobalParameter (k, low);
+        }
+    }
+
+    addReport ("Load Global data OK.");
+    if (loadAllActive && wasPending)
+    {
+        stopTimer (TIMER_GLOBAL);
+        loadRetryCount = 0;
+        sendTimedRequest (TIMER_MIDI_CC);
+    }
+}
+
+void MainContentComponent::handleMidiCcDump (const uint8_t* bytes, int length)
+{
+    const bool wasPending = midiCcPending;
+    midiCcPending = false;
+
+    const auto dump = length == kMidiCcReplyLength ? sysex::parseMidiCcDump (bytes, length) : std::nullopt;
+    if (! dump || ! dump->checksumOk)
+    {
+        addReport ("MIDI CC data error.");
+        if (loadAllActive && wasPending)
+        {
+            midiCcPending = true;
+            retryAfterBadReply (TIMER_MIDI_CC);
+        }
+        return;
+    }
+
+    for (int slot = 0; slot < 16; ++slot)
+    {
+        int controller = dump->controllers[(size_t) slot];
+        if (controller > 119)
+            continue;
+        if (controller == 0 || controller == 6)
+            controller = 1;
+        globalPage->setCcMapController (slot, controller);
+    }
+
+    addReport ("Load MIDI CC OK.");
+    if (loadAllActive && wasPending)
+    {
+        stopTimer (TIMER_MIDI_CC);
+        loadRetryCount = 0;
+        hardwareRequestIndex = 0;
+        sendTimedRequest (TIMER_HARDWARE);
+    }
+}
+
+void MainContentComponent::handleMacroDump (const uint8_t* bytes, int length)
+{
+    const bool wasPending = macroPending;
+    macroPending = false;
+
+    const auto dump = length == kMacroReplyLength ? sysex::parseMacroDump (bytes, length, sysex::DumpForm::device)
+                                                  : std::nullopt;
+    if (! dump || ! dump->checksumOk)
+    {
+        addReport ("MACRO data error.");
+        if (loadAllActive && wasPending)
+        {
+            macroPending = true;
+            retryAfterBadReply (TIMER_MACRO);
+        }
+        return;
+    }
+
+    applyMacroValues (dump->values);
+
+    addReport ("Load MACRO OK.");
+    if (loadAllActive && wasPending)
+    {
+        stopTimer (TIMER_MACRO);
+        loadRetryCount = 0;
+        sendTimedRequest (TIMER_GLOBAL);
+    }
+}
+
+void MainContentComponent::applyMacroValues (const std::array<int, 64>& values)
+{
+    // Values 4..15 are not used by the page.
+    for (int k = 0; k < 64; ++k)
+        if (k < 4 || k >= 16)
+            macroPage->setValue (k, values[(size_t) k]);
+}
+
+void MainContentComponent::handleHardwareDump (const uint8_t* bytes, int length)
+{
+    // Nothing asks for it; when it comes and holds, it is read as a macro block.
+    const auto dump = length == kMacroReplyLength ? sysex::parseHardwareDump (bytes, length) : std::nullopt;
+    if (dump && dump->checksumOk)
+        applyMacroValues (dump->values);
+}
+
+void MainContentComponent::handleTouchCurveDump (const uint8_t* bytes, int length)
+{
+    const int curve = bytes[9];
+    if (! hardwarePending || curve != hardwareRequestIndex)
+        return;
+
+    const auto dump = length == kTouchCurveReplyLength ? sysex::parseTouchCurveDump (bytes, length, sysex::DumpForm::device)
+                                                       : std::nullopt;
+    if (! dump || ! dump->checksumOk)
+    {
+        retryAfterBadReply (TIMER_HARDWARE);
+        return;
+    }
+
+    expertPage->setTouchCurve (curve, bytes + 10);
+
+    ++hardwareRequestIndex;
+    if (curve <= 4)
+    {
+        loadRetryCount = 0;
+        sendTimedRequest (TIMER_HARDWARE);
+    }
+}
+
+void MainContentComponent::handleCategoryDump (const uint8_t* bytes, int length)
+{
+    // Only the category asked for is taken, once.
+    if (! categoryPending)
+        return;
+
+    const auto dump = isCategoryReplyLength (length) ? sysex::parseCategoryDump (bytes, length) : std::nullopt;
+    if (! dump || ! dump->checksumOk || dump->index != categoryIndex)
+    {
+        retryAfterBadReply (TIMER_CATEGORY);
+        return;
+    }
+
+    if (dump->unnamed)
+    {
+        finishCategoryLoad();
+        return;
+    }
+
+    const int i = categoryIndex;
+    if (i >= categoryManager->getNumCategories())
+        categoryManager->addCategory();
+
+    std::array<int32_t, 64> codes;
+    codes.fill (-1);
+    std::copy_n (dump->members.begin(), juce::jmin ((int) dump->members.size(), 64), codes.begin());
+    categoryManager->setCategoryMembers (i, codes.data());
+
+    if (categoryManager->getNumCategories() > i)
+        categoryManager->setCategoryName (i, dump->name);
+
+    ++categoryIndex;
+    stopTimer (TIMER_CATEGORY);
+
+    if (categoryIndex >= 32)
+        finishCategoryLoad();
+    else
+        sendTimedRequest (TIMER_CATEGORY, 2000);
+}
+
+void MainContentComponent::finishCategoryLoad()
+{
+    categoryPending = false;
+    stopTimer (TIMER_CATEGORY);
+    categoryManager->selectCategory (savedCategoryIndex);
+    addReport ("Load CATEGORY OK!");
+    refreshCategoryFilter();
+
+    if (loadAllActive)
+        startPatchStepOfLoadAll();
+}
+
+void MainContentComponent::handlePatchDump (const uint8_t* bytes, int length)
+{
+    const auto patch = length == kPatchReplyLength ? sysex::parsePatchDump (bytes, length) : std::nullopt;
+    if (! patch || ! patch->checksumOk)
+    {
+        if (patchRequestPending)
+            retryAfterBadReply (TIMER_PATCH);
+        else
+            addReport ("Patch data error.");
+        return;
+    }
+
+    const auto& p = patch->parameters;
+
+    if (patchRequestPending)
+    {
+        storePatchBytes (requestedBank, requestedNumber, p.data());
+        advancePatchLoad();
+        return;
+    }
+
+    if (p[2] == 4)
+    {
+        std::copy (p.begin(), p.end(), initPatch.begin());
+        addReport ("Load init patch OK.");
+        return;
+    }
+
+    // The device's current patch, or one the user chose on it: shown, not sent back.
+    const int bank = p[2] & 3;
+    const int number = p[3] & 0x7F;
+    requestedBank = (uint8_t) bank;
+    requestedNumber = (uint8_t) number;
+    storePatchBytes (bank, number, p.data());
+
+    patchSelectorPanel->modifiedFlag = false;
+    patchSelectorPanel->modifiedBank = 255;
+    patchSelectorPanel->modifiedNumber = 255;
+    patchSelectorPanel->nameEditStarted = false;
+    patchSelectorPanel->selectPatch (bank, number);
+
+    sendOnSelect = false;
+    selectPatch (bank, number);
+    sendOnSelect = true;
+
+    oscPage->refreshWavePictures();
+    addReport ("Change patch OK.");
+}
+
+void MainContentComponent::advancePatchLoad()
+{
+    switch (patchLoadScope)
+    {
+        case 2:
+        {
+            if (++requestedNumber > 127)
+            {
+                requestedNumber = 0;
+                ++requestedBank;
+            }
+
+            if (requestedBank < numBanks)
+            {
+                sendTimedRequest (TIMER_PATCH);
+                return;
+            }
+
+            requestedBank = 0;
+            patchRequestPending = false;
+            addReport ("Load all patches OK.");
+            stopTimer (TIMER_PATCH);
+
+            if (loadAllActive)
+            {
+                sendSysEx (sysex::buildRequestPatch (4, 0));
+                requestCurrentPatch();
+                updateAllPatchNames();
+                patchSelectorPanel->setControlsEnabled (true);
+                patchSelectorPanel->fillPatchCombo (0);
+                patchSelectorPanel->selectPatch (0, 0);
+                loadAllActive = false;
+            }
+            else
+            {
+                selectPatch (currentBank, currentProgram);
+                updateAllPatchNames();
+                patchSelectorPanel->setControlsEnabled (true);
+                patchSelectorPanel->fillPatchCombo (currentBank);
+                patchSelectorPanel->selectPatch (currentBank, currentProgram);
+            }
+            return;
+        }
+
+        case 1:
+        {
+            if (++requestedNumber < 128)
+            {
+                sendTimedRequest (TIMER_PATCH);
+                return;
+            }
+
+            requestedNumber = 0;
+            patchRequestPending = false;
+            addReport ("Load bank patches OK.");
+            updateAllPatchNames();
+            patchSelectorPanel->setControlsEnabled (true);
+            if (currentBank == requestedBank)
+            {
+                selectPatch (currentBank, currentProgram);
+                patchSelectorPanel->fillPatchCombo (currentBank);
+                patchSelectorPanel->selectPatch (currentBank, currentProgram);
+            }
+            stopTimer (TIMER_PATCH);
+            return;
+        }
+
+        default:
+        {
+            stopTimer (TIMER_PATCH);
+            patchRequestPending = false;
+            selectPatch (requestedBank, requestedNumber);
+            addReport ("Load patch OK.");
+
+            const int offset = (requestedBank * patchesPerBank + requestedNumber) * patchSize + 178;
+            juce::String name;
+            for (int k = 0; k < 10; ++k)
+                name += juce::String::charToString ((juce::juce_wchar) (uint8_t) patchStore[offset + k]);
+            patchSelectorPanel->setPatchName (requestedBank, requestedNumber, name);
+            categoryManager->setPatchName (requestedBank, requestedNumber, name);
+            fileDialog->setPatchName (requestedBank, requestedNumber, name);
+            patchSelectorPanel->selectPatch (requestedBank, requestedNumber);
+            return;
+        }
+    }
+}

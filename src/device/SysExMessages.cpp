@@ -1,0 +1,654 @@
+#include "device/SysExMessages.h"
+
+namespace sysex
+{
+namespace
+{
+constexpr uint8_t kEnd = 0xF7;
+
+uint8_t seven (int v) noexcept { return (uint8_t) (v & 0x7F); }
+uint8_t high7 (int v) noexcept { return (uint8_t) ((v >> 7) & 0x7F); }
+
+/** The frame followed by the given body bytes (command onwards, F7 included). */
+Bytes framed (std::initializer_list<int> body)
+{
+    Bytes out (kFrame, kFrame + kFrameSize);
+    out.reserve (kFrameSize + body.size());
+    for (int b : body)
+        out.push_back ((uint8_t) b);
+    return out;
+}
+
+Bytes frameOnly (size_t reserve)
+{
+    Bytes out (kFrame, kFrame + kFrameSize);
+    out.reserve (reserve);
+    return out;
+}
+
+/** Appends the checksum over everything from the command byte on, then F7. */
+void closeWithChecksum (Bytes& out)
+{
+    out.push_back (checksum (out.data(), kFrameSize, (int) out.size(), 0));
+    out.push_back (kEnd);
+}
+
+bool isData (const uint8_t* bytes, int length, uint8_t item) noexcept
+{
+    return length >= 8 && bytes[6] == CMD_DATA && bytes[7] == item;
+}
+
+bool isDump (const uint8_t* bytes, int length, uint8_t type) noexcept
+{
+    return isData (bytes, length, ITEM_DATA_DUMP) && length >= 9 && bytes[8] == type;
+}
+
+/** Latin-1 text of up to maxBytes bytes, ending at the first zero. */
+juce::String latin1 (const uint8_t* bytes, int maxBytes)
+{
+    juce::String text;
+    for (int i = 0; i < maxBytes && bytes[i] != 0; ++i)
+        text += juce::String::charToString ((juce::juce_wchar) bytes[i]);
+    return text;
+}
+
+void appendPatchBody (Bytes& out, const uint8_t* params)
+{
+    for (int i = 0; i < kPatchBytes; ++i)
+        out.push_back (params[i]);
+}
+
+/** Masks a patch's bytes for the wire: seven bits each, the name printable. */
+std::array<uint8_t, kPatchBytes> wirePatch (const int32_t* parameters)
+{
+    constexpr int nameFirst = 178;
+    std::array<uint8_t, kPatchBytes> out {};
+    for (int i = 0; i < kPatchBytes; ++i)
+        out[(size_t) i] = i >= nameFirst ? nameByte ((juce::juce_wchar) (parameters[i] & 0xFF))
+                                         : seven (parameters[i]);
+    return out;
+}
+
+std::array<uint8_t, kPatchBytes> wirePatch (const uint8_t* parameters)
+{
+    std::array<int32_t, kPatchBytes> wide {};
+    for (int i = 0; i < kPatchBytes; ++i)
+        wide[(size_t) i] = parameters[i];
+    return wirePatch (wide.data());
+}
+
+std::optional<PatchData> readPatch (const uint8_t* bytes, int length, int checksumStart, bool sumFromCommand)
+{
+    constexpr int first = 10, csPos = first + kPatchBytes;
+    if (length <= csPos)
+        return std::nullopt;
+
+    PatchData p;
+    for (int i = 0; i < kPatchBytes; ++i)
+        p.parameters[(size_t) i] = bytes[first + i];
+    const uint8_t cs = sumFromCommand ? checksum (bytes, kFrameSize, csPos, 0)
+                                      : checksum (bytes, first, csPos, checksumStart);
+    p.checksumOk = cs == bytes[csPos];
+    return p;
+}
+} // namespace
+
+//==============================================================================
+uint8_t checksum (const uint8_t* bytes, int from, int to, int start) noexcept
+{
+    int sum = start;
+    for (int i = from; i < to; ++i)
+        sum += bytes[i];
+    return (uint8_t) (sum & 0x7F);
+}
+
+uint8_t nameByte (juce::juce_wchar c) noexcept
+{
+    return (c >= 0x20 && c <= 0x7E) ? (uint8_t) c : (uint8_t) 0x20;
+}
+
+bool hasSynthFrame (const uint8_t* bytes, int length) noexcept
+{
+    if (length < 8 || bytes[length - 1] != kEnd)
+        return false;
+    for (int i = 0; i < kFrameSize; ++i)
+        if (bytes[i] != kFrame[i])
+            return false;
+    return true;
+}
+
+MessageKind classify (const uint8_t* bytes, int length) noexcept
+{
+    if (length < 8)
+        return MessageKind::unknown;
+
+    const uint8_t cmd = bytes[6], item = bytes[7];
+    switch (cmd)
+    {
+        case CMD_VERSION: // the 9-byte request is shorter than any reply
+            return (item == 0 && length <= 9) ? MessageKind::versionRequest : MessageKind::versionReply;
+        case CMD_REQUEST: return (item == 0x00 || item == 0x01 || item == 0x16) ? MessageKind::blockRequest : MessageKind::unknown;
+        case CMD_REQUEST_CS:
+            if (item == 0x12) return MessageKind::requestMacro;
+            if (item == 0x15) return MessageKind::requestCategory;
+            return MessageKind::unknown;
+        case CMD_DATA:
+            switch (item)
+            {
+                case ITEM_DATA_DUMP: return MessageKind::dataDump;
+                case ITEM_PATCH_STORE: return MessageKind::patchStore;
+                case ITEM_PATCH_NAME: return MessageKind::patchName;
+                case ITEM_GLOBAL_CHANGE: return MessageKind::globalChange;
+                case ITEM_PARAM_CHANGE: return MessageKind::paramChange;
+                case ITEM_MACRO_CHANGE: return MessageKind::macroChange;
+                case ITEM_HARDWARE_CHANGE: return MessageKind::hardwareChange;
+                case ITEM_KEY_LEVEL: return MessageKind::keyLevel;
+                case ITEM_CC_MAP_CHANGE: return MessageKind::ccMapChange;
+                default: return MessageKind::unknown;
+            }
+        case CMD_PATCH_SAVED: return MessageKind::patchSaved;
+        case CMD_FACTORY_RESET: return item == 0 ? MessageKind::factoryReset : MessageKind::unknown;
+        case CMD_SERIAL: return item == 0x01 ? MessageKind::serial : MessageKind::unknown;
+        case CMD_KEY_STREAM: return item <= 1 ? MessageKind::keyStream : MessageKind::unknown;
+        case CMD_KEEP_ALIVE: return MessageKind::keepAlive;
+        case CMD_REAL_WAVE_SENSE: return MessageKind::realWaveSense;
+        case CMD_ACK: return (item == 0x00 || item == 0x01 || item == 0x17) ? MessageKind::ack : MessageKind::unknown;
+        case CMD_NAK: return item <= 1 ? MessageKind::nak : MessageKind::unknown;
+        default: return MessageKind::unknown;
+    }
+}
+
+int globalClockValue (bool clockRunning, int receiveClock) noexcept
+{
+    return ((clockRunning ? 0x02 : 0x00) << 7) | (receiveClock & 0x7F);
+}
+
+//==============================================================================
+Bytes buildVersionRequest()       { return framed ({ 0x00, 0x00, kEnd }); }
+Bytes buildSerialRequest()        { return framed ({ 0x74, 0x01, 0x00, kEnd }); }
+Bytes buildRequestGlobal()        { return framed ({ 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, kEnd }); }
+Bytes buildRequestMidiCc()        { return framed ({ 0x01, 0x00, 0x16, 0x00, 0x00, 0x00, 0x00, kEnd }); }
+Bytes buildRequestHardware (int n) { return framed ({ 0x01, 0x16, seven (n), 0x00, 0x00, 0x00, 0x00, kEnd }); }
+Bytes buildRequestCurrentPatch()  { return framed ({ 0x01, 0x00, 0x01, 0x00, kEnd }); }
+
+Bytes buildRequestPatch (int bank, int number)
+{
+    return framed ({ 0x01, 0x01, seven (bank), seven (number), kEnd });
+}
+
+Bytes buildRequestMacro()
+{
+    auto out = framed ({ CMD_REQUEST_CS, 0x12 });
+    closeWithChecksum (out);
+    return out;
+}
+
+Bytes buildRequestCategory (int index)
+{
+    auto out = framed ({ CMD_REQUEST_CS, 0x15, seven (index) });
+    closeWithChecksum (out);
+    return out;
+}
+
+//==============================================================================
+Bytes buildParamChange (int parameter, int value)
+{
+    const bool pseudo = parameter >= 224 && parameter <= 226;
+    return framed ({ CMD_DATA, ITEM_PARAM_CHANGE, high7 (parameter), seven (parameter),
+                     pseudo ? 0 : high7 (value), seven (value), 0x00, kEnd });
+}
+
+Bytes buildGlobalChange (int index, int value)
+{
+    return framed ({ CMD_DATA, ITEM_GLOBAL_CHANGE, 0x00, seven (index), high7 (value), seven (value), 0x00, kEnd });
+}
+
+Bytes buildMacroChange (int index, int value)
+{
+    return framed ({ CMD_DATA, ITEM_MACRO_CHANGE, high7 (index), seven (index), high7 (value), seven (value), 0x00, kEnd });
+}
+
+Bytes buildHardwareChange (int index, int value)
+{
+    return framed ({ CMD_DATA, ITEM_HARDWARE_CHANGE, high7 (index), seven (index), high7 (value), seven (value), 0x00, kEnd });
+}
+
+Bytes buildHardwareCommit()
+{
+    return framed ({ CMD_DATA, ITEM_HARDWARE_CHANGE, 0x00, 0x7F, 0x00, 0x7F, 0x00, kEnd });
+}
+
+Bytes buildHardwareKey (int index, int curve, int minVelocity, int maxVelocity, int gain)
+{
+    return framed ({ CMD_DATA, ITEM_HARDWARE_CHANGE, 0x00, seven (index),
+                     seven (curve), seven (minVelocity), seven (maxVelocity), seven (gain), 0x00, kEnd });
+}
+
+Bytes buildCcMapChange (int slot, int controller)
+{
+    return framed ({ CMD_DATA, ITEM_CC_MAP_CHANGE, 0x00, seven (slot), high7 (controller), seven (controller), 0x00, kEnd });
+}
+
+//==============================================================================
+Bytes buildPatchName (int bank, int number, const juce::String& name)
+{
+    auto out = framed ({ CMD_DATA, ITEM_PATCH_NAME, seven (bank), seven (number) });
+    auto p = name.getCharPointer();
+    for (int i = 0; i < 10; ++i)
+    {
+        const juce::juce_wchar c = p.isEmpty() ? (juce::juce_wchar) ' ' : p.getAndAdvance();
+        out.push_back (nameByte (c));
+    }
+    out.push_back (kEnd);
+    return out;
+}
+
+Bytes buildPatchStore (int bank, int number, const int32_t* parameters)
+{
+    auto out = frameOnly (200);
+    out.insert (out.end(), { CMD_DATA, ITEM_PATCH_STORE, seven (bank), seven (number) });
+    const auto body = wirePatch (parameters);
+    appendPatchBody (out, body.data());
+    closeWithChecksum (out);
+    return out;
+}
+
+Bytes buildPatchStore (int bank, int number, const uint8_t* parameters)
+{
+    std::array<int32_t, kPatchBytes> wide {};
+    for (int i = 0; i < kPatchBytes; ++i)
+        wide[(size_t) i] = parameters[i];
+    return buildPatchStore (bank, number, wide.data());
+}
+
+//==============================================================================
+Bytes buildGlobalDump (const std::array<int, kGlobalValues>& values)
+{
+    auto out = frameOnly (62);
+    out.insert (out.end(), { CMD_DATA, ITEM_DATA_DUMP, DUMP_GLOBAL, 0x00 });
+    for (int v : values)
+    {
+        out.push_back (high7 (v));
+        out.push_back (seven (v));
+    }
+    closeWithChecksum (out);
+    return out;
+}
+
+static Bytes buildBlockDump (uint8_t type, const std::array<int, kMacroValues>& values, DumpForm form)
+{
+    auto out = frameOnly (76);
+    out.insert (out.end(), { CMD_DATA, ITEM_DATA_DUMP, type });
+    if (form == DumpForm::editor)
+        out.push_back (0x00);
+    for (int v : values)
+        out.push_back (seven (v));
+    closeWithChecksum (out);
+    return out;
+}
+
+Bytes buildMacroDump (const std::array<int, kMacroValues>& values, DumpForm form)
+{
+    return buildBlockDump (DUMP_MACRO, values, form);
+}
+
+Bytes buildHardwareDump (const std::array<int, kMacroValues>& values)
+{
+    return buildBlockDump (DUMP_HARDWARE, values, DumpForm::device);
+}
+
+Bytes buildTouchCurveDump (int curve, const std::array<int, kTouchCurveValues>& values, DumpForm form)
+{
+    auto out = frameOnly (270);
+    out.insert (out.end(), { CMD_DATA, ITEM_DATA_DUMP, DUMP_TOUCH_CURVE });
+    if (form == DumpForm::editor)
+        out.insert (out.end(), { (uint8_t) 0x00, seven (curve), (uint8_t) 0x00 });
+    else
+        out.push_back (seven (curve));
+
+    // The device keeps its curves the other way round.
+    for (int j = 0; j < kTouchCurveValues; ++j)
+        out.push_back (seven (values[(size_t) (kTouchCurveValues - 1 - j)]));
+    closeWithChecksum (out);
+    return out;
+}
+
+Bytes buildCategoryDump (int index, const juce::String& name, const std::vector<int32_t>& members)
+{
+    auto out = frameOnly (154);
+    out.insert (out.end(), { CMD_DATA, ITEM_DATA_DUMP, DUMP_CATEGORY, seven (index) });
+
+    // An empty name is the unnamed form, which also ends a category list.
+    if (name.isEmpty())
+    {
+        out.insert (out.end(), { (uint8_t) 0x00, (uint8_t) 0x00 });
+        closeWithChecksum (out);
+        return out;
+    }
+
+    auto p = name.getCharPointer();
+    for (int i = 0; i < kCategoryNameBytes; ++i)
+        out.push_back (p.isEmpty() ? (uint8_t) 0x00 : nameByte (p.getAndAdvance()));
+
+    int count = 0;
+    for (auto code : members)
+    {
+        if (code < 0 || count == kCategoryMaxMembers)
+            break;
+        out.push_back (seven (code >> 8));
+        out.push_back (seven (code));
+        ++count;
+    }
+    if (count < kCategoryMaxMembers)
+        out.insert (out.end(), { (uint8_t) 0x7F, (uint8_t) 0x7F });
+
+    closeWithChecksum (out);
+    return out;
+}
+
+Bytes buildMidiCcDump (const std::array<int, kCcSlots>& controllers)
+{
+    auto out = frameOnly (28);
+    out.insert (out.end(), { CMD_DATA, ITEM_DATA_DUMP, DUMP_MIDI_CC, 0x00 });
+    for (int c : controllers)
+        out.push_back (seven (c));
+    closeWithChecksum (out);
+    return out;
+}
+
+Bytes buildPatchDump (const uint8_t* parameters)
+{
+    auto out = frameOnly (200);
+    out.insert (out.end(), { CMD_DATA, ITEM_DATA_DUMP, DUMP_PATCH, 0x00 });
+    const auto body = wirePatch (parameters);
+    appendPatchBody (out, body.data());
+    closeWithChecksum (out);
+    return out;
+}
+
+//==============================================================================
+Bytes buildFactoryReset()            { return framed ({ CMD_FACTORY_RESET, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, kEnd }); }
+Bytes buildRealWaveSense (int value) { return framed ({ CMD_REAL_WAVE_SENSE, seven (value), 0x00, 0x00, 0x00, 0x00, 0x00, kEnd }); }
+Bytes buildKeyStream (bool start)    { return framed ({ CMD_KEY_STREAM, start ? 0x01 : 0x00, 0x00, 0x00, kEnd }); }
+
+Bytes buildVersionReply (int v1, int v2, int v3)
+{
+    return framed ({ CMD_VERSION, 0x00, seven (v1 >> 8), seven (v1), seven (v2 >> 8), seven (v2),
+                     seven (v3 >> 8), seven (v3), kEnd });
+}
+
+Bytes buildSerialReply (const std::array<uint8_t, 6>& serial)
+{
+    int flag = 0x40;
+    for (int i = 0; i < 6; ++i)
+        if ((serial[(size_t) i] & 0x80) != 0)
+            flag |= 1 << (5 - i);
+
+    auto out = framed ({ CMD_SERIAL, 0x01, flag });
+    for (auto s : serial)
+        out.push_back (seven (s));
+    out.push_back (kEnd);
+    return out;
+}
+
+Bytes buildPatchSaved (const uint8_t* parameters)
+{
+    constexpr int first = 10;
+    auto out = frameOnly (200);
+    out.insert (out.end(), { CMD_PATCH_SAVED, 0x00, 0x00, 0x00 });
+    const auto body = wirePatch (parameters);
+    appendPatchBody (out, body.data());
+    // Bytes 7..9 are not part of this message's checksum: it is 7 + the body.
+    out.push_back (checksum (out.data(), first, (int) out.size(), 7));
+    out.push_back (kEnd);
+    return out;
+}
+
+Bytes buildKeyLevel (int note, int level)
+{
+    return framed ({ CMD_DATA, ITEM_KEY_LEVEL, 0x00, seven (note), high7 (level), seven (level), 0x00, kEnd });
+}
+
+Bytes buildKeepAlive() { return framed ({ CMD_KEEP_ALIVE, 0x00, kEnd }); }
+
+Bytes buildAck (int item, int type)
+{
+    if (item == 0x17)
+        return framed ({ CMD_ACK, 0x17, 0x00, seven (type), kEnd });
+    if (item == 0x01)
+        return framed ({ CMD_ACK, 0x01, 0x00, kEnd });
+    return framed ({ CMD_ACK, 0x00, seven (type), kEnd });
+}
+
+Bytes buildNak (int item, int type)
+{
+    if (item == 0x01)
+        return framed ({ CMD_NAK, 0x01, 0x00, kEnd });
+    return framed ({ CMD_NAK, 0x00, seven (type), kEnd });
+}
+
+//==============================================================================
+std::optional<VersionWords> parseVersionReply (const uint8_t* bytes, int length)
+{
+    if (length < 14 || bytes[6] != CMD_VERSION)
+        return std::nullopt;
+    return VersionWords { bytes[8] * 256 + bytes[9], bytes[10] * 256 + bytes[11], bytes[12] * 256 + bytes[13] };
+}
+
+std::optional<std::array<uint8_t, 6>> parseSerialReply (const uint8_t* bytes, int length)
+{
+    if (length < 15 || bytes[6] != CMD_SERIAL || bytes[7] != 0x01)
+        return std::nullopt;
+    const uint8_t flag = bytes[8];
+    if ((flag & 0x40) == 0)
+        return std::nullopt;
+
+    std::array<uint8_t, 6> serial {};
+    for (int i = 0; i < 6; ++i)
+        serial[(size_t) i] = (uint8_t) (bytes[9 + i] | (((flag >> (5 - i)) & 1) << 7));
+    return serial;
+}
+
+std::optional<IndexValue> parseIndexValue (const uint8_t* bytes, int length)
+{
+    if (length < 12 || bytes[6] != CMD_DATA)
+        return std::nullopt;
+    return IndexValue { bytes[8] * 128 + bytes[9], bytes[10] * 128 + bytes[11] };
+}
+
+std::optional<HardwareChange> parseHardwareChange (const uint8_t* bytes, int length)
+{
+    if (length < 12 || ! isData (bytes, length, ITEM_HARDWARE_CHANGE))
+        return std::nullopt;
+    HardwareChange h;
+    h.index = bytes[8] * 128 + bytes[9];
+    h.b10 = bytes[10];
+    h.b11 = bytes[11];
+    if (length >= 16) // the key form carries two more value bytes
+    {
+        h.b12 = bytes[12];
+        h.b13 = bytes[13];
+    }
+    return h;
+}
+
+std::optional<KeyLevel> parseKeyLevel (const uint8_t* bytes, int length)
+{
+    if (length < 12 || ! isData (bytes, length, ITEM_KEY_LEVEL))
+        return std::nullopt;
+    return KeyLevel { bytes[9], bytes[10] * 128 + bytes[11] };
+}
+
+std::optional<PatchData> parsePatchDump (const uint8_t* bytes, int length)
+{
+    if (! isDump (bytes, length, DUMP_PATCH))
+        return std::nullopt;
+    return readPatch (bytes, length, 0, true);
+}
+
+std::optional<PatchData> parsePatchStore (const uint8_t* bytes, int length)
+{
+    if (! isData (bytes, length, ITEM_PATCH_STORE))
+        return std::nullopt;
+    auto p = readPatch (bytes, length, 0, true);
+    if (p)
+    {
+        p->bank = bytes[8];
+        p->number = bytes[9];
+    }
+    return p;
+}
+
+std::optional<PatchData> parsePatchSaved (const uint8_t* bytes, int length)
+{
+    if (length < 8 || bytes[6] != CMD_PATCH_SAVED)
+        return std::nullopt;
+    return readPatch (bytes, length, 7, false);
+}
+
+std::optional<PatchName> parsePatchName (const uint8_t* bytes, int length)
+{
+    if (length < 20 || ! isData (bytes, length, ITEM_PATCH_NAME))
+        return std::nullopt;
+    PatchName n;
+    n.bank = bytes[8];
+    n.number = bytes[9];
+    n.name = latin1 (bytes + 10, 10);
+    return n;
+}
+
+std::optional<GlobalDump> parseGlobalDump (const uint8_t* bytes, int length)
+{
+    if (! isDump (bytes, length, DUMP_GLOBAL))
+        return std::nullopt;
+
+    int c = 100;
+    for (int p = 57; p <= 100 && p < length; ++p)
+    {
+        if (bytes[p] == kEnd)
+        {
+            c = p - 1;
+            break;
+        }
+    }
+    if (c >= length)
+        return std::nullopt;
+
+    GlobalDump g;
+    g.checksumOk = checksum (bytes, 10, c, 2) == bytes[c];
+    for (int k = 0; k < kGlobalValues && 11 + 2 * k < c; ++k)
+    {
+        g.values[(size_t) k] = bytes[10 + 2 * k] * 128 + bytes[11 + 2 * k];
+        g.valueCount = k + 1;
+    }
+    return g;
+}
+
+static std::optional<BlockDump> parseBlockDump (const uint8_t* bytes, int length, uint8_t type, DumpForm form)
+{
+    const int first = form == DumpForm::editor ? 10 : 9;
+    const int csPos = first + kMacroValues;
+    if (! isDump (bytes, length, type) || length <= csPos)
+        return std::nullopt;
+
+    BlockDump b;
+    for (int i = 0; i < kMacroValues; ++i)
+        b.values[(size_t) i] = bytes[first + i];
+    b.checksumOk = checksum (bytes, kFrameSize, csPos, 0) == bytes[csPos];
+    return b;
+}
+
+std::optional<BlockDump> parseMacroDump (const uint8_t* bytes, int length, DumpForm form)
+{
+    return parseBlockDump (bytes, length, DUMP_MACRO, form);
+}
+
+std::optional<BlockDump> parseHardwareDump (const uint8_t* bytes, int length)
+{
+    return parseBlockDump (bytes, length, DUMP_HARDWARE, DumpForm::device);
+}
+
+std::optional<TouchCurveDump> parseTouchCurveDump (const uint8_t* bytes, int length, DumpForm form)
+{
+    const int curvePos = form == DumpForm::editor ? 10 : 9;
+    const int first = form == DumpForm::editor ? 12 : 10;
+    const int csPos = first + kTouchCurveValues;
+    if (! isDump (bytes, length, DUMP_TOUCH_CURVE) || length <= csPos)
+        return std::nullopt;
+
+    TouchCurveDump t;
+    t.curve = bytes[curvePos];
+    for (int j = 0; j < kTouchCurveValues; ++j)
+        t.values[(size_t) (kTouchCurveValues - 1 - j)] = bytes[first + j];
+    t.checksumOk = checksum (bytes, kFrameSize, csPos, 0) == bytes[csPos];
+    return t;
+}
+
+std::optional<CategoryDump> parseCategoryDump (const uint8_t* bytes, int length)
+{
+    if (! isDump (bytes, length, DUMP_CATEGORY) || length < 12)
+        return std::nullopt;
+
+    CategoryDump c;
+    c.index = bytes[9];
+    c.unnamed = bytes[10] == 0;
+    const int nameBytes = juce::jmin (kCategoryNameBytes, length - 12); // not the checksum and F7
+    if (! c.unnamed)
+    {
+        c.name = latin1 (bytes + 10, nameBytes);
+        // Members run until a bank byte above 3, the end of the message (its
+        // checksum and F7 excluded) or 64 pairs.
+        const int end = length - 2;
+        for (int pos = 24; pos + 1 < end && (int) c.members.size() < kCategoryMaxMembers; pos += 2)
+        {
+            if (bytes[pos] > 3)
+                break;
+            c.members.push_back ((int32_t) (bytes[pos] << 8 | bytes[pos + 1]));
+        }
+    }
+    if (bytes[length - 1] == kEnd && length >= 9)
+        c.checksumOk = checksum (bytes, kFrameSize, length - 2, 0) == bytes[length - 2];
+    return c;
+}
+
+std::optional<MidiCcDump> parseMidiCcDump (const uint8_t* bytes, int length)
+{
+    constexpr int first = 10, csPos = first + kCcSlots;
+    if (! isDump (bytes, length, DUMP_MIDI_CC) || length <= csPos)
+        return std::nullopt;
+
+    MidiCcDump m;
+    for (int i = 0; i < kCcSlots; ++i)
+        m.controllers[(size_t) i] = bytes[first + i];
+    m.checksumOk = checksum (bytes, kFrameSize, csPos, 0) == bytes[csPos];
+    return m;
+}
+
+std::optional<Reply> parseAckOrNak (const uint8_t* bytes, int length)
+{
+    if (length < 8 || (bytes[6] != CMD_ACK && bytes[6] != CMD_NAK))
+        return std::nullopt;
+
+    Reply r;
+    r.accepted = bytes[6] == CMD_ACK;
+    r.item = bytes[7];
+    if (r.item == 0x00)
+    {
+        if (length < 9)
+            return std::nullopt;
+        r.type = bytes[8];
+    }
+    else if (r.item == 0x17 && r.accepted)
+    {
+        if (length < 10)
+            return std::nullopt;
+        r.level = bytes[9];
+    }
+    else if (r.item != 0x01)
+    {
+        return std::nullopt;
+    }
+    return r;
+}
+
+} // namespace sysex

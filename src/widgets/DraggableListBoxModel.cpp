@@ -1,0 +1,6 @@
+#include "widgets/DraggableListBoxModel.h"
+
+int DraggableListBoxModel::getNumRows()
+{
+    return modelData.getNumItems();
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "app/MainContentComponent.h"
+#include "device/TimerIds.h"
+#include "support/FakeDialogService.h"
+#include "support/MainContentComponentTestAccess.h"
+#include "support/MessagePump.h"
+#include "support/VirtualSynth.h"
+#include "widgets/CMidiEventTableList.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvek::test
+{
+/** The real main component connected to a virtual synthesizer. Timers are
+    fired by hand; replies travel the MIDI-input path and are delivered by
+    pumping messages. */
+class DeviceLinkTest : public ::testing::Test
+{
+protected:
+    using Request = VirtualSynth::Request;
+
+    VirtualSynth synth; // outlives the editor's ports
+    FakeDialogService dialogs;
+    std::unique_ptr<MainContentComponent> editor;
+    std::unique_ptr<MainContentComponentTestAccess> access;
+
+    void SetUp() override
+    {
+        editor = std::make_unique<MainContentComponent> (EditorServices { synth, dialogs });
+        access = std::make_unique<MainContentComponentTestAccess> (*editor);
+        drainMessages (2);
+    }
+
+    void TearDown() override
+    {
+        access.reset();
+        editor.reset();
+        drainMessages (2);
+    }
+
+    /** Delivers replies until nothing more moves (or the bound is hit). */
+    void pump (int rounds = 3000)
+    {
+        int quiet = 0;
+        size_t last = synth.received.size();
+        for (int i = 0; i < rounds && quiet < 3; ++i)
+        {
+            drainMessages (1);
+            quiet = synth.received.size() == last ? quiet + 1 : 0;
+            last = synth.received.size();
+        }
+    }
+
+    void fire (int timerId)
+    {
+        editor->timerCallback (timerId);
+        pump();
+    }
+
+    /** The connection poll finds the device and the load starts. */
+    void connect()
+    {
+        fire (TIMER_CONNECT_POLL);
+        ASSERT_EQ (editor->getPortState(), 3);
+        fire (TIMER_LOAD_ALL_START);
+    }
+
+    juce::StringArray reports()
+    {
+        auto& monitor = editor->getMonitor();
+        juce::StringArray texts;
+        for (int row = 0; row < monitor.getRowCount(); ++row)
+            if (monitor.getEventSource (row) == MONITOR_REPORT)
+                texts.add (monitor.formatEventText (row, true));
+        return texts;
+    }
+
+    int countReports (const juce::String& text)
+    {
+        const auto all = reports();
+        return (int) std::count (all.begin(), all.end(), text);
+    }
+
+    int countLog (const std::string& entry)
+    {
+        const auto log = synth.requestLog();
+        return (int) std::count (log.begin(), log.end(), entry);
+    }
+
+    bool timerAt (int id, int ms) { return editor->isTimerRunning (id) && editor->getTimerInterval (id) == ms; }
+};
+} // namespace tolvek::test

@@ -1,0 +1,153 @@
+// What the synthesizer reports by itself or in answer, applied to the pages
+// and the patch store: short and odd forms, values out of range, patches the
+// user chose or saved on the device.
+
+#include "device/DeviceLinkTestFixture.h"
+
+#include "pages/global/allOther.h"
+#include "pages/macros/tabMacro.h"
+
+using namespace tolvek::test;
+
+namespace
+{
+class DeviceReplies : public DeviceLinkTest
+{
+protected:
+    void SetUp() override
+    {
+        DeviceLinkTest::SetUp();
+        synth.choosePatchOnDevice (0, 0);
+        connect();
+        ASSERT_FALSE (access->loadAllActive());
+        synth.clearReceived();
+        editor->getMonitor().clearEvents();
+    }
+
+    void deviceSends (const VirtualSynth::Bytes& m)
+    {
+        synth.sendUnasked (m);
+        pump();
+    }
+};
+
+TEST_F (DeviceReplies, SerialNumberIsShownWithItsHighBitsRestored)
+{
+    EXPECT_EQ (editor->getGlobalPage().getSerialNumberLabel().getText(), "T812233445566");
+}
+
+TEST_F (DeviceReplies, ShortGlobalReplySetsOnlyTheValuesItHolds)
+{
+    auto& page = editor->getGlobalPage();
+    for (int k = 1; k < 24; ++k)
+        page.setGlobalParameter (k, 99);
+
+    // 23 values: F7 at position 57, checksum at 56.
+    std::array<int, 25> values {};
+    for (int k = 0; k < 25; ++k)
+        values[(size_t) k] = k + 1;
+    auto reply = VirtualSynth::globalDump (values);
+    reply.resize (56);
+    int sum = 2;
+    for (size_t i = 10; i < reply.size(); ++i)
+        sum += reply[i];
+    reply.push_back ((uint8_t) (sum & 0x7F));
+    reply.push_back (0xF7);
+    ASSERT_EQ (reply.size(), 58u);
+
+    deviceSends (reply);
+    EXPECT_EQ (countReports ("Load Global data OK."), 1);
+    EXPECT_EQ (page.getGlobalParameter (0), 1);
+    EXPECT_EQ (page.getGlobalParameter (22), 23);
+    EXPECT_EQ (page.getGlobalParameter (23), 99);
+
+    // Without an F7 where the dump may end, nothing is read.
+    auto cut = VirtualSynth::globalDump (values);
+    cut.resize (50);
+    deviceSends (cut);
+    EXPECT_EQ (countReports ("Global data error."), 1);
+}
+
+TEST_F (DeviceReplies, MidiCcMapTakesValidControllersOnly)
+{
+    auto& page = editor->getGlobalPage();
+    std::array<int, 16> slots {};
+    for (int s = 0; s < 16; ++s)
+    {
+        slots[(size_t) s] = 30 + s;
+        page.setCcMapController (s, 50);
+    }
+    slots[1] = 6;
+    slots[2] = 0;
+    slots[3] = 120;
+
+    deviceSends (VirtualSynth::midiCcDump (slots));
+    EXPECT_EQ (page.getCcMapController (0), 30);
+    EXPECT_EQ (page.getCcMapController (1), 1);
+    EXPECT_EQ (page.getCcMapController (2), 1);
+    EXPECT_EQ (page.getCcMapController (3), 50);
+    EXPECT_EQ (countReports ("Load MIDI CC OK."), 1);
+    EXPECT_TRUE (synth.received.empty()); // no load runs: nothing more is asked
+}
+
+TEST_F (DeviceReplies, PatchChosenOnTheDeviceIsShownAndNotSentBack)
+{
+    synth.patches[2][17][60] = 5;
+    synth.choosePatchOnDevice (2, 17);
+    pump();
+
+    EXPECT_EQ (access->currentBank(), 2);
+    EXPECT_EQ (access->currentProgram(), 17);
+    EXPECT_EQ (access->editBuffer()[60], 5);
+    EXPECT_EQ (editor->getPatchStore()[(2 * 128 + 17) * 188 + 60], 5);
+    EXPECT_EQ (countReports ("Change patch OK."), 1);
+    EXPECT_TRUE (synth.received.empty());
+
+    // A damaged one changes nothing.
+    auto bad = VirtualSynth::patchDump (synth.patches[1][1]);
+    VirtualSynth::corrupt (bad);
+    deviceSends (bad);
+    EXPECT_EQ (countReports ("Patch data error."), 1);
+    EXPECT_EQ (access->currentBank(), 2);
+}
+
+TEST_F (DeviceReplies, PatchSavedOnTheDeviceGoesToItsSlotOnly)
+{
+    synth.currentBank = 3;
+    synth.currentNumber = 100;
+    synth.editBuffer[70] = 9;
+    synth.saveCurrentPatchOnDevice();
+    pump();
+
+    EXPECT_EQ (editor->getPatchStore()[(3 * 128 + 100) * 188 + 70], 9);
+    EXPECT_EQ (countReports ("Save patch OK."), 1);
+    EXPECT_EQ (access->currentBank(), 0); // the edit buffer stays with its patch
+
+    auto bad = VirtualSynth::patchSaved (synth.editBuffer);
+    bad.pop_back();
+    bad.back() = 0xF7; // 199 bytes
+    deviceSends (bad);
+    EXPECT_EQ (countReports ("Patch data error."), 1);
+}
+
+TEST_F (DeviceReplies, SingleValuesAreShownWithinTheirRanges)
+{
+    using VS = VirtualSynth;
+    deviceSends (VS::frame ({ 0x02, 0x15, 0x00, 0x10, 0x00, 0x2A, 0x00 }));
+    EXPECT_EQ (editor->getMacroPage().getValue (16), 0x2A);
+
+    deviceSends (VS::frame ({ 0x02, 0x08, 0x00, 0x0B, 0x01, 0x16, 0x00 })); // tempo 150
+    EXPECT_EQ (editor->getTempoLabel().getText(), "150");
+    deviceSends (VS::frame ({ 0x02, 0x08, 0x00, 0x0B, 0x02, 0x2C, 0x00 })); // 300: out of range
+    EXPECT_EQ (editor->getTempoLabel().getText(), "150");
+
+    deviceSends (VS::frame ({ 0x02, 0x08, 0x00, 0x05, 0x00, 0x11, 0x00 }));
+    EXPECT_EQ (editor->getGlobalPage().getGlobalParameter (5), 0x11);
+    deviceSends (VS::frame ({ 0x02, 0x08, 0x00, 0x05, 0x00 })); // too short for its value
+    EXPECT_EQ (editor->getGlobalPage().getGlobalParameter (5), 0x11);
+
+    // Nothing goes back to the device, and nothing is marked modified.
+    EXPECT_TRUE (synth.received.empty());
+    EXPECT_FALSE (access->patchModified());
+}
+} // namespace

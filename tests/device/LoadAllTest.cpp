@@ -1,0 +1,389 @@
+// The load-all sequence against a virtual synthesizer: request order,
+// time-outs and retries, bad replies, and losing and finding the device.
+
+#include "device/DeviceLinkTestFixture.h"
+
+#include "library/category_manage.h"
+
+using namespace tolvek::test;
+
+namespace
+{
+std::vector<std::string> healthyLoadLog (int namedCategories)
+{
+    std::vector<std::string> log { "version", "serial", "macro", "global", "midicc" };
+    for (int n = 0; n <= 5; ++n)
+        log.push_back ("hw " + std::to_string (n));
+    for (int i = 0; i <= namedCategories && i < 32; ++i)
+        log.push_back ("cat " + std::to_string (i));
+    for (int b = 0; b < 4; ++b)
+        for (int n = 0; n < 128; ++n)
+            log.push_back ("patch " + std::to_string (b) + " " + std::to_string (n));
+    log.push_back ("init");
+    log.push_back ("current");
+    return log;
+}
+
+class LoadAll : public DeviceLinkTest
+{
+};
+
+TEST_F (LoadAll, HealthyLoadAsksForEverythingOnceInOrderAndKeepsIt)
+{
+    synth.patches[2][9][100] = 77;
+    synth.choosePatchOnDevice (1, 3); // the device plays 1/3
+    synth.clearReceived();
+    drainMessages (2);
+    editor->getMonitor().clearEvents();
+
+    connect();
+
+    EXPECT_EQ (synth.requestLog(), healthyLoadLog (4));
+    EXPECT_FALSE (access->loadAllActive());
+    EXPECT_FALSE (access->patchRequestPending());
+
+    // Every patch is in its slot, the device's init patch replaced the built-in one.
+    const auto& store = editor->getPatchStore();
+    for (int b = 0; b < 4; ++b)
+        for (int n = 0; n < 128; ++n)
+            for (int k = 0; k < 188; k += 37)
+                ASSERT_EQ (store[(b * 128 + n) * 188 + k], synth.patches[(size_t) b][(size_t) n][(size_t) k]) << b << "/" << n;
+    EXPECT_EQ (store[(2 * 128 + 9) * 188 + 100], 77);
+    EXPECT_TRUE (std::equal (synth.initPatch.begin(), synth.initPatch.end(), editor->getInitPatch().begin()));
+
+    // The categories and the device's current patch, shown without being sent back.
+    EXPECT_EQ (editor->getCategoryManager().getNumCategories(), 4);
+    EXPECT_EQ (editor->getCategoryManager().getCategoryName (2), "Category 2");
+    EXPECT_EQ (access->currentBank(), 1);
+    EXPECT_EQ (access->currentProgram(), 3);
+    EXPECT_EQ (synth.countReceived (Request::singleValue), 0);
+
+    const juce::StringArray expected { "Load all start ...", "Get versions.", "Load MACRO OK.", "Load Global data OK.",
+                                       "Load MIDI CC OK.", "Load HARDWARE OK.", "Load CATEGORY OK!",
+                                       "Start to load all patches:", "Load all patches OK.", "Load init patch OK.",
+                                       "Change patch OK." };
+    EXPECT_EQ (reports(), expected);
+    EXPECT_TRUE (timerAt (TIMER_WATCHDOG, 12000));
+}
+
+TEST_F (LoadAll, UnansweredVersionIsAskedSixTimesThenSkipped)
+{
+    synth.staySilent (Request::version);
+    connect();
+    ASSERT_EQ (countLog ("version"), 1);
+    EXPECT_TRUE (timerAt (TIMER_VERSION, 1000));
+
+    for (int i = 0; i < 5; ++i)
+        fire (TIMER_VERSION);
+    EXPECT_EQ (countLog ("version"), 6);
+    EXPECT_EQ (countLog ("serial"), 6);
+    EXPECT_EQ (countLog ("macro"), 0);
+    EXPECT_EQ (countReports ("Load version fail! Retry..."), 5);
+
+    fire (TIMER_VERSION);
+    EXPECT_EQ (countLog ("version"), 6);
+    EXPECT_EQ (countReports ("Load version fail! Ignore"), 1);
+    EXPECT_EQ (countReports ("Load all fail!"), 0);
+    // The sequence goes on with the macro block and completes.
+    EXPECT_EQ (countLog ("macro"), 1);
+    EXPECT_EQ (countLog ("current"), 1);
+    EXPECT_FALSE (access->loadAllActive());
+}
+
+TEST_F (LoadAll, MacroThatNeverComesFailsTheLoadAndReconnects)
+{
+    synth.staySilent (Request::macro);
+    connect();
+    ASSERT_EQ (countLog ("macro"), 1);
+    EXPECT_TRUE (timerAt (TIMER_MACRO, 3000));
+
+    for (int i = 0; i < 5; ++i)
+        fire (TIMER_MACRO);
+    EXPECT_EQ (countLog ("macro"), 6);
+    EXPECT_EQ (countReports ("Load MACRO fail"), 5);
+    EXPECT_TRUE (access->loadAllActive());
+
+    fire (TIMER_MACRO);
+    EXPECT_EQ (countLog ("macro"), 6);
+    EXPECT_EQ (countReports ("Load all fail!"), 1);
+    EXPECT_FALSE (access->loadAllActive());
+    EXPECT_FALSE (access->macroPending());
+    EXPECT_EQ (countLog ("global"), 0);
+    EXPECT_TRUE (timerAt (TIMER_WATCHDOG, 1000));
+
+    fire (TIMER_WATCHDOG);
+    EXPECT_EQ (countReports ("Device lost, try to connect again..."), 1);
+    EXPECT_EQ (editor->getPortState(), 0);
+    EXPECT_TRUE (timerAt (TIMER_CONNECT_POLL, 1000));
+
+    fire (TIMER_CONNECT_POLL);
+    EXPECT_EQ (editor->getPortState(), 3);
+    EXPECT_EQ (countReports ("Load all start ..."), 2);
+    EXPECT_TRUE (timerAt (TIMER_LOAD_ALL_START, 200));
+}
+
+TEST_F (LoadAll, PatchStepSharesFiveRepeatsAcrossAllPatches)
+{
+    // A category time-out does not count against the patch step.
+    synth.staySilentOn (Request::category, 1);
+    // Three time-outs spread over the first patches ...
+    synth.staySilentOn (Request::patch, 0 * 128 + 0);
+    synth.staySilentOn (Request::patch, 0 * 128 + 5);
+    synth.staySilentOn (Request::patch, 1 * 128 + 0);
+    // ... leave two repeats for this one.
+    synth.staySilentOn (Request::patch, 2 * 128 + 7, 3);
+
+    connect();
+    ASSERT_TRUE (access->categoryPending());
+    fire (TIMER_CATEGORY);
+    EXPECT_EQ (countReports ("Load CATEGORY fail!"), 1);
+
+    ASSERT_EQ (synth.requestLog().back(), "patch 0 0");
+    EXPECT_EQ (access->loadRetryCount(), 0);
+    fire (TIMER_PATCH);
+    ASSERT_EQ (synth.requestLog().back(), "patch 0 5");
+    fire (TIMER_PATCH);
+    ASSERT_EQ (synth.requestLog().back(), "patch 1 0");
+    fire (TIMER_PATCH);
+    ASSERT_EQ (synth.requestLog().back(), "patch 2 7");
+    EXPECT_EQ (access->loadRetryCount(), 3);
+
+    fire (TIMER_PATCH);
+    fire (TIMER_PATCH);
+    EXPECT_EQ (countLog ("patch 2 7"), 3);
+    EXPECT_EQ (countReports ("Load fail! retry..."), 5);
+    EXPECT_TRUE (access->loadAllActive());
+
+    fire (TIMER_PATCH);
+    EXPECT_EQ (countLog ("patch 2 7"), 3);
+    EXPECT_EQ (countReports ("Load all fail!"), 1);
+    EXPECT_FALSE (access->loadAllActive());
+    EXPECT_FALSE (access->patchRequestPending());
+    EXPECT_TRUE (timerAt (TIMER_WATCHDOG, 1000));
+    EXPECT_EQ (countLog ("patch 2 8"), 0);
+}
+
+struct BadReplyCase
+{
+    const char* name;
+    VirtualSynth::Request kind;
+    int timerId;
+    const char* errorReport; // nullptr: none
+    const char* retryReport;
+    friend std::ostream& operator<< (std::ostream& os, const BadReplyCase& c) { return os << c.name; }
+};
+
+class BadReplies : public DeviceLinkTest, public ::testing::WithParamInterface<BadReplyCase>
+{
+};
+
+TEST_P (BadReplies, AreAskedForAgainAfterHalfASecond)
+{
+    const auto& c = GetParam();
+    synth.corruptNext (c.kind);
+    connect();
+
+    EXPECT_TRUE (access->loadAllActive());
+    EXPECT_TRUE (timerAt (c.timerId, 500));
+    if (c.errorReport != nullptr)
+        EXPECT_EQ (countReports (c.errorReport), 1);
+
+    const auto before = synth.countReceived (c.kind);
+    fire (c.timerId);
+    EXPECT_EQ (countReports (c.retryReport), 1);
+    EXPECT_GE (synth.countReceived (c.kind), before + 1);
+    EXPECT_FALSE (access->loadAllActive());
+    EXPECT_EQ (countLog ("current"), 1);
+    EXPECT_EQ (countReports ("Load all fail!"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    EachDump, BadReplies,
+    ::testing::Values (BadReplyCase { "macro", VirtualSynth::Request::macro, TIMER_MACRO, "MACRO data error.", "Load MACRO fail" },
+                       BadReplyCase { "global", VirtualSynth::Request::global, TIMER_GLOBAL, "Global data error.", "Load GLOBAL fail!" },
+                       BadReplyCase { "midicc", VirtualSynth::Request::midiCc, TIMER_MIDI_CC, "MIDI CC data error.", "Load MIDI CC fail!" },
+                       BadReplyCase { "curve", VirtualSynth::Request::hardware, TIMER_HARDWARE, nullptr, "Load HARDWARE fail!" },
+                       BadReplyCase { "category", VirtualSynth::Request::category, TIMER_CATEGORY, nullptr, "Load CATEGORY fail!" },
+                       BadReplyCase { "patch", VirtualSynth::Request::patch, TIMER_PATCH, nullptr, "Load fail! retry..." }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (LoadAll, MalformedRepliesAreNeverReadAndAreAskedForAgain)
+{
+    auto truncated = [] (VirtualSynth::Bytes m, size_t length) {
+        m.resize (length - 1);
+        m.push_back (0xF7);
+        return m;
+    };
+    auto extended = [] (VirtualSynth::Bytes m) {
+        m.insert (m.end() - 2, 0x00);
+        return m;
+    };
+
+    synth.staySilent (Request::version, 1);
+    connect();
+    ASSERT_TRUE (access->versionPending());
+
+    synth.sendUnasked (truncated (VirtualSynth::versionReply (synth.version), 14));
+    pump();
+    EXPECT_TRUE (access->versionPending());
+    EXPECT_TRUE (timerAt (TIMER_VERSION, 500));
+    EXPECT_EQ (countLog ("macro"), 0);
+
+    synth.staySilent (Request::macro);
+    synth.sendUnasked (VirtualSynth::versionReply (synth.version));
+    pump();
+    ASSERT_TRUE (access->macroPending());
+
+    const std::pair<const char*, VirtualSynth::Bytes> macros[] = {
+        { "macro too long", extended (VirtualSynth::macroDump (synth.macro)) },
+        { "macro too short", truncated (VirtualSynth::macroDump (synth.macro), 74) },
+        { "macro in the editor's 76-byte form", extended (VirtualSynth::macroDump (synth.macro)) },
+    };
+    for (const auto& [name, reply] : macros)
+    {
+        SCOPED_TRACE (name);
+        editor->stopTimer (TIMER_MACRO);
+        synth.sendUnasked (reply);
+        pump();
+        EXPECT_TRUE (access->macroPending());
+        EXPECT_TRUE (timerAt (TIMER_MACRO, 500));
+        EXPECT_EQ (countLog ("global"), 0);
+    }
+    EXPECT_EQ (countReports ("MACRO data error."), 3);
+
+    // A touch curve of the wrong length while curve 0 is asked for.
+    synth.staySilent (Request::macro, 0);
+    synth.staySilent (Request::hardware);
+    fire (TIMER_MACRO);
+    ASSERT_TRUE (access->hardwarePending());
+    editor->stopTimer (TIMER_HARDWARE);
+    synth.sendUnasked (truncated (VirtualSynth::touchCurveDump (0, synth.curves[0]), 267));
+    pump();
+    EXPECT_TRUE (timerAt (TIMER_HARDWARE, 500));
+    EXPECT_EQ (access->hardwareRequestIndex(), 0);
+}
+
+struct LateCase
+{
+    const char* name;
+    VirtualSynth::Request kind;
+    int arg;
+    int timerId;
+    const char* nextRequest; // asked for once the step is done
+    friend std::ostream& operator<< (std::ostream& os, const LateCase& c) { return os << c.name; }
+};
+
+class LateAnswers : public DeviceLinkTest, public ::testing::WithParamInterface<LateCase>
+{
+};
+
+TEST_P (LateAnswers, AreTakenOnceAndStartNoSecondChain)
+{
+    const auto& c = GetParam();
+    synth.staySilentOn (c.kind, c.arg);
+    connect();
+    ASSERT_EQ (countLog (c.nextRequest), 0);
+
+    // The editor asks again; then the first answer arrives late, after the
+    // repeat's own answer.
+    synth.holdReplies (true);
+    editor->timerCallback (c.timerId);
+    ASSERT_EQ (synth.heldCount(), c.kind == Request::version ? 2 : 1); // version and serial
+    switch (c.kind)
+    {
+        case Request::version: synth.sendUnasked (VirtualSynth::versionReply (synth.version)); break;
+        case Request::macro: synth.sendUnasked (VirtualSynth::macroDump (synth.macro)); break;
+        default: synth.sendUnasked (VirtualSynth::categoryDump (c.arg, synth.categories[(size_t) c.arg])); break;
+    }
+    synth.holdReplies (false);
+    synth.releaseHeld();
+    pump();
+
+    EXPECT_EQ (countLog (c.nextRequest), 1);
+    EXPECT_EQ (countLog ("global"), 1);
+    EXPECT_EQ (countLog ("patch 3 127"), 1);
+    EXPECT_EQ (countLog ("current"), 1);
+    EXPECT_FALSE (access->loadAllActive());
+    EXPECT_EQ (editor->getCategoryManager().getNumCategories(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Steps, LateAnswers,
+    ::testing::Values (LateCase { "version", VirtualSynth::Request::version, -1, TIMER_VERSION, "macro" },
+                       LateCase { "macro", VirtualSynth::Request::macro, -1, TIMER_MACRO, "global" },
+                       LateCase { "category", VirtualSynth::Request::category, 1, TIMER_CATEGORY, "cat 2" }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (LoadAll, DeviceLostAndFoundAgain)
+{
+    connect();
+    ASSERT_FALSE (access->loadAllActive());
+
+    // Keep-alives hold the connection without a monitor row.
+    const int rows = editor->getMonitor().getRowCount();
+    editor->stopTimer (TIMER_WATCHDOG);
+    synth.sendKeepAlive();
+    drainMessages (2);
+    EXPECT_TRUE (timerAt (TIMER_WATCHDOG, 12000));
+    EXPECT_EQ (editor->getMonitor().getRowCount(), rows);
+
+    // Twelve silent seconds, and the device is gone.
+    synth.vanish();
+    fire (TIMER_WATCHDOG);
+    EXPECT_EQ (countReports ("Device lost, try to connect again..."), 1);
+    EXPECT_EQ (editor->getPortState(), 0);
+    EXPECT_FALSE (access->hasSynthInput());
+
+    // Without it the editor looks every four seconds, quietly.
+    fire (TIMER_CONNECT_POLL);
+    EXPECT_NE (editor->getPortState(), 3);
+    EXPECT_TRUE (timerAt (TIMER_WATCHDOG, 3000));
+    fire (TIMER_WATCHDOG);
+    EXPECT_EQ (countReports ("Device lost, try to connect again..."), 1);
+    EXPECT_TRUE (timerAt (TIMER_CONNECT_POLL, 1000));
+
+    // Back again: found and loaded in full once more.
+    synth.reappear();
+    synth.patches[3][1][50] = 99;
+    synth.clearReceived();
+    fire (TIMER_CONNECT_POLL);
+    EXPECT_EQ (editor->getPortState(), 3);
+    fire (TIMER_LOAD_ALL_START);
+    EXPECT_EQ (synth.requestLog(), healthyLoadLog (4));
+    EXPECT_EQ (editor->getPatchStore()[(3 * 128 + 1) * 188 + 50], 99);
+}
+
+TEST_F (LoadAll, WithoutDeviceTheFactoryBankIsShownOnce)
+{
+    synth.vanish();
+    fire (TIMER_CONNECT_POLL);
+    EXPECT_TRUE (timerAt (TIMER_WATCHDOG, 3000));
+    const auto& store = editor->getPatchStore();
+    EXPECT_TRUE (std::any_of (store.begin(), store.end(), [] (int32_t v) { return v != 0; }));
+    EXPECT_EQ (reports().size(), 0);
+    EXPECT_TRUE (synth.received.empty());
+}
+
+TEST_F (LoadAll, CategoryLoadFromTheManagerFailsAloneWithItsOwnCount)
+{
+    connect();
+    access->loadRetryCount() = 3; // left over from an earlier load
+    synth.staySilent (Request::category);
+    synth.clearReceived();
+
+    editor->loadCategoriesFromDevice();
+    pump();
+    EXPECT_EQ (countLog ("cat 0"), 1);
+    EXPECT_TRUE (timerAt (TIMER_CATEGORY, 3000)); // the first request waits too
+    EXPECT_EQ (access->loadRetryCount(), 0);
+
+    for (int i = 0; i < 6; ++i)
+        fire (TIMER_CATEGORY);
+    EXPECT_EQ (countLog ("cat 0"), 6);
+    EXPECT_FALSE (access->categoryPending());
+    EXPECT_EQ (countReports ("Load CATEGORY fail!"), 6);
+    EXPECT_EQ (countReports ("Load all fail!"), 0);
+    EXPECT_FALSE (timerAt (TIMER_WATCHDOG, 1000));
+    EXPECT_EQ (editor->getPortState(), 3);
+}
+} // namespace

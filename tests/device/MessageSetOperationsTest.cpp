@@ -1,0 +1,163 @@
+#include "support/EditorFixture.h"
+
+#include "device/SysExMessages.h"
+#include "library/category_manage.h"
+#include "pages/effects/InsertEffect.h"
+#include "pages/global/allOther.h"
+#include "pages/macros/tabMacro.h"
+
+#include <numeric>
+
+using namespace tolvek::test;
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+class MessageSetOperations : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        ports.outputNames = { "TolVek MIDI 1" };
+        ports.inputNames = { "TolVek MIDI 1" };
+        makeEditor();
+        editor->openSynthOutput();
+        drainMessages (2);
+        ports.clearSent();
+    }
+
+    Bytes only()
+    {
+        EXPECT_EQ (ports.sent.size(), 1u);
+        return ports.sent.empty() ? Bytes() : ports.sent.back().bytes;
+    }
+};
+
+TEST_F (MessageSetOperations, RequestsCarryTheirIndexes)
+{
+    editor->requestVersion();
+    ASSERT_EQ (ports.sent.size(), 2u);
+    EXPECT_EQ (ports.sent[0].bytes, sysex::buildVersionRequest());
+    EXPECT_EQ (ports.sent[1].bytes, sysex::buildSerialRequest());
+    EXPECT_EQ (editor->getGlobalPage().getSerialNumberLabel().getText(), "---");
+
+    struct Case { const char* name; std::function<void()> send; Bytes expected; };
+    const Case cases[] = {
+        { "macro", [&] { editor->requestMacro(); }, sysex::buildRequestMacro() },
+        { "global", [&] { editor->requestGlobal(); }, sysex::buildRequestGlobal() },
+        { "MIDI CC", [&] { editor->requestMidiCc(); }, sysex::buildRequestMidiCc() },
+        { "hardware 3", [&] { access->hardwareRequestIndex() = 3; editor->requestHardware(); }, sysex::buildRequestHardware (3) },
+        { "hardware values", [&] { access->hardwareRequestIndex() = 5; editor->requestHardwareUntimed(); }, sysex::buildRequestHardware (5) },
+        { "category 5", [&] { access->categoryIndex() = 5; editor->requestCategory(); },
+          { 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00, 0x03, 0x15, 0x05, 0x1D, 0xF7 } },
+        { "patch, bank and number masked", [&] { access->requestedBank() = 6; access->requestedNumber() = 0x85; editor->requestPatch(); },
+          sysex::buildRequestPatch (2, 5) },
+        { "current patch", [&] { editor->requestCurrentPatch(); }, sysex::buildRequestCurrentPatch() },
+        { "key stream start", [&] { editor->sendKeyStream (true); }, sysex::buildKeyStream (true) },
+        { "key stream stop", [&] { editor->sendKeyStream (false); }, sysex::buildKeyStream (false) },
+    };
+    for (const auto& c : cases)
+    {
+        ports.clearSent();
+        c.send();
+        EXPECT_EQ (only(), c.expected) << c.name;
+    }
+}
+
+TEST_F (MessageSetOperations, GlobalDumpGathersTheTwoPages)
+{
+    for (int k = 0; k < 24; ++k)
+        editor->getGlobalPage().setGlobalParameter (k, k + 1);
+    editor->getAuxPage().setTempo (133, juce::dontSendNotification);
+
+    editor->sendGlobalDump();
+    const auto m = only();
+    const auto dump = sysex::parseGlobalDump (m.data(), (int) m.size());
+    ASSERT_TRUE (dump.has_value());
+    EXPECT_EQ (m.size(), 62u);
+    EXPECT_TRUE (dump->checksumOk);
+    EXPECT_EQ (dump->values[0], 1);
+    EXPECT_EQ (dump->values[10], 11);
+    EXPECT_EQ (dump->values[11], 133); // the AUX page's tempo
+    EXPECT_EQ (dump->values[19], 20);
+    EXPECT_EQ (m[50], editor->getAuxPage().isClockRunning() ? 0x02 : 0x00);
+    EXPECT_EQ (m[51], 21);             // receive clock from the GLOBAL page
+    EXPECT_EQ (dump->values[24], editor->getAuxPage().getRoutingBits());
+}
+
+TEST_F (MessageSetOperations, MacroAndMidiCcDumpsComeFromThePages)
+{
+    for (int i = 0; i < 64; ++i)
+        editor->getMacroPage().setValue (i, (i * 3) & 0x7F);
+    editor->sendMacroDump();
+    auto m = only();
+    ASSERT_EQ (m.size(), 76u); // the editor's form
+    const auto macro = sysex::parseMacroDump (m.data(), (int) m.size(), sysex::DumpForm::editor);
+    ASSERT_TRUE (macro.has_value());
+    EXPECT_TRUE (macro->checksumOk);
+    EXPECT_EQ (macro->values[63], (63 * 3) & 0x7F);
+
+    ports.clearSent();
+    for (int slot = 0; slot < 16; ++slot)
+        editor->getGlobalPage().setCcMapController (slot, 20 + slot);
+    editor->sendMidiCcDump();
+    m = only();
+    const auto cc = sysex::parseMidiCcDump (m.data(), (int) m.size());
+    ASSERT_TRUE (cc.has_value());
+    EXPECT_TRUE (cc->checksumOk);
+    EXPECT_EQ (cc->controllers[15], 35);
+}
+
+TEST_F (MessageSetOperations, PatchStoresFromTheStoreAndTheInitPatch)
+{
+    // Slot B 006 holds 188 bytes that add up to 1000.
+    auto& store = access->patchStore();
+    const int base = (1 * 128 + 5) * 188;
+    for (int i = 0; i < 188; ++i)
+        store.set (base + i, i >= 178 ? ' ' : 0);
+    for (int i = 0; i < 5; ++i)
+        store.set (base + i, 127);
+    store.set (base + 5, 45);
+
+    editor->sendPatchDump (1, 5);
+    auto m = only();
+    ASSERT_EQ (m.size(), 200u);
+    EXPECT_EQ (m[8], 1);
+    EXPECT_EQ (m[9], 5);
+    EXPECT_EQ (m[198], 0x71);
+
+    // Slots that do not exist send nothing.
+    ports.clearSent();
+    editor->sendPatchDump (4, 0);
+    editor->sendPatchDump (0, 128);
+    editor->sendPatchDump (-1, 0);
+    EXPECT_TRUE (ports.sent.empty());
+
+    editor->sendInitPatch();
+    m = only();
+    EXPECT_EQ (m[8], 4);
+    EXPECT_EQ (m[9], 0);
+    EXPECT_TRUE (std::equal (m.begin() + 10, m.begin() + 178, editor->getInitPatch().begin()));
+    EXPECT_EQ (m[198], (3 + 4 + std::accumulate (m.begin() + 10, m.begin() + 198, 0)) & 0x7F);
+}
+
+TEST_F (MessageSetOperations, CategoryDumpOnlyForExistingCategories)
+{
+    auto& categories = editor->getCategoryManager();
+    editor->sendCategoryDump (0);
+    EXPECT_TRUE (ports.sent.empty());
+
+    categories.addCategory();
+    categories.setCategoryName (0, "Pads");
+    const int32_t members[] = { 0x0003, 0x0210, -1 };
+    categories.setCategoryMembers (0, members);
+
+    editor->sendCategoryDump (0);
+    EXPECT_EQ (only(), sysex::buildCategoryDump (0, "Pads", { 0x0003, 0x0210 }));
+
+    ports.clearSent();
+    editor->sendCategoryDump (1);
+    EXPECT_TRUE (ports.sent.empty());
+}
+} // namespace

@@ -1,0 +1,532 @@
+#include "device/SysExMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+using namespace sysex;
+
+namespace
+{
+Bytes msg (std::initializer_list<int> body)
+{
+    Bytes out { 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00 };
+    for (int b : body)
+        out.push_back ((uint8_t) b);
+    return out;
+}
+
+int sumOf (const Bytes& b, int from, int to)
+{
+    return std::accumulate (b.begin() + from, b.begin() + to, 0);
+}
+
+juce::String hex (const Bytes& b)
+{
+    return juce::String::toHexString (b.data(), (int) b.size());
+}
+
+//==============================================================================
+struct FixedCase
+{
+    const char* name;
+    Bytes built;
+    Bytes expected;
+};
+
+TEST (SysExBuilders, FixedMessagesAreByteExact)
+{
+    const FixedCase cases[] = {
+        { "version request", buildVersionRequest(), msg ({ 0x00, 0x00, 0xF7 }) },
+        { "serial request", buildSerialRequest(), msg ({ 0x74, 0x01, 0x00, 0xF7 }) },
+        { "global request", buildRequestGlobal(), msg ({ 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF7 }) },
+        { "MIDI CC request", buildRequestMidiCc(), msg ({ 0x01, 0x00, 0x16, 0x00, 0x00, 0x00, 0x00, 0xF7 }) },
+        { "hardware request 3", buildRequestHardware (3), msg ({ 0x01, 0x16, 0x03, 0x00, 0x00, 0x00, 0x00, 0xF7 }) },
+        { "current patch request", buildRequestCurrentPatch(), msg ({ 0x01, 0x00, 0x01, 0x00, 0xF7 }) },
+        { "patch request C 008", buildRequestPatch (2, 7), msg ({ 0x01, 0x01, 0x02, 0x07, 0xF7 }) },
+        { "init patch request", buildRequestPatch (4, 0), msg ({ 0x01, 0x01, 0x04, 0x00, 0xF7 }) },
+        { "macro request", buildRequestMacro(), msg ({ 0x03, 0x12, 0x15, 0xF7 }) },
+        { "category request 5", buildRequestCategory (5), msg ({ 0x03, 0x15, 0x05, 0x1D, 0xF7 }) },
+        { "category request 0", buildRequestCategory (0), msg ({ 0x03, 0x15, 0x00, 0x18, 0xF7 }) },
+        { "category request 31 wraps its checksum", buildRequestCategory (31), msg ({ 0x03, 0x15, 0x1F, 0x37, 0xF7 }) },
+        { "parameter 30 = 64", buildParamChange (30, 64), msg ({ 0x02, 0x09, 0x00, 0x1E, 0x00, 0x40, 0x00, 0xF7 }) },
+        { "parameter 150 = 300", buildParamChange (150, 300), msg ({ 0x02, 0x09, 0x01, 0x16, 0x02, 0x2C, 0x00, 0xF7 }) },
+        { "pseudo-parameter 225 keeps VH 0", buildParamChange (225, 200), msg ({ 0x02, 0x09, 0x01, 0x61, 0x00, 0x48, 0x00, 0xF7 }) },
+        { "global 5 = 300", buildGlobalChange (5, 300), msg ({ 0x02, 0x08, 0x00, 0x05, 0x02, 0x2C, 0x00, 0xF7 }) },
+        { "global 20, clock running, receive on", buildGlobalChange (20, globalClockValue (true, 1)),
+          msg ({ 0x02, 0x08, 0x00, 0x14, 0x02, 0x01, 0x00, 0xF7 }) },
+        { "macro 63 = 127", buildMacroChange (63, 127), msg ({ 0x02, 0x15, 0x00, 0x3F, 0x00, 0x7F, 0x00, 0xF7 }) },
+        { "hardware 3 = 200", buildHardwareChange (3, 200), msg ({ 0x02, 0x16, 0x00, 0x03, 0x01, 0x48, 0x00, 0xF7 }) },
+        { "hardware commit", buildHardwareCommit(), msg ({ 0x02, 0x16, 0x00, 0x7F, 0x00, 0x7F, 0x00, 0xF7 }) },
+        { "hardware key 16", buildHardwareKey (16, 2, 10, 120, 64),
+          msg ({ 0x02, 0x16, 0x00, 0x10, 0x02, 0x0A, 0x78, 0x40, 0x00, 0xF7 }) },
+        { "CC map slot 3 = 74", buildCcMapChange (3, 74), msg ({ 0x02, 0x19, 0x00, 0x03, 0x00, 0x4A, 0x00, 0xF7 }) },
+        { "factory reset", buildFactoryReset(), msg ({ 0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF7 }) },
+        { "real wave sensitivity", buildRealWaveSense (0x55), msg ({ 0x7C, 0x55, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF7 }) },
+        { "key stream start", buildKeyStream (true), msg ({ 0x76, 0x01, 0x00, 0x00, 0xF7 }) },
+        { "key stream stop", buildKeyStream (false), msg ({ 0x76, 0x00, 0x00, 0x00, 0xF7 }) },
+        { "patch name", buildPatchName (1, 5, "Bass"),
+          msg ({ 0x02, 0x05, 0x01, 0x05, 'B', 'a', 's', 's', ' ', ' ', ' ', ' ', ' ', ' ', 0xF7 }) },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (hex (c.built), hex (c.expected)) << c.name;
+}
+
+TEST (SysExBuilders, LengthsMatchTheMessageSet)
+{
+    const std::array<int, kGlobalValues> global {};
+    const std::array<int, kMacroValues> macro {};
+    const std::array<int, kTouchCurveValues> curve {};
+    const std::array<int, kCcSlots> cc {};
+    const std::array<uint8_t, kPatchBytes> patch {};
+
+    EXPECT_EQ (buildVersionRequest().size(), 9u);
+    EXPECT_EQ (buildSerialRequest().size(), 10u);
+    EXPECT_EQ (buildRequestGlobal().size(), 14u);
+    EXPECT_EQ (buildRequestCurrentPatch().size(), 11u);
+    EXPECT_EQ (buildHardwareKey (20, 0, 0, 0, 0).size(), 16u);
+    EXPECT_EQ (buildPatchName (0, 0, "x").size(), 21u);
+    EXPECT_EQ (buildPatchStore (0, 0, patch.data()).size(), 200u);
+    EXPECT_EQ (buildGlobalDump (global).size(), 62u);
+    EXPECT_EQ (buildMacroDump (macro, DumpForm::editor).size(), 76u);
+    EXPECT_EQ (buildMacroDump (macro, DumpForm::device).size(), 75u);
+    EXPECT_EQ (buildHardwareDump (macro).size(), 75u);
+    EXPECT_EQ (buildTouchCurveDump (0, curve, DumpForm::editor).size(), 270u);
+    EXPECT_EQ (buildTouchCurveDump (0, curve, DumpForm::device).size(), 268u);
+    EXPECT_EQ (buildMidiCcDump (cc).size(), 28u);
+    EXPECT_EQ (buildPatchDump (patch.data()).size(), 200u);
+    EXPECT_EQ (buildPatchSaved (patch.data()).size(), 200u);
+    EXPECT_EQ (buildSerialReply ({}).size(), 16u);
+}
+
+//==============================================================================
+TEST (SysExBuilders, PatchStoreChecksumCoversBankNumberAndBody)
+{
+    // 188 bytes that add up to 1000: five 127s, one 45, a blank name.
+    std::array<uint8_t, kPatchBytes> patch {};
+    for (int i = 0; i < 5; ++i)
+        patch[(size_t) i] = 127;
+    patch[5] = 45;
+    for (int i = 178; i < 188; ++i)
+        patch[(size_t) i] = ' ';
+
+    const auto m = buildPatchStore (1, 5, patch.data());
+    ASSERT_EQ (m.size(), 200u);
+    EXPECT_EQ (m[6], 0x02);
+    EXPECT_EQ (m[7], 0x01);
+    EXPECT_EQ (m[8], 0x01);
+    EXPECT_EQ (m[9], 0x05);
+    EXPECT_EQ (m[198], 0x71);
+    EXPECT_EQ (m[199], 0xF7);
+
+    const auto init = buildPatchStore (4, 0, patch.data());
+    EXPECT_EQ (init[8], 0x04);
+    EXPECT_EQ (init[198], (3 + 4 + 1000) & 0x7F);
+}
+
+TEST (SysExBuilders, GlobalDumpSplitsValuesAndSumsFromTwo)
+{
+    std::array<int, kGlobalValues> values {};
+    for (int k = 0; k < kGlobalValues; ++k)
+        values[(size_t) k] = k * 37;
+    values[11] = 240;
+    values[20] = globalClockValue (true, 1);
+
+    const auto m = buildGlobalDump (values);
+    ASSERT_EQ (m.size(), 62u);
+    EXPECT_EQ (hex (Bytes (m.begin() + 6, m.begin() + 10)), "02 00 00 00");
+    for (int k = 0; k < kGlobalValues; ++k)
+    {
+        EXPECT_EQ (m[(size_t) (10 + 2 * k)], (values[(size_t) k] >> 7) & 0x7F) << k;
+        EXPECT_EQ (m[(size_t) (11 + 2 * k)], values[(size_t) k] & 0x7F) << k;
+    }
+    EXPECT_EQ (m[50], 0x02); // index 20: clock running in the high byte
+    EXPECT_EQ (m[51], 0x01); // receive clock in the low byte
+    EXPECT_EQ (m[60], (2 + sumOf (m, 10, 60)) & 0x7F);
+    EXPECT_EQ (m[61], 0xF7);
+}
+
+TEST (SysExBuilders, MacroDumpFormsDiffer)
+{
+    std::array<int, kMacroValues> values {};
+    for (int i = 0; i < kMacroValues; ++i)
+        values[(size_t) i] = (i * 5) & 0x7F;
+
+    const auto editor = buildMacroDump (values, DumpForm::editor);
+    EXPECT_EQ (hex (Bytes (editor.begin() + 6, editor.begin() + 10)), "02 00 12 00");
+    EXPECT_EQ (editor[10], values[0]);
+    EXPECT_EQ (editor[73], values[63]);
+    EXPECT_EQ (editor[74], (0x14 + sumOf (editor, 10, 74)) & 0x7F);
+
+    const auto device = buildMacroDump (values, DumpForm::device);
+    EXPECT_EQ (device[9], values[0]);
+    EXPECT_EQ (device[72], values[63]);
+    EXPECT_EQ (device[73], (0x14 + sumOf (device, 9, 73)) & 0x7F);
+
+    const auto hw = buildHardwareDump (values);
+    EXPECT_EQ (hw[8], 0x13);
+    EXPECT_EQ (hw[73], (0x15 + sumOf (hw, 9, 73)) & 0x7F);
+}
+
+TEST (SysExBuilders, TouchCurveTravelsReversed)
+{
+    std::array<int, kTouchCurveValues> rising {};
+    for (int j = 0; j < kTouchCurveValues; ++j)
+        rising[(size_t) j] = j / 2; // 0 .. 127
+
+    const auto editor = buildTouchCurveDump (3, rising, DumpForm::editor);
+    EXPECT_EQ (hex (Bytes (editor.begin() + 6, editor.begin() + 12)), "02 00 14 00 03 00");
+    EXPECT_EQ (editor[12], 127); // the 127 end first
+    EXPECT_EQ (editor[267], 0);
+    EXPECT_EQ (editor[268], (0x16 + 3 + sumOf (editor, 12, 268)) & 0x7F);
+    EXPECT_EQ (editor[269], 0xF7);
+
+    const auto device = buildTouchCurveDump (3, rising, DumpForm::device);
+    EXPECT_EQ (device[9], 3);
+    EXPECT_EQ (device[10], 127);
+    EXPECT_EQ (device[265], 0);
+    EXPECT_EQ (device[266], (0x16 + 3 + sumOf (device, 10, 266)) & 0x7F);
+}
+
+TEST (SysExBuilders, CategoryDumpForms)
+{
+    // Named, no members: 28 bytes ending 7F 7F cs F7.
+    const auto empty = buildCategoryDump (2, "Leads", {});
+    ASSERT_EQ (empty.size(), 28u);
+    EXPECT_EQ (hex (Bytes (empty.begin() + 6, empty.begin() + 10)), "02 00 15 02");
+    EXPECT_EQ (juce::String ((const char*) empty.data() + 10, 5), "Leads");
+    EXPECT_EQ (empty[15], 0x00); // zero-padded name
+    EXPECT_EQ (empty[24], 0x7F);
+    EXPECT_EQ (empty[25], 0x7F);
+    EXPECT_EQ (empty[26], (0x17 + 2 + sumOf (empty, 10, 26)) & 0x7F);
+    EXPECT_EQ (empty[27], 0xF7);
+
+    // Three members, the list ended early by -1 in the codes.
+    const auto three = buildCategoryDump (0, "Pads", { 0x0005, 0x017F, 0x0300, -1, 0x0101 });
+    ASSERT_EQ (three.size(), 28u + 6u);
+    EXPECT_EQ (hex (Bytes (three.begin() + 24, three.end())),
+               hex ({ 0x00, 0x05, 0x01, 0x7F, 0x03, 0x00, 0x7F, 0x7F, (uint8_t) ((0x17 + sumOf (three, 10, 32)) & 0x7F), 0xF7 }));
+
+    // 64 members: 154 bytes, no end marker.
+    std::vector<int32_t> full;
+    for (int i = 0; i < 70; ++i)
+        full.push_back ((i % 4) << 8 | i);
+    const auto m64 = buildCategoryDump (31, "Full", full);
+    ASSERT_EQ (m64.size(), 154u);
+    EXPECT_EQ (m64[150], 0x03); // member 63: bank 3, number 63
+    EXPECT_EQ (m64[151], 63);
+    EXPECT_EQ (m64[152], (0x17 + 31 + sumOf (m64, 10, 152)) & 0x7F);
+    EXPECT_EQ (m64[153], 0xF7);
+
+    // Unnamed: 14 bytes.
+    const auto unnamed = buildCategoryDump (7, {}, { 0x0001 });
+    EXPECT_EQ (hex (unnamed), hex (msg ({ 0x02, 0x00, 0x15, 0x07, 0x00, 0x00, 0x1E, 0xF7 })));
+}
+
+TEST (SysExBuilders, MidiCcDumpSumsFromEighteenHex)
+{
+    std::array<int, kCcSlots> cc {};
+    for (int i = 0; i < kCcSlots; ++i)
+        cc[(size_t) i] = 100 + i;
+    const auto m = buildMidiCcDump (cc);
+    EXPECT_EQ (m[8], 0x16);
+    EXPECT_EQ (m[10], 100);
+    EXPECT_EQ (m[25], 115);
+    EXPECT_EQ (m[26], (0x18 + sumOf (m, 10, 26)) & 0x7F);
+}
+
+//==============================================================================
+// No data byte of a sent message may have bit 7 set: inside System
+// Exclusive such a byte ends the message on the wire.
+TEST (SysExBuilders, EveryDataByteIsSevenBitWhateverTheInput)
+{
+    std::array<int, kGlobalValues> global {};
+    global.fill (0xFFFF);
+    std::array<int, kMacroValues> macro {};
+    macro.fill (200);
+    std::array<int, kTouchCurveValues> curve {};
+    curve.fill (255);
+    std::array<int, kCcSlots> cc {};
+    cc.fill (-1);
+    std::array<int32_t, kPatchBytes> patch {};
+    patch.fill (0xE9);
+
+    const std::vector<std::pair<const char*, Bytes>> built = {
+        { "hardware request", buildRequestHardware (200) },
+        { "patch request", buildRequestPatch (255, 255) },
+        { "category request", buildRequestCategory (200) },
+        { "param", buildParamChange (0xFFFF, 0xFFFF) },
+        { "pseudo param", buildParamChange (226, 0xFF) },
+        { "global", buildGlobalChange (255, 0x7FFFF) },
+        { "macro", buildMacroChange (-1, -1) },
+        { "hardware", buildHardwareChange (300, 70000) },
+        { "hardware key", buildHardwareKey (200, 255, 255, 255, 255) },
+        { "cc map", buildCcMapChange (255, 300) },
+        { "patch name", buildPatchName (200, 200, juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 \xe2\x80\x94 long name"))) },
+        { "patch store", buildPatchStore (255, 255, patch.data()) },
+        { "global dump", buildGlobalDump (global) },
+        { "macro dump", buildMacroDump (macro) },
+        { "touch curve", buildTouchCurveDump (200, curve) },
+        { "category", buildCategoryDump (200, juce::String (juce::CharPointer_UTF8 ("\xc3\x84rger")), { 0x7FFF, 0x0480 }) },
+        { "cc dump", buildMidiCcDump (cc) },
+        { "real wave", buildRealWaveSense (0xFF) },
+    };
+
+    for (const auto& [name, m] : built)
+    {
+        ASSERT_GE (m.size(), 8u) << name;
+        EXPECT_EQ (m.front(), 0xF0) << name;
+        EXPECT_EQ (m.back(), 0xF7) << name;
+        for (size_t i = 1; i + 1 < m.size(); ++i)
+            EXPECT_LT (m[i], 0x80) << name << " byte " << i;
+    }
+}
+
+TEST (SysExBuilders, NameCharactersOutsidePrintableAsciiBecomeBlanks)
+{
+    const auto name = buildPatchName (0, 0, juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9\tX~ 0123456789")));
+    EXPECT_EQ (juce::String ((const char*) name.data() + 10, 10), "Caf  X~ 01"); // é and the tab as blanks
+
+    std::array<int32_t, kPatchBytes> patch {};
+    patch[0] = 200; // an out-of-range parameter is masked, not blanked
+    const char* text = "Str\xe9ngs\x01\x7f!";
+    for (int i = 0; i < 10; ++i)
+        patch[(size_t) (178 + i)] = (uint8_t) text[i];
+    const auto store = buildPatchStore (0, 0, patch.data());
+    EXPECT_EQ (store[10], 200 & 0x7F);
+    EXPECT_EQ (juce::String ((const char*) store.data() + 10 + 178, 10), "Str ngs  !");
+
+    const auto category = buildCategoryDump (1, juce::String (juce::CharPointer_UTF8 ("\xc3\x84rger\x7f")), {});
+    EXPECT_EQ (juce::String ((const char*) category.data() + 10, 6), " rger ");
+}
+
+//==============================================================================
+TEST (SysExReaders, SerialReplyRestoresBitSeven)
+{
+    const auto reply = msg ({ 0x74, 0x01, 0x60, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xF7 });
+    const auto serial = parseSerialReply (reply.data(), (int) reply.size());
+    ASSERT_TRUE (serial.has_value());
+    EXPECT_EQ (hex (Bytes (serial->begin(), serial->end())), "81 02 03 04 05 06");
+
+    // The flag without bit 6, or byte 7 other than 01, is no valid serial.
+    const auto invalid = msg ({ 0x74, 0x01, 0x20, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xF7 });
+    EXPECT_FALSE (parseSerialReply (invalid.data(), (int) invalid.size()).has_value());
+    const auto otherItem = msg ({ 0x74, 0x02, 0x60, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xF7 });
+    EXPECT_FALSE (parseSerialReply (otherItem.data(), (int) otherItem.size()).has_value());
+
+    // Round trip through the device's form.
+    const std::array<uint8_t, 6> original { 0xFF, 0x00, 0x80, 0x7F, 0x12, 0xA5 };
+    const auto built = buildSerialReply (original);
+    EXPECT_EQ (parseSerialReply (built.data(), (int) built.size()), original);
+}
+
+TEST (SysExReaders, VersionAndSingleValues)
+{
+    const auto version = buildVersionReply (0x0109, 0x0203, 0x0000);
+    const auto words = parseVersionReply (version.data(), (int) version.size());
+    ASSERT_TRUE (words.has_value());
+    EXPECT_EQ (words->v1, 0x0109);
+    EXPECT_EQ (words->v2, 0x0203);
+    EXPECT_EQ (words->v3, 0);
+
+    const auto global = buildGlobalChange (5, 300);
+    const auto iv = parseIndexValue (global.data(), (int) global.size());
+    ASSERT_TRUE (iv.has_value());
+    EXPECT_EQ (iv->index, 5);
+    EXPECT_EQ (iv->value, 300);
+
+    const auto param = buildParamChange (170, 1000);
+    EXPECT_EQ (parseIndexValue (param.data(), (int) param.size())->index, 170);
+    EXPECT_EQ (parseIndexValue (param.data(), (int) param.size())->value, 1000);
+
+    const auto key = buildHardwareKey (16, 2, 10, 120, 64);
+    const auto hw = parseHardwareChange (key.data(), (int) key.size());
+    ASSERT_TRUE (hw.has_value());
+    EXPECT_EQ (hw->index, 16);
+    EXPECT_EQ (hw->word1(), 2 * 256 + 10);
+    EXPECT_EQ (hw->word2(), 120 * 256 + 64);
+
+    const auto value = buildHardwareChange (3, 200);
+    const auto hv = parseHardwareChange (value.data(), (int) value.size());
+    EXPECT_EQ (hv->b10, 0x01);
+    EXPECT_EQ (hv->b11, 0x48);
+
+    const auto level = buildKeyLevel (60, 1000);
+    const auto kl = parseKeyLevel (level.data(), (int) level.size());
+    ASSERT_TRUE (kl.has_value());
+    EXPECT_EQ (kl->note, 60);
+    EXPECT_EQ (kl->level, 1000);
+}
+
+TEST (SysExReaders, DumpsRoundTripInBothForms)
+{
+    std::array<int, kMacroValues> macro {};
+    for (int i = 0; i < kMacroValues; ++i)
+        macro[(size_t) i] = (i * 7) & 0x7F;
+    for (auto form : { DumpForm::editor, DumpForm::device })
+    {
+        const auto m = buildMacroDump (macro, form);
+        const auto read = parseMacroDump (m.data(), (int) m.size(), form);
+        ASSERT_TRUE (read.has_value());
+        EXPECT_TRUE (read->checksumOk);
+        EXPECT_EQ (read->values, macro);
+    }
+    const auto hw = buildHardwareDump (macro);
+    EXPECT_TRUE (parseHardwareDump (hw.data(), (int) hw.size())->checksumOk);
+    EXPECT_FALSE (parseMacroDump (hw.data(), (int) hw.size()).has_value()); // another type
+
+    std::array<int, kTouchCurveValues> curve {};
+    for (int j = 0; j < kTouchCurveValues; ++j)
+        curve[(size_t) j] = (j * 3) & 0x7F;
+    for (auto form : { DumpForm::editor, DumpForm::device })
+    {
+        const auto m = buildTouchCurveDump (4, curve, form);
+        const auto read = parseTouchCurveDump (m.data(), (int) m.size(), form);
+        ASSERT_TRUE (read.has_value());
+        EXPECT_TRUE (read->checksumOk);
+        EXPECT_EQ (read->curve, 4);
+        EXPECT_EQ (read->values, curve);
+    }
+
+    std::array<int, kCcSlots> cc {};
+    for (int i = 0; i < kCcSlots; ++i)
+        cc[(size_t) i] = i + 1;
+    const auto ccDump = buildMidiCcDump (cc);
+    EXPECT_EQ (parseMidiCcDump (ccDump.data(), (int) ccDump.size())->controllers, cc);
+
+    std::array<uint8_t, kPatchBytes> patch {};
+    for (int i = 0; i < kPatchBytes; ++i)
+        patch[(size_t) i] = (uint8_t) (i < 178 ? i & 0x7F : 'A' + (i - 178));
+    const auto dump = buildPatchDump (patch.data());
+    const auto pd = parsePatchDump (dump.data(), (int) dump.size());
+    ASSERT_TRUE (pd.has_value());
+    EXPECT_TRUE (pd->checksumOk);
+    EXPECT_EQ (pd->parameters, patch);
+
+    const auto saved = buildPatchSaved (patch.data());
+    EXPECT_EQ (saved[198], (7 + std::accumulate (patch.begin(), patch.end(), 0)) & 0x7F);
+    EXPECT_TRUE (parsePatchSaved (saved.data(), (int) saved.size())->checksumOk);
+
+    const auto store = buildPatchStore (3, 127, patch.data());
+    const auto ps = parsePatchStore (store.data(), (int) store.size());
+    EXPECT_EQ (ps->bank, 3);
+    EXPECT_EQ (ps->number, 127);
+    EXPECT_TRUE (ps->checksumOk);
+
+    const auto category = buildCategoryDump (9, "Bells", { 0x0001, 0x0302 });
+    const auto cd = parseCategoryDump (category.data(), (int) category.size());
+    ASSERT_TRUE (cd.has_value());
+    EXPECT_EQ (cd->index, 9);
+    EXPECT_FALSE (cd->unnamed);
+    EXPECT_EQ (cd->name, "Bells");
+    EXPECT_EQ (cd->members, (std::vector<int32_t> { 0x0001, 0x0302 }));
+    EXPECT_TRUE (cd->checksumOk);
+    const auto unnamed = buildCategoryDump (9, {}, {});
+    EXPECT_TRUE (parseCategoryDump (unnamed.data(), (int) unnamed.size())->unnamed);
+}
+
+TEST (SysExReaders, WrongChecksumsAreReported)
+{
+    std::array<int, kMacroValues> macro {};
+    auto m = buildMacroDump (macro, DumpForm::device);
+    m[20] = 5;
+    EXPECT_FALSE (parseMacroDump (m.data(), (int) m.size())->checksumOk);
+
+    std::array<uint8_t, kPatchBytes> patch {};
+    auto p = buildPatchDump (patch.data());
+    p[198] ^= 1;
+    EXPECT_FALSE (parsePatchDump (p.data(), (int) p.size())->checksumOk);
+
+    std::array<int, kGlobalValues> global {};
+    auto g = buildGlobalDump (global);
+    g[12] = 1;
+    EXPECT_FALSE (parseGlobalDump (g.data(), (int) g.size())->checksumOk);
+}
+
+TEST (SysExReaders, ShortGlobalDumpGivesTheValuesBeforeItsChecksum)
+{
+    std::array<int, kGlobalValues> global {};
+    for (int k = 0; k < kGlobalValues; ++k)
+        global[(size_t) k] = k + 1;
+
+    const auto full = buildGlobalDump (global);
+    const auto all = parseGlobalDump (full.data(), (int) full.size());
+    ASSERT_TRUE (all.has_value());
+    EXPECT_EQ (all->valueCount, 25);
+    EXPECT_TRUE (all->checksumOk);
+    EXPECT_EQ (all->values, global);
+
+    // 23 values: F7 at position 57, checksum at 56.
+    Bytes shortForm (full.begin(), full.begin() + 56);
+    shortForm.push_back (checksum (shortForm.data(), 10, 56, 2));
+    shortForm.push_back (0xF7);
+    const auto part = parseGlobalDump (shortForm.data(), (int) shortForm.size());
+    ASSERT_TRUE (part.has_value());
+    EXPECT_TRUE (part->checksumOk);
+    EXPECT_EQ (part->valueCount, 23);
+    EXPECT_EQ (part->values[22], 23);
+    EXPECT_EQ (part->values[23], 0);
+}
+
+TEST (SysExReaders, AcknowledgementsAndRefusals)
+{
+    struct Case { Bytes m; bool accepted; int item; int type; int level; };
+    const Case cases[] = {
+        { msg ({ 0x7E, 0x00, 0x12, 0xF7 }), true, 0x00, 0x12, 0 },
+        { msg ({ 0x7E, 0x01, 0x00, 0xF7 }), true, 0x01, 0, 0 },
+        { msg ({ 0x7E, 0x17, 0x00, 0x55, 0xF7 }), true, 0x17, 0, 0x55 },
+        { msg ({ 0x7F, 0x00, 0x01, 0xF7 }), false, 0x00, 0x01, 0 },
+        { msg ({ 0x7F, 0x01, 0x00, 0xF7 }), false, 0x01, 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto r = parseAckOrNak (c.m.data(), (int) c.m.size());
+        ASSERT_TRUE (r.has_value()) << hex (c.m);
+        EXPECT_EQ (r->accepted, c.accepted);
+        EXPECT_EQ (r->item, c.item);
+        EXPECT_EQ (r->type, c.type);
+        EXPECT_EQ (r->level, c.level);
+    }
+    EXPECT_EQ (hex (buildAck (0x00, 0x15)), hex (msg ({ 0x7E, 0x00, 0x15, 0xF7 })));
+    EXPECT_EQ (hex (buildNak (0x01)), hex (msg ({ 0x7F, 0x01, 0x00, 0xF7 })));
+}
+
+TEST (SysExReaders, TruncatedMessagesGiveNothing)
+{
+    std::array<uint8_t, kPatchBytes> patch {};
+    const auto dump = buildPatchDump (patch.data());
+    EXPECT_FALSE (parsePatchDump (dump.data(), 198).has_value());
+    EXPECT_FALSE (parseVersionReply (buildVersionRequest().data(), 9).has_value());
+    const auto serial = buildSerialReply ({});
+    EXPECT_FALSE (parseSerialReply (serial.data(), 12).has_value());
+    std::array<int, kTouchCurveValues> curve {};
+    const auto touch = buildTouchCurveDump (0, curve, DumpForm::device);
+    EXPECT_FALSE (parseTouchCurveDump (touch.data(), 200).has_value());
+    std::array<int, kGlobalValues> global {};
+    const auto g = buildGlobalDump (global);
+    EXPECT_FALSE (parseGlobalDump (g.data(), 40).has_value()); // no F7 and no byte 100
+}
+
+TEST (SysExReaders, ClassifyByCommandAndItem)
+{
+    struct Case { Bytes m; MessageKind kind; };
+    std::array<uint8_t, kPatchBytes> patch {};
+    const Case cases[] = {
+        { buildVersionRequest(), MessageKind::versionRequest },
+        { buildVersionReply (1, 2, 3), MessageKind::versionReply },
+        { msg ({ 0x00, 0x05, 0, 1, 0, 2, 0, 3, 0xF7 }), MessageKind::versionReply },
+        { buildPatchDump (patch.data()), MessageKind::dataDump },
+        { buildParamChange (1, 2), MessageKind::paramChange },
+        { buildKeyLevel (60, 3), MessageKind::keyLevel },
+        { buildPatchSaved (patch.data()), MessageKind::patchSaved },
+        { buildKeepAlive(), MessageKind::keepAlive },
+        { buildAck (0x17, 3), MessageKind::ack },
+        { buildNak (0x00, 1), MessageKind::nak },
+        { msg ({ 0x02, 0x33, 0x00, 0xF7 }), MessageKind::unknown },
+        { msg ({ 0x45, 0x00, 0xF7 }), MessageKind::unknown },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (classify (c.m.data(), (int) c.m.size()), c.kind) << hex (c.m);
+}
+} // namespace

@@ -1,0 +1,229 @@
+// Transfers to a virtual synthesizer: patch, init-patch and category stores
+// with every acknowledgement form, refusals, silence, and the settings rows.
+
+#include "device/DeviceLinkTestFixture.h"
+
+#include "library/category_manage.h"
+
+using namespace tolvek::test;
+
+namespace
+{
+class Transfers : public DeviceLinkTest
+{
+protected:
+    void SetUp() override
+    {
+        DeviceLinkTest::SetUp();
+        synth.fillWithTestContent (8);
+        connect();
+        ASSERT_FALSE (access->loadAllActive());
+        synth.clearReceived();
+        editor->getMonitor().clearEvents();
+    }
+
+    std::vector<int> storedSlots()
+    {
+        std::vector<int> slots;
+        for (const auto& r : synth.received)
+            if (r.kind == Request::patchStore)
+                slots.push_back (r.arg);
+        return slots;
+    }
+};
+
+TEST_F (Transfers, BankIsSentStoreByStoreWithEitherAcknowledgementForm)
+{
+    for (auto form : { VirtualSynth::StoreAck::longForm, VirtualSynth::StoreAck::shortForm })
+    {
+        SCOPED_TRACE ((int) form);
+        synth.clearReceived();
+        editor->getMonitor().clearEvents();
+        synth.storeAck = form;
+        for (int n = 0; n < 128; ++n)
+            access->patchStore().set ((2 * 128 + n) * 188 + 40, (n + (int) form) & 0x7F);
+
+        ASSERT_TRUE (editor->startPatchTransfer (1, 2, 0));
+        pump();
+
+        const auto slots = storedSlots();
+        ASSERT_EQ (slots.size(), 128u);
+        for (int n = 0; n < 128; ++n)
+            EXPECT_EQ (slots[(size_t) n], 2 * 128 + n);
+        for (int n = 0; n < 128; ++n)
+            EXPECT_EQ (synth.patches[2][(size_t) n][40], (n + (int) form) & 0x7F);
+
+        EXPECT_EQ (reports(), juce::StringArray ("Dump bank patches OK."));
+        EXPECT_FALSE (access->patchDumpActive());
+        EXPECT_EQ (access->dumpNumber(), 0);
+        EXPECT_FALSE (editor->isTimerRunning (TIMER_PATCH_STORE));
+    }
+}
+
+TEST_F (Transfers, AllPatchesGoOutInOrderAndEnd)
+{
+    ASSERT_TRUE (editor->startPatchTransfer (2, 0, 0));
+    pump();
+    const auto slots = storedSlots();
+    ASSERT_EQ (slots.size(), 512u);
+    EXPECT_EQ (slots.front(), 0);
+    EXPECT_EQ (slots.back(), 3 * 128 + 127);
+    EXPECT_EQ (reports(), juce::StringArray ("Dump all patches OK."));
+    EXPECT_FALSE (access->patchDumpActive());
+}
+
+TEST_F (Transfers, ShortRefusalsRepeatAStoreThreeTimesAtMost)
+{
+    // Three refusals, then accepted: the transfer goes on with a fresh count.
+    synth.refuseStores (3, VirtualSynth::Refusal::shortForm);
+    ASSERT_TRUE (editor->startPatchTransfer (1, 1, 0));
+    pump();
+    auto slots = storedSlots();
+    ASSERT_EQ (slots.size(), 128u + 3u);
+    EXPECT_EQ (std::count (slots.begin(), slots.end(), 1 * 128 + 0), 4);
+    EXPECT_EQ (countReports ("Dump patch fail.Retry..."), 3);
+    EXPECT_EQ (countReports ("Dump bank patches OK."), 1);
+
+    // Four refusals: the store goes out four times and the transfer ends.
+    synth.clearReceived();
+    editor->getMonitor().clearEvents();
+    synth.refuseStores (4, VirtualSynth::Refusal::shortForm);
+    ASSERT_TRUE (editor->startPatchTransfer (0, 3, 9));
+    pump();
+    slots = storedSlots();
+    EXPECT_EQ (slots, std::vector<int> (4, 3 * 128 + 9));
+    const juce::StringArray expected { "Dump patch fail.Retry...", "Dump patch fail.Retry...", "Dump patch fail.Retry...",
+                                       "Dump patch fail.Exit dump" };
+    EXPECT_EQ (reports(), expected);
+    EXPECT_FALSE (access->patchDumpActive());
+}
+
+TEST_F (Transfers, LongRefusalEndsTheTransferInEveryScope)
+{
+    const struct
+    {
+        int scope, bank;
+        const char* report;
+    } cases[] = { { 0, 1, "Dump patch fail!" }, { 1, 1, "Dump patch fail!" }, { 2, 0, "Dump patch fail!" },
+                  { 0, 4, "Save init patch fail." } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.scope * 10 + c.bank);
+        synth.clearReceived();
+        editor->getMonitor().clearEvents();
+        synth.refuseStores (1, VirtualSynth::Refusal::longForm);
+        ASSERT_TRUE (editor->startPatchTransfer (c.scope, c.bank, 0));
+        pump();
+        EXPECT_EQ (storedSlots().size(), 1u);
+        EXPECT_EQ (reports(), juce::StringArray (c.report));
+        EXPECT_FALSE (access->patchDumpActive());
+        EXPECT_FALSE (editor->isTimerRunning (TIMER_PATCH_STORE));
+    }
+
+    // The editor can send again straight away.
+    EXPECT_TRUE (editor->startPatchTransfer (0, 0, 1));
+}
+
+TEST_F (Transfers, InitPatchGoesToBankFourAndIsRepeatedAsTheInitPatch)
+{
+    access->initPatch()[60] = 42;
+    synth.refuseStores (1, VirtualSynth::Refusal::shortForm);
+    ASSERT_TRUE (editor->startPatchTransfer (0, 4, 0));
+    pump();
+
+    EXPECT_EQ (storedSlots(), std::vector<int> ({ 4 * 128, 4 * 128 }));
+    for (const auto& r : synth.received)
+        EXPECT_EQ (r.bytes.size(), 200u);
+    EXPECT_EQ (synth.initPatch[60], 42);
+    const juce::StringArray expected { "Dump patch fail.Retry...", "Save init patch OK." };
+    EXPECT_EQ (reports(), expected);
+}
+
+TEST_F (Transfers, SilentDeviceEndsAStoreAfterItsRepeats)
+{
+    synth.staySilentOn (Request::patchStore, 0 * 128 + 4, 10);
+    ASSERT_TRUE (editor->startPatchTransfer (0, 0, 4));
+    pump();
+    EXPECT_TRUE (editor->isTimerRunning (TIMER_PATCH_STORE));
+
+    for (int i = 0; i < 4; ++i)
+        fire (TIMER_PATCH_STORE);
+    EXPECT_EQ (storedSlots().size(), 4u);
+    EXPECT_EQ (countReports ("Dump patch fail.Exit dump"), 1);
+    EXPECT_FALSE (access->patchDumpActive());
+}
+
+TEST_F (Transfers, StoresStartOnlyWhenConnected)
+{
+    access->portState() = 1;
+    EXPECT_FALSE (editor->startPatchTransfer (0, 0, 0));
+    const int32_t list[] = { 0, 1 };
+    editor->startCategoryTransfer (list, 2);
+    pump();
+    EXPECT_TRUE (synth.received.empty());
+    EXPECT_FALSE (access->patchDumpActive());
+    EXPECT_FALSE (access->categorySendActive());
+    EXPECT_EQ (reports().size(), 2);
+}
+
+TEST_F (Transfers, CategoriesThreeAndSevenGoOutInOrder)
+{
+    ASSERT_EQ (editor->getCategoryManager().getNumCategories(), 8);
+    synth.categories[3] = {};
+    synth.categories[7] = {};
+    synth.refuseCategories (1);
+
+    const int32_t list[] = { 3, 7, -1 };
+    synth.holdReplies (true);
+    editor->startCategoryTransfer (list, 3);
+    ASSERT_EQ (synth.countReceived (Request::categoryStore), 1);
+    EXPECT_EQ (synth.received.back().arg, 3);
+    synth.holdReplies (false);
+    synth.releaseHeld();
+    pump();
+
+    std::vector<int> sent;
+    for (const auto& r : synth.received)
+        if (r.kind == Request::categoryStore)
+            sent.push_back (r.arg);
+    EXPECT_EQ (sent, std::vector<int> ({ 3, 3, 7 }));
+    EXPECT_EQ (synth.categories[3].name, "Category 3");
+    EXPECT_EQ (synth.categories[7].name, "Category 7");
+    EXPECT_EQ (synth.categories[7].members.size(), 8u);
+    const juce::StringArray expected { "Dump CATEGORY fail.", "Dump CATEGORY retry.", "Dump CATEGORY OK." };
+    EXPECT_EQ (reports(), expected);
+    EXPECT_FALSE (access->categorySendActive());
+}
+
+TEST_F (Transfers, RefusedCategoryIsSentFourTimesAtMost)
+{
+    synth.refuseCategories (10);
+    const int32_t list[] = { 2 };
+    editor->startCategoryTransfer (list, 1);
+    pump();
+    EXPECT_EQ (synth.countReceived (Request::categoryStore), 4);
+    EXPECT_EQ (countReports ("Dump CATEGORY fail."), 4);
+    EXPECT_EQ (countReports ("Dump CATEGORY retry."), 3);
+    EXPECT_FALSE (access->categorySendActive());
+}
+
+TEST_F (Transfers, SettingsDumpsAreAcknowledgedByARowOnly)
+{
+    editor->sendGlobalDump();
+    editor->sendMacroDump();
+    editor->sendMidiCcDump();
+    pump();
+    const juce::StringArray expected { "Dump Global OK.", "Dump MACRO OK.", "Dump MIDI CC OK." };
+    EXPECT_EQ (reports(), expected);
+    EXPECT_EQ (synth.countReceived (Request::globalStore), 1);
+
+    synth.sendUnasked (VirtualSynth::nak ({ 0x00, 0x14 }));
+    synth.sendUnasked (VirtualSynth::ack ({ 0x00, 0x13 }));
+    synth.sendUnasked (VirtualSynth::ack ({ 0x00, 0x15 })); // no transfer runs
+    pump();
+    EXPECT_EQ (countReports ("Dump Touch curve fail."), 1);
+    EXPECT_EQ (countReports ("Dump Hardware OK."), 1);
+    EXPECT_EQ (countReports ("Dump CATEGORY OK."), 1);
+}
+} // namespace

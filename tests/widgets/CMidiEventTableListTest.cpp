@@ -1,0 +1,266 @@
+#include "widgets/CMidiEventTableList.h"
+
+#include <gtest/gtest.h>
+
+
+namespace
+{
+juce::MidiMessage raw (std::initializer_list<uint8_t> bytes)
+{
+    const std::vector<uint8_t> v (bytes);
+    return juce::MidiMessage (v.data(), (int) v.size(), 0.0);
+}
+
+std::vector<uint8_t> sysexOfLength (int length)
+{
+    std::vector<uint8_t> m { 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00 };
+    while ((int) m.size() < length - 1)
+        m.push_back ((uint8_t) (m.size() & 0x7F));
+    m.push_back (0xF7);
+    return m;
+}
+
+class MidiMonitor : public ::testing::Test
+{
+protected:
+    CMidiEventTableList monitor;
+
+    void SetUp() override { monitor.setBounds (0, 712, 1025, 184); }
+
+    /** The colour of the darkest-drawn pixel of a cell, to tell text colours apart. */
+    juce::Colour cellInk (int row, int column)
+    {
+        juce::Image image (juce::Image::ARGB, 300, 16, true);
+        {
+            juce::Graphics g (image);
+            monitor.paintCell (g, row, column, 300, 16, false);
+        }
+        juce::Colour ink;
+        float bestAlpha = 0.0f;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (auto c = image.getPixelAt (x, y); c.getFloatAlpha() > bestAlpha)
+                {
+                    bestAlpha = c.getFloatAlpha();
+                    ink = c;
+                }
+        return ink;
+    }
+};
+
+TEST_F (MidiMonitor, RowsReadAsTheyAreShownAndExported)
+{
+    struct Case
+    {
+        const char* name;
+        int source;
+        juce::MidiMessage message;
+        const char* text;
+        const char* dev;
+    };
+    const Case cases[] = {
+        { "control change sent on channel 3", MONITOR_OUT, raw ({ 0xB2, 0x07, 0x64 }), "B2 07 64", "Out" },
+        { "note received", MONITOR_IN, raw ({ 0x90, 0x3C, 0x40 }), "90 3C 40", "In" },
+        { "parameter change", MONITOR_OUT, raw ({ 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00, 0x02, 0x09, 0x00, 0x1E, 0x00, 0x40, 0x00, 0xF7 }),
+          "F0 00 20 54 21 00 02 09 00 1E 00 40 00 F7", "Out" },
+        { "report", MONITOR_REPORT, juce::MidiMessage ("Load all start ...", 18, 0.0), "Load all start ...", "Msg" },
+        { "report with a percent sign", MONITOR_REPORT, juce::MidiMessage ("C:/100%/x.syx", 13, 0.0), "C:/100%/x.syx", "Msg" },
+    };
+
+    for (const auto& c : cases)
+        monitor.addEvent (c.source, c.message);
+
+    ASSERT_EQ (monitor.getNumRows(), (int) std::size (cases));
+    for (int row = 0; row < (int) std::size (cases); ++row)
+    {
+        EXPECT_EQ (monitor.formatEventText (row, true), cases[row].text) << cases[row].name;
+        EXPECT_EQ (CMidiEventTableList::sourceText (monitor.getEventSource (row)), cases[row].dev) << cases[row].name;
+    }
+    EXPECT_EQ (monitor.formatEventText (std::size (cases), true), "");
+    EXPECT_EQ (monitor.formatEventText (-1, true), "");
+    EXPECT_EQ (CMidiEventTableList::sourceText (MONITOR_IN_CONTINUED), " ");
+    EXPECT_EQ (CMidiEventTableList::sourceText (MONITOR_OUT_CONTINUED), " ");
+}
+
+TEST_F (MidiMonitor, ShortReportsNeedNoMidiMessage)
+{
+    monitor.addReport ("OK");
+    monitor.addReport ({});
+    ASSERT_EQ (monitor.getNumRows(), 2);
+    EXPECT_EQ (monitor.formatEventText (0, true), "OK");
+    EXPECT_EQ (monitor.formatEventText (1, true), "");
+    EXPECT_EQ (monitor.getEventSource (0), MONITOR_REPORT);
+}
+
+TEST_F (MidiMonitor, NonAsciiReportsAreDecodedAsUtf8)
+{
+    const auto path = juce::String (juce::CharPointer_UTF8 ("Saved to /home/Ren\xc3\xa9/Cr\xc3\xa8me.syx"));
+    monitor.addReport (path);
+    EXPECT_EQ (monitor.formatEventText (0, true), path);
+
+    // Bytes that are not UTF-8 still show, one character each.
+    const uint8_t latin[] = { 'C', 'a', 'f', 0xE9 };
+    monitor.addEvent (MONITOR_REPORT, latin, 4);
+    EXPECT_EQ (monitor.formatEventText (1, true), juce::String ("Caf") + juce::String::charToString ((juce::juce_wchar) 0xE9));
+}
+
+TEST_F (MidiMonitor, SystemExclusiveIsListedInRowsOf32Bytes)
+{
+    struct Case
+    {
+        int length;
+        std::vector<int> rowBytes;
+    };
+    const Case cases[] = { { 8, { 8 } }, { 32, { 32 } }, { 33, { 32, 1 } }, { 70, { 32, 32, 6 } }, { 200, { 32, 32, 32, 32, 32, 32, 8 } } };
+
+    for (const auto& c : cases)
+    {
+        monitor.clearEvents();
+        const auto bytes = sysexOfLength (c.length);
+        monitor.addSysEx (MONITOR_OUT, bytes.data(), (int) bytes.size());
+
+        ASSERT_EQ (monitor.getNumRows(), (int) c.rowBytes.size()) << c.length;
+        int offset = 0;
+        for (int row = 0; row < (int) c.rowBytes.size(); ++row)
+        {
+            juce::String expected;
+            for (int i = 0; i < c.rowBytes[(size_t) row]; ++i)
+                expected += row == 0 ? juce::String::formatted (i == 0 ? "%02X" : " %02X", bytes[(size_t) (offset + i)])
+                                     : juce::String::formatted (" %02x", bytes[(size_t) (offset + i)]);
+            offset += c.rowBytes[(size_t) row];
+            EXPECT_EQ (monitor.formatEventText (row, true), expected) << c.length << " row " << row;
+            EXPECT_EQ (monitor.getEventSource (row), row == 0 ? MONITOR_OUT : MONITOR_OUT_CONTINUED);
+        }
+    }
+
+    // The 33rd byte alone: a blank and f7 in lower case.
+    monitor.clearEvents();
+    const auto m33 = sysexOfLength (33);
+    monitor.addSysEx (MONITOR_IN, m33.data(), 33);
+    EXPECT_EQ (monitor.formatEventText (1, true), " f7");
+    EXPECT_EQ (monitor.getEventSource (0), MONITOR_IN);
+    EXPECT_EQ (monitor.getEventSource (1), MONITOR_IN_CONTINUED);
+
+    // An empty message lists nothing.
+    monitor.addSysEx (MONITOR_OUT, m33.data(), 0);
+    EXPECT_EQ (monitor.getNumRows(), 2);
+}
+
+TEST_F (MidiMonitor, StoreHoldsAtMost299999RowsAndClearStartsAgain)
+{
+    const uint8_t cc[] = { 0xB0, 0x07, 0x64 };
+    for (int i = 0; i < CMidiEventTableList::kMonitorMaxRows; ++i)
+        monitor.addEvent (MONITOR_OUT, cc, 3);
+
+    ASSERT_EQ (monitor.getNumRows(), 299999);
+    monitor.addReport ("Load all start ...");
+    EXPECT_EQ (monitor.getNumRows(), 299999);
+    EXPECT_EQ (monitor.formatEventText (299998, true), "B0 07 64");
+    EXPECT_EQ (monitor.formatEventText (299999, true), "");
+
+    // The view follows the end even when the row was not kept.
+    monitor.handleUpdateNowIfNeeded();
+    auto& view = *monitor.getTable().getViewport();
+    EXPECT_EQ (view.getViewPositionY() + view.getViewHeight(), 299999 * 16);
+
+    monitor.clearEvents();
+    monitor.getTable().updateContent();
+    EXPECT_EQ (monitor.getNumRows(), 0);
+    monitor.addReport ("after clear");
+    EXPECT_EQ (monitor.getNumRows(), 1);
+    EXPECT_EQ (monitor.formatEventText (0, true), "after clear");
+}
+
+TEST_F (MidiMonitor, ColumnsAndTableSettings)
+{
+    auto& header = monitor.getTable().getHeader();
+    ASSERT_EQ (header.getNumColumns (false), 4);
+    EXPECT_EQ (header.getNumColumns (true), 3); // "Time Stamp" hidden
+
+    struct Col { int id; const char* title; int width; };
+    const Col cols[] = { { 1, "Id.", 50 }, { 2, "Message", 876 }, { 3, "Dev.", 62 }, { 4, "Time Stamp", 100 } };
+    for (const auto& c : cols)
+    {
+        EXPECT_EQ (header.getColumnName (c.id), c.title);
+        EXPECT_EQ (header.getColumnWidth (c.id), c.width);
+        // Fixed widths: a resize request keeps them.
+        header.setColumnWidth (c.id, 700);
+        EXPECT_EQ (header.getColumnWidth (c.id), c.width);
+    }
+    EXPECT_FALSE (header.isColumnVisible (4));
+    EXPECT_EQ (monitor.getTable().getRowHeight(), 16);
+    EXPECT_EQ (monitor.getTable().getHeaderHeight(), 20);
+    EXPECT_EQ (monitor.getName(), "new component");
+    EXPECT_NE (monitor.getCachedComponentImage(), nullptr);
+}
+
+TEST_F (MidiMonitor, MessageTextIsDarkForReceivedRowsAndOrangeOtherwise)
+{
+    monitor.addEvent (MONITOR_IN, raw ({ 0x90, 0x3C, 0x40 }));
+    monitor.addEvent (MONITOR_OUT, raw ({ 0xB2, 0x07, 0x64 }));
+    monitor.addReport ("Load all start ...");
+
+    const auto in = cellInk (0, 2);
+    const auto out = cellInk (1, 2);
+    const auto report = cellInk (2, 2);
+    EXPECT_LT (in.getRed(), 0x40);
+    EXPECT_GT (out.getRed(), 0xC0);
+    EXPECT_LT (out.getBlue(), 0x40);
+    EXPECT_GT (report.getRed(), 0xC0);
+
+    // Row numbers count from 1; rows past the end draw nothing.
+    EXPECT_GT (cellInk (0, 1).getFloatAlpha(), 0.0f);
+    EXPECT_EQ (cellInk (3, 2).getFloatAlpha(), 0.0f);
+}
+
+//==============================================================================
+TEST (JuceTableList, PlacesTheTableInsideATwoPixelMargin)
+{
+    CMidiEventTableList list;
+    list.setBounds (0, 0, 100, 50);
+    EXPECT_EQ (list.getTable().getBounds(), juce::Rectangle<int> (2, 2, 96, 46));
+}
+
+TEST (JuceTableList, ScrollToRowShowsTheFirstOrTheLastRow)
+{
+    CMidiEventTableList list;
+    list.setBounds (0, 0, 400, 120);
+    for (int i = 0; i < 50; ++i)
+        list.addReport (juce::String (i));
+
+    auto& view = *list.getTable().getViewport();
+    list.scrollToRow (0);
+    EXPECT_EQ (view.getViewPositionY(), 0);
+
+    // One past the last row: the last row sits fully visible at the bottom.
+    list.scrollToRow (list.getNumRows());
+    EXPECT_EQ (view.getViewPositionY() + view.getViewHeight(), 50 * 16);
+
+    list.scrollToRow (0);
+    EXPECT_EQ (view.getViewPositionY(), 0);
+}
+
+TEST (JuceTableList, EditingStaysOff)
+{
+    CMidiEventTableList list;
+    list.setBounds (0, 0, 400, 120);
+    list.addReport ("a");
+    list.addReport ("b");
+
+    const auto event = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                         &list, &list, juce::Time(), {}, juce::Time(), 2, false);
+    list.handleUpdateNowIfNeeded();
+    list.getTable().selectRow (1);
+    list.cellDoubleClicked (1, 2, event);
+    list.returnKeyPressed (1);
+    list.deleteKeyPressed (1);
+    list.backgroundClicked (event);
+
+    EXPECT_FALSE (list.commitEdit());
+    EXPECT_EQ (list.getNumRows(), 2);
+    EXPECT_EQ (list.getTable().getSelectedRow(), 1);
+    for (auto* child : list.getChildren())
+        if (dynamic_cast<juce::TextEditor*> (child) != nullptr || dynamic_cast<juce::ComboBox*> (child) != nullptr)
+            EXPECT_FALSE (child->isVisible());
+}
+} // namespace
