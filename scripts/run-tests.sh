@@ -12,5 +12,6 @@ if grep -rnE 'showMessageBox[^A]|showOkCancelBox *\(|runModalLoop|browseFor|show
     exit 1
 fi
 
+# Each test starts an X server of its own (tests/support/with-own-display.sh).
 cd build
-xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j"$(nproc)"
+ctest --output-on-failure -j"$(nproc)"

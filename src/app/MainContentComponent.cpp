@@ -166,14 +166,7 @@ MainContentComponent::MainContentComponent (EditorServices services)
     categoryManager->setVisible (false);
     fileDialog->setVisible (false);
 
-    portState = 0;
-    synthOutput.reset();
-    if (synthInput != nullptr)
-    {
-        synthInput->stop();
-        synthInput.reset();
-    }
-
+    closeBothPorts();
     firstConnectAttempt = true;
     startTimer (TIMER_CONNECT_POLL, 1000);
 

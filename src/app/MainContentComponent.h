@@ -87,6 +87,8 @@ public:
     void openChosenOutput();
     void openChosenInput();
     void closeInput();
+    /** Closes output and input and clears every port bit. */
+    void closeBothPorts();
     void allNotesOff();
     void sendSysEx (const uint8_t* bytes, int length);
     void sendChannelMessage (int status, int data1, int data2);

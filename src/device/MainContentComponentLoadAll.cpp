@@ -73,12 +73,7 @@ void MainContentComponent::deviceLost()
     if (portState == 3)
         addReport ("Device lost, try to connect again...");
 
-    portState = 0;
-    synthOutput.reset();
-    if (synthInput != nullptr)
-        synthInput->stop();
-    synthInput.reset();
-
+    closeBothPorts();
     firstConnectAttempt = false;
     startTimer (TIMER_CONNECT_POLL, 1000);
 }

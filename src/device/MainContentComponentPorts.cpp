@@ -112,6 +112,15 @@ void MainContentComponent::openChosenInput()
     rpnSelected.fill (false);
 }
 
+void MainContentComponent::closeBothPorts()
+{
+    portState = 0;
+    synthOutput.reset();
+    if (synthInput != nullptr)
+        synthInput->stop();
+    synthInput.reset();
+}
+
 void MainContentComponent::closeInput()
 {
     if (synthInput == nullptr)

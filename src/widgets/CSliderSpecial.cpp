@@ -29,19 +29,14 @@ void CSliderSpecial::mouseWheelMove (const juce::MouseEvent& e, const juce::Mous
         return;
     }
 
-    const auto stamp = e.eventTime.toMilliseconds();
-    if (stamp == lastWheelTime)
+    const int step = wheelStep.next (e, wheel);
+    if (step == 0)
         return;
-    lastWheelTime = stamp;
-
-    float delta = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? -wheel.deltaX : wheel.deltaY;
-    if (wheel.isReversed)
-        delta = -delta;
 
     // Read only here: a two-value slider has no single value.
     const double current = getValue();
     const double interval = getInterval();
-    const double attempted = delta < 0.0f ? current - interval : current + interval;
+    const double attempted = step < 0 ? current - interval : current + interval;
 
     setValue (snapValue (attempted, notDragging), juce::sendNotificationSync);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/WheelStep.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
@@ -26,7 +28,7 @@ public:
 
     /** Time stamp (ms) of the last wheel event that moved the slider; the same
         wheel event can arrive twice. */
-    int64_t lastWheelTime = 0;
+    WheelStep wheelStep;
 
     /** Owners set these together with the slider's range. */
     double clampMin = 0.0;

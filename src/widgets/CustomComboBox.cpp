@@ -22,16 +22,11 @@ void CustomComboBox::mouseWheelMove (const juce::MouseEvent& e, const juce::Mous
         return;
     }
 
-    const auto stamp = e.eventTime.toMilliseconds();
-    if (stamp == lastWheelTime)
+    const int step = wheelStep.next (e, wheel);
+    if (step == 0)
         return;
-    lastWheelTime = stamp;
 
-    float delta = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? -wheel.deltaX : wheel.deltaY;
-    if (wheel.isReversed)
-        delta = -delta;
-
-    if (delta >= 0.0f)
+    if (step > 0)
     {
         if (index != 0)
             --index;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/WheelStep.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
@@ -17,7 +19,7 @@ public:
     void showPopup() override;
 
     /** Time stamp (ms) of the last wheel event that moved the selection. */
-    int64_t lastWheelTime = 0;
+    WheelStep wheelStep;
 
     /** An owner that wants a fixed popup row height sets both. */
     bool hasPopupItemHeight = false;

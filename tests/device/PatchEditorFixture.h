@@ -17,6 +17,9 @@ namespace tolvek::test
 class PatchEditorFixture : public EditorFixture
 {
 protected:
+    /** Tests that bind plain controls of their own clear the pages' bindings. */
+    bool keepPageBindings = false;
+
     void SetUp() override
     {
         ports.outputNames = { "TolVek MIDI 1" };
@@ -27,7 +30,8 @@ protected:
         editor->openSynthInput();
         ASSERT_EQ (editor->getPortState(), 3);
         editor->fillStoreFromFactoryBank();
-        access->clearBindings(); // tests bind plain controls of their own
+        if (! keepPageBindings)
+            access->clearBindings();
         drainMessages();
         ports.clearSent();
     }

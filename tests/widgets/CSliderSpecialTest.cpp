@@ -73,7 +73,6 @@ TEST (CSliderSpecial, WheelEventWithTheSameTimeStampActsOnce)
 
     slider.mouseWheelMove (mouseEventOn (slider, 5001), wheelDetails (0.0f, 1.0f));
     EXPECT_DOUBLE_EQ (slider.getValue(), 22.0);
-    EXPECT_EQ (slider.lastWheelTime, 5001);
 }
 
 TEST (CSliderSpecial, WheelStepUsesTheSliderInterval)
@@ -114,7 +113,11 @@ TEST (CSliderSpecial, WheelOnADisabledSliderOrInsideADisabledPageGoesToTheNeares
     EXPECT_DOUBLE_EQ (slider.getValue(), 40.0);
     EXPECT_EQ (window.wheelEvents.size(), 1u);
     EXPECT_EQ (page.wheelEvents, (std::vector<juce::Component*> { &page })) << "the enabled page is the nearest enabled ancestor";
-    EXPECT_EQ (slider.lastWheelTime, 0) << "a passed-on event is not remembered";
+
+    // A passed-on event is not remembered: the same time stamp acts once enabled.
+    slider.setEnabled (true);
+    slider.mouseWheelMove (mouseEventOn (slider, 11), wheelDetails (0.0f, 1.0f));
+    EXPECT_DOUBLE_EQ (slider.getValue(), 41.0);
 }
 
 TEST (CSliderSpecial, WheelOnATwoValueSliderIsPassedOn)

@@ -1,7 +1,7 @@
 // The voice page inside the editor: what its messages become in the edit
 // buffer and on the wire.
 
-#include "support/EditorFixture.h"
+#include "device/PatchEditorFixture.h"
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
@@ -25,21 +25,13 @@ constexpr int cutOffKnob = 110, transposeKnob = 150, fineTuneKnob = 152, uniVoic
 
 /** An editor connected to the synthesizer's ports, with its store filled,
     the voice page bound as the editor binds it, and nothing sent yet. */
-class VoicePageInEditor : public EditorFixture
+class VoicePageInEditor : public PatchEditorFixture
 {
 protected:
     void SetUp() override
     {
-        ports.outputNames = { "TolVek MIDI 1" };
-        ports.inputNames = { "TolVek MIDI 1" };
-        makeEditor();
-        editor->stopTimer (TIMER_CONNECT_POLL);
-        editor->openSynthOutput();
-        editor->openSynthInput();
-        ASSERT_EQ (editor->getPortState(), 3);
-        editor->fillStoreFromFactoryBank();
-        drainMessages();
-        ports.clearSent();
+        keepPageBindings = true;
+        PatchEditorFixture::SetUp();
     }
 
     template <typename T>
@@ -55,20 +47,15 @@ protected:
         return patchStoreIndex (access->currentBank(), access->currentProgram()) + p;
     }
 
-    /** Patch parameter changes sent, as (parameter, value) in order, without
-        the pseudo-parameters (the patch selector's modified mark travels as one). */
+    /** Patch parameter changes sent, without the pseudo-parameters (the
+        patch selector's modified mark travels as one). */
     std::vector<std::pair<int, int>> patchChangesSent() const
     {
-        std::vector<std::pair<int, int>> changes;
-        for (const auto& bytes : ports.sentBytes())
-            if (bytes.size() == 14 && bytes[6] == 0x02 && bytes[7] == 0x09 && bytes[8] * 128 + bytes[9] < kPatchSize)
-                changes.emplace_back (bytes[8] * 128 + bytes[9], bytes[10] * 128 + bytes[11]);
+        auto changes = parameterChangesSent();
+        changes.erase (std::remove_if (changes.begin(), changes.end(),
+                                       [] (const auto& c) { return c.first >= kPatchSize; }),
+                       changes.end());
         return changes;
-    }
-
-    void handle (int code, int p1 = 0, int p2 = 0, int p3 = 0)
-    {
-        editor->handleMessage (CCustomMessage (code, p1, p2, p3));
     }
 
     void settle()
