@@ -348,7 +348,7 @@ void MainContentComponent::handleChannelMessage (int code, int p1, int p2, int p
                 keyboardState.noteOn (shownChannel, p2 & 127, (float) p3 / 127.0f);
 
             if (pageTabs->getCurrentTabIndex() == expertTabIndex)
-                expertPage->showKeyParameters (p2 & 255);
+                markVelocityOnCurve (p2 & 255, p3 & 255);
             break;
         }
 
@@ -454,4 +454,20 @@ void MainContentComponent::handleToggleCategoryManager()
     patchSelectorPanel->refreshPatchLabels();
     categoryManager->findChangedCategories();
     sendChangedCategories();
+}
+
+void MainContentComponent::markVelocityOnCurve (int note, int velocity)
+{
+    expertPage->showKeyParameters (note);
+    if (velocity == 0)
+        return;
+
+    // The point of the shown curve where this velocity is first reached.
+    const auto& curve = expertPage->getTouchCurve (expertPage->getShownCurve());
+    int x = 0;
+    while (x < (int) curve.size() && curve[(size_t) x] < velocity)
+        ++x;
+
+    expertPage->getCurveEdit().insertOrSelectPoint (x, velocity);
+    expertPage->getVelocityLevelLabel().setText (juce::String (velocity), juce::dontSendNotification);
 }

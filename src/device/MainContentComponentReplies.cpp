@@ -79,6 +79,8 @@ void MainContentComponent::updateKeyStream()
     }
 }
 
+constexpr int kLevelReportItem = 0x17;
+
 void MainContentComponent::handleDeviceReply (int length, const uint8_t* bytes)
 {
     if (bytes == nullptr || length < 8)
@@ -107,6 +109,7 @@ void MainContentComponent::handleDeviceReply (int length, const uint8_t* bytes)
                 case sysex::ITEM_PARAM_CHANGE:
                 case sysex::ITEM_MACRO_CHANGE:
                 case sysex::ITEM_HARDWARE_CHANGE: handleDeviceValue (bytes, length); break;
+                case sysex::ITEM_KEY_LEVEL: showKeyLevel (bytes, length); break;
                 default: break;
             }
             break;
@@ -114,13 +117,36 @@ void MainContentComponent::handleDeviceReply (int length, const uint8_t* bytes)
         case sysex::CMD_PATCH_SAVED: handlePatchSaved (bytes, length); break;
 
         case sysex::CMD_ACK:
-            if (item != 0x17) // level reports have no display yet
+            if (item == kLevelReportItem)
+                showLevelReport (bytes, length);
+            else
                 handleAcknowledgement (bytes, length);
             break;
 
         case sysex::CMD_NAK: handleAcknowledgement (bytes, length); break;
         default: break;
     }
+}
+
+//==============================================================================
+// Levels
+
+void MainContentComponent::showKeyLevel (const uint8_t* bytes, int length)
+{
+    const auto report = sysex::parseKeyLevel (bytes, length);
+    if (! report || report->level == 0 || ! expertPage->isAdvancedShown())
+        return;
+
+    static constexpr bool whiteKeys[12] = { true, false, true, false, true, true, false, true, false, true, false, true };
+    auto& label = whiteKeys[report->note % 12] ? expertPage->getWhiteKeyLevelLabel() : expertPage->getBlackKeyLevelLabel();
+    label.setText (juce::String::formatted ("%2.1f", report->level / 128.0), juce::dontSendNotification);
+}
+
+void MainContentComponent::showLevelReport (const uint8_t* bytes, int length)
+{
+    if (length < 11) // the level is byte 9, followed at least by F7
+        return;
+    globalPage->showLevel ((bytes[9] & 0x7F) * 100 / 127);
 }
 
 //==============================================================================
@@ -190,11 +216,16 @@ void MainContentComponent::handleDeviceValue (const uint8_t* bytes, int length)
             }
             else if (index == 20)
             {
+                auxPage->setClockRunning (bytes[10] != 0);
                 globalPage->setGlobalParameter (20, bytes[11] != 0 ? 1 : 0);
             }
             else if (index == 23)
             {
                 globalPage->setGlobalParameter (23, value != 0 ? 1 : 0);
+            }
+            else if (index == 24)
+            {
+                auxPage->setRoutingBits (bytes[11]);
             }
             else if (index <= 19)
             {
@@ -402,7 +433,13 @@ void MainContentComponent::handleGlobalDump (const uint8_t* bytes, int length)
         }
         else if (k <= 23)
         {
+            if (k == 20)
+                auxPage->setClockRunning (((value >> 7) & 0x02) != 0);
             globalPage->setGlobalParameter (k, low);
+        }
+        else if (k == 24)
+        {
+            auxPage->setRoutingBits (low);
         }
     }
 

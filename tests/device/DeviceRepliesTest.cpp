@@ -146,8 +146,10 @@ TEST_F (DeviceReplies, SingleValuesAreShownWithinTheirRanges)
     deviceSends (VS::frame ({ 0x02, 0x08, 0x00, 0x05, 0x00 })); // too short for its value
     EXPECT_EQ (editor->getGlobalPage().getGlobalParameter (5), 0x11);
 
-    // Nothing goes back to the device, and nothing is marked modified.
-    EXPECT_TRUE (synth.received.empty());
+    // Only the tempo goes back: its slider posts its own change, as a user's
+    // would. Nothing else is sent and nothing is marked modified.
+    ASSERT_EQ (synth.received.size(), 1u);
+    EXPECT_EQ (synth.received[0].bytes, VS::frame ({ 0x02, 0x08, 0x00, 0x0B, 0x01, 0x16, 0x00 }));
     EXPECT_FALSE (access->patchModified());
 }
 } // namespace

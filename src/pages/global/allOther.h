@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <memory>
 
 class ControlBindingRegistry;
 
@@ -31,6 +32,13 @@ public:
     void setCcMapController (int slot, int controller);
     int getCcMapController (int slot) const;
 
+    /** The device's three version words, as the last version reply gave them. */
+    const std::array<int, 3>& getFirmwareVersionWords() const noexcept { return firmwareVersionWords; }
+
+    /** Shows a level the device reports (0..100 %); the meter appears with the first one. */
+    void showLevel (int percent);
+    juce::Slider& getLevelMeter() noexcept { return *levelMeter; }
+
     juce::Label& getProductNameLabel() noexcept { return productNameLabel; }
     juce::Label& getSerialNumberLabel() noexcept { return serialNumberLabel; }
 
@@ -40,6 +48,9 @@ private:
     std::array<int, numCcSlots> ccMap {};
     juce::Label productNameLabel { "new label", "---" };
     juce::Label serialNumberLabel { "new label", {} };
+    std::array<int, 3> firmwareVersionWords {};
+    std::unique_ptr<juce::Slider> levelMeter;
+    std::unique_ptr<juce::Label> levelPercentLabel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (allOther)
 };
