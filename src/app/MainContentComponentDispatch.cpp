@@ -68,7 +68,7 @@ void MainContentComponent::handleMessage (const juce::Message& message)
             deviceVersion = { p2, p3, p1 };
             globalPage->setFirmwareVersion (p1, p2, p3);
             addReport ("Get versions.");
-            requestMacro();
+            sendTimedRequest (TIMER_MACRO); // the load's next step, with its time-out
             break;
 
         case MSG_GLOBAL_PARAM:

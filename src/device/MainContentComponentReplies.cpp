@@ -162,17 +162,16 @@ void MainContentComponent::handleVersionReply (const uint8_t* bytes, int length)
         return;
     }
 
-    deviceVersion = { words->v2, words->v3, words->v1 };
-    globalPage->setFirmwareVersion (words->v1, words->v2, words->v3);
-
     if (! versionPending)
-        return; // shown, but it moves nothing on
+    {
+        // Shown, but an answer nobody waits for moves nothing on.
+        deviceVersion = { words->v2, words->v3, words->v1 };
+        globalPage->setFirmwareVersion (words->v1, words->v2, words->v3);
+        return;
+    }
 
     versionPending = false;
-    stopTimer (TIMER_VERSION);
-    loadRetryCount = 0;
-    addReport ("Get versions.");
-    sendTimedRequest (TIMER_MACRO);
+    postMessage (new CCustomMessage (MSG_VERSION_RECEIVED, words->v1, words->v2, words->v3));
 }
 
 void MainContentComponent::handleSerialReply (const uint8_t* bytes, int length)
