@@ -471,3 +471,57 @@ void MainContentComponent::markVelocityOnCurve (int note, int velocity)
     expertPage->getCurveEdit().insertOrSelectPoint (x, velocity);
     expertPage->getVelocityLevelLabel().setText (juce::String (velocity), juce::dontSendNotification);
 }
+
+//==============================================================================
+// The patch selector's category filter, fed from the category manager.
+
+void MainContentComponent::copyFilterCategoryMembers()
+{
+    const int n = categoryManager->getNumCategories();
+    const int c = patchSelectorPanel->categoryCombo.getSelectedItemIndex();
+    if (n == 0 || c < 0 || c >= n || patchSelectorPanel->categoryCombo.getNumItems() == 0)
+        return;
+
+    auto& members = patchSelectorPanel->filterMembers;
+    members.fill (-1);
+    const auto codes = categoryManager->getCategoryMembers (c);
+    for (size_t i = 0; i < codes.size() && i < members.size(); ++i)
+    {
+        if ((codes[i] & ~0x37F) != 0) // not a patch code: the list ends here
+            break;
+        members[i] = codes[i];
+    }
+}
+
+void MainContentComponent::refreshCategoryFilter()
+{
+    auto& selector = *patchSelectorPanel;
+    const int remembered = selector.categoryCombo.getSelectedItemIndex();
+    selector.categoryCombo.clear (juce::dontSendNotification);
+
+    const int n = categoryManager->getNumCategories();
+    for (int i = 0; i < n; ++i)
+        selector.categoryCombo.addItem (categoryManager->getCategoryName (i), i + 1);
+    if (n == 0)
+        return;
+
+    selector.selectCategory (remembered >= 0 && remembered < n ? remembered : 0);
+    copyFilterCategoryMembers();
+
+    if (! selector.isFilterEnabled())
+        return;
+
+    selector.fillFilteredPatchCombo();
+    const int32_t current = (selector.currentBank << 8) | selector.currentNumber;
+    for (size_t f = 0; f < selector.filterMembers.size(); ++f)
+    {
+        const auto code = selector.filterMembers[f];
+        if (code < 0 || (code & ~0x37F) != 0)
+            break;
+        if (code == current)
+        {
+            selector.patchCombo.setSelectedItemIndex ((int) f, juce::dontSendNotification);
+            break;
+        }
+    }
+}

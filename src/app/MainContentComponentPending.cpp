@@ -4,16 +4,9 @@
 
 #include "app/MainContentComponent.h"
 
-// Built with the transfers to the device.
-void MainContentComponent::sendChangedCategories() {}
-
 // Built with the patch library (category filter, file dialog, settings files).
-void MainContentComponent::copyFilterCategoryMembers() {}
-void MainContentComponent::refreshCategoryFilter() {}
 void MainContentComponent::exportPatchesToFile (int) {}
 void MainContentComponent::loadPatchesFromFile (const juce::String&, int, int, int) {}
-void MainContentComponent::loadPatchesFromDevice() {}
-void MainContentComponent::savePatchesToDevice() {}
 void MainContentComponent::saveSinglePatch (int, int) {}
 void MainContentComponent::saveGlobalFile (const juce::String&) {}
 void MainContentComponent::saveExpertFile (const juce::String&) {}

@@ -175,6 +175,24 @@ void MainContentComponent::startPatchStepOfLoadAll()
     sendTimedRequest (TIMER_PATCH);
 }
 
+void MainContentComponent::loadPatchesFromDevice()
+{
+    if (portState != 3 || patchRequestPending)
+        return;
+
+    // 0: the selector's current patch; 1: its bank from number 0; 2: everything.
+    patchLoadScope = juce::jlimit (0, 2, fileDialogChoice);
+    requestedBank = (uint8_t) (patchLoadScope == 2 ? 0 : (patchSelectorPanel->currentBank & 3));
+    requestedNumber = (uint8_t) (patchLoadScope == 0 ? (patchSelectorPanel->currentNumber & 0x7F) : 0);
+
+    if (patchStore.size() != patchStoreSize)
+        fillStoreFromFactoryBank();
+
+    patchRequestPending = true;
+    loadRetryCount = 0;
+    sendTimedRequest (TIMER_PATCH);
+}
+
 void MainContentComponent::retryAfterBadReply (int timerId)
 {
     startTimer (timerId, kBadReplyRetryMs);

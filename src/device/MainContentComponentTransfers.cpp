@@ -11,6 +11,7 @@
 #include "device/SysExMessages.h"
 #include "device/TimerIds.h"
 #include "library/category_manage.h"
+#include "library/patchSelector.h"
 
 namespace
 {
@@ -63,6 +64,18 @@ void MainContentComponent::handleAcknowledgement (const uint8_t* bytes, int leng
 
 //==============================================================================
 // Patch transfers
+
+void MainContentComponent::savePatchesToDevice()
+{
+    if (portState != 3 || patchDumpActive)
+        return;
+
+    // 0: the selector's current patch; 1: its bank from number 0; 2: everything.
+    const int scope = juce::jlimit (0, 2, fileDialogChoice);
+    const int bank = scope == 2 ? 0 : (patchSelectorPanel->currentBank & 3);
+    const int number = scope == 0 ? (patchSelectorPanel->currentNumber & 0x7F) : 0;
+    startPatchTransfer (scope, bank, number);
+}
 
 bool MainContentComponent::startPatchTransfer (int scope, int bank, int number)
 {
@@ -222,6 +235,16 @@ void MainContentComponent::sendAllCategories()
     startCategoryTransfer (list.data(), count);
 }
 
+void MainContentComponent::sendChangedCategories()
+{
+    const auto& changed = categoryManager->getChangedCategories();
+    int count = 0;
+    while (count < (int) changed.size() && changed[(size_t) count] >= 0)
+        ++count;
+    if (count > 0)
+        startCategoryTransfer (changed.data(), count);
+}
+
 void MainContentComponent::sendCurrentCategory()
 {
     sendCategoryDump (categorySendList[(size_t) categorySendPos]);
@@ -303,6 +326,7 @@ void MainContentComponent::loadCategoriesFromDevice()
 {
     if (! loadAllActive)
         loadRetryCount = 0;
+    savedCategoryIndex = categoryManager->getSelectedCategory();
     categoryIndex = 0;
     categoryManager->clearCategoryCombo();
     // The first request waits under a time-out like every later one.

@@ -2,6 +2,7 @@
 
 category_manage::category_manage (juce::MessageListener* listener) : mainListener (listener)
 {
+    changedCategories.fill (-1);
     setSize (500, 512);
 }
 
@@ -11,6 +12,7 @@ category_manage::~category_manage() = default;
 // patch library.
 void category_manage::clearCategoryCombo()
 {
+    selectedCategory = 0;
     categories.clear();
 }
 
@@ -46,9 +48,28 @@ std::vector<int32_t> category_manage::getCategoryMembers (int category) const
 {
     return (category >= 0 && category < getNumCategories()) ? categories[(size_t) category].members : std::vector<int32_t>();
 }
-void category_manage::selectCategory (int) {}
+void category_manage::selectCategory (int index)
+{
+    if (index >= 0 && index < getNumCategories())
+        selectedCategory = index;
+}
+
+void category_manage::snapshotCategories()
+{
+    snapshot = categories;
+}
+
+void category_manage::findChangedCategories()
+{
+    changedCategories.fill (-1);
+    size_t count = 0;
+    for (int i = 0; i < getNumCategories(); ++i)
+    {
+        const bool changed = i >= (int) snapshot.size() || ! (categories[(size_t) i] == snapshot[(size_t) i]);
+        if (changed)
+            changedCategories[count++] = i;
+    }
+}
 void category_manage::setPatchName (int, int, const juce::String&) {}
 void category_manage::storeCurrentMembers() {}
 void category_manage::refreshAllPatchesList() {}
-void category_manage::snapshotCategories() {}
-void category_manage::findChangedCategories() {}

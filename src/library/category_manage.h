@@ -33,15 +33,26 @@ public:
     void setCategoryName (int category, const juce::String& name);
     std::vector<int32_t> getCategoryMembers (int category) const;
 
+    int getSelectedCategory() const noexcept { return selectedCategory; }
+
+    /** The categories that differ from the last snapshot, in increasing
+        order, then -1 (filled by findChangedCategories). */
+    const std::array<int32_t, numCategories>& getChangedCategories() const noexcept { return changedCategories; }
+
 private:
     struct Category
     {
         juce::String name;
         std::vector<int32_t> members;
+
+        bool operator== (const Category& other) const { return name == other.name && members == other.members; }
     };
 
     juce::MessageListener* mainListener;
     std::vector<Category> categories;
+    std::vector<Category> snapshot;
+    std::array<int32_t, numCategories> changedCategories;
+    int selectedCategory = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (category_manage)
 };

@@ -73,4 +73,8 @@ void patchSelector::fillFilteredPatchCombo() {}
 void patchSelector::refreshPatchLabels() {}
 void patchSelector::updateNavigationButtons() {}
 void patchSelector::selectCurrentInFilter (juce::NotificationType) {}
-void patchSelector::selectCategory (int index) { filterCategory = index; }
+void patchSelector::selectCategory (int index)
+{
+    filterCategory = index;
+    categoryCombo.setSelectedItemIndex (index, juce::dontSendNotification);
+}

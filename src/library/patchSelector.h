@@ -51,6 +51,12 @@ public:
     int filterCategory = 0;
     std::array<int32_t, maxMembers> filterMembers;
 
+    /** The filter's category list (item i + 1 is the category manager's
+        category i) and the patch list; the main component fills the first
+        and selects in the second. */
+    juce::ComboBox categoryCombo { "new combo box" };
+    juce::ComboBox patchCombo { "new combo box" };
+
 private:
     void postModifiedFlag();
 

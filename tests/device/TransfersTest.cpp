@@ -3,7 +3,10 @@
 
 #include "device/DeviceLinkTestFixture.h"
 
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
 #include "library/category_manage.h"
+#include "library/patchSelector.h"
 
 using namespace tolvek::test;
 
@@ -225,5 +228,96 @@ TEST_F (Transfers, SettingsDumpsAreAcknowledgedByARowOnly)
     EXPECT_EQ (countReports ("Dump Touch curve fail."), 1);
     EXPECT_EQ (countReports ("Dump Hardware OK."), 1);
     EXPECT_EQ (countReports ("Dump CATEGORY OK."), 1);
+}
+} // namespace
+
+namespace
+{
+// The file dialog's device operations take their scope from the dialog's
+// choice and the patch selector's slot.
+TEST_F (Transfers, FileDialogSavesAndLoadsByTheChosenScope)
+{
+    auto& selector = editor->getPatchSelector();
+    selector.currentBank = 2;
+    selector.currentNumber = 9;
+
+    access->fileDialogChoice() = 0;
+    editor->savePatchesToDevice();
+    pump();
+    EXPECT_EQ (storedSlots(), std::vector<int> { 2 * 128 + 9 });
+
+    synth.clearReceived();
+    access->fileDialogChoice() = 1;
+    editor->savePatchesToDevice();
+    pump();
+    const auto bank = storedSlots();
+    ASSERT_EQ (bank.size(), 128u);
+    EXPECT_EQ (bank.front(), 2 * 128);
+    EXPECT_EQ (bank.back(), 2 * 128 + 127);
+
+    // A single patch comes back into its slot.
+    synth.clearReceived();
+    synth.patches[2][9][50] = 99;
+    access->fileDialogChoice() = 0;
+    editor->loadPatchesFromDevice();
+    EXPECT_TRUE (editor->isTimerRunning (TIMER_PATCH));
+    pump();
+    ASSERT_EQ (synth.countReceived (Request::patch), 1);
+    EXPECT_EQ (synth.received.front().arg, 2 * 128 + 9);
+    EXPECT_EQ (editor->getPatchStore()[(2 * 128 + 9) * 188 + 50], 99);
+    EXPECT_FALSE (access->patchRequestPending());
+}
+
+TEST_F (Transfers, NothingStartsWithoutTheDevice)
+{
+    access->portState() = 1;
+    access->fileDialogChoice() = 2;
+    editor->savePatchesToDevice();
+    editor->loadPatchesFromDevice();
+    pump();
+    EXPECT_TRUE (synth.received.empty());
+    EXPECT_FALSE (access->patchDumpActive());
+    EXPECT_FALSE (access->patchRequestPending());
+}
+
+TEST_F (Transfers, ClosingTheCategoryManagerSendsOnlyTheChangedCategories)
+{
+    auto& manager = editor->getCategoryManager();
+    editor->handleMessage (CCustomMessage (MSG_TOGGLE_CATEGORY_MANAGER)); // open: snapshot
+    ASSERT_TRUE (manager.isVisible());
+
+    manager.setCategoryName (5, "Pads");
+    const int32_t members[] = { 0x0102, 0x0003, -1 };
+    manager.setCategoryMembers (1, members);
+
+    editor->handleMessage (CCustomMessage (MSG_TOGGLE_CATEGORY_MANAGER)); // close: send the changes
+    pump();
+    EXPECT_FALSE (manager.isVisible());
+
+    std::vector<int> sent;
+    for (const auto& r : synth.received)
+        if (r.kind == Request::categoryStore)
+            sent.push_back (r.arg);
+    EXPECT_EQ (sent, std::vector<int> ({ 1, 5 }));
+    EXPECT_EQ (synth.categories[5].name, "Pads");
+    EXPECT_EQ (synth.categories[1].members, std::vector<int> ({ 0x0102, 0x0003 }));
+}
+
+TEST_F (Transfers, TheSelectorsFilterTakesTheManagersCategories)
+{
+    auto& manager = editor->getCategoryManager();
+    auto& selector = editor->getPatchSelector();
+    const int32_t members[] = { 0x0005, 0x0311, 0x0400 /* not a patch code */, 0x0001, -1 };
+    manager.setCategoryMembers (2, members);
+
+    selector.categoryCombo.setSelectedItemIndex (2, juce::dontSendNotification);
+    editor->refreshCategoryFilter();
+
+    EXPECT_EQ (selector.categoryCombo.getNumItems(), manager.getNumCategories());
+    EXPECT_EQ (selector.categoryCombo.getItemText (2), manager.getCategoryName (2));
+    EXPECT_EQ (selector.categoryCombo.getSelectedItemIndex(), 2);
+    EXPECT_EQ (selector.filterMembers[0], 0x0005);
+    EXPECT_EQ (selector.filterMembers[1], 0x0311);
+    EXPECT_EQ (selector.filterMembers[2], -1) << "the copy stops at the first code that is not a patch";
 }
 } // namespace
