@@ -1,7 +1,7 @@
 #include "widgets/DraggableListBox.h"
 
-DraggableListBox::DraggableListBox (const juce::String& componentName)
-    : juce::ListBox (componentName, nullptr)
+DraggableListBox::DraggableListBox (const juce::String& name)
+    : juce::ListBox (name, nullptr)
 {
 }
 

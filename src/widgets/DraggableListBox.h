@@ -9,7 +9,7 @@ class DraggableListBox : public juce::ListBox,
                          public juce::DragAndDropContainer
 {
 public:
-    explicit DraggableListBox (const juce::String& componentName = {});
+    explicit DraggableListBox (const juce::String& name = {});
     ~DraggableListBox() override;
 
 private:
