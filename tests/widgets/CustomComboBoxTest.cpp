@@ -215,19 +215,32 @@ TEST_F (CustomComboBoxPopup, UsesTheOwnersRowHeightWhenSet)
 }
 TEST (CustomComboBoxEmpty, ClickOnAnEmptyListDoesNotLeaveThePopupMarkedActive)
 {
-    CustomComboBox box ("Device Out:");
+    // Counts the pop-ups the box asks for, whatever the window system then does with them.
+    struct CountingBox : CustomComboBox
+    {
+        using CustomComboBox::CustomComboBox;
+        void showPopup() override
+        {
+            ++popups;
+            CustomComboBox::showPopup();
+        }
+        int popups = 0;
+    };
+
+    CountingBox box ("Device Out:");
     box.setBounds (0, 0, 120, 24);
     const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
 
     box.mouseDown (mouseEventOn (box, 1, { 5.0f, 5.0f }, left));
     drainMessages();
+    EXPECT_EQ (box.popups, 1);
     EXPECT_FALSE (box.isPopupActive());
 
-    // Once it has items, the next click opens the menu.
+    // Once it has items, the next click opens the menu again.
     fillFive (box);
     box.mouseDown (mouseEventOn (box, 2, { 5.0f, 5.0f }, left));
-    // Checked as soon as it shows: a menu may dismiss itself later on a busy machine.
-    EXPECT_TRUE (pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getModalComponent (0) != nullptr; }));
+    drainMessages();
+    EXPECT_EQ (box.popups, 2);
 
     juce::PopupMenu::dismissAllActiveMenus();
     drainMessages();
