@@ -4,7 +4,7 @@
 
 #include "app/MainContentComponent.h"
 
-// Built with the patch library (category filter, file dialog, settings files).
+// Built with the patch library (patch and settings files).
 void MainContentComponent::exportPatchesToFile (int) {}
 void MainContentComponent::loadPatchesFromFile (const juce::String&, int, int, int) {}
 void MainContentComponent::saveSinglePatch (int, int) {}
