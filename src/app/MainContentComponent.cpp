@@ -93,8 +93,7 @@ MainContentComponent::MainContentComponent (EditorServices services)
     : portService (services.ports),
       dialogService (services.dialogs)
 {
-    rpnNumber.fill (127);
-    nrpnNumber.fill (127);
+    resetControllerSelection();
 
     // The look-and-feel draws everything created from here on.
     lookAndFeel.dotSize = 0.1f;

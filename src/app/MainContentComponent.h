@@ -2,7 +2,7 @@
 
 #include "app/ControlBindingRegistry.h"
 #include "app/EditorServices.h"
-#include "device/InitPatch.h"
+#include "device/PatchRecord.h"
 #include "lookandfeel/userLookAnddFeel_V4Custom.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -50,10 +50,10 @@ class MainContentComponent : public juce::Component,
                              public ControlBindingRegistry
 {
 public:
-    static constexpr int numBanks = 4;
-    static constexpr int patchesPerBank = 128;
+    static constexpr int numBanks = kNumBanks;
+    static constexpr int patchesPerBank = kPatchesPerBank;
     static constexpr int patchSize = kPatchSize;
-    static constexpr int patchStoreSize = numBanks * patchesPerBank * patchSize; // 96256
+    static constexpr int patchStoreSize = kPatchStoreSize;
     static constexpr int numInputSlots = 256; // input port x 16 + channel
 
     /** The application's editor: the system's MIDI ports and JUCE's boxes. */
@@ -89,6 +89,8 @@ public:
     void closeInput();
     /** Closes output and input and clears every port bit. */
     void closeBothPorts();
+    /** Forgets every input's RPN and NRPN selection (a new input opened). */
+    void resetControllerSelection();
     void allNotesOff();
     void sendSysEx (const uint8_t* bytes, int length);
     void sendChannelMessage (int status, int data1, int data2);
@@ -191,18 +193,21 @@ public:
     void deviceLost();
     void portScan();
     void startLoadAll();
-    /** Sets the request's pending flag, starts its time-out (its own length
-        unless timeoutMs is given) and sends it; the timer id names the step. */
-    void sendTimedRequest (int timerId, int timeoutMs = 0);
+    /** Sets the request's pending flag, starts its time-out and sends it;
+        the timer id names the step. */
+    void sendTimedRequest (int timerId);
+    /** The pending flag of the step a timer id names; nullptr for other ids. */
+    bool* loadStepPending (int timerId);
     void loadStepTimedOut (int timerId);
     void abandonPendingRequests();
+    /** Asks for the categories from category 0, emptying the manager's list. */
+    void startCategoryLoad();
     void startPatchStepOfLoadAll();
     void retryAfterBadReply (int timerId);
 
     //==============================================================================
     // Device replies
     void parseDataDump (const uint8_t* bytes, int length);
-    void listReceivedSysEx (const uint8_t* bytes, int length);
     void updateKeyStream();
     void handleVersionReply (const uint8_t* bytes, int length);
     void handleSerialReply (const uint8_t* bytes, int length);
@@ -211,6 +216,9 @@ public:
     void handleHardwareValue (const uint8_t* bytes, int length);
     void handlePatchSaved (const uint8_t* bytes, int length);
     void storePatchBytes (int bank, int number, const uint8_t* parameters);
+    /** Gives a slot's stored name to the selector, the category manager and
+        the file dialog. */
+    void showStoredPatchName (int bank, int number);
     void handleGlobalDump (const uint8_t* bytes, int length);
     void handleMidiCcDump (const uint8_t* bytes, int length);
     void handleMacroDump (const uint8_t* bytes, int length);
@@ -408,6 +416,13 @@ private:
     void handleRateModes (bool markModified);
     void markPatchModified();
     void setIncomingKnob (int parameter, int controlValue);
+    /** Shows one bit of a bit-field parameter from the device and keeps it in the edit buffer. */
+    void setIncomingBit (int parameter, int bit, bool on);
+    /** Shows a patch the device chose (selector slot, then the edit buffer
+        from selectBank) without echoing it back. */
+    void showPatchChosenOnDevice (int selectorBank, int number, int selectBank);
+    /** The toggle registered for a parameter's bit, or nullptr. */
+    juce::Button* boundToggle (int parameter, int bit = 0) const;
     void registerPageControls();
     bool isStoreComplete() const noexcept { return patchStore.size() == patchStoreSize; }
 

@@ -89,6 +89,14 @@ void MainContentComponent::registerRateBox (int parameter, sliderComboBox* box)
         boundRateBoxes[(size_t) parameter] = box;
 }
 
+juce::Button* MainContentComponent::boundToggle (int parameter, int bit) const
+{
+    if (! juce::isPositiveAndBelow (parameter, patchSize))
+        return nullptr;
+    const auto& toggles = boundToggles[(size_t) parameter];
+    return juce::isPositiveAndBelow (bit, (int) toggles.size()) ? toggles[(size_t) bit] : nullptr;
+}
+
 void MainContentComponent::registerPageControls()
 {
     // The voice page's knobs come first: a later page's knob for the same
@@ -246,7 +254,7 @@ void MainContentComponent::revertParameter (int p)
     // Find the control first: a parameter without one is left alone.
     juce::ComboBox* list = revertsAsList (p) ? boundCombos[(size_t) p] : nullptr;
     sliderComboBox* rateBox = boundRateBoxes[(size_t) p];
-    juce::Button* unison = (p == P_UNISON && ! boundToggles[(size_t) p].empty()) ? boundToggles[(size_t) p][0] : nullptr;
+    juce::Button* unison = p == P_UNISON ? boundToggle (p) : nullptr;
     juce::Slider* knob = (list == nullptr && rateBox == nullptr && unison == nullptr) ? boundSliders[(size_t) p] : nullptr;
 
     if (list == nullptr && rateBox == nullptr && unison == nullptr && knob == nullptr)

@@ -44,8 +44,6 @@ void MainContentComponent::handleMessage (const juce::Message& message)
         return;
     }
 
-    const auto send = [this] (const sysex::Bytes& bytes) { sendSysEx (bytes.data(), (int) bytes.size()); };
-
     switch (code)
     {
         case MSG_PATCH_PARAM:
@@ -78,12 +76,12 @@ void MainContentComponent::handleMessage (const juce::Message& message)
                 tempoLabel->setText (juce::String (p2), juce::dontSendNotification);
             if (p1 == 20)
                 value = sysex::globalClockValue (auxPage->isClockRunning(), p2);
-            send (sysex::buildGlobalChange (p1, value));
+            sendSysEx (sysex::buildGlobalChange (p1, value));
             break;
         }
 
         case MSG_CLOCK_RUN:
-            send (sysex::buildGlobalChange (p1, ((p2 & 127) << 7) | (globalPage->getGlobalParameter (20) & 127)));
+            sendSysEx (sysex::buildGlobalChange (p1, ((p2 & 127) << 7) | (globalPage->getGlobalParameter (20) & 127)));
             break;
 
         case MSG_RATE_MODES:
@@ -142,18 +140,18 @@ void MainContentComponent::handleMessage (const juce::Message& message)
         case MSG_OUTPUT_PORT_CHANGED: openChosenOutput(); break;
 
         case MSG_MACRO_VALUE:
-            send (sysex::buildMacroChange (p1, p2));
+            sendSysEx (sysex::buildMacroChange (p1, p2));
             break;
 
         case MSG_HARDWARE_VALUE:
             if (juce::isPositiveAndBelow (p1, sysex::kHardwareKeyFirst))
-                send (sysex::buildHardwareChange (p1, p2));
+                sendSysEx (sysex::buildHardwareChange (p1, p2));
             else if (p1 >= sysex::kHardwareKeyFirst && p1 <= sysex::kHardwareKeyLast)
-                send (sysex::buildHardwareKey (p1, (p2 >> 8) & 127, p2 & 127, (p3 >> 8) & 127, p3 & 127));
+                sendSysEx (sysex::buildHardwareKey (p1, (p2 >> 8) & 127, p2 & 127, (p3 >> 8) & 127, p3 & 127));
             break;
 
         case MSG_HARDWARE_COMMIT:
-            send (sysex::buildHardwareCommit());
+            sendSysEx (sysex::buildHardwareCommit());
             break;
 
         case MSG_LOAD_HARDWARE: loadHardwareFromDevice(); break;
@@ -165,7 +163,7 @@ void MainContentComponent::handleMessage (const juce::Message& message)
                 std::array<int, sysex::kTouchCurveValues> values {};
                 for (size_t i = 0; i < values.size(); ++i)
                     values[i] = curve[i] & 127;
-                send (sysex::buildTouchCurveDump (p1, values));
+                sendSysEx (sysex::buildTouchCurveDump (p1, values));
             }
             break;
 
@@ -191,14 +189,13 @@ void MainContentComponent::handleMessage (const juce::Message& message)
                                         TRANS ("Yes"), TRANS ("No"), [self] (bool yes) {
                                             if (self == nullptr || ! yes)
                                                 return;
-                                            const auto reset = sysex::buildFactoryReset();
-                                            self->sendSysEx (reset.data(), (int) reset.size());
+                                            self->sendSysEx (sysex::buildFactoryReset());
                                         });
             break;
         }
 
         case MSG_REAL_WAVE_SENSE:
-            send (sysex::buildRealWaveSense (p1));
+            sendSysEx (sysex::buildRealWaveSense (p1));
             break;
 
         case MSG_SAVE_GLOBAL_FILE:
@@ -226,12 +223,12 @@ void MainContentComponent::handleMessage (const juce::Message& message)
 
         case MSG_LOAD_MACRO:
             macroPending = true;
-            send (sysex::buildRequestMacro());
+            sendSysEx (sysex::buildRequestMacro());
             break;
 
         case MSG_MODIFIED_FLAG:
         case MSG_CATEGORY_FILTER:
-            send (sysex::buildParamChange (p1, p2 & 127));
+            sendSysEx (sysex::buildParamChange (p1, p2 & 127));
             if (code == MSG_CATEGORY_FILTER && p1 == kPseudoFilterCategory)
             {
                 copyFilterCategoryMembers();
@@ -279,7 +276,7 @@ void MainContentComponent::handleMessage (const juce::Message& message)
                 editBuffer[(size_t) (P_NAME_0 + j)] = stored;
                 wireName += juce::String::charToString ((juce::juce_wchar) stored);
             }
-            send (sysex::buildPatchName (currentBank, currentProgram, wireName));
+            sendSysEx (sysex::buildPatchName (currentBank, currentProgram, wireName));
             patchModified = true;
             break;
         }
@@ -287,7 +284,7 @@ void MainContentComponent::handleMessage (const juce::Message& message)
         case MSG_SAVE_PATCH_DIALOG: askToSavePatch(); break;
 
         case MSG_CC_MAP_ENTRY:
-            send (sysex::buildCcMapChange (p1 & 127, p2));
+            sendSysEx (sysex::buildCcMapChange (p1 & 127, p2));
             break;
 
         case MSG_UPDATE_PANEL_CLOSED:
@@ -342,8 +339,8 @@ void MainContentComponent::handleChannelMessage (int code, int p1, int p2, int p
 
         case MSG_IN_NOTE_ON:
         {
-            const auto& arpeggiator = boundToggles[(size_t) P_ARP_ENABLE];
-            const bool arpeggiatorOn = ! arpeggiator.empty() && arpeggiator[0] != nullptr && arpeggiator[0]->getToggleState();
+            const auto* arpeggiator = boundToggle (P_ARP_ENABLE);
+            const bool arpeggiatorOn = arpeggiator != nullptr && arpeggiator->getToggleState();
             if (! arpeggiatorOn)
                 keyboardState.noteOn (shownChannel, p2 & 127, (float) p3 / 127.0f);
 
@@ -372,8 +369,7 @@ void MainContentComponent::handleRateModes (bool markModified)
     if (markModified)
         markPatchModified();
 
-    const auto message = sysex::buildParamChange (P_TEMPO_SYNC_BITS, editBuffer[P_TEMPO_SYNC_BITS]);
-    sendSysEx (message.data(), (int) message.size());
+    sendSysEx (sysex::buildParamChange (P_TEMPO_SYNC_BITS, editBuffer[P_TEMPO_SYNC_BITS]));
 }
 
 void MainContentComponent::handleSelectPatchMessage (int bank, int number)

@@ -20,8 +20,6 @@ constexpr int dialogExportToFile = 0;
 constexpr int dialogLoadFromFile = 1;
 constexpr int dialogLoadFromDevice = 2;
 constexpr int dialogSaveToDevice = 3;
-
-constexpr int initPatchFlag = 0x80;
 } // namespace
 
 void MainContentComponent::comboBoxChanged (juce::ComboBox* list)
@@ -80,9 +78,8 @@ void MainContentComponent::buttonClicked (juce::Button* button)
     }
     else if (button == initSoundButton.get())
     {
-        selectPatch (currentBank | initPatchFlag, currentProgram);
-        patchModified = true;
-        patchSelectorPanel->setModified (currentBank, currentProgram, true);
+        selectPatch (currentBank | kSelectInitPatch, currentProgram);
+        markPatchModified();
     }
     // The connection indicator and anything else: nothing.
 }

@@ -37,10 +37,7 @@ void MainContentComponent::handlePatchParameter (int p, int controlValue, int ma
         patchSelectorPanel->setModified (currentBank, currentProgram, patchModified);
 
     for (const auto& [parameter, value] : result.sends)
-    {
-        const auto message = sysex::buildParamChange (parameter, value);
-        sendSysEx (message.data(), (int) message.size());
-    }
+        sendSysEx (sysex::buildParamChange (parameter, value));
 }
 
 void MainContentComponent::setIncomingKnob (int p, int controlValue)
@@ -48,6 +45,14 @@ void MainContentComponent::setIncomingKnob (int p, int controlValue)
     if (auto* knob = boundSliders[(size_t) p])
         knob->setValue (controlValue, juce::dontSendNotification);
     editBuffer[(size_t) p] = clampStored (controlValue + parameterOffset (p));
+}
+
+void MainContentComponent::setIncomingBit (int p, int bit, bool on)
+{
+    if (auto* toggle = boundToggle (p, bit))
+        toggle->setToggleState (on, juce::dontSendNotification);
+    const int mask = 1 << bit;
+    editBuffer[(size_t) p] = on ? (editBuffer[(size_t) p] | mask) : (editBuffer[(size_t) p] & ~mask);
 }
 
 void MainContentComponent::handleIncomingController (int p1, int controller, int value)
@@ -148,36 +153,22 @@ void MainContentComponent::handleIncomingController (int p1, int controller, int
             break;
 
         case T::nrpnLsb:
-            nrpnNumber[index] = (nrpnNumber[index] & ~0xFF) | value;
-            rpnSelected[index] = false;
-            break;
-
         case T::nrpnMsb:
-            nrpnNumber[index] = value * 256;
-            rpnSelected[index] = false;
-            break;
-
         case T::rpnLsb:
-            rpnNumber[index] = (rpnNumber[index] & ~0xFF) | value;
-            rpnSelected[index] = true;
-            break;
-
         case T::rpnMsb:
-            rpnNumber[index] = value * 256;
-            rpnSelected[index] = true;
-            break;
-
-        case T::monoPoly:
         {
-            const bool on = target.value != 0;
-            const auto& toggles = boundToggles[(size_t) P_MONO_POLY];
-            if (! toggles.empty() && toggles[0] != nullptr)
-                toggles[0]->setToggleState (on, juce::dontSendNotification);
-            oscPage->updateMonoPolyState();
-            editBuffer[(size_t) P_MONO_POLY] = on ? (editBuffer[(size_t) P_MONO_POLY] | 1)
-                                                  : (editBuffer[(size_t) P_MONO_POLY] & ~1);
+            // The MSB starts a new number; the LSB replaces its low byte.
+            const bool rpn = target.kind == T::rpnLsb || target.kind == T::rpnMsb;
+            auto& number = rpn ? rpnNumber[index] : nrpnNumber[index];
+            number = (target.kind == T::nrpnLsb || target.kind == T::rpnLsb) ? (number & ~0xFF) | value : value * 256;
+            rpnSelected[index] = rpn;
             break;
         }
+
+        case T::monoPoly:
+            setIncomingBit (P_MONO_POLY, 0, target.value != 0);
+            oscPage->updateMonoPolyState();
+            break;
     }
 
     markPatchModified();
@@ -228,22 +219,14 @@ void MainContentComponent::applyNrpn (int number, int value)
             break;
 
         case T::syncBit:
-        {
-            const bool on = value >= 64;
-            const auto& toggles = boundToggles[(size_t) p];
-            if ((size_t) target.bit < toggles.size() && toggles[(size_t) target.bit] != nullptr)
-                toggles[(size_t) target.bit]->setToggleState (on, juce::dontSendNotification);
-            const int bitMask = 1 << target.bit;
-            editBuffer[(size_t) p] = on ? (editBuffer[(size_t) p] | bitMask) : (editBuffer[(size_t) p] & ~bitMask);
+            setIncomingBit (p, target.bit, value >= 64);
             break;
-        }
 
         case T::unison:
         {
             const bool on = value >= 64;
-            const auto& toggles = boundToggles[(size_t) p];
-            if (! toggles.empty() && toggles[0] != nullptr)
-                toggles[0]->setToggleState (on, juce::dontSendNotification);
+            if (auto* toggle = boundToggle (p))
+                toggle->setToggleState (on, juce::dontSendNotification);
             oscPage->setUnisonControlsEnabled (on);
             editBuffer[(size_t) p] = on ? 127 : 0;
             break;
@@ -296,23 +279,28 @@ void MainContentComponent::handleProgramChange (int program)
     const bool initPatchChosen = deviceBankSelect == 4;
     const int selectorBank = initPatchChosen ? (currentBank & 3) : (deviceBankSelect & 3);
     const int selectorNumber = initPatchChosen ? currentProgram : (program & 0x7F);
-    const int selectBank = initPatchChosen ? (currentBank | 0x80) : selectorBank;
+    const int selectBank = initPatchChosen ? (currentBank | kSelectInitPatch) : selectorBank;
 
-    patchSelectorPanel->modifiedFlag = false;
-    patchSelectorPanel->modifiedBank = 255;
-    patchSelectorPanel->modifiedNumber = 255;
-    patchSelectorPanel->nameEditStarted = false;
-
-    patchSelectorPanel->selectPatch (selectorBank, selectorNumber);
-
-    sendOnSelect = false;
-    selectPatch (selectBank, selectorNumber);
-    sendOnSelect = true;
-
-    oscPage->refreshWavePictures();
+    showPatchChosenOnDevice (selectorBank, selectorNumber, selectBank);
 
     patchModified = initPatchChosen;
     patchSelectorPanel->setModified (currentBank, currentProgram, patchModified);
 
     deviceBankSelect = -1;
+}
+
+void MainContentComponent::showPatchChosenOnDevice (int selectorBank, int number, int selectBank)
+{
+    patchSelectorPanel->modifiedFlag = false;
+    patchSelectorPanel->modifiedBank = 255;
+    patchSelectorPanel->modifiedNumber = 255;
+    patchSelectorPanel->nameEditStarted = false;
+    patchSelectorPanel->selectPatch (selectorBank, number);
+
+    // The device made the choice: nothing is echoed back to it.
+    sendOnSelect = false;
+    selectPatch (selectBank, number);
+    sendOnSelect = true;
+
+    oscPage->refreshWavePictures();
 }

@@ -16,6 +16,36 @@ namespace
 {
 constexpr int kMaxLoadRetries = 5;
 constexpr int kBadReplyRetryMs = 500;
+constexpr int kFirstCategoryTimeoutMs = 3000;
+constexpr int kReconnectAfterFailureMs = 1000;
+
+/** A request of the load-all sequence, named by its timer id: how long it
+    waits for its answer and what a time-out lists before asking again. */
+struct LoadStep
+{
+    int timerId;
+    int timeoutMs;
+    void (MainContentComponent::*request)();
+    const char* retryReport;
+};
+
+constexpr LoadStep kLoadSteps[] = {
+    { TIMER_VERSION, 1000, &MainContentComponent::requestVersion, "Load version fail! Retry..." },
+    { TIMER_MACRO, 3000, &MainContentComponent::requestMacro, "Load MACRO fail" },
+    { TIMER_GLOBAL, 3000, &MainContentComponent::requestGlobal, "Load GLOBAL fail!" },
+    { TIMER_MIDI_CC, 3000, &MainContentComponent::requestMidiCc, "Load MIDI CC fail!" },
+    { TIMER_HARDWARE, 3000, &MainContentComponent::requestHardware, "Load HARDWARE fail!" },
+    { TIMER_CATEGORY, 2000, &MainContentComponent::requestCategory, "Load CATEGORY fail!" }, // category 0: 3000
+    { TIMER_PATCH, 2000, &MainContentComponent::requestPatch, "Load fail! retry..." },
+};
+
+const LoadStep* findLoadStep (int timerId)
+{
+    for (const auto& step : kLoadSteps)
+        if (step.timerId == timerId)
+            return &step;
+    return nullptr;
+}
 } // namespace
 
 //==============================================================================
@@ -88,13 +118,28 @@ void MainContentComponent::portScan()
 //==============================================================================
 // The load-all sequence
 
+bool* MainContentComponent::loadStepPending (int timerId)
+{
+    switch (timerId)
+    {
+        case TIMER_VERSION: return &versionPending;
+        case TIMER_MACRO: return &macroPending;
+        case TIMER_GLOBAL: return &globalPending;
+        case TIMER_MIDI_CC: return &midiCcPending;
+        case TIMER_HARDWARE: return &hardwarePending;
+        case TIMER_CATEGORY: return &categoryPending;
+        case TIMER_PATCH: return &patchRequestPending;
+        default: return nullptr;
+    }
+}
+
 void MainContentComponent::abandonPendingRequests()
 {
-    for (int id : { TIMER_VERSION, TIMER_MACRO, TIMER_GLOBAL, TIMER_MIDI_CC, TIMER_HARDWARE, TIMER_CATEGORY, TIMER_PATCH })
-        stopTimer (id);
-
-    versionPending = macroPending = globalPending = midiCcPending = false;
-    hardwarePending = categoryPending = patchRequestPending = false;
+    for (const auto& step : kLoadSteps)
+    {
+        stopTimer (step.timerId);
+        *loadStepPending (step.timerId) = false;
+    }
 }
 
 void MainContentComponent::startLoadAll()
@@ -119,48 +164,23 @@ void MainContentComponent::startLoadAll()
     sendTimedRequest (TIMER_VERSION);
 }
 
-void MainContentComponent::sendTimedRequest (int timerId, int timeoutMs)
+void MainContentComponent::sendTimedRequest (int timerId)
 {
-    switch (timerId)
-    {
-        case TIMER_VERSION:
-            versionPending = true;
-            startTimer (TIMER_VERSION, timeoutMs > 0 ? timeoutMs : 1000);
-            requestVersion();
-            break;
-        case TIMER_MACRO:
-            macroPending = true;
-            startTimer (TIMER_MACRO, timeoutMs > 0 ? timeoutMs : 3000);
-            requestMacro();
-            break;
-        case TIMER_GLOBAL:
-            globalPending = true;
-            startTimer (TIMER_GLOBAL, timeoutMs > 0 ? timeoutMs : 3000);
-            requestGlobal();
-            break;
-        case TIMER_MIDI_CC:
-            midiCcPending = true;
-            startTimer (TIMER_MIDI_CC, timeoutMs > 0 ? timeoutMs : 3000);
-            requestMidiCc();
-            break;
-        case TIMER_HARDWARE:
-            hardwarePending = true;
-            startTimer (TIMER_HARDWARE, timeoutMs > 0 ? timeoutMs : 3000);
-            requestHardware();
-            break;
-        case TIMER_CATEGORY:
-            categoryPending = true;
-            startTimer (TIMER_CATEGORY, timeoutMs > 0 ? timeoutMs : 3000);
-            requestCategory();
-            break;
-        case TIMER_PATCH:
-            // The caller sets patchRequestPending and the slot.
-            startTimer (TIMER_PATCH, timeoutMs > 0 ? timeoutMs : 2000);
-            requestPatch();
-            break;
-        default:
-            break;
-    }
+    const auto* step = findLoadStep (timerId);
+    if (step == nullptr)
+        return;
+
+    *loadStepPending (timerId) = true;
+    const bool firstCategory = timerId == TIMER_CATEGORY && categoryIndex == 0;
+    startTimer (timerId, firstCategory ? kFirstCategoryTimeoutMs : step->timeoutMs);
+    (this->*step->request)();
+}
+
+void MainContentComponent::startCategoryLoad()
+{
+    categoryIndex = 0;
+    categoryManager->clearCategoryCombo();
+    sendTimedRequest (TIMER_CATEGORY);
 }
 
 void MainContentComponent::startPatchStepOfLoadAll()
@@ -169,7 +189,6 @@ void MainContentComponent::startPatchStepOfLoadAll()
     loadRetryCount = 0;
     requestedBank = 0;
     requestedNumber = 0;
-    patchRequestPending = true;
     patchLoadScope = 2;
     addReport ("Start to load all patches:");
     sendTimedRequest (TIMER_PATCH);
@@ -185,16 +204,17 @@ void MainContentComponent::loadPatchesFromDevice()
     requestedBank = (uint8_t) (patchLoadScope == 2 ? 0 : (patchSelectorPanel->currentBank & 3));
     requestedNumber = (uint8_t) (patchLoadScope == 0 ? (patchSelectorPanel->currentNumber & 0x7F) : 0);
 
-    if (patchStore.size() != patchStoreSize)
+    if (! isStoreComplete())
         fillStoreFromFactoryBank();
 
-    patchRequestPending = true;
     loadRetryCount = 0;
     sendTimedRequest (TIMER_PATCH);
 }
 
 void MainContentComponent::retryAfterBadReply (int timerId)
 {
+    // The step waits on: its time-out, shortened, counts a repeat and asks again.
+    *loadStepPending (timerId) = true;
     startTimer (timerId, kBadReplyRetryMs);
 }
 
@@ -203,41 +223,24 @@ void MainContentComponent::retryAfterBadReply (int timerId)
 
 void MainContentComponent::loadStepTimedOut (int timerId)
 {
-    struct Step
-    {
-        bool* flag;
-        const char* retryReport;
-    };
+    const auto* step = findLoadStep (timerId);
+    if (step == nullptr)
+        return;
 
-    Step step { nullptr, nullptr };
-    switch (timerId)
-    {
-        case TIMER_VERSION: step = { &versionPending, "Load version fail! Retry..." }; break;
-        case TIMER_MACRO: step = { &macroPending, "Load MACRO fail" }; break;
-        case TIMER_GLOBAL: step = { &globalPending, "Load GLOBAL fail!" }; break;
-        case TIMER_HARDWARE: step = { &hardwarePending, "Load HARDWARE fail!" }; break;
-        case TIMER_CATEGORY: step = { &categoryPending, "Load CATEGORY fail!" }; break;
-        case TIMER_MIDI_CC: step = { &midiCcPending, "Load MIDI CC fail!" }; break;
-        case TIMER_PATCH: step = { &patchRequestPending, "Load fail! retry..." }; break;
-        default: return;
-    }
-
-    if (! *step.flag)
+    bool& pending = *loadStepPending (timerId);
+    if (! pending)
         return;
 
     if (loadRetryCount < kMaxLoadRetries)
     {
         ++loadRetryCount;
-        addReport (step.retryReport);
-        if (timerId == TIMER_CATEGORY)
-            sendTimedRequest (TIMER_CATEGORY, categoryIndex == 0 ? 3000 : 2000);
-        else
-            sendTimedRequest (timerId);
+        addReport (step->retryReport);
+        sendTimedRequest (timerId);
         return;
     }
 
     // The step gives up.
-    *step.flag = false;
+    pending = false;
 
     if (timerId == TIMER_VERSION)
     {
@@ -248,19 +251,22 @@ void MainContentComponent::loadStepTimedOut (int timerId)
         return;
     }
 
+    if (loadAllActive)
+    {
+        // The watchdog treats the device as lost: it reconnects and loads again.
+        loadAllActive = false;
+        addReport ("Load all fail!");
+        startTimer (TIMER_WATCHDOG, kReconnectAfterFailureMs);
+        if (timerId == TIMER_PATCH)
+            patchSelectorPanel->setControlsEnabled (false);
+        return;
+    }
+
+    // A load that a page or the file dialog started fails alone: the device
+    // is still there, so there is nothing to reconnect.
+    loadRetryCount = 0;
     if (timerId == TIMER_PATCH)
     {
-        if (loadAllActive)
-        {
-            loadAllActive = false;
-            addReport ("Load all fail!");
-            startTimer (TIMER_WATCHDOG, 1000);
-            patchSelectorPanel->setControlsEnabled (false);
-            return;
-        }
-
-        // A load from the file dialog fails alone, without a reconnection.
-        loadRetryCount = 0;
         switch (patchLoadScope)
         {
             case 0: addReport ("Load patch fail"); break;
@@ -270,18 +276,7 @@ void MainContentComponent::loadStepTimedOut (int timerId)
         return;
     }
 
-    if (loadAllActive)
-    {
-        loadAllActive = false;
-        addReport ("Load all fail!");
-        startTimer (TIMER_WATCHDOG, 1000);
-        return;
-    }
-
-    // A load that a page started on its own fails alone: the device is
-    // still there, so there is nothing to reconnect.
-    loadRetryCount = 0;
-    addReport (step.retryReport);
+    addReport (step->retryReport);
     if (timerId == TIMER_CATEGORY)
     {
         categoryManager->selectCategory (savedCategoryIndex);

@@ -109,7 +109,7 @@ void MainContentComponent::sendPatchDump (int bank, int number)
     if (bank < 0 || bank >= numBanks || number < 0 || number >= patchesPerBank)
         return;
 
-    const int slot = (bank * patchesPerBank + number) * patchSize;
+    const int slot = patchStoreIndex (bank, number);
     if (slot + patchSize > patchStore.size())
         return;
 

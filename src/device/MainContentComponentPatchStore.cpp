@@ -34,7 +34,7 @@ void MainContentComponent::fillStoreFromFactoryBank()
 
 void MainContentComponent::selectPatch (int bank, int number)
 {
-    const bool loadInitPatch = (bank & 0x80) != 0;
+    const bool loadInitPatch = (bank & kSelectInitPatch) != 0;
     const int slotBank = loadInitPatch ? (bank & 15) : (bank & 3);
     const int slotNumber = number & 0x7F;
 
@@ -63,10 +63,8 @@ void MainContentComponent::selectPatch (int bank, int number)
     {
         if (sendOnSelect)
         {
-            const auto bankMessage = sysex::buildParamChange (P_BANK, slotBank);
-            sendSysEx (bankMessage.data(), (int) bankMessage.size());
-            const auto numberMessage = sysex::buildParamChange (P_PATCH, slotNumber);
-            sendSysEx (numberMessage.data(), (int) numberMessage.size());
+            sendSysEx (sysex::buildParamChange (P_BANK, slotBank));
+            sendSysEx (sysex::buildParamChange (P_PATCH, slotNumber));
         }
 
         const int base = patchStoreIndex (slotBank, slotNumber);

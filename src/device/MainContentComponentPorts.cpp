@@ -76,9 +76,7 @@ void MainContentComponent::openSynthInput()
         }
     }
 
-    rpnNumber.fill (127);
-    nrpnNumber.fill (127);
-    rpnSelected.fill (false);
+    resetControllerSelection();
 }
 
 void MainContentComponent::openChosenOutput()
@@ -107,18 +105,14 @@ void MainContentComponent::openChosenInput()
         inputList->setSelectedItemIndex (index, juce::dontSendNotification);
     }
 
-    rpnNumber.fill (127);
-    nrpnNumber.fill (127);
-    rpnSelected.fill (false);
+    resetControllerSelection();
 }
 
 void MainContentComponent::closeBothPorts()
 {
     portState = 0;
     synthOutput.reset();
-    if (synthInput != nullptr)
-        synthInput->stop();
-    synthInput.reset();
+    closeInput();
 }
 
 void MainContentComponent::closeInput()
@@ -187,4 +181,11 @@ void MainContentComponent::handleIncomingMidiMessage (juce::MidiInput*, const ju
     // MIDI input thread: filter and hand over by value, nothing else.
     if (auto record = filterIncomingMidi (message.getRawData(), message.getRawDataSize()))
         postMessage (record.release());
+}
+
+void MainContentComponent::resetControllerSelection()
+{
+    rpnNumber.fill (127);
+    nrpnNumber.fill (127);
+    rpnSelected.fill (false);
 }

@@ -10,6 +10,7 @@
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
+#include "device/PatchRecord.h"
 #include "device/SysExMessages.h"
 #include "device/TimerIds.h"
 #include "library/category_manage.h"
@@ -19,8 +20,9 @@
 #include "pages/expert/tabGlobal.h"
 #include "pages/global/allOther.h"
 #include "pages/macros/tabMacro.h"
-#include "pages/voice/tabArgOsc.h"
 #include "widgets/CMidiEventTableList.h"
+
+#include <utility>
 
 namespace
 {
@@ -33,6 +35,7 @@ constexpr int kVersionReplyMinLength = 15;
 constexpr int kSerialReplyLength = 16;
 constexpr int kValueChangeMinLength = 13;   // fields up to position 11, then F7
 constexpr int kHardwareKeyMinLength = 15;   // fields up to position 13
+constexpr int kLevelReportItem = 0x17;
 
 bool isCategoryReplyLength (int length)
 {
@@ -50,19 +53,15 @@ bool globalReplyComplete (const uint8_t* bytes, int length)
     return false;
 }
 
-juce::String nameFromBytes (const uint8_t* bytes, int count)
+/** A category's member codes as the pages take them: at most 64, the rest -1. */
+std::array<int32_t, sysex::kCategoryMaxMembers> memberCodes (const std::vector<int32_t>& members)
 {
-    juce::String name;
-    for (int i = 0; i < count; ++i)
-        name += juce::String::charToString ((juce::juce_wchar) bytes[i]);
-    return name;
+    std::array<int32_t, sysex::kCategoryMaxMembers> codes;
+    codes.fill (-1);
+    std::copy_n (members.begin(), juce::jmin ((int) members.size(), sysex::kCategoryMaxMembers), codes.begin());
+    return codes;
 }
 } // namespace
-
-void MainContentComponent::listReceivedSysEx (const uint8_t* bytes, int length)
-{
-    monitor->addSysEx (MONITOR_IN, bytes, length);
-}
 
 void MainContentComponent::updateKeyStream()
 {
@@ -79,8 +78,6 @@ void MainContentComponent::updateKeyStream()
     }
 }
 
-constexpr int kLevelReportItem = 0x17;
-
 void MainContentComponent::handleDeviceReply (int length, const uint8_t* bytes)
 {
     if (bytes == nullptr || length < 8)
@@ -91,7 +88,7 @@ void MainContentComponent::handleDeviceReply (int length, const uint8_t* bytes)
 
     const bool quiet = command == sysex::CMD_KEEP_ALIVE || (command == sysex::CMD_DATA && item == sysex::ITEM_KEY_LEVEL);
     if (! quiet)
-        listReceivedSysEx (bytes, length);
+        monitor->addSysEx (MONITOR_IN, bytes, length);
 
     startTimer (TIMER_WATCHDOG, 12000);
     updateKeyStream();
@@ -195,14 +192,16 @@ void MainContentComponent::handleSerialReply (const uint8_t* bytes, int length)
 
 void MainContentComponent::handleDeviceValue (const uint8_t* bytes, int length)
 {
-    if (length < kValueChangeMinLength)
+    const auto change = length >= kValueChangeMinLength ? sysex::parseIndexValue (bytes, length) : std::nullopt;
+    if (! change)
         return;
 
-    const int item = bytes[7];
-    const int index = bytes[8] * 128 + bytes[9];
-    const int value = bytes[10] * 128 + bytes[11];
+    const int index = change->index;
+    const int value = change->value;
+    const int high = value >> 7; // VH
+    const int low = value & 0x7F; // VL
 
-    switch (item)
+    switch (bytes[7])
     {
         case sysex::ITEM_GLOBAL_CHANGE:
             if (index == 11)
@@ -215,8 +214,8 @@ void MainContentComponent::handleDeviceValue (const uint8_t* bytes, int length)
             }
             else if (index == 20)
             {
-                auxPage->setClockRunning (bytes[10] != 0);
-                globalPage->setGlobalParameter (20, bytes[11] != 0 ? 1 : 0);
+                auxPage->setClockRunning (high != 0);
+                globalPage->setGlobalParameter (20, low != 0 ? 1 : 0);
             }
             else if (index == 23)
             {
@@ -224,7 +223,7 @@ void MainContentComponent::handleDeviceValue (const uint8_t* bytes, int length)
             }
             else if (index == 24)
             {
-                auxPage->setRoutingBits (bytes[11]);
+                auxPage->setRoutingBits (low);
             }
             else if (index <= 19)
             {
@@ -296,14 +295,8 @@ void MainContentComponent::applyDeviceParameter (int parameter, int value)
             if (patchSelectorPanel->isFilterEnabled())
             {
                 const int chosen = patchSelectorPanel->filterCategory;
-                if (categoryManager->getNumCategories() > 0 && juce::isPositiveAndBelow (chosen, categoryManager->getNumCategories()))
-                {
-                    std::array<int32_t, 64> codes;
-                    codes.fill (-1);
-                    const auto members = categoryManager->getCategoryMembers (chosen);
-                    std::copy_n (members.begin(), juce::jmin ((int) members.size(), 64), codes.begin());
-                    patchSelectorPanel->setCategoryMembers (chosen, codes.data());
-                }
+                if (juce::isPositiveAndBelow (chosen, categoryManager->getNumCategories()))
+                    patchSelectorPanel->setCategoryMembers (chosen, memberCodes (categoryManager->getCategoryMembers (chosen)).data());
                 patchSelectorPanel->fillFilteredPatchCombo();
             }
             break;
@@ -338,9 +331,7 @@ void MainContentComponent::handleHardwareValue (const uint8_t* bytes, int length
     if (loadAllActive)
     {
         loadRetryCount = 0;
-        categoryIndex = 0;
-        categoryManager->clearCategoryCombo();
-        sendTimedRequest (TIMER_CATEGORY, 3000);
+        startCategoryLoad();
     }
 }
 
@@ -356,14 +347,10 @@ void MainContentComponent::handlePatchSaved (const uint8_t* bytes, int length)
         return;
     }
 
-    const int bank = patch->parameters[2] & 3;
-    const int number = patch->parameters[3] & 0x7F;
+    const int bank = patch->parameters[P_BANK] & 3;
+    const int number = patch->parameters[P_PATCH] & 0x7F;
     storePatchBytes (bank, number, patch->parameters.data());
-
-    const auto name = nameFromBytes (patch->parameters.data() + 178, 10);
-    patchSelectorPanel->setPatchName (bank, number, name);
-    categoryManager->setPatchName (bank, number, name);
-    fileDialog->setPatchName (bank, number, name);
+    showStoredPatchName (bank, number);
     addReport ("Save patch OK.");
 }
 
@@ -372,9 +359,17 @@ void MainContentComponent::storePatchBytes (int bank, int number, const uint8_t*
     if (! isStoreComplete())
         fillStoreFromFactoryBank();
 
-    const int offset = ((bank & 3) * patchesPerBank + (number & 0x7F)) * patchSize;
+    const int offset = patchStoreIndex (bank, number);
     for (int k = 0; k < patchSize; ++k)
         patchStore.set (offset + k, parameters[k]);
+}
+
+void MainContentComponent::showStoredPatchName (int bank, int number)
+{
+    const auto name = patchNameFromValues (patchStore.getRawDataPointer() + patchStoreIndex (bank, number));
+    patchSelectorPanel->setPatchName (bank, number, name);
+    categoryManager->setPatchName (bank, number, name);
+    fileDialog->setPatchName (bank, number, name);
 }
 
 //==============================================================================
@@ -400,18 +395,14 @@ void MainContentComponent::parseDataDump (const uint8_t* bytes, int length)
 
 void MainContentComponent::handleGlobalDump (const uint8_t* bytes, int length)
 {
-    const bool wasPending = globalPending;
-    globalPending = false;
+    const bool wasPending = std::exchange (globalPending, false);
 
     const auto dump = globalReplyComplete (bytes, length) ? sysex::parseGlobalDump (bytes, length) : std::nullopt;
     if (! dump || ! dump->checksumOk)
     {
         addReport ("Global data error.");
         if (loadAllActive && wasPending)
-        {
-            globalPending = true;
             retryAfterBadReply (TIMER_GLOBAL);
-        }
         return;
     }
 
@@ -453,18 +444,14 @@ void MainContentComponent::handleGlobalDump (const uint8_t* bytes, int length)
 
 void MainContentComponent::handleMidiCcDump (const uint8_t* bytes, int length)
 {
-    const bool wasPending = midiCcPending;
-    midiCcPending = false;
+    const bool wasPending = std::exchange (midiCcPending, false);
 
     const auto dump = length == kMidiCcReplyLength ? sysex::parseMidiCcDump (bytes, length) : std::nullopt;
     if (! dump || ! dump->checksumOk)
     {
         addReport ("MIDI CC data error.");
         if (loadAllActive && wasPending)
-        {
-            midiCcPending = true;
             retryAfterBadReply (TIMER_MIDI_CC);
-        }
         return;
     }
 
@@ -490,8 +477,7 @@ void MainContentComponent::handleMidiCcDump (const uint8_t* bytes, int length)
 
 void MainContentComponent::handleMacroDump (const uint8_t* bytes, int length)
 {
-    const bool wasPending = macroPending;
-    macroPending = false;
+    const bool wasPending = std::exchange (macroPending, false);
 
     const auto dump = length == kMacroReplyLength ? sysex::parseMacroDump (bytes, length, sysex::DumpForm::device)
                                                   : std::nullopt;
@@ -499,10 +485,7 @@ void MainContentComponent::handleMacroDump (const uint8_t* bytes, int length)
     {
         addReport ("MACRO data error.");
         if (loadAllActive && wasPending)
-        {
-            macroPending = true;
             retryAfterBadReply (TIMER_MACRO);
-        }
         return;
     }
 
@@ -580,10 +563,7 @@ void MainContentComponent::handleCategoryDump (const uint8_t* bytes, int length)
     if (i >= categoryManager->getNumCategories())
         categoryManager->addCategory();
 
-    std::array<int32_t, 64> codes;
-    codes.fill (-1);
-    std::copy_n (dump->members.begin(), juce::jmin ((int) dump->members.size(), 64), codes.begin());
-    categoryManager->setCategoryMembers (i, codes.data());
+    categoryManager->setCategoryMembers (i, memberCodes (dump->members).data());
 
     if (categoryManager->getNumCategories() > i)
         categoryManager->setCategoryName (i, dump->name);
@@ -594,7 +574,7 @@ void MainContentComponent::handleCategoryDump (const uint8_t* bytes, int length)
     if (categoryIndex >= 32)
         finishCategoryLoad();
     else
-        sendTimedRequest (TIMER_CATEGORY, 2000);
+        sendTimedRequest (TIMER_CATEGORY);
 }
 
 void MainContentComponent::finishCategoryLoad()
@@ -630,7 +610,7 @@ void MainContentComponent::handlePatchDump (const uint8_t* bytes, int length)
         return;
     }
 
-    if (p[2] == 4)
+    if (p[P_BANK] == 4)
     {
         std::copy (p.begin(), p.end(), initPatch.begin());
         addReport ("Load init patch OK.");
@@ -638,23 +618,12 @@ void MainContentComponent::handlePatchDump (const uint8_t* bytes, int length)
     }
 
     // The device's current patch, or one the user chose on it: shown, not sent back.
-    const int bank = p[2] & 3;
-    const int number = p[3] & 0x7F;
+    const int bank = p[P_BANK] & 3;
+    const int number = p[P_PATCH] & 0x7F;
     requestedBank = (uint8_t) bank;
     requestedNumber = (uint8_t) number;
     storePatchBytes (bank, number, p.data());
-
-    patchSelectorPanel->modifiedFlag = false;
-    patchSelectorPanel->modifiedBank = 255;
-    patchSelectorPanel->modifiedNumber = 255;
-    patchSelectorPanel->nameEditStarted = false;
-    patchSelectorPanel->selectPatch (bank, number);
-
-    sendOnSelect = false;
-    selectPatch (bank, number);
-    sendOnSelect = true;
-
-    oscPage->refreshWavePictures();
+    showPatchChosenOnDevice (bank, number, bank);
     addReport ("Change patch OK.");
 }
 
@@ -731,14 +700,7 @@ void MainContentComponent::advancePatchLoad()
             patchRequestPending = false;
             selectPatch (requestedBank, requestedNumber);
             addReport ("Load patch OK.");
-
-            const int offset = (requestedBank * patchesPerBank + requestedNumber) * patchSize + 178;
-            juce::String name;
-            for (int k = 0; k < 10; ++k)
-                name += juce::String::charToString ((juce::juce_wchar) (uint8_t) patchStore[offset + k]);
-            patchSelectorPanel->setPatchName (requestedBank, requestedNumber, name);
-            categoryManager->setPatchName (requestedBank, requestedNumber, name);
-            fileDialog->setPatchName (requestedBank, requestedNumber, name);
+            showStoredPatchName (requestedBank, requestedNumber);
             patchSelectorPanel->selectPatch (requestedBank, requestedNumber);
             return;
         }

@@ -26,12 +26,15 @@ void MainContentComponent::handleAcknowledgement (const uint8_t* bytes, int leng
     if (! reply)
         return;
 
-    if (reply->item == 0x01)
+    // A patch store is answered in the short form (item 01) or the long one
+    // (item 00, type 01).
+    const bool shortForm = reply->item == 0x01;
+    if (shortForm || (reply->item == 0x00 && reply->type == sysex::DUMP_PATCH))
     {
         if (reply->accepted)
             patchStoreAccepted();
         else
-            patchStoreRefused (true);
+            patchStoreRefused (shortForm);
         return;
     }
 
@@ -41,12 +44,6 @@ void MainContentComponent::handleAcknowledgement (const uint8_t* bytes, int leng
     const bool ok = reply->accepted;
     switch (reply->type)
     {
-        case sysex::DUMP_PATCH:
-            if (ok)
-                patchStoreAccepted();
-            else
-                patchStoreRefused (false);
-            break;
         case sysex::DUMP_CATEGORY:
             if (ok)
                 categoryStoreAccepted();
@@ -120,8 +117,6 @@ void MainContentComponent::patchStoreAccepted()
     if (! patchDumpActive)
         return;
 
-    stopTimer (TIMER_PATCH_STORE);
-
     // Both acknowledgement forms carry the same meaning: the store was kept.
     switch (patchDumpScope)
     {
@@ -165,8 +160,6 @@ void MainContentComponent::patchStoreRefused (bool repeatable)
 {
     if (! patchDumpActive)
         return;
-
-    stopTimer (TIMER_PATCH_STORE);
 
     if (repeatable)
     {
@@ -260,12 +253,11 @@ void MainContentComponent::endCategoryTransfer()
 
 void MainContentComponent::categoryStoreAccepted()
 {
-    stopTimer (TIMER_CATEGORY_STORE);
-
-    if (categorySendActive && categorySendCount > 0)
+    // A running transfer always holds at least one category, each 0..31.
+    if (categorySendActive)
     {
         ++categorySendPos;
-        if (categorySendPos < categorySendCount && categorySendList[(size_t) categorySendPos] <= 31)
+        if (categorySendPos < categorySendCount)
         {
             categorySendRetryCount = 0;
             sendCurrentCategory();
@@ -281,10 +273,8 @@ void MainContentComponent::categoryStoreRefused()
 {
     addReport ("Dump CATEGORY fail.");
 
-    if (! categorySendActive || categorySendCount == 0)
+    if (! categorySendActive)
         return;
-
-    stopTimer (TIMER_CATEGORY_STORE);
 
     if (categorySendRetryCount++ >= kMaxStoreRetries)
     {
@@ -298,7 +288,7 @@ void MainContentComponent::categoryStoreRefused()
 
 void MainContentComponent::categoryStoreTimedOut()
 {
-    if (categorySendActive && categorySendCount > 0)
+    if (categorySendActive)
         categoryStoreRefused();
 }
 
@@ -327,8 +317,6 @@ void MainContentComponent::loadCategoriesFromDevice()
     if (! loadAllActive)
         loadRetryCount = 0;
     savedCategoryIndex = categoryManager->getSelectedCategory();
-    categoryIndex = 0;
-    categoryManager->clearCategoryCombo();
     // The first request waits under a time-out like every later one.
-    sendTimedRequest (TIMER_CATEGORY, 3000);
+    startCategoryLoad();
 }

@@ -124,7 +124,7 @@ ParameterChangeResult storeParameterChange (int32_t* editBuffer, int p, int cont
     const auto& row = table()[(size_t) p];
     const int v = controlValue + row.offset;
 
-    if (row.kind == CTL_BITS && row.number != -1)
+    if (row.kind == CTL_BITS)
     {
         // A bit field: one control's bits change; the whole value goes out.
         if (mask != 0)
@@ -149,7 +149,7 @@ ParameterChangeResult storeParameterChange (int32_t* editBuffer, int p, int cont
         return result;
     }
 
-    if (row.kind == CTL_PAIR14 && row.number != -1 && p == P_FILTER_CUTOFF_MSB)
+    if (p == P_FILTER_CUTOFF_MSB)
     {
         if (v < 0)
             return result;
@@ -170,8 +170,8 @@ ParameterChangeResult storeParameterChange (int32_t* editBuffer, int p, int cont
 
     editBuffer[p] = juce::jmin (v, 127);
     result.changed = true;
-    result.markModified = row.number == -1 || row.kind != CTL_CC
-                          || (p != P_MIX_EXTERNAL && p != P_EXT_SOURCE);
+    // The external input's level and source are not part of the sound.
+    result.markModified = p != P_MIX_EXTERNAL && p != P_EXT_SOURCE;
     result.mirrorModified = true;
     result.sends.emplace_back (p, editBuffer[p]);
     return result;
@@ -255,51 +255,36 @@ IncomingControllerTarget incomingControllerTarget (int c) noexcept
 IncomingNrpnTarget incomingNrpnTarget (int n) noexcept
 {
     using T = IncomingNrpnTarget;
-    const auto knob = [] (int p, T::FollowUp f = T::noFollowUp) {
+    const auto target = [] (T::Kind kind, int p, T::FollowUp f = T::noFollowUp) {
         T t;
-        t.kind = T::knob;
+        t.kind = kind;
         t.parameter = p;
         t.followUp = f;
         return t;
     };
-    const auto list = [] (int p, T::FollowUp f = T::noFollowUp) {
-        T t;
-        t.kind = T::list;
-        t.parameter = p;
-        t.followUp = f;
-        return t;
-    };
-    const auto syncBit = [] (int bit) {
-        T t;
-        t.kind = T::syncBit;
-        t.parameter = P_SYNC_KTRACK_GLIDE;
+    const auto knob = [&target] (int p, T::FollowUp f = T::noFollowUp) { return target (T::knob, p, f); };
+    const auto list = [&target] (int p, T::FollowUp f = T::noFollowUp) { return target (T::list, p, f); };
+    const auto syncBit = [&target] (int bit) {
+        auto t = target (T::syncBit, P_SYNC_KTRACK_GLIDE);
         t.bit = bit;
         return t;
     };
-    const auto wave = [] (int p, int picture) {
-        T t;
-        t.kind = T::waveList;
-        t.parameter = p;
+    const auto wave = [&target] (int p, int picture) {
+        auto t = target (T::waveList, p);
         t.picture = picture;
+        return t;
+    };
+    // Modulation slot k: source at 800 + k, destination at 768 + k.
+    const auto modSlot = [&target] (T::Kind kind, int firstParameter, int slot) {
+        auto t = target (kind, firstParameter + 3 * slot);
+        t.slot = slot;
         return t;
     };
 
     if (n >= 768 && n < 784)
-    {
-        T t;
-        t.kind = T::modDestination;
-        t.slot = n - 768;
-        t.parameter = 53 + 3 * t.slot;
-        return t;
-    }
+        return modSlot (T::modDestination, P_MOD1_DEST, n - 768);
     if (n >= 800 && n < 816)
-    {
-        T t;
-        t.kind = T::modSource;
-        t.slot = n - 800;
-        t.parameter = 52 + 3 * t.slot;
-        return t;
-    }
+        return modSlot (T::modSource, P_MOD1_SOURCE, n - 800);
     if (n >= 832 && n < 848)
         return knob (54 + 3 * (n - 832));
 
@@ -313,14 +298,7 @@ IncomingNrpnTarget incomingNrpnTarget (int n) noexcept
         case 531: return knob (161, T::storeTypeValues);
         case 536: return knob (164, T::storeTypeValues);
         case 538: return knob (162, T::storeTypeValues);
-        case 535:
-        {
-            T t;
-            t.kind = T::delayTime;
-            t.parameter = 163;
-            t.followUp = T::storeTypeValues;
-            return t;
-        }
+        case 535: return target (T::delayTime, 163, T::storeTypeValues);
         case 544: return list (122, T::updateInsert);
         case 545: return knob (143, T::storeTypeValues);
         case 546: return knob (144, T::storeTypeValues);
@@ -338,13 +316,7 @@ IncomingNrpnTarget incomingNrpnTarget (int n) noexcept
         case 580: return knob (134, T::storeTypeValues);
         case 581: return knob (135, T::storeTypeValues);
         case 582: return knob (136, T::storeTypeValues);
-        case 579:
-        {
-            T t;
-            t.kind = T::listLowBit;
-            t.parameter = 131;
-            return t;
-        }
+        case 579: return target (T::listLowBit, 131);
         case 584: return knob (137);
         case 585: return knob (138);
         case 586: return knob (139);
@@ -360,13 +332,7 @@ IncomingNrpnTarget incomingNrpnTarget (int n) noexcept
         case 638: return syncBit (2);
         case 616: return knob (116);
         case 617: return knob (115);
-        case 618:
-        {
-            T t;
-            t.kind = T::unison;
-            t.parameter = P_UNISON;
-            return t;
-        }
+        case 618: return target (T::unison, P_UNISON);
         case 624: return knob (166);
         case 634: return wave (26, 0);
         case 635: return wave (29, 1);

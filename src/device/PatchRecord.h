@@ -174,6 +174,9 @@ constexpr int kPseudoFilterSwitch = 224;
 constexpr int kPseudoFilterCategory = 225;
 constexpr int kPseudoModified = 226;
 
+/** Set in the bank given to selectPatch: load the init patch into that slot. */
+constexpr int kSelectInitPatch = 0x80;
+
 constexpr int kNameLength = 10;
 constexpr int kNumBanks = 4;
 constexpr int kPatchesPerBank = 128;

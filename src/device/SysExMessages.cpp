@@ -1,5 +1,7 @@
 #include "device/SysExMessages.h"
 
+#include <algorithm>
+
 namespace sysex
 {
 namespace
@@ -52,14 +54,9 @@ juce::String latin1 (const uint8_t* bytes, int maxBytes)
     return text;
 }
 
-void appendPatchBody (Bytes& out, const uint8_t* params)
-{
-    for (int i = 0; i < kPatchBytes; ++i)
-        out.push_back (params[i]);
-}
-
 /** Masks a patch's bytes for the wire: seven bits each, the name printable. */
-std::array<uint8_t, kPatchBytes> wirePatch (const int32_t* parameters)
+template <typename Value>
+std::array<uint8_t, kPatchBytes> wirePatch (const Value* parameters)
 {
     constexpr int nameFirst = 178;
     std::array<uint8_t, kPatchBytes> out {};
@@ -69,12 +66,15 @@ std::array<uint8_t, kPatchBytes> wirePatch (const int32_t* parameters)
     return out;
 }
 
-std::array<uint8_t, kPatchBytes> wirePatch (const uint8_t* parameters)
+/** A 200-byte patch message whose checksum covers everything from the
+    command byte on: the four bytes from the command, then the patch. */
+Bytes patchMessage (std::initializer_list<uint8_t> head, const std::array<uint8_t, kPatchBytes>& body)
 {
-    std::array<int32_t, kPatchBytes> wide {};
-    for (int i = 0; i < kPatchBytes; ++i)
-        wide[(size_t) i] = parameters[i];
-    return wirePatch (wide.data());
+    auto out = frameOnly (200);
+    out.insert (out.end(), head);
+    out.insert (out.end(), body.begin(), body.end());
+    closeWithChecksum (out);
+    return out;
 }
 
 std::optional<PatchData> readPatch (const uint8_t* bytes, int length, int checksumStart, bool sumFromCommand)
@@ -91,6 +91,22 @@ std::optional<PatchData> readPatch (const uint8_t* bytes, int length, int checks
     p.checksumOk = cs == bytes[csPos];
     return p;
 }
+
+/** Reads the N values of a fixed-layout dump that start at first, with the
+    checksum (summed from the command byte on) right after them; gives
+    whether the checksum holds, or nothing when the message is not a dump of
+    this type or too short for its checksum. */
+template <size_t N>
+std::optional<bool> readFixedDump (const uint8_t* bytes, int length, uint8_t type, int first, std::array<int, N>& values)
+{
+    const int csPos = first + (int) N;
+    if (! isDump (bytes, length, type) || length <= csPos)
+        return std::nullopt;
+
+    for (size_t i = 0; i < N; ++i)
+        values[i] = bytes[first + (int) i];
+    return checksum (bytes, kFrameSize, csPos, 0) == bytes[csPos];
+}
 } // namespace
 
 //==============================================================================
@@ -105,16 +121,6 @@ uint8_t checksum (const uint8_t* bytes, int from, int to, int start) noexcept
 uint8_t nameByte (juce::juce_wchar c) noexcept
 {
     return (c >= 0x20 && c <= 0x7E) ? (uint8_t) c : (uint8_t) 0x20;
-}
-
-bool hasSynthFrame (const uint8_t* bytes, int length) noexcept
-{
-    if (length < 8 || bytes[length - 1] != kEnd)
-        return false;
-    for (int i = 0; i < kFrameSize; ++i)
-        if (bytes[i] != kFrame[i])
-            return false;
-    return true;
 }
 
 MessageKind classify (const uint8_t* bytes, int length) noexcept
@@ -245,20 +251,12 @@ Bytes buildPatchName (int bank, int number, const juce::String& name)
 
 Bytes buildPatchStore (int bank, int number, const int32_t* parameters)
 {
-    auto out = frameOnly (200);
-    out.insert (out.end(), { CMD_DATA, ITEM_PATCH_STORE, seven (bank), seven (number) });
-    const auto body = wirePatch (parameters);
-    appendPatchBody (out, body.data());
-    closeWithChecksum (out);
-    return out;
+    return patchMessage ({ CMD_DATA, ITEM_PATCH_STORE, seven (bank), seven (number) }, wirePatch (parameters));
 }
 
 Bytes buildPatchStore (int bank, int number, const uint8_t* parameters)
 {
-    std::array<int32_t, kPatchBytes> wide {};
-    for (int i = 0; i < kPatchBytes; ++i)
-        wide[(size_t) i] = parameters[i];
-    return buildPatchStore (bank, number, wide.data());
+    return patchMessage ({ CMD_DATA, ITEM_PATCH_STORE, seven (bank), seven (number) }, wirePatch (parameters));
 }
 
 //==============================================================================
@@ -358,12 +356,7 @@ Bytes buildMidiCcDump (const std::array<int, kCcSlots>& controllers)
 
 Bytes buildPatchDump (const uint8_t* parameters)
 {
-    auto out = frameOnly (200);
-    out.insert (out.end(), { CMD_DATA, ITEM_DATA_DUMP, DUMP_PATCH, 0x00 });
-    const auto body = wirePatch (parameters);
-    appendPatchBody (out, body.data());
-    closeWithChecksum (out);
-    return out;
+    return patchMessage ({ CMD_DATA, ITEM_DATA_DUMP, DUMP_PATCH, 0x00 }, wirePatch (parameters));
 }
 
 //==============================================================================
@@ -397,7 +390,7 @@ Bytes buildPatchSaved (const uint8_t* parameters)
     auto out = frameOnly (200);
     out.insert (out.end(), { CMD_PATCH_SAVED, 0x00, 0x00, 0x00 });
     const auto body = wirePatch (parameters);
-    appendPatchBody (out, body.data());
+    out.insert (out.end(), body.begin(), body.end());
     // Bytes 7..9 are not part of this message's checksum: it is 7 + the body.
     out.push_back (checksum (out.data(), first, (int) out.size(), 7));
     out.push_back (kEnd);
@@ -546,15 +539,11 @@ std::optional<GlobalDump> parseGlobalDump (const uint8_t* bytes, int length)
 
 static std::optional<BlockDump> parseBlockDump (const uint8_t* bytes, int length, uint8_t type, DumpForm form)
 {
-    const int first = form == DumpForm::editor ? 10 : 9;
-    const int csPos = first + kMacroValues;
-    if (! isDump (bytes, length, type) || length <= csPos)
-        return std::nullopt;
-
     BlockDump b;
-    for (int i = 0; i < kMacroValues; ++i)
-        b.values[(size_t) i] = bytes[first + i];
-    b.checksumOk = checksum (bytes, kFrameSize, csPos, 0) == bytes[csPos];
+    const auto checksumOk = readFixedDump (bytes, length, type, form == DumpForm::editor ? 10 : 9, b.values);
+    if (! checksumOk)
+        return std::nullopt;
+    b.checksumOk = *checksumOk;
     return b;
 }
 
@@ -570,17 +559,15 @@ std::optional<BlockDump> parseHardwareDump (const uint8_t* bytes, int length)
 
 std::optional<TouchCurveDump> parseTouchCurveDump (const uint8_t* bytes, int length, DumpForm form)
 {
-    const int curvePos = form == DumpForm::editor ? 10 : 9;
-    const int first = form == DumpForm::editor ? 12 : 10;
-    const int csPos = first + kTouchCurveValues;
-    if (! isDump (bytes, length, DUMP_TOUCH_CURVE) || length <= csPos)
+    const bool editorForm = form == DumpForm::editor;
+    TouchCurveDump t;
+    const auto checksumOk = readFixedDump (bytes, length, DUMP_TOUCH_CURVE, editorForm ? 12 : 10, t.values);
+    if (! checksumOk)
         return std::nullopt;
 
-    TouchCurveDump t;
-    t.curve = bytes[curvePos];
-    for (int j = 0; j < kTouchCurveValues; ++j)
-        t.values[(size_t) (kTouchCurveValues - 1 - j)] = bytes[first + j];
-    t.checksumOk = checksum (bytes, kFrameSize, csPos, 0) == bytes[csPos];
+    t.curve = bytes[editorForm ? 10 : 9];
+    std::reverse (t.values.begin(), t.values.end()); // the device keeps its curves the other way round
+    t.checksumOk = *checksumOk;
     return t;
 }
 
@@ -606,21 +593,18 @@ std::optional<CategoryDump> parseCategoryDump (const uint8_t* bytes, int length)
             c.members.push_back ((int32_t) (bytes[pos] << 8 | bytes[pos + 1]));
         }
     }
-    if (bytes[length - 1] == kEnd && length >= 9)
+    if (bytes[length - 1] == kEnd)
         c.checksumOk = checksum (bytes, kFrameSize, length - 2, 0) == bytes[length - 2];
     return c;
 }
 
 std::optional<MidiCcDump> parseMidiCcDump (const uint8_t* bytes, int length)
 {
-    constexpr int first = 10, csPos = first + kCcSlots;
-    if (! isDump (bytes, length, DUMP_MIDI_CC) || length <= csPos)
-        return std::nullopt;
-
     MidiCcDump m;
-    for (int i = 0; i < kCcSlots; ++i)
-        m.controllers[(size_t) i] = bytes[first + i];
-    m.checksumOk = checksum (bytes, kFrameSize, csPos, 0) == bytes[csPos];
+    const auto checksumOk = readFixedDump (bytes, length, DUMP_MIDI_CC, 10, m.controllers);
+    if (! checksumOk)
+        return std::nullopt;
+    m.checksumOk = *checksumOk;
     return m;
 }
 

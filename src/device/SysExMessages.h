@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/InitPatch.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -23,7 +25,7 @@ using Bytes = std::vector<uint8_t>;
 constexpr int kFrameSize = 6;
 constexpr uint8_t kFrame[kFrameSize] = { 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00 };
 
-constexpr int kPatchBytes = 188;
+constexpr int kPatchBytes = kPatchSize;
 constexpr int kGlobalValues = 25;
 constexpr int kMacroValues = 64;
 constexpr int kCcSlots = 16;
@@ -121,9 +123,6 @@ uint8_t checksum (const uint8_t* bytes, int from, int to, int start) noexcept;
 /** A name character as it may travel: printable ASCII stays, anything else
     (control codes, bytes above 0x7E, non-ASCII letters) becomes a blank. */
 uint8_t nameByte (juce::juce_wchar c) noexcept;
-
-/** True when the message has the synthesizer's frame and ends in F7. */
-bool hasSynthFrame (const uint8_t* bytes, int length) noexcept;
 
 /** Classifies a message of the set (frame not checked; needs length >= 8). */
 MessageKind classify (const uint8_t* bytes, int length) noexcept;

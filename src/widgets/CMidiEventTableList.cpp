@@ -123,10 +123,7 @@ void CMidiEventTableList::storeRow (int source, RowType type, const uint8_t* byt
         std::memcpy (blocks.back().get() + lastBlockUsed, bytes, len);
     lastBlockUsed += len;
 
-    if ((size_t) count < events.size())
-        events[(size_t) count] = row;
-    else
-        events.push_back (row);
+    events.push_back (row);
     ++count;
 }
 

@@ -65,7 +65,6 @@ public:
     int getEventSource (int row) const;
 
     int getNumRows() override { return count; }
-    int getRowCount() const noexcept { return count; }
 
     void paintRowBackground (juce::Graphics&, int rowNumber, int width, int height, bool rowIsSelected) override;
     void paintCell (juce::Graphics&, int rowNumber, int columnId, int width, int height, bool rowIsSelected) override;

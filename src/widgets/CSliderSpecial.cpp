@@ -1,7 +1,7 @@
 #include "widgets/CSliderSpecial.h"
 
 CSliderSpecial::CSliderSpecial (const juce::String& name)
-    : juce::Slider (name)
+    : DoubleClickToParent (name)
 {
     // First listener of its own, so the drag flag is set before a page hears of the drag.
     addListener (this);
@@ -12,28 +12,14 @@ CSliderSpecial::~CSliderSpecial()
     removeListener (this);
 }
 
-void CSliderSpecial::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    // The page reverts the parameter; it recognises the slider by the event component.
-    if (auto* parent = getParentComponent())
-        parent->mouseDoubleClick (e);
-}
-
 void CSliderSpecial::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    // A two-value slider has no single value to step.
     const auto style = getSliderStyle();
-
-    if (! isEnabled() || style == TwoValueHorizontal || style == TwoValueVertical)
-    {
-        juce::Component::mouseWheelMove (e, wheel);
-        return;
-    }
-
-    const int step = wheelStep.next (e, wheel);
+    const int step = wheelStep.next (*this, e, wheel, style != TwoValueHorizontal && style != TwoValueVertical);
     if (step == 0)
         return;
 
-    // Read only here: a two-value slider has no single value.
     const double current = getValue();
     const double interval = getInterval();
     const double attempted = step < 0 ? current - interval : current + interval;

@@ -1,22 +1,20 @@
 #pragma once
 
+#include "widgets/DoubleClickToParent.h"
 #include "widgets/WheelStep.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdint>
-
 /** The editor's knob and fader: one interval per wheel event, every user
     value clamped to a range of its own, double-clicks handed to the page,
     and no page scrolling while it is dragged. */
-class CSliderSpecial : public juce::Slider,
+class CSliderSpecial : public DoubleClickToParent<juce::Slider>,
                        public juce::Slider::Listener
 {
 public:
     explicit CSliderSpecial (const juce::String& name = {});
     ~CSliderSpecial() override;
 
-    void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
     /** Limits every value that comes from the user to [clampMin, clampMax]. */
@@ -26,8 +24,7 @@ public:
     void sliderValueChanged (juce::Slider*) override;
     void sliderDragEnded (juce::Slider*) override;
 
-    /** Time stamp (ms) of the last wheel event that moved the slider; the same
-        wheel event can arrive twice. */
+    /** The same wheel event can arrive twice; this acts on it once. */
     WheelStep wheelStep;
 
     /** Owners set these together with the slider's range. */

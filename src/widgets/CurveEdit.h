@@ -34,7 +34,6 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
-    void sliderDragEnded (juce::Slider*) override {}
     void sliderValueChanged (juce::Slider*) override;
 
     bool isDragging() const noexcept { return dragging; }

@@ -1,30 +1,18 @@
 #include "widgets/CustomComboBox.h"
 
 CustomComboBox::CustomComboBox (const juce::String& name)
-    : juce::ComboBox (name)
+    : DoubleClickToParent (name)
 {
-}
-
-void CustomComboBox::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    if (auto* parent = getParentComponent())
-        parent->mouseDoubleClick (e);
 }
 
 void CustomComboBox::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    int index = getSelectedItemIndex();
-    const int count = getNumItems();
-
-    if (! isEnabled())
-    {
-        juce::Component::mouseWheelMove (e, wheel);
-        return;
-    }
-
-    const int step = wheelStep.next (e, wheel);
+    const int step = wheelStep.next (*this, e, wheel);
     if (step == 0)
         return;
+
+    int index = getSelectedItemIndex();
+    const int count = getNumItems();
 
     if (step > 0)
     {

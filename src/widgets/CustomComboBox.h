@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/DoubleClickToParent.h"
 #include "widgets/WheelStep.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -8,17 +9,16 @@
 
 /** The editor's drop-down list: one item per wheel event, double-clicks
     handed to the page, and a popup menu in the editor's colours. */
-class CustomComboBox : public juce::ComboBox
+class CustomComboBox : public DoubleClickToParent<juce::ComboBox>
 {
 public:
     explicit CustomComboBox (const juce::String& name = {});
     ~CustomComboBox() override = default;
 
-    void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void showPopup() override;
 
-    /** Time stamp (ms) of the last wheel event that moved the selection. */
+    /** The same wheel event can arrive twice; this acts on it once. */
     WheelStep wheelStep;
 
     /** An owner that wants a fixed popup row height sets both. */

@@ -1,12 +1,6 @@
 #include "widgets/CustomToggleButton.h"
 
 CustomToggleButton::CustomToggleButton (const juce::String& buttonText)
-    : juce::ToggleButton (buttonText)
+    : DoubleClickToParent (buttonText)
 {
-}
-
-void CustomToggleButton::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    if (auto* parent = getParentComponent())
-        parent->mouseDoubleClick (e);
 }

@@ -1,14 +1,8 @@
 #include "widgets/ImageButtonWithText.h"
 
 ImageButtonWithText::ImageButtonWithText (const juce::String& name)
-    : juce::ImageButton (name)
+    : DoubleClickToParent (name)
 {
-}
-
-void ImageButtonWithText::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    if (auto* parent = getParentComponent())
-        parent->mouseDoubleClick (e);
 }
 
 void ImageButtonWithText::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted,

@@ -5,7 +5,8 @@
 MyListComponent::MyListComponent (DraggableListBox& list, DraggableListBoxItemData& data, int32_t row)
     : DraggableListBoxItem (list, data, row)
 {
-    deleteButton.setButtonText ("-");
+    deleteButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
+    deleteButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffef7a00));
     addAndMakeVisible (deleteButton);
     deleteButton.onClick = [this] { deleteClicked(); };
 }
@@ -20,9 +21,6 @@ void MyListComponent::paint (juce::Graphics& g)
 
 void MyListComponent::resized()
 {
-    deleteButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
-    deleteButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffef7a00));
-
     const int w = getWidth();
     const int h = getHeight();
     const int buttonWidth = w / 8;

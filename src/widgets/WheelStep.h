@@ -24,6 +24,20 @@ public:
         return delta < 0.0f ? -1 : 1;
     }
 
+    /** next for a control that takes the event only while enabled and
+        `usable`; otherwise the event goes on to the nearest enabled ancestor
+        and 0 is returned, its time stamp not remembered. */
+    int next (juce::Component& control, const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel,
+              bool usable = true)
+    {
+        if (! usable || ! control.isEnabled())
+        {
+            control.juce::Component::mouseWheelMove (e, wheel);
+            return 0;
+        }
+        return next (e, wheel);
+    }
+
 private:
     int64_t lastTime = 0;
 };

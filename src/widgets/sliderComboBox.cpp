@@ -118,13 +118,6 @@ void sliderComboBox::setTempoSync (bool on)
     rateSlider->setVisible (! on);
 }
 
-void sliderComboBox::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    // The knob and the list forward theirs here; the page sees them as the event component.
-    if (auto* parent = getParentComponent())
-        parent->mouseDoubleClick (e);
-}
-
 void sliderComboBox::paint (juce::Graphics&)
 {
 }

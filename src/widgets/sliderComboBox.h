@@ -3,6 +3,7 @@
 #include "lookandfeel/userLookAndFeel_toggleButton2.h"
 #include "widgets/CSliderSpecial.h"
 #include "widgets/CustomComboBox.h"
+#include "widgets/DoubleClickToParent.h"
 
 #include <juce_events/juce_events.h>
 
@@ -11,7 +12,7 @@
 /** A rate parameter shown either as a free rate knob (0..127) or, with
     TempoSync on, as one of the 17 tempo divisions; plus the TempoSync and
     Global switches. Changes are posted to the listener as CCustomMessages. */
-class sliderComboBox : public juce::Component,
+class sliderComboBox : public DoubleClickToParent<juce::Component>,
                        public juce::Slider::Listener,
                        public juce::Button::Listener,
                        public juce::ComboBox::Listener
@@ -27,7 +28,6 @@ public:
     /** Switches the form silently; the mode label follows at the next setValue. */
     void setTempoSync (bool on);
 
-    void mouseDoubleClick (const juce::MouseEvent& e) override;
     void paint (juce::Graphics&) override;
     void resized() override;
     void sliderValueChanged (juce::Slider* slider) override;

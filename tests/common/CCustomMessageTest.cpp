@@ -1,5 +1,6 @@
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ TEST (CCustomMessage, PostedRecordIsDeliveredOnceAndReleased)
 
     receiver.postMessage (new CCustomMessage (MSG_SELECT_PATCH, 1, 2));
     receiver.postMessage (new CCustomMessage (MSG_CLEAR_MODIFIED));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    tolvek::test::drainMessages();
     EXPECT_EQ (receiver.codes, (std::vector<int> { MSG_SELECT_PATCH, MSG_CLEAR_MODIFIED }));
 }
 } // namespace

@@ -70,7 +70,7 @@ protected:
     {
         auto& monitor = editor->getMonitor();
         juce::StringArray texts;
-        for (int row = 0; row < monitor.getRowCount(); ++row)
+        for (int row = 0; row < monitor.getNumRows(); ++row)
             if (monitor.getEventSource (row) == MONITOR_REPORT)
                 texts.add (monitor.formatEventText (row, true));
         return texts;
@@ -89,5 +89,23 @@ protected:
     }
 
     bool timerAt (int id, int ms) { return editor->isTimerRunning (id) && editor->getTimerInterval (id) == ms; }
+
+    /** Connects with one kind of request unanswered: it goes out once under
+        its time-out, and five expiries send it five times more, each after
+        a retry row. The sixth expiry, which gives the step up, is the
+        caller's. */
+    void connectAndExhaustRepeats (Request silent, const std::string& logEntry, int timerId, int timeoutMs,
+                                   const juce::String& retryReport)
+    {
+        synth.staySilent (silent);
+        connect();
+        ASSERT_EQ (countLog (logEntry), 1);
+        EXPECT_TRUE (timerAt (timerId, timeoutMs));
+
+        for (int i = 0; i < 5; ++i)
+            fire (timerId);
+        EXPECT_EQ (countLog (logEntry), 6);
+        EXPECT_EQ (countReports (retryReport), 5);
+    }
 };
 } // namespace tolvek::test

@@ -4,6 +4,7 @@
 
 #include "device/DeviceLinkTestFixture.h"
 
+#include "device/SysExMessages.h"
 #include "pages/global/allOther.h"
 #include "pages/macros/tabMacro.h"
 
@@ -48,10 +49,7 @@ TEST_F (DeviceReplies, ShortGlobalReplySetsOnlyTheValuesItHolds)
         values[(size_t) k] = k + 1;
     auto reply = VirtualSynth::globalDump (values);
     reply.resize (56);
-    int sum = 2;
-    for (size_t i = 10; i < reply.size(); ++i)
-        sum += reply[i];
-    reply.push_back ((uint8_t) (sum & 0x7F));
+    reply.push_back (sysex::checksum (reply.data(), 10, 56, 2));
     reply.push_back (0xF7);
     ASSERT_EQ (reply.size(), 58u);
 

@@ -115,6 +115,50 @@ TEST_F (IncomingControllers, ControllersShowAndKeepTheValueWithItsOffset)
     EXPECT_TRUE (sent().empty());
 }
 
+TEST_F (IncomingControllers, SwitchesShowTheirBitAndKeepTheRestOfTheField)
+{
+    juce::ToggleButton monoPoly, unison;
+    std::array<juce::ToggleButton, 7> syncBits;
+    editor->registerToggle (P_MONO_POLY, 0, &monoPoly);
+    editor->registerToggle (P_UNISON, 0, &unison);
+    for (int bit = 1; bit <= 6; ++bit)
+        editor->registerToggle (P_SYNC_KTRACK_GLIDE, bit, &syncBits[(size_t) bit]);
+
+    const auto nrpn = [] (int number, int value) {
+        return std::vector<std::array<int, 3>> { { 1, 99, number >> 8 }, { 1, 98, number & 0xFF }, { 1, 6, value } };
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::array<int, 3>> messages;
+        int parameter, before, after;
+        juce::Button* toggle;
+        bool shown;
+    };
+    const Case cases[] = {
+        { "CC 127 sets poly", { { 1, 127, 0 } }, P_MONO_POLY, 2, 3, &monoPoly, true },
+        { "CC 126 clears poly", { { 1, 126, 127 } }, P_MONO_POLY, 3, 2, &monoPoly, false },
+        { "NRPN 612 sets bit 6", nrpn (612, 64), P_SYNC_KTRACK_GLIDE, 0x09, 0x49, &syncBits[6], true },
+        { "NRPN 613 clears bit 3", nrpn (613, 63), P_SYNC_KTRACK_GLIDE, 0x49, 0x41, &syncBits[3], false },
+        { "NRPN 637 sets bit 1", nrpn (637, 127), P_SYNC_KTRACK_GLIDE, 0x40, 0x42, &syncBits[1], true },
+        { "NRPN 618 switches unison on", nrpn (618, 64), P_UNISON, 0, 127, &unison, true },
+        { "NRPN 618 switches unison off", nrpn (618, 63), P_UNISON, 127, 0, &unison, false },
+    };
+    for (const auto& c : cases)
+    {
+        access->editBuffer()[(size_t) c.parameter] = c.before;
+        c.toggle->setToggleState (! c.shown, juce::dontSendNotification);
+        access->patchModified() = false;
+        for (const auto& m : c.messages)
+            handle (MSG_IN_CONTROLLER, m[0], m[1], m[2]);
+        EXPECT_EQ (access->editBuffer()[(size_t) c.parameter], c.after) << c.name;
+        EXPECT_EQ (c.toggle->getToggleState(), c.shown) << c.name;
+        EXPECT_TRUE (access->patchModified()) << c.name;
+    }
+    EXPECT_TRUE (sent().empty());
+}
+
 TEST_F (IncomingControllers, CutoffHalvesCombineIntoOneKnob)
 {
     access->editBuffer()[P_FILTER_CUTOFF_MSB] = 10;

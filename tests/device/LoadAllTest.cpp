@@ -3,6 +3,7 @@
 
 #include "device/DeviceLinkTestFixture.h"
 
+#include "device/SysExMessages.h"
 #include "library/category_manage.h"
 
 using namespace tolvek::test;
@@ -69,17 +70,10 @@ TEST_F (LoadAll, HealthyLoadAsksForEverythingOnceInOrderAndKeepsIt)
 
 TEST_F (LoadAll, UnansweredVersionIsAskedSixTimesThenSkipped)
 {
-    synth.staySilent (Request::version);
-    connect();
-    ASSERT_EQ (countLog ("version"), 1);
-    EXPECT_TRUE (timerAt (TIMER_VERSION, 1000));
-
-    for (int i = 0; i < 5; ++i)
-        fire (TIMER_VERSION);
-    EXPECT_EQ (countLog ("version"), 6);
+    ASSERT_NO_FATAL_FAILURE (
+        connectAndExhaustRepeats (Request::version, "version", TIMER_VERSION, 1000, "Load version fail! Retry..."));
     EXPECT_EQ (countLog ("serial"), 6);
     EXPECT_EQ (countLog ("macro"), 0);
-    EXPECT_EQ (countReports ("Load version fail! Retry..."), 5);
 
     fire (TIMER_VERSION);
     EXPECT_EQ (countLog ("version"), 6);
@@ -91,25 +85,34 @@ TEST_F (LoadAll, UnansweredVersionIsAskedSixTimesThenSkipped)
     EXPECT_FALSE (access->loadAllActive());
 }
 
-TEST_F (LoadAll, MacroThatNeverComesFailsTheLoadAndReconnects)
+struct SilentStepCase
 {
-    synth.staySilent (Request::macro);
-    connect();
-    ASSERT_EQ (countLog ("macro"), 1);
-    EXPECT_TRUE (timerAt (TIMER_MACRO, 3000));
+    const char* name;
+    VirtualSynth::Request kind;
+    const char* request;     // as the request log shows it
+    int timerId;
+    const char* retryReport;
+    bool& (MainContentComponentTestAccess::*pending)();
+    const char* nextRequest; // the step after it, never asked for
+    friend std::ostream& operator<< (std::ostream& os, const SilentStepCase& c) { return os << c.name; }
+};
 
-    for (int i = 0; i < 5; ++i)
-        fire (TIMER_MACRO);
-    EXPECT_EQ (countLog ("macro"), 6);
-    EXPECT_EQ (countReports ("Load MACRO fail"), 5);
+class SilentSteps : public DeviceLinkTest, public ::testing::WithParamInterface<SilentStepCase>
+{
+};
+
+TEST_P (SilentSteps, FailTheLoadAfterSixRequestsAndReconnect)
+{
+    const auto& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE (connectAndExhaustRepeats (c.kind, c.request, c.timerId, 3000, c.retryReport));
     EXPECT_TRUE (access->loadAllActive());
 
-    fire (TIMER_MACRO);
-    EXPECT_EQ (countLog ("macro"), 6);
+    fire (c.timerId);
+    EXPECT_EQ (countLog (c.request), 6);
     EXPECT_EQ (countReports ("Load all fail!"), 1);
     EXPECT_FALSE (access->loadAllActive());
-    EXPECT_FALSE (access->macroPending());
-    EXPECT_EQ (countLog ("global"), 0);
+    EXPECT_FALSE (((*access).*c.pending)());
+    EXPECT_EQ (countLog (c.nextRequest), 0);
     EXPECT_TRUE (timerAt (TIMER_WATCHDOG, 1000));
 
     fire (TIMER_WATCHDOG);
@@ -122,6 +125,17 @@ TEST_F (LoadAll, MacroThatNeverComesFailsTheLoadAndReconnects)
     EXPECT_EQ (countReports ("Load all start ..."), 2);
     EXPECT_TRUE (timerAt (TIMER_LOAD_ALL_START, 200));
 }
+
+using Access = MainContentComponentTestAccess;
+INSTANTIATE_TEST_SUITE_P (
+    EachStep, SilentSteps,
+    ::testing::Values (
+        SilentStepCase { "macro", VirtualSynth::Request::macro, "macro", TIMER_MACRO, "Load MACRO fail", &Access::macroPending, "global" },
+        SilentStepCase { "global", VirtualSynth::Request::global, "global", TIMER_GLOBAL, "Load GLOBAL fail!", &Access::globalPending, "midicc" },
+        SilentStepCase { "midicc", VirtualSynth::Request::midiCc, "midicc", TIMER_MIDI_CC, "Load MIDI CC fail!", &Access::midiCcPending, "hw 0" },
+        SilentStepCase { "curve", VirtualSynth::Request::hardware, "hw 0", TIMER_HARDWARE, "Load HARDWARE fail!", &Access::hardwarePending, "hw 1" },
+        SilentStepCase { "category", VirtualSynth::Request::category, "cat 0", TIMER_CATEGORY, "Load CATEGORY fail!", &Access::categoryPending, "cat 1" }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (LoadAll, PatchStepSharesFiveRepeatsAcrossAllPatches)
 {
@@ -238,7 +252,7 @@ TEST_F (LoadAll, MalformedRepliesAreNeverReadAndAreAskedForAgain)
     const std::pair<const char*, VirtualSynth::Bytes> macros[] = {
         { "macro too long", extended (VirtualSynth::macroDump (synth.macro)) },
         { "macro too short", truncated (VirtualSynth::macroDump (synth.macro), 74) },
-        { "macro in the editor's 76-byte form", extended (VirtualSynth::macroDump (synth.macro)) },
+        { "macro in the editor's 76-byte form", sysex::buildMacroDump (synth.macro, sysex::DumpForm::editor) },
     };
     for (const auto& [name, reply] : macros)
     {
@@ -262,6 +276,109 @@ TEST_F (LoadAll, MalformedRepliesAreNeverReadAndAreAskedForAgain)
     pump();
     EXPECT_TRUE (timerAt (TIMER_HARDWARE, 500));
     EXPECT_EQ (access->hardwareRequestIndex(), 0);
+}
+
+struct MisfitCase
+{
+    const char* name;
+    void (*silence) (VirtualSynth&);               // the request the misfit stands in for
+    VirtualSynth::Bytes (*misfit) (const VirtualSynth&); // a reply that only its length or index gives away
+    int timerId;
+    bool& (MainContentComponentTestAccess::*pending)();
+    const char* nextRequest;
+    friend std::ostream& operator<< (std::ostream& os, const MisfitCase& c) { return os << c.name; }
+};
+
+class MisfitReplies : public DeviceLinkTest, public ::testing::WithParamInterface<MisfitCase>
+{
+};
+
+// Each misfit carries a checksum that holds: only the checks of length and
+// category index turn it away.
+TEST_P (MisfitReplies, AreNotTakenAndAreAskedForAgain)
+{
+    const auto& c = GetParam();
+    c.silence (synth);
+    connect();
+    ASSERT_TRUE (((*access).*c.pending)());
+
+    editor->stopTimer (c.timerId);
+    synth.sendUnasked (c.misfit (synth));
+    pump();
+    EXPECT_TRUE (((*access).*c.pending)());
+    EXPECT_TRUE (timerAt (c.timerId, 500));
+    EXPECT_EQ (countLog (c.nextRequest), 0);
+
+    // The repeat is answered and the load completes.
+    fire (c.timerId);
+    EXPECT_EQ (countLog (c.nextRequest), 1);
+    EXPECT_EQ (countLog ("current"), 1);
+    EXPECT_FALSE (access->loadAllActive());
+}
+
+VirtualSynth::Bytes padBeforeEnd (VirtualSynth::Bytes m)
+{
+    m.insert (m.end() - 1, 0x00);
+    return m;
+}
+
+VirtualSynth::Bytes padBeforeChecksum (VirtualSynth::Bytes m)
+{
+    m.insert (m.end() - 2, 0x00);
+    return m;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    EachCheck, MisfitReplies,
+    ::testing::Values (
+        MisfitCase { "midicc_too_long", [] (VirtualSynth& s) { s.staySilent (VirtualSynth::Request::midiCc, 1); },
+                     [] (const VirtualSynth& s) { return padBeforeEnd (VirtualSynth::midiCcDump (s.ccMap)); }, TIMER_MIDI_CC,
+                     &MainContentComponentTestAccess::midiCcPending, "hw 0" },
+        MisfitCase { "category_of_odd_length", [] (VirtualSynth& s) { s.staySilentOn (VirtualSynth::Request::category, 1); },
+                     [] (const VirtualSynth& s) { return padBeforeChecksum (VirtualSynth::categoryDump (1, s.categories[1])); },
+                     TIMER_CATEGORY, &MainContentComponentTestAccess::categoryPending, "cat 2" },
+        MisfitCase { "category_not_asked_for", [] (VirtualSynth& s) { s.staySilentOn (VirtualSynth::Request::category, 1); },
+                     [] (const VirtualSynth& s) { return VirtualSynth::categoryDump (2, s.categories[2]); }, TIMER_CATEGORY,
+                     &MainContentComponentTestAccess::categoryPending, "cat 2" },
+        MisfitCase { "patch_too_long", [] (VirtualSynth& s) { s.staySilentOn (VirtualSynth::Request::patch, 0); },
+                     [] (const VirtualSynth& s) { return padBeforeEnd (VirtualSynth::patchDump (s.patches[0][0])); }, TIMER_PATCH,
+                     &MainContentComponentTestAccess::patchRequestPending, "patch 0 1" }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (LoadAll, PatchLoadFromTheFileDialogFailsAloneByItsScope)
+{
+    connect();
+    ASSERT_FALSE (access->loadAllActive());
+
+    const struct
+    {
+        int choice;
+        const char* report;
+    } cases[] = { { 0, "Load patch fail" }, { 1, "Load bank patches fail!" }, { 2, "Load all patches fail!" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.choice);
+        editor->getMonitor().clearEvents();
+        synth.staySilent (Request::patch);
+        access->loadRetryCount() = 3; // left over from an earlier load
+        access->fileDialogChoice() = c.choice;
+
+        editor->loadPatchesFromDevice();
+        pump();
+        EXPECT_EQ (access->loadRetryCount(), 0);
+        EXPECT_TRUE (timerAt (TIMER_PATCH, 2000));
+
+        for (int i = 0; i < 6; ++i)
+            fire (TIMER_PATCH);
+        EXPECT_EQ (countReports ("Load fail! retry..."), 5);
+        EXPECT_EQ (countReports (c.report), 1);
+        EXPECT_EQ (countReports ("Load all fail!"), 0);
+        EXPECT_FALSE (access->patchRequestPending());
+        EXPECT_FALSE (timerAt (TIMER_WATCHDOG, 1000)); // no reconnection
+        EXPECT_EQ (editor->getPortState(), 3);
+        synth.staySilent (Request::patch, 0);
+    }
 }
 
 struct LateCase
@@ -321,12 +438,12 @@ TEST_F (LoadAll, DeviceLostAndFoundAgain)
     ASSERT_FALSE (access->loadAllActive());
 
     // Keep-alives hold the connection without a monitor row.
-    const int rows = editor->getMonitor().getRowCount();
+    const int rows = editor->getMonitor().getNumRows();
     editor->stopTimer (TIMER_WATCHDOG);
     synth.sendKeepAlive();
     drainMessages (2);
     EXPECT_TRUE (timerAt (TIMER_WATCHDOG, 12000));
-    EXPECT_EQ (editor->getMonitor().getRowCount(), rows);
+    EXPECT_EQ (editor->getMonitor().getNumRows(), rows);
 
     // Twelve silent seconds, and the device is gone.
     synth.vanish();

@@ -113,7 +113,7 @@ TEST_F (MessageSetOperations, PatchStoresFromTheStoreAndTheInitPatch)
 {
     // Slot B 006 holds 188 bytes that add up to 1000.
     auto& store = access->patchStore();
-    const int base = (1 * 128 + 5) * 188;
+    const int base = patchStoreIndex (1, 5);
     for (int i = 0; i < 188; ++i)
         store.set (base + i, i >= 178 ? ' ' : 0);
     for (int i = 0; i < 5; ++i)

@@ -141,6 +141,19 @@ TEST_F (MidiPortLink, ClosingTheInputKeepsThePortBits)
     EXPECT_EQ (editor->getPortState(), 0);
 }
 
+TEST_F (MidiPortLink, AChosenOutputReplacesTheOpenOneWithoutAPortBit)
+{
+    connect();
+    access->portState() = 0;
+    editor->getOutputList().setSelectedItemIndex (0, juce::dontSendNotification);
+    editor->openChosenOutput();
+    EXPECT_EQ (editor->getPortState(), 0);
+
+    editor->sendChannelMessage (0xB0, 7, 100);
+    ASSERT_EQ (ports.sent.size(), 1u);
+    EXPECT_EQ (ports.sent[0].port, "Other Out");
+}
+
 TEST_F (MidiPortLink, InputResetsTheControllerSelection)
 {
     connect();

@@ -125,6 +125,12 @@ TEST (ParamControllerTable, IncomingNrpnTargets)
     }
     EXPECT_EQ (incomingNrpnTarget (612).bit, 6);
     EXPECT_EQ (incomingNrpnTarget (637).bit, 1);
+    EXPECT_EQ (incomingNrpnTarget (770).slot, 2);
+    EXPECT_EQ (incomingNrpnTarget (815).slot, 15);
+    EXPECT_EQ (incomingNrpnTarget (636).picture, 2);
+    EXPECT_EQ (incomingNrpnTarget (535).followUp, T::storeTypeValues);
+    EXPECT_EQ (incomingNrpnTarget (513).followUp, T::updateReverb);
+    EXPECT_EQ (incomingNrpnTarget (549).followUp, T::noFollowUp);
 }
 
 TEST (ParamControllerTable, ModulationLinksOnlyToOtherSlots)

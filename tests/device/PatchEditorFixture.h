@@ -5,6 +5,7 @@
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
 #include "device/PatchRecord.h"
+#include "device/SysExMessages.h"
 #include "device/TimerIds.h"
 
 #include <utility>
@@ -49,8 +50,9 @@ protected:
     {
         std::vector<std::pair<int, int>> changes;
         for (const auto& bytes : ports.sentBytes())
-            if (bytes.size() == 14 && bytes[6] == 0x02 && bytes[7] == 0x09)
-                changes.emplace_back (bytes[8] * 128 + bytes[9], bytes[10] * 128 + bytes[11]);
+            if (bytes.size() == 14 && bytes[7] == 0x09)
+                if (const auto change = sysex::parseIndexValue (bytes.data(), (int) bytes.size()))
+                    changes.emplace_back (change->index, change->value);
         return changes;
     }
 

@@ -157,6 +157,23 @@ TEST_F (Transfers, SilentDeviceEndsAStoreAfterItsRepeats)
     EXPECT_FALSE (access->patchDumpActive());
 }
 
+TEST_F (Transfers, SilentDeviceEndsACategoryStoreAfterItsRepeats)
+{
+    synth.staySilentOn (Request::categoryStore, 2, 10);
+    const int32_t list[] = { 2, 5 };
+    editor->startCategoryTransfer (list, 2);
+    pump();
+    EXPECT_TRUE (timerAt (TIMER_CATEGORY_STORE, 3000));
+
+    for (int i = 0; i < 4; ++i)
+        fire (TIMER_CATEGORY_STORE);
+    EXPECT_EQ (synth.countReceived (Request::categoryStore), 4);
+    EXPECT_EQ (countReports ("Dump CATEGORY retry."), 3);
+    EXPECT_EQ (countReports ("Dump CATEGORY OK."), 0);
+    EXPECT_FALSE (access->categorySendActive());
+    EXPECT_FALSE (editor->isTimerRunning (TIMER_CATEGORY_STORE));
+}
+
 TEST_F (Transfers, StoresStartOnlyWhenConnected)
 {
     access->portState() = 1;

@@ -3,7 +3,11 @@
 
 #include "support/VirtualSynth.h"
 
+#include "device/SysExMessages.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tolvek::test;
 using Bytes = VirtualSynth::Bytes;
@@ -165,6 +169,10 @@ TEST_F (VirtualSynthTest, AppliesSingleValuesAndAcknowledgesSettingsDumps)
     EXPECT_EQ (synth.keyRecords[0].gain, 64);
     send (msg ({ 0x02, 0x19, 0x00, 0x03, 0x00, 0x4A, 0x00 }));
     EXPECT_EQ (synth.ccMap[3], 0x4A);
+    send (msg ({ 0x02, 0x09, 0x00, 0x1E, 0x00, 0x40, 0x00 }));
+    EXPECT_EQ (synth.editBuffer[30], 0x40);
+    send (msg ({ 0x02, 0x05, 0x00, 0x00, 'N', 'e', 'w', ' ', 'P', 'a', 'd', ' ', ' ', ' ' }));
+    EXPECT_EQ (std::string (synth.editBuffer.begin() + 178, synth.editBuffer.end()), "New Pad   ");
     EXPECT_EQ (ask (msg ({ 0x02, 0x16, 0x00, 0x7F, 0x00, 0x7F, 0x00 })), msg ({ 0x7E, 0x00, 0x13 }));
     EXPECT_TRUE (synth.hardwareCommitted);
 
@@ -188,6 +196,49 @@ TEST_F (VirtualSynthTest, AppliesSingleValuesAndAcknowledgesSettingsDumps)
     EXPECT_EQ (ask (category), msg ({ 0x7E, 0x00, 0x15 }));
     EXPECT_EQ (synth.categories[3].name, "Pads");
     EXPECT_EQ (synth.categories[3].members, std::vector<int> ({ 0x0105 }));
+}
+
+// The editor's builders against the synthesizer's own reading of them: each
+// settings dump in the editor's form is stored and acknowledged with its
+// type; one with a broken checksum is refused with that type and not kept.
+TEST_F (VirtualSynthTest, TakesTheEditorsSettingsDumps)
+{
+    std::array<int, 25> global {};
+    std::array<int, 64> macro {};
+    std::array<int, 256> curve {}, curveOnDevice {};
+    std::array<int, 16> cc {};
+    for (int k = 0; k < 25; ++k)
+        global[(size_t) k] = 1000 + k;
+    for (int k = 0; k < 64; ++k)
+        macro[(size_t) k] = (k * 11) & 0x7F;
+    for (int j = 0; j < 256; ++j)
+    {
+        curve[(size_t) j] = j / 2;
+        curveOnDevice[(size_t) (255 - j)] = j / 2; // the device keeps it reversed
+    }
+    for (int s = 0; s < 16; ++s)
+        cc[(size_t) s] = 30 + s;
+
+    struct Case { const char* what; Bytes dump; int type; std::function<bool()> stored; };
+    const Case cases[] = {
+        { "global", sysex::buildGlobalDump (global), 0x00, [&] { return synth.global == global; } },
+        { "macro", sysex::buildMacroDump (macro, sysex::DumpForm::editor), 0x12, [&] { return synth.macro == macro; } },
+        { "touch curve 2", sysex::buildTouchCurveDump (2, curve, sysex::DumpForm::editor), 0x14,
+          [&] { return synth.curves[2] == curveOnDevice; } },
+        { "MIDI CC", sysex::buildMidiCcDump (cc), 0x16, [&] { return synth.ccMap == cc; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto broken = c.dump;
+        VirtualSynth::corrupt (broken);
+        EXPECT_EQ (ask (broken), msg ({ 0x7F, 0x00, c.type }));
+        EXPECT_FALSE (c.stored());
+
+        EXPECT_EQ (ask (c.dump), msg ({ 0x7E, 0x00, c.type }));
+        EXPECT_TRUE (c.stored());
+    }
 }
 
 TEST_F (VirtualSynthTest, MisbehavesOnRequest)

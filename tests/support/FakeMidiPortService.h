@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/MidiPortService.h"
+#include "support/FakeMidiPorts.h"
 
 #include <functional>
 #include <vector>
@@ -37,21 +37,16 @@ public:
     std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback& callback) override;
 
     /** Delivers a message to every started input, as the MIDI input thread would. */
-    void deliver (const std::vector<uint8_t>& bytes);
+    void deliver (const std::vector<uint8_t>& bytes) { ports.deliver (bytes); }
 
     /** Names of the inputs that are open and started. */
-    juce::StringArray startedInputs() const;
-    int openInputCount() const { return (int) inputs.size(); }
+    juce::StringArray startedInputs() const { return ports.startedInputs(); }
+    int openInputCount() const { return ports.openInputCount(); }
 
     std::vector<std::vector<uint8_t>> sentBytes() const;
     void clearSent() { sent.clear(); }
 
 private:
-    class Output;
-    class Input;
-    friend class Output;
-    friend class Input;
-
-    std::vector<Input*> inputs;
+    FakeMidiPorts ports;
 };
 } // namespace tolvek::test

@@ -33,56 +33,18 @@ std::vector<uint8_t> header()
 {
     return std::vector<uint8_t> (std::begin (kHeader), std::end (kHeader));
 }
+
+/** The frame, the command byte, the body and F7. */
+std::vector<uint8_t> framed (int command, std::initializer_list<int> body)
+{
+    auto m = header();
+    m.push_back ((uint8_t) command);
+    for (int b : body)
+        m.push_back ((uint8_t) b);
+    m.push_back (0xF7);
+    return m;
+}
 } // namespace
-
-//==============================================================================
-class VirtualSynth::Output : public MidiOutputPort
-{
-public:
-    Output (VirtualSynth& s, juce::String n, bool isSynth) : synth (s), name (std::move (n)), toSynth (isSynth) {}
-    juce::String getName() const override { return name; }
-
-    void sendMessageNow (const juce::MidiMessage& message) override
-    {
-        Bytes bytes (message.getRawData(), message.getRawData() + message.getRawDataSize());
-        if (toSynth)
-            synth.receive (bytes);
-        else
-            synth.sentElsewhere.push_back (std::move (bytes));
-    }
-
-private:
-    VirtualSynth& synth;
-    juce::String name;
-    bool toSynth;
-};
-
-class VirtualSynth::Input : public MidiInputPort
-{
-public:
-    Input (VirtualSynth& s, juce::String n, juce::MidiInputCallback& cb, bool isSynth)
-        : synth (s), name (std::move (n)), callback (cb), fromSynth (isSynth)
-    {
-        if (fromSynth)
-            synth.inputs.push_back (this);
-    }
-
-    ~Input() override
-    {
-        auto& v = synth.inputs;
-        v.erase (std::remove (v.begin(), v.end(), this), v.end());
-    }
-
-    juce::String getName() const override { return name; }
-    void start() override { started = true; }
-    void stop() override { started = false; }
-
-    VirtualSynth& synth;
-    juce::String name;
-    juce::MidiInputCallback& callback;
-    bool fromSynth;
-    bool started = false;
-};
 
 //==============================================================================
 VirtualSynth::VirtualSynth()
@@ -166,16 +128,10 @@ VirtualSynth::Bytes VirtualSynth::frame (std::initializer_list<int> body)
 
 VirtualSynth::Bytes VirtualSynth::versionReply (const std::array<int, 3>& words)
 {
-    auto m = header();
-    m.push_back (0x00);
-    m.push_back (0x00);
-    for (int w : words)
-    {
-        m.push_back ((uint8_t) ((w >> 8) & 0x7F));
-        m.push_back ((uint8_t) (w & 0x7F));
-    }
-    m.push_back (0xF7);
-    return m;
+    const auto high = [] (int w) { return (w >> 8) & 0x7F; };
+    const auto low = [] (int w) { return w & 0x7F; };
+    return framed (0x00, { 0x00, high (words[0]), low (words[0]), high (words[1]), low (words[1]),
+                           high (words[2]), low (words[2]) });
 }
 
 VirtualSynth::Bytes VirtualSynth::serialReply (const std::array<uint8_t, 6>& bytes)
@@ -293,25 +249,8 @@ VirtualSynth::Bytes VirtualSynth::hardwareKey (int index, const KeyRecord& r)
                     r.maxVelocity & 0x7F, r.gain & 0x7F, 0x00 });
 }
 
-VirtualSynth::Bytes VirtualSynth::ack (std::initializer_list<int> body)
-{
-    auto m = header();
-    m.push_back (0x7E);
-    for (int b : body)
-        m.push_back ((uint8_t) b);
-    m.push_back (0xF7);
-    return m;
-}
-
-VirtualSynth::Bytes VirtualSynth::nak (std::initializer_list<int> body)
-{
-    auto m = header();
-    m.push_back (0x7F);
-    for (int b : body)
-        m.push_back ((uint8_t) b);
-    m.push_back (0xF7);
-    return m;
-}
+VirtualSynth::Bytes VirtualSynth::ack (std::initializer_list<int> body) { return framed (0x7E, body); }
+VirtualSynth::Bytes VirtualSynth::nak (std::initializer_list<int> body) { return framed (0x7F, body); }
 
 void VirtualSynth::corrupt (Bytes& message)
 {
@@ -448,14 +387,8 @@ void VirtualSynth::reply (Bytes bytes, Request answering)
 
 void VirtualSynth::deliver (const Bytes& bytes)
 {
-    if (! present || bytes.empty())
-        return;
-
-    const juce::MidiMessage message (bytes.data(), (int) bytes.size(), 0.0);
-    const auto targets = inputs;
-    for (auto* input : targets)
-        if (input->started)
-            input->callback.handleIncomingMidiMessage (nullptr, message);
+    if (present)
+        ports.deliver (bytes);
 }
 
 //==============================================================================
@@ -786,7 +719,9 @@ std::unique_ptr<MidiOutputPort> VirtualSynth::openOutput (int index)
     const auto names = getOutputNames();
     if (! juce::isPositiveAndBelow (index, names.size()))
         return nullptr;
-    return std::make_unique<Output> (*this, names[index], names[index] == portName());
+    if (names[index] != portName())
+        return ports.makeOutput (names[index], [this] (const juce::String&, const Bytes& bytes) { sentElsewhere.push_back (bytes); });
+    return ports.makeOutput (names[index], [this] (const juce::String&, const Bytes& bytes) { receive (bytes); });
 }
 
 std::unique_ptr<MidiInputPort> VirtualSynth::openInput (int index, juce::MidiInputCallback& callback)
@@ -794,6 +729,6 @@ std::unique_ptr<MidiInputPort> VirtualSynth::openInput (int index, juce::MidiInp
     const auto names = getInputNames();
     if (! juce::isPositiveAndBelow (index, names.size()))
         return nullptr;
-    return std::make_unique<Input> (*this, names[index], callback, names[index] == portName());
+    return ports.makeInput (names[index], callback, names[index] == portName());
 }
 } // namespace tolvek::test

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/MidiPortService.h"
+#include "support/FakeMidiPorts.h"
 
 #include <array>
 #include <cstdint>
@@ -206,11 +206,6 @@ public:
     std::vector<Bytes> sentElsewhere;
 
 private:
-    class Output;
-    class Input;
-    friend class Output;
-    friend class Input;
-
     void receive (const Bytes& bytes);
     void handleRequest (const Bytes& m);
     void handleData (const Bytes& m);
@@ -228,6 +223,6 @@ private:
     bool holding = false;
     bool present = true;
     std::deque<Bytes> held;
-    std::vector<Input*> inputs;
+    FakeMidiPorts ports; // only the synthesizer's own input is listed, so only it is reached
 };
 } // namespace tolvek::test

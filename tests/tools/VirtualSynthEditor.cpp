@@ -61,7 +61,7 @@ private:
     bool loadFinished()
     {
         auto& monitor = editor.getMonitor();
-        for (int row = monitor.getRowCount() - 1; row >= 0 && row >= monitor.getRowCount() - 50; --row)
+        for (int row = monitor.getNumRows() - 1; row >= 0 && row >= monitor.getNumRows() - 50; --row)
             if (monitor.getEventSource (row) == MONITOR_REPORT && monitor.formatEventText (row, true) == "Change patch OK.")
                 return true;
         return false;

@@ -8,21 +8,7 @@ using namespace tolvek::test;
 
 namespace
 {
-class ChangeCounter : public juce::Slider::Listener
-{
-public:
-    void sliderValueChanged (juce::Slider*) override { ++changes; }
-    int changes = 0;
-};
-
-struct WheelCase
-{
-    const char* name;
-    double start;
-    float deltaX, deltaY;
-    bool reversed;
-    double expected;
-};
+using WheelCase = tolvek::test::WheelCase<double>;
 
 class CSliderSpecialWheel : public testing::TestWithParam<WheelCase>
 {
@@ -39,7 +25,7 @@ TEST_P (CSliderSpecialWheel, MovesOneIntervalWithinTheClampRange)
 
     ChangeCounter counter;
     slider.addListener (&counter);
-    slider.mouseWheelMove (mouseEventOn (slider, 1000), wheelDetails (c.deltaX, c.deltaY, c.reversed));
+    slider.mouseWheelMove (mouseEventOn (slider, 1000), c.details());
 
     EXPECT_DOUBLE_EQ (slider.getValue(), c.expected);
     EXPECT_EQ (counter.changes, c.expected != c.start ? 1 : 0) << "a change is notified synchronously, once";
@@ -58,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P (
                      WheelCase { "AtClampMinDownStays", 10, 0.0f, -1.0f, false, 10 },
                      WheelCase { "BelowClampRangeIsPulledUp", 3, 0.0f, 1.0f, false, 10 },
                      WheelCase { "AboveClampRangeIsPulledDown", 120, 0.0f, 1.0f, false, 100 }),
-    [] (const testing::TestParamInfo<WheelCase>& info) { return std::string (info.param.name); });
+    CaseName());
 
 TEST (CSliderSpecial, WheelEventWithTheSameTimeStampActsOnce)
 {
@@ -153,10 +139,8 @@ TEST (CSliderSpecial, TypedTextIsClampedToItsOwnRange)
     slider.setRange (0.0, 127.0, 1.0);
     slider.clampMin = 0.0;
     slider.clampMax = 63.0;
-    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 16);
-    slider.setBounds (0, 0, 80, 80);
 
-    auto* box = dynamic_cast<juce::Label*> (slider.getChildComponent (0));
+    auto* box = showTextBox (slider);
     ASSERT_NE (box, nullptr);
     box->setText ("100", juce::sendNotificationSync);
     EXPECT_DOUBLE_EQ (slider.getValue(), 63.0);

@@ -10,27 +10,13 @@ using namespace tolvek::test;
 
 namespace
 {
-class ChangeCounter : public juce::ComboBox::Listener
-{
-public:
-    void comboBoxChanged (juce::ComboBox*) override { ++changes; }
-    int changes = 0;
-};
-
 void fillFive (juce::ComboBox& box)
 {
     for (int i = 0; i < 5; ++i)
         box.addItem ("item " + juce::String (i + 1), 11 + i);
 }
 
-struct WheelCase
-{
-    const char* name;
-    int startIndex; // -1: nothing selected
-    float deltaX, deltaY;
-    bool reversed;
-    int expectedIndex;
-};
+using WheelCase = tolvek::test::WheelCase<int>; // item indexes, -1: nothing selected
 
 class CustomComboBoxWheel : public testing::TestWithParam<WheelCase>
 {
@@ -41,14 +27,14 @@ TEST_P (CustomComboBoxWheel, MovesOneItemPerEvent)
     const auto& c = GetParam();
     CustomComboBox box ("list");
     fillFive (box);
-    box.setSelectedItemIndex (c.startIndex, juce::dontSendNotification);
+    box.setSelectedItemIndex (c.start, juce::dontSendNotification);
 
     ChangeCounter counter;
     box.addListener (&counter);
-    box.mouseWheelMove (mouseEventOn (box, 777), wheelDetails (c.deltaX, c.deltaY, c.reversed));
+    box.mouseWheelMove (mouseEventOn (box, 777), c.details());
 
-    EXPECT_EQ (box.getSelectedItemIndex(), c.expectedIndex);
-    EXPECT_EQ (counter.changes, c.expectedIndex != c.startIndex ? 1 : 0)
+    EXPECT_EQ (box.getSelectedItemIndex(), c.expected);
+    EXPECT_EQ (counter.changes, c.expected != c.start ? 1 : 0)
         << "listeners hear of a change before the handler returns, and of nothing else";
     box.removeListener (&counter);
 }
@@ -64,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P (
                      WheelCase { "DownOnTheLastItemStays", 4, 0.0f, -1.0f, false, 4 },
                      WheelCase { "DownWithNothingSelectedSelectsTheFirst", -1, 0.0f, -1.0f, false, 0 },
                      WheelCase { "UpWithNothingSelectedLeavesNothing", -1, 0.0f, 1.0f, false, -1 }),
-    [] (const testing::TestParamInfo<WheelCase>& info) { return std::string (info.param.name); });
+    CaseName());
 
 TEST (CustomComboBox, WheelEventWithTheSameTimeStampActsOnce)
 {

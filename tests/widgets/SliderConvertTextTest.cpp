@@ -1,6 +1,10 @@
 #include "widgets/SliderConvertText.h"
 
+#include "widgets/WidgetTestSupport.h"
+
 #include <gtest/gtest.h>
+
+using namespace tolvek::test;
 
 namespace
 {
@@ -60,16 +64,13 @@ TEST (SliderConvertText, TextBoxShowsAndReadsTableValues)
     slider.setRange (0.0, 2.0, 1.0);
     slider.clampMin = 0.0;
     slider.clampMax = 2.0;
-    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 16);
-    slider.setBounds (0, 0, 80, 80);
+    auto* box = showTextBox (slider);
+    ASSERT_NE (box, nullptr);
     slider.setDisplayFormat (L"%.2fHz");
     slider.setValue (1.0, juce::dontSendNotification);
     slider.setDisplayTable ({ 439.5f, 440.0f, 440.5f }, 0);
 
     EXPECT_EQ (slider.getTextFromValue (slider.getValue()), "440.00Hz");
-
-    auto* box = dynamic_cast<juce::Label*> (slider.getChildComponent (0));
-    ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->getText(), "440.00Hz") << "setDisplayTable refreshes the text box";
 
     box->setText ("440.4 hz", juce::sendNotificationSync);

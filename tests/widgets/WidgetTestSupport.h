@@ -2,8 +2,10 @@
 
 #include "common/CCustomMessage.h"
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <string>
 #include <vector>
 
 namespace tolvek::test
@@ -55,6 +57,49 @@ inline juce::MouseWheelDetails wheelDetails (float deltaX, float deltaY, bool re
     w.isSmooth = false;
     w.isInertial = false;
     return w;
+}
+
+/** One row of a wheel table: a control at `start` turned by one wheel event
+    ends at `expected` (a slider value or a list's item index). */
+template <typename Value>
+struct WheelCase
+{
+    const char* name;
+    Value start;
+    float deltaX, deltaY;
+    bool reversed;
+    Value expected;
+
+    juce::MouseWheelDetails details() const { return wheelDetails (deltaX, deltaY, reversed); }
+};
+
+/** Names each instance of a parameterised test after its case's `name`. */
+struct CaseName
+{
+    template <typename Case>
+    std::string operator() (const testing::TestParamInfo<Case>& info) const
+    {
+        return info.param.name;
+    }
+};
+
+/** Counts the change notifications of the sliders and lists it listens to. */
+class ChangeCounter : public juce::Slider::Listener,
+                      public juce::ComboBox::Listener
+{
+public:
+    void sliderValueChanged (juce::Slider*) override { ++changes; }
+    void comboBoxChanged (juce::ComboBox*) override { ++changes; }
+    int changes = 0;
+};
+
+/** Gives a slider its text box below it and a size; returns the box's label,
+    into which a test types as the user would. */
+inline juce::Label* showTextBox (juce::Slider& slider)
+{
+    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 16);
+    slider.setBounds (0, 0, 80, 80);
+    return dynamic_cast<juce::Label*> (slider.getChildComponent (0));
 }
 
 /** A page stand-in that records what its controls hand to it. */

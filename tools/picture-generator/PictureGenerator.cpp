@@ -361,6 +361,23 @@ std::vector<WaveFunction> lfoWaves()
     return w;
 }
 
+/** A line across the plot area through samples + 1 evenly spaced points,
+    the height of point i given by yAt (i). */
+juce::Path plotPath (int samples, const std::function<float (int)>& yAt)
+{
+    juce::Path path;
+    for (int i = 0; i <= samples; ++i)
+    {
+        const float x = kPlotLeft + (kPlotRight - kPlotLeft) * (float) i / samples;
+        const float y = yAt (i);
+        if (i == 0)
+            path.startNewSubPath (x, y);
+        else
+            path.lineTo (x, y);
+    }
+    return path;
+}
+
 /** Samples a wave across the plot area; bipolar waves are scaled to fill the
     height, a unipolar one (never below 0) keeps its baseline in the middle. */
 juce::Path wavePath (const WaveFunction& wave)
@@ -376,17 +393,7 @@ juce::Path wavePath (const WaveFunction& wave)
     }
     const double peak = std::max ({ std::abs (lo), std::abs (hi), 1.0e-9 });
 
-    juce::Path path;
-    for (int i = 0; i <= samples; ++i)
-    {
-        const float x = kPlotLeft + (kPlotRight - kPlotLeft) * (float) i / samples;
-        const float y = kPlotCentre - kPlotAmplitude * (float) (values[(size_t) i] / peak);
-        if (i == 0)
-            path.startNewSubPath (x, y);
-        else
-            path.lineTo (x, y);
-    }
-    return path;
+    return plotPath (samples, [&] (int i) { return kPlotCentre - kPlotAmplitude * (float) (values[(size_t) i] / peak); });
 }
 
 /** A thin line with a soft glow below it, so that the line still reads when
@@ -439,19 +446,12 @@ juce::Image filterPicture (int type)
     constexpr float top = 9.0f, bottom = 40.0f; // 0 dB and -54 dB
     constexpr double floorDb = -54.0;
 
-    juce::Path curve;
     constexpr int samples = 224;
-    for (int i = 0; i <= samples; ++i)
-    {
+    const auto curve = plotPath (samples, [type] (int i) {
         const double octaves = -5.0 + 10.0 * i / samples; // five octaves either side of the cutoff
         const double db = juce::jlimit (floorDb, 6.0, filterResponseDb (type, std::pow (2.0, octaves)));
-        const float x = kPlotLeft + (kPlotRight - kPlotLeft) * (float) i / samples;
-        const float y = top + (bottom - top) * (float) (db / floorDb);
-        if (i == 0)
-            curve.startNewSubPath (x, y);
-        else
-            curve.lineTo (x, y);
-    }
+        return top + (bottom - top) * (float) (db / floorDb);
+    });
 
     juce::Path area (curve);
     area.lineTo (kPlotRight, bottom + 2.0f);

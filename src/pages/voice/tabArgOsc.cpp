@@ -22,11 +22,11 @@ const juce::Colour lineGrey (0xff9d9d9d);
 const juce::Colour headerOrange (0xffee7a00);
 const juce::Colour listOrange (0xffef7a00);
 
-// Bit masks of parameter 24 (P_SYNC_KTRACK_GLIDE).
-constexpr int maskSync2 = 2;
-constexpr int maskSync3 = 4;
-constexpr int maskKeyTrack[3] = { 8, 16, 32 };
-constexpr int maskGlide = 64;
+// Bits of parameter 24 (P_SYNC_KTRACK_GLIDE).
+constexpr int bitSync2 = 1;
+constexpr int bitSync3 = 2;
+constexpr int bitKeyTrack[3] = { 3, 4, 5 };
+constexpr int bitGlide = 6;
 
 constexpr int lfoRateParameters[3] = { P_LFO1_RATE, P_LFO2_RATE, P_LFO3_RATE };
 
@@ -114,9 +114,10 @@ ComponentType* tabArgOsc::adopt (std::unique_ptr<ComponentType> child, juce::Rec
     return raw;
 }
 
-CSliderSpecial* tabArgOsc::makeKnob (int x, int y, int minimum, int maximum, int height)
+template <typename KnobType>
+KnobType* tabArgOsc::makeKnob (int x, int y, int minimum, int maximum, int height)
 {
-    auto* knob = adopt (std::make_unique<CSliderSpecial> ("new slider"), { x, y, 40, height });
+    auto* knob = adopt (std::make_unique<KnobType> ("new slider"), { x, y, 40, height });
     knob->clampMin = minimum;
     knob->clampMax = maximum;
     knob->setRange (minimum, maximum, 1.0);
@@ -130,16 +131,7 @@ CSliderSpecial* tabArgOsc::makeKnob (int x, int y, int minimum, int maximum, int
 
 SliderConvertText* tabArgOsc::makeFineKnob (int x, int y)
 {
-    auto* knob = adopt (std::make_unique<SliderConvertText> ("new slider"), { x, y, 40, 64 });
-    knob->clampMin = -64;
-    knob->clampMax = 63;
-    knob->setRange (-64, 63, 1.0);
-    knob->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 16);
-    knob->setColour (juce::Slider::textBoxTextColourId, textGrey);
-    knob->setColour (juce::Slider::textBoxOutlineColourId, frameGrey);
-    knob->addListener (this);
-    return knob;
+    return makeKnob<SliderConvertText> (x, y, -64, 63);
 }
 
 juce::Label* tabArgOsc::makeLabel (const juce::String& text, juce::Rectangle<int> bounds, float points, bool bold,
@@ -218,28 +210,29 @@ tabArgOsc::tabArgOsc (juce::MessageListener* listener) : mainListener (listener)
 
     // Children in their stacking order (a later child lies above an earlier one).
     // Glide backing, frames and the hidden Ext Source caption.
-    glideBackingLabel = makeLabel ({}, { 465, 414, 70, 20 }, 15.0f, false, juce::Justification::centredLeft, textGrey);
+    auto* glideBackingLabel = makeLabel ({}, { 465, 414, 70, 20 }, 15.0f, false, juce::Justification::centredLeft, textGrey);
     glideBackingLabel->setColour (juce::Label::outlineColourId, frameGrey);
     makeFrame ("FILTER", { 640, 327, 364, 115 });
     makeFrame ("OSCILLATOR", { 8, -1, 360, 322 });
     makeFrame ("MIXER", { 8, 330, 362, 106 });
-    extSourceCaption = makeCaption ("Ext Source", { 279, 416, 72, 16 }, 14.0f, juce::Justification::centredTop);
+    auto* extSourceCaption = makeCaption ("Ext Source", { 279, 416, 72, 16 }, 14.0f, juce::Justification::centredTop);
     makeFrame ("PITCH", { 372, 330, 272, 106 });
 
     // Pitch, oscillator and mixer knobs; the hidden Bank and Patch knobs.
-    glideTimeKnob = makeKnob (480, 348, 0, 127);
-    bankKnob = makeKnob (906, 454, 0, 127);
-    patchKnob = makeKnob (954, 454, 0, 127);
-    startModKnob = makeKnob (322, 128, 0, 127);
-    driftKnob = makeKnob (322, 234, 0, 127);
-    bendRangeKnob = makeKnob (550, 348, 0, 48);
-    ringModKnob = makeKnob (178, 348, 0, 127);
-    fmKnob = makeKnob (274, 22, 0, 127);
-    bankCaption = makeCaption ("Bank", { 902, 522, 40, 16 });
-    patchCaption = makeCaption ("Patch", { 950, 522, 40, 16 });
+    auto* glideTimeKnob = makeKnob (480, 348, 0, 127);
+    auto* bankKnob = makeKnob (906, 454, 0, 127);
+    auto* patchKnob = makeKnob (954, 454, 0, 127);
+    auto* startModKnob = makeKnob (322, 128, 0, 127);
+    auto* driftKnob = makeKnob (322, 234, 0, 127);
+    auto* bendRangeKnob = makeKnob (550, 348, 0, 48);
+    auto* ringModKnob = makeKnob (178, 348, 0, 127);
+    auto* fmKnob = makeKnob (274, 22, 0, 127);
+    auto* bankCaption = makeCaption ("Bank", { 902, 522, 40, 16 });
+    auto* patchCaption = makeCaption ("Patch", { 950, 522, 40, 16 });
 
     // The three envelopes.
     makeFrame ("ENV", { 376, -1, 248, 322 });
+    CSliderSpecial* envKnobs[3][5] {}; // Attack, Hold, Decay, Sustain, Release
     {
         const int knobY[3] = { 22, 128, 234 };
         const int captionY[3] = { 90, 196, 302 };
@@ -271,7 +264,7 @@ tabArgOsc::tabArgOsc (juce::MessageListener* listener) : mainListener (listener)
         }
     }
 
-    pwmKnob = makeKnob (322, 22, 0, 127);
+    auto* pwmKnob = makeKnob (322, 22, 0, 127);
     makeCaption ("StartMod", { 306, 196, 70, 16 });
     makeCaption ("Drift", { 306, 302, 72, 16 });
     makeCaption ("Bend Range", { 534, 416, 72, 16 });
@@ -280,6 +273,8 @@ tabArgOsc::tabArgOsc (juce::MessageListener* listener) : mainListener (listener)
     makeCaption ("PWM", { 316, 90, 50, 16 }, 14.0f);
 
     // Oscillator headers and tuning.
+    CSliderSpecial* coarseKnobs[3] {};
+    SliderConvertText* fineKnobs[3] {};
     makeHeader ("OSC 1", { 14, 6, 50, 26 }, headerOrange);
     coarseKnobs[0] = makeKnob (178, 22, -60, 60);
     makeCaption ("Coarse", { 170, 90, 55, 16 });
@@ -304,6 +299,9 @@ tabArgOsc::tabArgOsc (juce::MessageListener* listener) : mainListener (listener)
     }
 
     // LFO knobs and captions.
+    CSliderSpecial* lfoDelayKnobs[3] {};
+    CSliderSpecial* lfoAttackKnobs[3] {};
+    CSliderSpecial* lfoStartPhaseKnobs[3] {};
     makeFrame ("LFO", { 640, -1, 360, 322 });
     lfoDelayKnobs[0] = makeKnob (865, 22, 0, 127, 63);
     makeCaption ("Delay", { 857, 90, 55, 16 });
@@ -325,8 +323,11 @@ tabArgOsc::tabArgOsc (juce::MessageListener* listener) : mainListener (listener)
     makeLabel (TRANS ("StartPhase"), { 949, 302, 65, 17 }, 14.0f, false, juce::Justification::centred, textGrey, 0.035f);
 
     // Toggles and wave lists.
-    sync2Toggle = makeToggle ("Sync", { 272, 162, 40, 52 });
-    sync3Toggle = makeToggle ("Sync", { 272, 268, 40, 52 });
+    CustomComboBox* lfoWaveLists[3] {};
+    CustomComboBox* oscWaveLists[3] {};
+    juce::ToggleButton* keyTrackToggles[3] {};
+    auto* sync2Toggle = makeToggle ("Sync", { 272, 162, 40, 52 });
+    auto* sync3Toggle = makeToggle ("Sync", { 272, 268, 40, 52 });
     keyTrackToggles[0] = makeToggle ("KTrack", { 126, 54, 40, 52 });
     keyTrackToggles[1] = makeToggle ("KTrack", { 126, 162, 40, 52 });
     keyTrackToggles[2] = makeToggle ("KTrack", { 126, 268, 40, 52 });
@@ -340,6 +341,7 @@ tabArgOsc::tabArgOsc (juce::MessageListener* listener) : mainListener (listener)
     oscWaveLists[2] = makeList ({ 20, 247, 88, 20 });
 
     // Mixer and filter.
+    CSliderSpecial* mixKnobs[3] {};
     const auto mixerCaption = [this] (const char* text, juce::Rectangle<int> bounds) {
         makeCaption (text, bounds, 14.0f, juce::Justification::centredTop);
     };
@@ -349,15 +351,15 @@ tabArgOsc::tabArgOsc (juce::MessageListener* listener) : mainListener (listener)
     mixerCaption ("OSC2", { 60, 416, 56, 16 });
     mixKnobs[2] = makeKnob (116, 348, 0, 127);
     mixerCaption ("OSC3", { 108, 416, 56, 16 });
-    externalKnob = makeKnob (226, 348, 0, 127);
+    auto* externalKnob = makeKnob (226, 348, 0, 127);
     mixerCaption ("External", { 222, 416, 56, 16 });
-    preFilterKnob = makeKnob (816, 348, 0, 127);
+    auto* preFilterKnob = makeKnob (816, 348, 0, 127);
     makeCaption ("PreFilter", { 800, 416, 72, 16 }, 15.0f, juce::Justification::centredTop);
-    cutOffKnob = makeKnob (960, 348, 0, 16383);
+    auto* cutOffKnob = makeKnob (960, 348, 0, 16383);
     makeCaption ("CutOff", { 952, 416, 56, 16 }, 14.0f, juce::Justification::centredTop);
-    resonanceKnob = makeKnob (912, 348, 0, 127);
+    auto* resonanceKnob = makeKnob (912, 348, 0, 127);
     makeCaption ("Resonance", { 898, 416, 64, 16 }, 13.6f, juce::Justification::centredTop);
-    filterTypeList = makeList ({ 644, 361, 88, 20 });
+    auto* filterTypeList = makeList ({ 644, 361, 88, 20 });
     filterTypeList->setExplicitFocusOrder (1);
     fineKnobs[2] = makeFineKnob (226, 234);
 
@@ -377,10 +379,10 @@ tabArgOsc::tabArgOsc (juce::MessageListener* listener) : mainListener (listener)
     rateBoxes[0] = makeRateBox ({ 739, 17, 120, 95 });
     rateBoxes[1] = makeRateBox ({ 738, 123, 120, 95 });
     rateBoxes[2] = makeRateBox ({ 740, 230, 120, 96 });
-    glideModeList = makeList ({ 385, 392, 70, 20 });
+    auto* glideModeList = makeList ({ 385, 392, 70, 20 });
     masterTuneSlider = adopt (std::make_unique<SliderConvertText> ("new slider"), { 644, 470, 120, 48 });
-    masterTuneCaption = makeCaption ("Master Tune", { 665, 522, 80, 16 });
-    extSourceList = makeList ({ 280, 392, 70, 20 });
+    auto* masterTuneCaption = makeCaption ("Master Tune", { 665, 522, 80, 16 });
+    auto* extSourceList = makeList ({ 280, 392, 70, 20 });
     extSourceList->setExplicitFocusOrder (1);
     makeCaption ("Glide Mode", { 384, 416, 72, 16 });
 
@@ -406,17 +408,17 @@ tabArgOsc::tabArgOsc (juce::MessageListener* listener) : mainListener (listener)
     makeHeader ("VOICE", { 14, 448, 66, 26 }, headerOrange);
     makeHeader ("PITCH", { 384, 332, 75, 26 }, textGrey);
     makeHeader ("MIXER", { 14, 332, 70, 26 }, textGrey);
-    transposeKnob = makeKnob (480, 452, -64, 63);
+    auto* transposeKnob = makeKnob (480, 452, -64, 63);
     makeCaption ("Transpose", { 460, 522, 80, 16 });
-    fineTuneKnob = makeKnob (550, 452, -64, 63);
+    auto* fineTuneKnob = makeKnob (550, 452, -64, 63);
     makeCaption ("Fine Tune", { 530, 522, 80, 16 });
-    filterKeyTrackKnob = makeKnob (864, 348, 0, 127);
+    auto* filterKeyTrackKnob = makeKnob (864, 348, 0, 127);
     makeCaption ("KTrack", { 860, 416, 48, 16 }, 13.6f, juce::Justification::centredTop);
     modeLabel = makeLabel (TRANS ("Mono"), { 109, 468, 56, 16 }, 13.0f, false, juce::Justification::centred, textGrey, 0.14f);
     modeLabel->setColour (juce::Label::outlineColourId, frameGrey);
     modeLabel->setColour (juce::Label::backgroundColourId, juce::Colour (0x00000000));
     makeLabel (TRANS ("Polyphonic"), { 102, 524, 70, 12 }, 13.0f, false, juce::Justification::centred, textGrey, 0.034f);
-    envAmtKnob = makeKnob (768, 348, 0, 127);
+    auto* envAmtKnob = makeKnob (768, 348, 0, 127);
     makeCaption ("EnvAmt", { 752, 416, 72, 16 }, 15.0f, juce::Justification::centredTop);
 
     jassert ((int) children.size() == numChildren);
@@ -558,11 +560,11 @@ tabArgOsc::tabArgOsc (juce::MessageListener* listener) : mainListener (listener)
     };
 
     parameter24Toggles = {
-        { sync2Toggle, maskSync2 },
-        { sync3Toggle, maskSync3 },
-        { keyTrackToggles[0], maskKeyTrack[0] },
-        { keyTrackToggles[1], maskKeyTrack[1] },
-        { keyTrackToggles[2], maskKeyTrack[2] },
+        { sync2Toggle, bitSync2 },
+        { sync3Toggle, bitSync3 },
+        { keyTrackToggles[0], bitKeyTrack[0] },
+        { keyTrackToggles[1], bitKeyTrack[1] },
+        { keyTrackToggles[2], bitKeyTrack[2] },
     };
 }
 
@@ -610,7 +612,7 @@ void tabArgOsc::buttonClicked (juce::Button* button)
     {
         if (entry.toggle == button)
         {
-            post (MSG_PATCH_PARAM, P_SYNC_KTRACK_GLIDE, state, entry.mask);
+            post (MSG_PATCH_PARAM, P_SYNC_KTRACK_GLIDE, state, 1 << entry.bit);
             return;
         }
     }
@@ -620,7 +622,7 @@ void tabArgOsc::buttonClicked (juce::Button* button)
         // Glide belongs to mono play; polyphonic, the toggle is off and
         // sends nothing.
         if (! monoPolyToggle->getToggleState())
-            post (MSG_PATCH_PARAM, P_SYNC_KTRACK_GLIDE, state, maskGlide);
+            post (MSG_PATCH_PARAM, P_SYNC_KTRACK_GLIDE, state, 1 << bitGlide);
     }
     else if (button == monoPolyToggle)
     {
@@ -681,18 +683,11 @@ void tabArgOsc::mouseDoubleClick (const juce::MouseEvent& e)
         if (parameter < 0 && (source == entry.list || source == entry.list->getChildComponent (0)))
             parameter = entry.parameter;
 
-    const int oscWaveParameters[3] = { P_OSC1_WAVE, P_OSC2_WAVE, P_OSC3_WAVE };
-    const int lfoWaveParameters[3] = { P_LFO1_WAVE, P_LFO2_WAVE, P_LFO3_WAVE };
-    for (int i = 0; i < 3 && parameter < 0; ++i)
-    {
-        if (source == oscPictures[i])
-            parameter = oscWaveParameters[i];
-        else if (source == lfoPictures[i])
-            parameter = lfoWaveParameters[i];
-    }
+    // A picture reverts the parameter of the list it shows.
+    for (const auto& entry : listParameters)
+        if (parameter < 0 && entry.pictureType >= 0 && source == pictureButton (entry.pictureType))
+            parameter = entry.parameter;
 
-    if (parameter < 0 && source == filterPictureButton)
-        parameter = P_FILTER_TYPE;
     if (parameter < 0 && source == unisonToggle)
         parameter = P_UNISON;
 
@@ -715,6 +710,15 @@ void tabArgOsc::paint (juce::Graphics& g)
 }
 
 //==============================================================================
+ImageButtonWithText* tabArgOsc::pictureButton (int type) const
+{
+    if (type <= pictureOsc3)
+        return oscPictures[type - pictureOsc1];
+    if (type <= pictureLfo3)
+        return lfoPictures[type - pictureLfo1];
+    return filterPictureButton;
+}
+
 void tabArgOsc::setWavePicture (int type, int index)
 {
     if (type < pictureOsc1 || type > pictureFilter)
@@ -722,23 +726,15 @@ void tabArgOsc::setWavePicture (int type, int index)
     if (index < 0 || index >= pictureCount (type))
         return;
 
-    ImageButtonWithText* button = nullptr;
-    if (type <= pictureOsc3)
-        button = oscPictures[type - pictureOsc1];
-    else if (type <= pictureLfo3)
-        button = lfoPictures[type - pictureLfo1];
-    else
-        button = filterPictureButton;
-
-    showPicture (*button, pictureOf (type, index));
+    showPicture (*pictureButton (type), pictureOf (type, index));
 }
 
 void tabArgOsc::refreshWavePictures()
 {
-    const CustomComboBox* lists[7] = { oscWaveLists[0], oscWaveLists[1], oscWaveLists[2],
-                                       lfoWaveLists[0], lfoWaveLists[1], lfoWaveLists[2], filterTypeList };
-    for (int type = pictureOsc1; type <= pictureFilter; ++type)
-        setWavePicture (type, lists[type]->getSelectedItemIndex());
+    // listParameters holds the picture lists in picture-type order.
+    for (const auto& entry : listParameters)
+        if (entry.pictureType >= 0)
+            setWavePicture (entry.pictureType, entry.list->getSelectedItemIndex());
 }
 
 void tabArgOsc::updateMonoPolyState()
@@ -788,11 +784,9 @@ void tabArgOsc::registerControls (ControlBindingRegistry& registry)
     for (const auto& entry : knobParameters)
         registry.registerSlider (entry.parameter, entry.knob);
 
-    registry.registerToggle (P_SYNC_KTRACK_GLIDE, 1, sync2Toggle);
-    registry.registerToggle (P_SYNC_KTRACK_GLIDE, 2, sync3Toggle);
-    for (int i = 0; i < 3; ++i)
-        registry.registerToggle (P_SYNC_KTRACK_GLIDE, 3 + i, keyTrackToggles[i]);
-    registry.registerToggle (P_SYNC_KTRACK_GLIDE, 6, glideToggle);
+    for (const auto& entry : parameter24Toggles)
+        registry.registerToggle (P_SYNC_KTRACK_GLIDE, entry.bit, entry.toggle);
+    registry.registerToggle (P_SYNC_KTRACK_GLIDE, bitGlide, glideToggle);
     registry.registerToggle (P_MONO_POLY, 0, monoPolyToggle);
     registry.registerToggle (P_UNISON, 0, unisonToggle);
 

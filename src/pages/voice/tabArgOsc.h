@@ -90,13 +90,14 @@ private:
     struct ToggleBit
     {
         juce::Button* toggle;
-        int mask;
+        int bit;
     };
 
     template <typename ComponentType>
     ComponentType* adopt (std::unique_ptr<ComponentType> child, juce::Rectangle<int> bounds);
 
-    CSliderSpecial* makeKnob (int x, int y, int minimum, int maximum, int height = 64);
+    template <typename KnobType = CSliderSpecial>
+    KnobType* makeKnob (int x, int y, int minimum, int maximum, int height = 64);
     SliderConvertText* makeFineKnob (int x, int y);
     juce::Label* makeLabel (const juce::String& text, juce::Rectangle<int> bounds, float points, bool bold,
                             juce::Justification justification, juce::Colour colour, float kerning = 0.0f);
@@ -110,6 +111,7 @@ private:
     sliderComboBox* makeRateBox (juce::Rectangle<int> bounds);
 
     void post (int code, int p1, int p2, int p3);
+    ImageButtonWithText* pictureButton (int type) const;
 
     juce::MessageListener* mainListener;
 
@@ -120,55 +122,19 @@ private:
     // Owns the children in the order of creation (the stacking order).
     std::vector<std::unique_ptr<juce::Component>> children;
 
-    // The children the page works with (not owned).
-    juce::Label* glideBackingLabel = nullptr;
-    juce::Label* extSourceCaption = nullptr;
-    CSliderSpecial* glideTimeKnob = nullptr;
-    CSliderSpecial* bankKnob = nullptr;
-    CSliderSpecial* patchKnob = nullptr;
-    CSliderSpecial* startModKnob = nullptr;
-    CSliderSpecial* driftKnob = nullptr;
-    CSliderSpecial* bendRangeKnob = nullptr;
-    CSliderSpecial* ringModKnob = nullptr;
-    CSliderSpecial* fmKnob = nullptr;
-    juce::Label* bankCaption = nullptr;
-    juce::Label* patchCaption = nullptr;
-    CSliderSpecial* envKnobs[3][5] {}; // Attack, Hold, Decay, Sustain, Release
-    CSliderSpecial* pwmKnob = nullptr;
-    CSliderSpecial* coarseKnobs[3] {};
-    SliderConvertText* fineKnobs[3] {};
-    CSliderSpecial* lfoDelayKnobs[3] {};
-    CSliderSpecial* lfoAttackKnobs[3] {};
-    CSliderSpecial* lfoStartPhaseKnobs[3] {};
-    juce::ToggleButton* sync2Toggle = nullptr;
-    juce::ToggleButton* sync3Toggle = nullptr;
-    juce::ToggleButton* keyTrackToggles[3] {};
+    // The children the page works with after construction (not owned); the
+    // others are reached through the tables below.
     juce::ToggleButton* glideToggle = nullptr;
-    CustomComboBox* lfoWaveLists[3] {};
-    CustomComboBox* oscWaveLists[3] {};
-    CSliderSpecial* mixKnobs[3] {};
-    CSliderSpecial* externalKnob = nullptr;
-    CSliderSpecial* preFilterKnob = nullptr;
-    CSliderSpecial* cutOffKnob = nullptr;
-    CSliderSpecial* resonanceKnob = nullptr;
-    CustomComboBox* filterTypeList = nullptr;
     CSliderSpecial* uniVoicesKnob = nullptr;
     CSliderSpecial* detuneKnob = nullptr;
     juce::ToggleButton* monoPolyToggle = nullptr;
     CustomToggleButton* unisonToggle = nullptr;
     sliderComboBox* rateBoxes[3] {};
-    CustomComboBox* glideModeList = nullptr;
     SliderConvertText* masterTuneSlider = nullptr;
-    juce::Label* masterTuneCaption = nullptr;
-    CustomComboBox* extSourceList = nullptr;
     ImageButtonWithText* oscPictures[3] {};
     ImageButtonWithText* lfoPictures[3] {};
     ImageButtonWithText* filterPictureButton = nullptr;
-    CSliderSpecial* transposeKnob = nullptr;
-    CSliderSpecial* fineTuneKnob = nullptr;
-    CSliderSpecial* filterKeyTrackKnob = nullptr;
     juce::Label* modeLabel = nullptr;
-    CSliderSpecial* envAmtKnob = nullptr;
 
     // Which parameter each control shows, in the order the handlers test them.
     std::vector<KnobParameter> knobParameters;

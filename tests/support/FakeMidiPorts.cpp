@@ -1,0 +1,81 @@
+#include "support/FakeMidiPorts.h"
+
+#include <algorithm>
+
+namespace tolvek::test
+{
+class FakeMidiPorts::Output : public MidiOutputPort
+{
+public:
+    Output (juce::String n, SendHandler h) : name (std::move (n)), onSend (std::move (h)) {}
+    juce::String getName() const override { return name; }
+
+    void sendMessageNow (const juce::MidiMessage& m) override
+    {
+        const Bytes bytes (m.getRawData(), m.getRawData() + m.getRawDataSize());
+        onSend (name, bytes);
+    }
+
+private:
+    juce::String name;
+    SendHandler onSend;
+};
+
+class FakeMidiPorts::Input : public MidiInputPort
+{
+public:
+    Input (std::vector<Input*>* l, juce::String n, juce::MidiInputCallback& cb)
+        : list (l), name (std::move (n)), callback (cb)
+    {
+        if (list != nullptr)
+            list->push_back (this);
+    }
+
+    ~Input() override
+    {
+        if (list != nullptr)
+            list->erase (std::remove (list->begin(), list->end(), this), list->end());
+    }
+
+    juce::String getName() const override { return name; }
+    void start() override { started = true; }
+    void stop() override { started = false; }
+
+    std::vector<Input*>* list;
+    juce::String name;
+    juce::MidiInputCallback& callback;
+    bool started = false;
+};
+
+std::unique_ptr<MidiOutputPort> FakeMidiPorts::makeOutput (const juce::String& name, SendHandler onSend)
+{
+    return std::make_unique<Output> (name, std::move (onSend));
+}
+
+std::unique_ptr<MidiInputPort> FakeMidiPorts::makeInput (const juce::String& name, juce::MidiInputCallback& callback,
+                                                         bool listed)
+{
+    return std::make_unique<Input> (listed ? &inputs : nullptr, name, callback);
+}
+
+void FakeMidiPorts::deliver (const Bytes& bytes) const
+{
+    if (bytes.empty())
+        return;
+
+    const juce::MidiMessage message (bytes.data(), (int) bytes.size(), 0.0);
+    const auto targets = inputs; // the list may change while delivering
+    for (auto* input : targets)
+        if (input->started)
+            input->callback.handleIncomingMidiMessage (nullptr, message);
+}
+
+juce::StringArray FakeMidiPorts::startedInputs() const
+{
+    juce::StringArray names;
+    for (auto* input : inputs)
+        if (input->started)
+            names.add (input->name);
+    return names;
+}
+} // namespace tolvek::test
