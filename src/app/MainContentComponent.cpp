@@ -8,6 +8,7 @@
 #include "library/category_manage.h"
 #include "library/patchSelector.h"
 #include "library/saveLoadFileDialog.h"
+#include "pages/common/Palette.h"
 #include "pages/effects/InsertEffect.h"
 #include "pages/expert/tabGlobal.h"
 #include "pages/global/allOther.h"
@@ -21,11 +22,12 @@
 
 namespace
 {
-const juce::Colour textGrey (0xff585858);
-const juce::Colour textDark (0xff303030);
-const juce::Colour lightBackground (0xffefefef);
-const juce::Colour orange (0xffee7a00);
-const juce::Colour frameGrey (0xff9d9d9d);
+using palette::lightBackground;
+using palette::textDark;
+using palette::textGrey;
+const juce::Colour orange = palette::headerOrange;
+// The window's controls are outlined in the lighter of the two greys.
+const juce::Colour frameGrey = palette::lineGrey;
 
 std::unique_ptr<juce::Label> makeLabel (const juce::String& text, const juce::Font& font,
                                         juce::Justification justification, juce::Colour textColour)
@@ -61,7 +63,7 @@ void stylePortList (juce::ComboBox& list)
 {
     list.setColour (juce::ComboBox::backgroundColourId, lightBackground);
     list.setColour (juce::ComboBox::textColourId, textGrey);
-    list.setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff898989));
+    list.setColour (juce::ComboBox::outlineColourId, palette::frameGrey);
     list.setColour (juce::ComboBox::arrowColourId, frameGrey);
 }
 
@@ -115,7 +117,7 @@ MainContentComponent::MainContentComponent (EditorServices services)
     keyboard->setKeyWidth (13.6f);
     keyboard->setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, juce::Colour (0x80ef7a00));
     keyboard->setColour (juce::MidiKeyboardComponent::keyDownOverlayColourId, juce::Colour (0xffef7a00));
-    keyboard->setColour (juce::MidiKeyboardComponent::shadowColourId, juce::Colour (0xff898989));
+    keyboard->setColour (juce::MidiKeyboardComponent::shadowColourId, palette::frameGrey);
 
     setSize (1200, 900);
 
@@ -279,7 +281,7 @@ void MainContentComponent::buildChildren()
         addAndMakeVisible (*button);
         button->setButtonText (TRANS (text));
         button->addListener (this);
-        styleTextButton (*button, juce::Colours::white, lightBackground, orange, juce::Colour (0xd0ee7a00));
+        styleTextButton (*button, juce::Colours::white, lightBackground, orange, palette::levelBoxOrange);
         button->setBounds (bounds);
     };
 
@@ -353,7 +355,7 @@ void MainContentComponent::buildChildren()
     addAndMakeVisible (*initSoundButton);
     initSoundButton->setButtonText (TRANS ("INIT  SOUND"));
     initSoundButton->addListener (this);
-    styleTextButton (*initSoundButton, orange, juce::Colour (0xd0ee7a00), lightBackground, frameGrey);
+    styleTextButton (*initSoundButton, orange, palette::levelBoxOrange, lightBackground, frameGrey);
     initSoundButton->setBounds (1064, 387, 94, 34);
 
     monitor = std::make_unique<CMidiEventTableList>();
@@ -429,15 +431,15 @@ void MainContentComponent::buildPageTabs()
 void MainContentComponent::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xffffffff));
-    g.setColour (juce::Colour (0xff898989));
+    g.setColour (palette::frameGrey);
     g.fillRoundedRectangle (1022.0f, 635.0f, 178.0f, 1.0f, 1.0f);
     g.setColour (frameGrey);
     g.fillRoundedRectangle (1022.0f, 84.0f, 178.0f, 1.0f, 1.0f);
-    g.setColour (juce::Colour (0xff898989));
+    g.setColour (palette::frameGrey);
     g.fillRoundedRectangle (1022.0f, 714.0f, 179.0f, 1.0f, 1.0f);
     g.setColour (orange);
     g.fillRect (0, 0, 1200, 54);
-    g.setColour (juce::Colour (0xff898989));
+    g.setColour (palette::frameGrey);
     g.fillRoundedRectangle (1022.0f, 635.0f, 1.0f, 80.0f, 10.0f);
 }
 

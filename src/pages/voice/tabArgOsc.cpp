@@ -4,6 +4,7 @@
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
 #include "device/PatchRecord.h"
+#include "pages/common/PageBuilder.h"
 #include "pages/voice/VoiceListItems.h"
 #include "resources/DisplayTables.h"
 #include "resources/Pictures.h"
@@ -16,11 +17,11 @@
 
 namespace
 {
-const juce::Colour textGrey (0xff585858);
-const juce::Colour frameGrey (0xff898989);
-const juce::Colour lineGrey (0xff9d9d9d);
-const juce::Colour headerOrange (0xffee7a00);
-const juce::Colour listOrange (0xffef7a00);
+using palette::frameGrey;
+using palette::headerOrange;
+using palette::lineGrey;
+using palette::textGrey;
+const juce::Colour listOrange = palette::accentOrange;
 
 // Bits of parameter 24 (P_SYNC_KTRACK_GLIDE).
 constexpr int bitSync2 = 1;
@@ -65,15 +66,6 @@ constexpr PaintItem paintItems[] = {
     { 0xff9d9d9d, false, 633.0f, 221.0f, 376.0f, 1.0f,   1.0f, 0.0f }, // LFO 2 | LFO 3
 };
 
-juce::Font pageFont (float points, bool bold, float kerning)
-{
-    juce::Font font (points, bold ? juce::Font::bold : juce::Font::plain);
-    font.setTypefaceStyle (bold ? "Bold" : "Regular");
-    if (kerning != 0.0f)
-        font.setExtraKerningFactor (kerning);
-    return font;
-}
-
 int pictureCount (int type)
 {
     if (type >= tabArgOsc::pictureOsc1 && type <= tabArgOsc::pictureOsc3)
@@ -92,116 +84,7 @@ juce::Image pictureOf (int type, int index)
     return filterPicture (index);
 }
 
-void showPicture (juce::ImageButton& button, const juce::Image& picture)
-{
-    // Scaled into the button with its proportions kept; one picture for
-    // every state.
-    button.setImages (false, true, true,
-                      picture, 1.0f, juce::Colours::transparentBlack,
-                      juce::Image(), 1.0f, juce::Colours::transparentBlack,
-                      juce::Image(), 1.0f, juce::Colours::transparentBlack);
-}
 } // namespace
-
-//==============================================================================
-template <typename ComponentType>
-ComponentType* tabArgOsc::adopt (std::unique_ptr<ComponentType> child, juce::Rectangle<int> bounds)
-{
-    auto* raw = child.get();
-    addAndMakeVisible (*raw);
-    raw->setBounds (bounds);
-    children.push_back (std::move (child));
-    return raw;
-}
-
-template <typename KnobType>
-KnobType* tabArgOsc::makeKnob (int x, int y, int minimum, int maximum, int height)
-{
-    auto* knob = adopt (std::make_unique<KnobType> ("new slider"), { x, y, 40, height });
-    knob->clampMin = minimum;
-    knob->clampMax = maximum;
-    knob->setRange (minimum, maximum, 1.0);
-    knob->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 16);
-    knob->setColour (juce::Slider::textBoxTextColourId, textGrey);
-    knob->setColour (juce::Slider::textBoxOutlineColourId, frameGrey);
-    knob->addListener (this);
-    return knob;
-}
-
-SliderConvertText* tabArgOsc::makeFineKnob (int x, int y)
-{
-    return makeKnob<SliderConvertText> (x, y, -64, 63);
-}
-
-juce::Label* tabArgOsc::makeLabel (const juce::String& text, juce::Rectangle<int> bounds, float points, bool bold,
-                                   juce::Justification justification, juce::Colour colour, float kerning)
-{
-    auto* label = adopt (std::make_unique<juce::Label> ("new label", text), bounds);
-    label->setFont (pageFont (points, bold, kerning));
-    label->setJustificationType (justification);
-    label->setEditable (false, false, false);
-    label->setColour (juce::Label::textColourId, colour);
-    label->setColour (juce::TextEditor::textColourId, textGrey);
-    label->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
-    return label;
-}
-
-juce::Label* tabArgOsc::makeCaption (const juce::String& text, juce::Rectangle<int> bounds, float points,
-                                     juce::Justification justification)
-{
-    return makeLabel (TRANS (text), bounds, points, false, justification, textGrey);
-}
-
-juce::Label* tabArgOsc::makeHeader (const juce::String& text, juce::Rectangle<int> bounds, juce::Colour colour)
-{
-    auto* header = makeLabel (TRANS (text), bounds, 18.0f, true, juce::Justification::centredLeft, colour);
-    header->setColour (juce::Label::backgroundColourId, juce::Colour (0x00000000));
-    return header;
-}
-
-void tabArgOsc::makeFrame (const juce::String& title, juce::Rectangle<int> bounds)
-{
-    // Draws nothing: the visible frames are painted by the page itself.
-    auto* frame = adopt (std::make_unique<juce::GroupComponent> ("new group", TRANS (title)), bounds);
-    frame->setColour (juce::GroupComponent::outlineColourId, juce::Colour (0x00000000));
-    frame->setColour (juce::GroupComponent::textColourId, juce::Colour (0x00000000));
-}
-
-CustomComboBox* tabArgOsc::makeList (juce::Rectangle<int> bounds)
-{
-    auto* list = adopt (std::make_unique<CustomComboBox> ("new combo box"), bounds);
-    list->setEditableText (false);
-    list->setJustificationType (juce::Justification::centredLeft);
-    list->setTextWhenNothingSelected ({});
-    list->setTextWhenNoChoicesAvailable (TRANS ("(no choices)"));
-    list->addListener (this);
-    return list;
-}
-
-juce::ToggleButton* tabArgOsc::makeToggle (const juce::String& text, juce::Rectangle<int> bounds)
-{
-    auto* toggle = adopt (std::make_unique<juce::ToggleButton>(), bounds);
-    toggle->setName ("new toggle button");
-    toggle->setButtonText (text.isEmpty() ? juce::String() : TRANS (text));
-    toggle->addListener (this);
-    toggle->setColour (juce::ToggleButton::textColourId, textGrey);
-    return toggle;
-}
-
-ImageButtonWithText* tabArgOsc::makePicture (int x, int y, const juce::Image& picture)
-{
-    auto* button = adopt (std::make_unique<ImageButtonWithText> ("new button"), { x, y, 80, 50 });
-    button->setButtonText ({});
-    button->addListener (this);
-    showPicture (*button, picture);
-    return button;
-}
-
-sliderComboBox* tabArgOsc::makeRateBox (juce::Rectangle<int> bounds)
-{
-    return adopt (std::make_unique<sliderComboBox>(), bounds);
-}
 
 //==============================================================================
 tabArgOsc::tabArgOsc (juce::MessageListener* listener) : mainListener (listener)
@@ -210,28 +93,28 @@ tabArgOsc::tabArgOsc (juce::MessageListener* listener) : mainListener (listener)
 
     // Children in their stacking order (a later child lies above an earlier one).
     // Glide backing, frames and the hidden Ext Source caption.
-    auto* glideBackingLabel = makeLabel ({}, { 465, 414, 70, 20 }, 15.0f, false, juce::Justification::centredLeft, textGrey);
+    auto* glideBackingLabel = kit.makeLabel ({}, { 465, 414, 70, 20 }, 15.0f, false, juce::Justification::centredLeft, textGrey);
     glideBackingLabel->setColour (juce::Label::outlineColourId, frameGrey);
-    makeFrame ("FILTER", { 640, 327, 364, 115 });
-    makeFrame ("OSCILLATOR", { 8, -1, 360, 322 });
-    makeFrame ("MIXER", { 8, 330, 362, 106 });
-    auto* extSourceCaption = makeCaption ("Ext Source", { 279, 416, 72, 16 }, 14.0f, juce::Justification::centredTop);
-    makeFrame ("PITCH", { 372, 330, 272, 106 });
+    kit.makeFrame ("FILTER", { 640, 327, 364, 115 });
+    kit.makeFrame ("OSCILLATOR", { 8, -1, 360, 322 });
+    kit.makeFrame ("MIXER", { 8, 330, 362, 106 });
+    auto* extSourceCaption = kit.makeCaption ("Ext Source", { 279, 416, 72, 16 }, 14.0f, juce::Justification::centredTop);
+    kit.makeFrame ("PITCH", { 372, 330, 272, 106 });
 
     // Pitch, oscillator and mixer knobs; the hidden Bank and Patch knobs.
-    auto* glideTimeKnob = makeKnob (480, 348, 0, 127);
-    auto* bankKnob = makeKnob (906, 454, 0, 127);
-    auto* patchKnob = makeKnob (954, 454, 0, 127);
-    auto* startModKnob = makeKnob (322, 128, 0, 127);
-    auto* driftKnob = makeKnob (322, 234, 0, 127);
-    auto* bendRangeKnob = makeKnob (550, 348, 0, 48);
-    auto* ringModKnob = makeKnob (178, 348, 0, 127);
-    auto* fmKnob = makeKnob (274, 22, 0, 127);
-    auto* bankCaption = makeCaption ("Bank", { 902, 522, 40, 16 });
-    auto* patchCaption = makeCaption ("Patch", { 950, 522, 40, 16 });
+    auto* glideTimeKnob = kit.makeKnob (480, 348, 0, 127);
+    auto* bankKnob = kit.makeKnob (906, 454, 0, 127);
+    auto* patchKnob = kit.makeKnob (954, 454, 0, 127);
+    auto* startModKnob = kit.makeKnob (322, 128, 0, 127);
+    auto* driftKnob = kit.makeKnob (322, 234, 0, 127);
+    auto* bendRangeKnob = kit.makeKnob (550, 348, 0, 48);
+    auto* ringModKnob = kit.makeKnob (178, 348, 0, 127);
+    auto* fmKnob = kit.makeKnob (274, 22, 0, 127);
+    auto* bankCaption = kit.makeCaption ("Bank", { 902, 522, 40, 16 });
+    auto* patchCaption = kit.makeCaption ("Patch", { 950, 522, 40, 16 });
 
     // The three envelopes.
-    makeFrame ("ENV", { 376, -1, 248, 322 });
+    kit.makeFrame ("ENV", { 376, -1, 248, 322 });
     CSliderSpecial* envKnobs[3][5] {}; // Attack, Hold, Decay, Sustain, Release
     {
         const int knobY[3] = { 22, 128, 234 };
@@ -247,48 +130,48 @@ tabArgOsc::tabArgOsc (juce::MessageListener* listener) : mainListener (listener)
             auto caption = [&] (int stage) {
                 const int x = env == 0 ? firstCaptionX[stage] : otherCaptionX[stage];
                 const int w = env == 0 ? firstCaptionWidth[stage] : 55;
-                makeCaption (names[stage], { x, captionY[env], w, 16 });
+                kit.makeCaption (names[stage], { x, captionY[env], w, 16 });
             };
             // Knob then caption, except Sustain and Release, whose captions
             // come first.
             for (int stage = 0; stage < 3; ++stage)
             {
-                envKnobs[env][stage] = makeKnob (knobX[stage], knobY[env], 0, 127);
+                envKnobs[env][stage] = kit.makeKnob (knobX[stage], knobY[env], 0, 127);
                 caption (stage);
             }
             for (int stage = 3; stage < 5; ++stage)
             {
                 caption (stage);
-                envKnobs[env][stage] = makeKnob (knobX[stage], knobY[env], 0, 127);
+                envKnobs[env][stage] = kit.makeKnob (knobX[stage], knobY[env], 0, 127);
             }
         }
     }
 
-    auto* pwmKnob = makeKnob (322, 22, 0, 127);
-    makeCaption ("StartMod", { 306, 196, 70, 16 });
-    makeCaption ("Drift", { 306, 302, 72, 16 });
-    makeCaption ("Bend Range", { 534, 416, 72, 16 });
-    makeCaption ("RingMod", { 162, 416, 72, 16 }, 14.0f, juce::Justification::centredTop);
-    makeCaption ("FM", { 258, 90, 72, 16 });
-    makeCaption ("PWM", { 316, 90, 50, 16 }, 14.0f);
+    auto* pwmKnob = kit.makeKnob (322, 22, 0, 127);
+    kit.makeCaption ("StartMod", { 306, 196, 70, 16 });
+    kit.makeCaption ("Drift", { 306, 302, 72, 16 });
+    kit.makeCaption ("Bend Range", { 534, 416, 72, 16 });
+    kit.makeCaption ("RingMod", { 162, 416, 72, 16 }, 14.0f, juce::Justification::centredTop);
+    kit.makeCaption ("FM", { 258, 90, 72, 16 });
+    kit.makeCaption ("PWM", { 316, 90, 50, 16 }, 14.0f);
 
     // Oscillator headers and tuning.
     CSliderSpecial* coarseKnobs[3] {};
     SliderConvertText* fineKnobs[3] {};
-    makeHeader ("OSC 1", { 14, 6, 50, 26 }, headerOrange);
-    coarseKnobs[0] = makeKnob (178, 22, -60, 60);
-    makeCaption ("Coarse", { 170, 90, 55, 16 });
-    fineKnobs[0] = makeFineKnob (226, 22);
-    makeCaption ("Fine", { 222, 90, 55, 16 });
-    makeHeader ("OSC 2", { 14, 115, 50, 26 }, headerOrange);
-    coarseKnobs[1] = makeKnob (178, 128, -60, 60);
-    makeCaption ("Coarse", { 170, 196, 56, 16 });
-    fineKnobs[1] = makeFineKnob (226, 128);
-    makeCaption ("Fine", { 218, 196, 55, 16 });
-    makeHeader ("OSC 3", { 14, 221, 50, 26 }, headerOrange);
-    coarseKnobs[2] = makeKnob (178, 234, -60, 60);
-    makeCaption ("Coarse", { 170, 302, 55, 16 });
-    makeCaption ("Fine", { 218, 302, 55, 16 });
+    kit.makeHeader ("OSC 1", { 14, 6, 50, 26 }, headerOrange);
+    coarseKnobs[0] = kit.makeKnob (178, 22, -60, 60);
+    kit.makeCaption ("Coarse", { 170, 90, 55, 16 });
+    fineKnobs[0] = kit.makeFineKnob (226, 22);
+    kit.makeCaption ("Fine", { 222, 90, 55, 16 });
+    kit.makeHeader ("OSC 2", { 14, 115, 50, 26 }, headerOrange);
+    coarseKnobs[1] = kit.makeKnob (178, 128, -60, 60);
+    kit.makeCaption ("Coarse", { 170, 196, 56, 16 });
+    fineKnobs[1] = kit.makeFineKnob (226, 128);
+    kit.makeCaption ("Fine", { 218, 196, 55, 16 });
+    kit.makeHeader ("OSC 3", { 14, 221, 50, 26 }, headerOrange);
+    coarseKnobs[2] = kit.makeKnob (178, 234, -60, 60);
+    kit.makeCaption ("Coarse", { 170, 302, 55, 16 });
+    kit.makeCaption ("Fine", { 218, 302, 55, 16 });
 
     for (juce::Slider* knob : { (juce::Slider*) coarseKnobs[0], (juce::Slider*) fineKnobs[0] })
     {
@@ -302,124 +185,124 @@ tabArgOsc::tabArgOsc (juce::MessageListener* listener) : mainListener (listener)
     CSliderSpecial* lfoDelayKnobs[3] {};
     CSliderSpecial* lfoAttackKnobs[3] {};
     CSliderSpecial* lfoStartPhaseKnobs[3] {};
-    makeFrame ("LFO", { 640, -1, 360, 322 });
-    lfoDelayKnobs[0] = makeKnob (865, 22, 0, 127, 63);
-    makeCaption ("Delay", { 857, 90, 55, 16 });
-    makeCaption ("Attack", { 905, 90, 55, 16 });
-    lfoAttackKnobs[0] = makeKnob (913, 22, 0, 127, 63);
-    makeLabel (TRANS ("StartPhase"), { 950, 90, 65, 16 }, 15.0f, false, juce::Justification::centredLeft, textGrey, 0.035f);
-    lfoStartPhaseKnobs[0] = makeKnob (961, 22, 0, 127, 63);
-    lfoDelayKnobs[1] = makeKnob (864, 128, 0, 127, 63);
-    lfoAttackKnobs[1] = makeKnob (912, 128, 0, 127, 63);
-    lfoStartPhaseKnobs[1] = makeKnob (960, 128, 0, 127, 63);
-    lfoDelayKnobs[2] = makeKnob (864, 234, 0, 127);
-    lfoAttackKnobs[2] = makeKnob (912, 234, 0, 127);
-    lfoStartPhaseKnobs[2] = makeKnob (960, 234, 0, 127);
-    makeCaption ("Delay", { 856, 196, 55, 16 });
-    makeCaption ("Attack", { 904, 196, 55, 16 });
-    makeLabel (TRANS ("StartPhase"), { 949, 196, 65, 16 }, 14.0f, false, juce::Justification::centred, textGrey, 0.035f);
-    makeCaption ("Delay", { 856, 302, 55, 17 });
-    makeCaption ("Attack", { 904, 302, 55, 17 });
-    makeLabel (TRANS ("StartPhase"), { 949, 302, 65, 17 }, 14.0f, false, juce::Justification::centred, textGrey, 0.035f);
+    kit.makeFrame ("LFO", { 640, -1, 360, 322 });
+    lfoDelayKnobs[0] = kit.makeKnob (865, 22, 0, 127, 63);
+    kit.makeCaption ("Delay", { 857, 90, 55, 16 });
+    kit.makeCaption ("Attack", { 905, 90, 55, 16 });
+    lfoAttackKnobs[0] = kit.makeKnob (913, 22, 0, 127, 63);
+    kit.makeLabel (TRANS ("StartPhase"), { 950, 90, 65, 16 }, 15.0f, false, juce::Justification::centredLeft, textGrey, 0.035f);
+    lfoStartPhaseKnobs[0] = kit.makeKnob (961, 22, 0, 127, 63);
+    lfoDelayKnobs[1] = kit.makeKnob (864, 128, 0, 127, 63);
+    lfoAttackKnobs[1] = kit.makeKnob (912, 128, 0, 127, 63);
+    lfoStartPhaseKnobs[1] = kit.makeKnob (960, 128, 0, 127, 63);
+    lfoDelayKnobs[2] = kit.makeKnob (864, 234, 0, 127);
+    lfoAttackKnobs[2] = kit.makeKnob (912, 234, 0, 127);
+    lfoStartPhaseKnobs[2] = kit.makeKnob (960, 234, 0, 127);
+    kit.makeCaption ("Delay", { 856, 196, 55, 16 });
+    kit.makeCaption ("Attack", { 904, 196, 55, 16 });
+    kit.makeLabel (TRANS ("StartPhase"), { 949, 196, 65, 16 }, 14.0f, false, juce::Justification::centred, textGrey, 0.035f);
+    kit.makeCaption ("Delay", { 856, 302, 55, 17 });
+    kit.makeCaption ("Attack", { 904, 302, 55, 17 });
+    kit.makeLabel (TRANS ("StartPhase"), { 949, 302, 65, 17 }, 14.0f, false, juce::Justification::centred, textGrey, 0.035f);
 
     // Toggles and wave lists.
     CustomComboBox* lfoWaveLists[3] {};
     CustomComboBox* oscWaveLists[3] {};
     juce::ToggleButton* keyTrackToggles[3] {};
-    auto* sync2Toggle = makeToggle ("Sync", { 272, 162, 40, 52 });
-    auto* sync3Toggle = makeToggle ("Sync", { 272, 268, 40, 52 });
-    keyTrackToggles[0] = makeToggle ("KTrack", { 126, 54, 40, 52 });
-    keyTrackToggles[1] = makeToggle ("KTrack", { 126, 162, 40, 52 });
-    keyTrackToggles[2] = makeToggle ("KTrack", { 126, 268, 40, 52 });
-    glideToggle = makeToggle ("Glide Time", { 465, 414, 70, 20 });
+    auto* sync2Toggle = kit.makeToggle ("Sync", { 272, 162, 40, 52 });
+    auto* sync3Toggle = kit.makeToggle ("Sync", { 272, 268, 40, 52 });
+    keyTrackToggles[0] = kit.makeToggle ("KTrack", { 126, 54, 40, 52 });
+    keyTrackToggles[1] = kit.makeToggle ("KTrack", { 126, 162, 40, 52 });
+    keyTrackToggles[2] = kit.makeToggle ("KTrack", { 126, 268, 40, 52 });
+    glideToggle = kit.makeToggle ("Glide Time", { 465, 414, 70, 20 });
     glideToggle->setColour (juce::ToggleButton::textColourId, juce::Colour (0xfff0ffff));
-    lfoWaveLists[0] = makeList ({ 645, 34, 88, 20 });
-    lfoWaveLists[1] = makeList ({ 644, 140, 88, 20 });
-    lfoWaveLists[2] = makeList ({ 644, 247, 88, 20 });
-    oscWaveLists[0] = makeList ({ 20, 34, 88, 20 });
-    oscWaveLists[1] = makeList ({ 20, 140, 88, 20 });
-    oscWaveLists[2] = makeList ({ 20, 247, 88, 20 });
+    lfoWaveLists[0] = kit.makeList ({ 645, 34, 88, 20 });
+    lfoWaveLists[1] = kit.makeList ({ 644, 140, 88, 20 });
+    lfoWaveLists[2] = kit.makeList ({ 644, 247, 88, 20 });
+    oscWaveLists[0] = kit.makeList ({ 20, 34, 88, 20 });
+    oscWaveLists[1] = kit.makeList ({ 20, 140, 88, 20 });
+    oscWaveLists[2] = kit.makeList ({ 20, 247, 88, 20 });
 
     // Mixer and filter.
     CSliderSpecial* mixKnobs[3] {};
     const auto mixerCaption = [this] (const char* text, juce::Rectangle<int> bounds) {
-        makeCaption (text, bounds, 14.0f, juce::Justification::centredTop);
+        kit.makeCaption (text, bounds, 14.0f, juce::Justification::centredTop);
     };
-    mixKnobs[0] = makeKnob (20, 348, 0, 127);
+    mixKnobs[0] = kit.makeKnob (20, 348, 0, 127);
     mixerCaption ("OSC1", { 12, 416, 56, 16 });
-    mixKnobs[1] = makeKnob (68, 348, 0, 127);
+    mixKnobs[1] = kit.makeKnob (68, 348, 0, 127);
     mixerCaption ("OSC2", { 60, 416, 56, 16 });
-    mixKnobs[2] = makeKnob (116, 348, 0, 127);
+    mixKnobs[2] = kit.makeKnob (116, 348, 0, 127);
     mixerCaption ("OSC3", { 108, 416, 56, 16 });
-    auto* externalKnob = makeKnob (226, 348, 0, 127);
+    auto* externalKnob = kit.makeKnob (226, 348, 0, 127);
     mixerCaption ("External", { 222, 416, 56, 16 });
-    auto* preFilterKnob = makeKnob (816, 348, 0, 127);
-    makeCaption ("PreFilter", { 800, 416, 72, 16 }, 15.0f, juce::Justification::centredTop);
-    auto* cutOffKnob = makeKnob (960, 348, 0, 16383);
-    makeCaption ("CutOff", { 952, 416, 56, 16 }, 14.0f, juce::Justification::centredTop);
-    auto* resonanceKnob = makeKnob (912, 348, 0, 127);
-    makeCaption ("Resonance", { 898, 416, 64, 16 }, 13.6f, juce::Justification::centredTop);
-    auto* filterTypeList = makeList ({ 644, 361, 88, 20 });
+    auto* preFilterKnob = kit.makeKnob (816, 348, 0, 127);
+    kit.makeCaption ("PreFilter", { 800, 416, 72, 16 }, 15.0f, juce::Justification::centredTop);
+    auto* cutOffKnob = kit.makeKnob (960, 348, 0, 16383);
+    kit.makeCaption ("CutOff", { 952, 416, 56, 16 }, 14.0f, juce::Justification::centredTop);
+    auto* resonanceKnob = kit.makeKnob (912, 348, 0, 127);
+    kit.makeCaption ("Resonance", { 898, 416, 64, 16 }, 13.6f, juce::Justification::centredTop);
+    auto* filterTypeList = kit.makeList ({ 644, 361, 88, 20 });
     filterTypeList->setExplicitFocusOrder (1);
-    fineKnobs[2] = makeFineKnob (226, 234);
+    fineKnobs[2] = kit.makeFineKnob (226, 234);
 
     // Voice, rate boxes, glide mode and the hidden Master Tune and Ext Source.
-    uniVoicesKnob = makeKnob (274, 452, 2, 8);
-    makeCaption ("Uni Voices", { 264, 522, 60, 16 }, 13.0f);
-    detuneKnob = makeKnob (322, 452, 0, 127);
-    makeCaption ("Detune", { 314, 522, 56, 16 }, 13.0f);
-    monoPolyToggle = makeToggle ({}, { 117, 487, 40, 52 });
+    uniVoicesKnob = kit.makeKnob (274, 452, 2, 8);
+    kit.makeCaption ("Uni Voices", { 264, 522, 60, 16 }, 13.0f);
+    detuneKnob = kit.makeKnob (322, 452, 0, 127);
+    kit.makeCaption ("Detune", { 314, 522, 56, 16 }, 13.0f);
+    monoPolyToggle = kit.makeToggle ({}, { 117, 487, 40, 52 });
     {
         auto toggle = std::make_unique<CustomToggleButton> (TRANS ("Unison"));
         toggle->setName ("new toggle button");
-        unisonToggle = adopt (std::move (toggle), { 204, 487, 40, 52 });
+        unisonToggle = kit.adopt (std::move (toggle), { 204, 487, 40, 52 });
         unisonToggle->addListener (this);
         unisonToggle->setColour (juce::ToggleButton::textColourId, textGrey);
     }
-    rateBoxes[0] = makeRateBox ({ 739, 17, 120, 95 });
-    rateBoxes[1] = makeRateBox ({ 738, 123, 120, 95 });
-    rateBoxes[2] = makeRateBox ({ 740, 230, 120, 96 });
-    auto* glideModeList = makeList ({ 385, 392, 70, 20 });
-    masterTuneSlider = adopt (std::make_unique<SliderConvertText> ("new slider"), { 644, 470, 120, 48 });
-    auto* masterTuneCaption = makeCaption ("Master Tune", { 665, 522, 80, 16 });
-    auto* extSourceList = makeList ({ 280, 392, 70, 20 });
+    rateBoxes[0] = kit.makeRateBox ({ 739, 17, 120, 95 });
+    rateBoxes[1] = kit.makeRateBox ({ 738, 123, 120, 95 });
+    rateBoxes[2] = kit.makeRateBox ({ 740, 230, 120, 96 });
+    auto* glideModeList = kit.makeList ({ 385, 392, 70, 20 });
+    masterTuneSlider = kit.adopt (std::make_unique<SliderConvertText> ("new slider"), { 644, 470, 120, 48 });
+    auto* masterTuneCaption = kit.makeCaption ("Master Tune", { 665, 522, 80, 16 });
+    auto* extSourceList = kit.makeList ({ 280, 392, 70, 20 });
     extSourceList->setExplicitFocusOrder (1);
-    makeCaption ("Glide Mode", { 384, 416, 72, 16 });
+    kit.makeCaption ("Glide Mode", { 384, 416, 72, 16 });
 
     // Headers, pictures and the rest of the voice and filter rows.
-    makeHeader ("ENV 1", { 384, 7, 70, 26 }, headerOrange);
-    makeHeader ("ENV 2", { 384, 113, 70, 26 }, headerOrange);
-    makeHeader ("ENV 3", { 384, 221, 70, 26 }, headerOrange);
-    oscPictures[0] = makePicture (24, 59, oscWavePicture (0));
-    oscPictures[1] = makePicture (24, 165, oscWavePicture (0));
-    oscPictures[2] = makePicture (24, 272, oscWavePicture (0));
-    lfoPictures[2] = makePicture (649, 271, lfoWavePicture (0));
-    lfoPictures[1] = makePicture (649, 164, lfoWavePicture (0));
-    lfoPictures[0] = makePicture (650, 58, lfoWavePicture (0));
+    kit.makeHeader ("ENV 1", { 384, 7, 70, 26 }, headerOrange);
+    kit.makeHeader ("ENV 2", { 384, 113, 70, 26 }, headerOrange);
+    kit.makeHeader ("ENV 3", { 384, 221, 70, 26 }, headerOrange);
+    oscPictures[0] = kit.makePicture (24, 59, oscWavePicture (0));
+    oscPictures[1] = kit.makePicture (24, 165, oscWavePicture (0));
+    oscPictures[2] = kit.makePicture (24, 272, oscWavePicture (0));
+    lfoPictures[2] = kit.makePicture (649, 271, lfoWavePicture (0));
+    lfoPictures[1] = kit.makePicture (649, 164, lfoWavePicture (0));
+    lfoPictures[0] = kit.makePicture (650, 58, lfoWavePicture (0));
     // The low-pass picture until the first patch is shown.
-    filterPictureButton = makePicture (649, 384, filterPicture (1));
-    makeHeader ("LFO 1", { 639, 7, 65, 26 }, headerOrange);
-    makeHeader ("LFO 2", { 639, 113, 65, 26 }, headerOrange);
-    makeHeader ("LFO 3", { 637, 220, 65, 26 }, headerOrange);
-    makeHeader ("FILTER", { 639, 332, 75, 26 }, textGrey);
-    makeHeader ("Amp", { 433, 7, 70, 26 }, frameGrey);
-    makeHeader ("Filter", { 433, 113, 70, 26 }, frameGrey);
-    makeHeader ("Free", { 433, 221, 70, 26 }, frameGrey);
-    makeHeader ("VOICE", { 14, 448, 66, 26 }, headerOrange);
-    makeHeader ("PITCH", { 384, 332, 75, 26 }, textGrey);
-    makeHeader ("MIXER", { 14, 332, 70, 26 }, textGrey);
-    auto* transposeKnob = makeKnob (480, 452, -64, 63);
-    makeCaption ("Transpose", { 460, 522, 80, 16 });
-    auto* fineTuneKnob = makeKnob (550, 452, -64, 63);
-    makeCaption ("Fine Tune", { 530, 522, 80, 16 });
-    auto* filterKeyTrackKnob = makeKnob (864, 348, 0, 127);
-    makeCaption ("KTrack", { 860, 416, 48, 16 }, 13.6f, juce::Justification::centredTop);
-    modeLabel = makeLabel (TRANS ("Mono"), { 109, 468, 56, 16 }, 13.0f, false, juce::Justification::centred, textGrey, 0.14f);
+    filterPictureButton = kit.makePicture (649, 384, filterPicture (1));
+    kit.makeHeader ("LFO 1", { 639, 7, 65, 26 }, headerOrange);
+    kit.makeHeader ("LFO 2", { 639, 113, 65, 26 }, headerOrange);
+    kit.makeHeader ("LFO 3", { 637, 220, 65, 26 }, headerOrange);
+    kit.makeHeader ("FILTER", { 639, 332, 75, 26 }, textGrey);
+    kit.makeHeader ("Amp", { 433, 7, 70, 26 }, frameGrey);
+    kit.makeHeader ("Filter", { 433, 113, 70, 26 }, frameGrey);
+    kit.makeHeader ("Free", { 433, 221, 70, 26 }, frameGrey);
+    kit.makeHeader ("VOICE", { 14, 448, 66, 26 }, headerOrange);
+    kit.makeHeader ("PITCH", { 384, 332, 75, 26 }, textGrey);
+    kit.makeHeader ("MIXER", { 14, 332, 70, 26 }, textGrey);
+    auto* transposeKnob = kit.makeKnob (480, 452, -64, 63);
+    kit.makeCaption ("Transpose", { 460, 522, 80, 16 });
+    auto* fineTuneKnob = kit.makeKnob (550, 452, -64, 63);
+    kit.makeCaption ("Fine Tune", { 530, 522, 80, 16 });
+    auto* filterKeyTrackKnob = kit.makeKnob (864, 348, 0, 127);
+    kit.makeCaption ("KTrack", { 860, 416, 48, 16 }, 13.6f, juce::Justification::centredTop);
+    modeLabel = kit.makeLabel (TRANS ("Mono"), { 109, 468, 56, 16 }, 13.0f, false, juce::Justification::centred, textGrey, 0.14f);
     modeLabel->setColour (juce::Label::outlineColourId, frameGrey);
     modeLabel->setColour (juce::Label::backgroundColourId, juce::Colour (0x00000000));
-    makeLabel (TRANS ("Polyphonic"), { 102, 524, 70, 12 }, 13.0f, false, juce::Justification::centred, textGrey, 0.034f);
-    auto* envAmtKnob = makeKnob (768, 348, 0, 127);
-    makeCaption ("EnvAmt", { 752, 416, 72, 16 }, 15.0f, juce::Justification::centredTop);
+    kit.makeLabel (TRANS ("Polyphonic"), { 102, 524, 70, 12 }, 13.0f, false, juce::Justification::centred, textGrey, 0.034f);
+    auto* envAmtKnob = kit.makeKnob (768, 348, 0, 127);
+    kit.makeCaption ("EnvAmt", { 752, 416, 72, 16 }, 15.0f, juce::Justification::centredTop);
 
     jassert ((int) children.size() == numChildren);
 
@@ -726,7 +609,7 @@ void tabArgOsc::setWavePicture (int type, int index)
     if (index < 0 || index >= pictureCount (type))
         return;
 
-    showPicture (*pictureButton (type), pictureOf (type, index));
+    PageBuilder::showPicture (*pictureButton (type), pictureOf (type, index));
 }
 
 void tabArgOsc::refreshWavePictures()

@@ -2,6 +2,7 @@
 
 #include "lookandfeel/userLookAndFeel_toggleButton.h"
 #include "lookandfeel/userLookAndFeel_toggleButton2.h"
+#include "pages/common/PageBuilder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -93,23 +94,6 @@ private:
         int bit;
     };
 
-    template <typename ComponentType>
-    ComponentType* adopt (std::unique_ptr<ComponentType> child, juce::Rectangle<int> bounds);
-
-    template <typename KnobType = CSliderSpecial>
-    KnobType* makeKnob (int x, int y, int minimum, int maximum, int height = 64);
-    SliderConvertText* makeFineKnob (int x, int y);
-    juce::Label* makeLabel (const juce::String& text, juce::Rectangle<int> bounds, float points, bool bold,
-                            juce::Justification justification, juce::Colour colour, float kerning = 0.0f);
-    juce::Label* makeCaption (const juce::String& text, juce::Rectangle<int> bounds, float points = 15.0f,
-                              juce::Justification justification = juce::Justification::centred);
-    juce::Label* makeHeader (const juce::String& text, juce::Rectangle<int> bounds, juce::Colour colour);
-    void makeFrame (const juce::String& title, juce::Rectangle<int> bounds);
-    CustomComboBox* makeList (juce::Rectangle<int> bounds);
-    juce::ToggleButton* makeToggle (const juce::String& text, juce::Rectangle<int> bounds);
-    ImageButtonWithText* makePicture (int x, int y, const juce::Image& picture);
-    sliderComboBox* makeRateBox (juce::Rectangle<int> bounds);
-
     void post (int code, int p1, int p2, int p3);
     ImageButtonWithText* pictureButton (int type) const;
 
@@ -121,6 +105,7 @@ private:
 
     // Owns the children in the order of creation (the stacking order).
     std::vector<std::unique_ptr<juce::Component>> children;
+    PageBuilder kit { *this, children, this, this, this };
 
     // The children the page works with after construction (not owned); the
     // others are reached through the tables below.

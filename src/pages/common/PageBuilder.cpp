@@ -1,0 +1,119 @@
+#include "pages/common/PageBuilder.h"
+
+#include "widgets/CustomComboBox.h"
+#include "widgets/ImageButtonWithText.h"
+#include "widgets/SliderConvertText.h"
+#include "widgets/sliderComboBox.h"
+
+PageBuilder::PageBuilder (juce::Component& pageToBuild, std::vector<std::unique_ptr<juce::Component>>& ownedChildren,
+                          juce::Slider::Listener* sliders, juce::ComboBox::Listener* lists, juce::Button::Listener* buttons)
+    : page (pageToBuild), owned (ownedChildren), sliderListener (sliders), listListener (lists), buttonListener (buttons)
+{
+}
+
+juce::Font PageBuilder::font (float points, bool bold, float kerning)
+{
+    juce::Font result (points, bold ? juce::Font::bold : juce::Font::plain);
+    result.setTypefaceStyle (bold ? "Bold" : "Regular");
+    if (kerning != 0.0f)
+        result.setExtraKerningFactor (kerning);
+    return result;
+}
+
+void PageBuilder::styleKnob (CSliderSpecial& knob, int minimum, int maximum)
+{
+    knob.clampMin = minimum;
+    knob.clampMax = maximum;
+    knob.setRange (minimum, maximum, 1.0);
+    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 16);
+    knob.setColour (juce::Slider::textBoxTextColourId, palette::textGrey);
+    knob.setColour (juce::Slider::textBoxOutlineColourId, palette::frameGrey);
+    if (sliderListener != nullptr)
+        knob.addListener (sliderListener);
+}
+
+SliderConvertText* PageBuilder::makeFineKnob (int x, int y)
+{
+    return makeKnob<SliderConvertText> (x, y, -64, 63);
+}
+
+juce::Label* PageBuilder::makeLabel (const juce::String& text, juce::Rectangle<int> bounds, float points, bool bold,
+                                     juce::Justification justification, juce::Colour colour, float kerning)
+{
+    auto* label = adopt (std::make_unique<juce::Label> ("new label", text), bounds);
+    label->setFont (font (points, bold, kerning));
+    label->setJustificationType (justification);
+    label->setEditable (false, false, false);
+    label->setColour (juce::Label::textColourId, colour);
+    label->setColour (juce::TextEditor::textColourId, palette::textGrey);
+    label->setColour (juce::TextEditor::backgroundColourId, palette::transparent);
+    return label;
+}
+
+juce::Label* PageBuilder::makeCaption (const juce::String& text, juce::Rectangle<int> bounds, float points,
+                                       juce::Justification justification)
+{
+    return makeLabel (TRANS (text), bounds, points, false, justification, palette::textGrey);
+}
+
+juce::Label* PageBuilder::makeHeader (const juce::String& text, juce::Rectangle<int> bounds, juce::Colour colour)
+{
+    auto* header = makeLabel (TRANS (text), bounds, 18.0f, true, juce::Justification::centredLeft, colour);
+    header->setColour (juce::Label::backgroundColourId, palette::transparent);
+    return header;
+}
+
+juce::GroupComponent* PageBuilder::makeFrame (const juce::String& title, juce::Rectangle<int> bounds)
+{
+    auto* frame = adopt (std::make_unique<juce::GroupComponent> ("new group", TRANS (title)), bounds);
+    frame->setColour (juce::GroupComponent::outlineColourId, palette::transparent);
+    frame->setColour (juce::GroupComponent::textColourId, palette::transparent);
+    return frame;
+}
+
+CustomComboBox* PageBuilder::makeList (juce::Rectangle<int> bounds)
+{
+    auto* list = adopt (std::make_unique<CustomComboBox> ("new combo box"), bounds);
+    list->setEditableText (false);
+    list->setJustificationType (juce::Justification::centredLeft);
+    list->setTextWhenNothingSelected ({});
+    list->setTextWhenNoChoicesAvailable (TRANS ("(no choices)"));
+    if (listListener != nullptr)
+        list->addListener (listListener);
+    return list;
+}
+
+juce::ToggleButton* PageBuilder::makeToggle (const juce::String& text, juce::Rectangle<int> bounds)
+{
+    auto* toggle = adopt (std::make_unique<juce::ToggleButton>(), bounds);
+    toggle->setName ("new toggle button");
+    toggle->setButtonText (text.isEmpty() ? juce::String() : TRANS (text));
+    if (buttonListener != nullptr)
+        toggle->addListener (buttonListener);
+    toggle->setColour (juce::ToggleButton::textColourId, palette::textGrey);
+    return toggle;
+}
+
+void PageBuilder::showPicture (juce::ImageButton& button, const juce::Image& picture)
+{
+    button.setImages (false, true, true,
+                      picture, 1.0f, juce::Colours::transparentBlack,
+                      juce::Image(), 1.0f, juce::Colours::transparentBlack,
+                      juce::Image(), 1.0f, juce::Colours::transparentBlack);
+}
+
+ImageButtonWithText* PageBuilder::makePicture (int x, int y, const juce::Image& picture)
+{
+    auto* button = adopt (std::make_unique<ImageButtonWithText> ("new button"), { x, y, 80, 50 });
+    button->setButtonText ({});
+    if (buttonListener != nullptr)
+        button->addListener (buttonListener);
+    showPicture (*button, picture);
+    return button;
+}
+
+sliderComboBox* PageBuilder::makeRateBox (juce::Rectangle<int> bounds)
+{
+    return adopt (std::make_unique<sliderComboBox>(), bounds);
+}

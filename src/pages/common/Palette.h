@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** The editor's colours, one name per colour and use. Two greys that look
+    alike but are not the same value keep two names. */
+namespace palette
+{
+inline const juce::Colour accentOrange { 0xffef7a00 };   // list texts, accents
+inline const juce::Colour headerOrange { 0xffee7a00 };   // section headers, the main window's own painting
+inline const juce::Colour levelBoxOrange { 0xd0ee7a00 }; // level boxes, pressed button faces
+inline const juce::Colour textGrey { 0xff585858 };
+inline const juce::Colour textDark { 0xff303030 };
+inline const juce::Colour textDarkest { 0xff151515 };
+inline const juce::Colour lightBackground { 0xffefefef };
+inline const juce::Colour frameGrey { 0xff898989 };     // frames and outlines of controls
+inline const juce::Colour lineGrey { 0xff9d9d9d };      // dividing lines, list outlines and arrows
+inline const juce::Colour transparent { 0x00000000 };
+} // namespace palette
