@@ -152,7 +152,7 @@ TEST_F (ModPageInEditor, SelectingAPatchShowsItsLinksSendsItsSlotsAndForgetsTheL
     EXPECT_EQ (sentValue (P_MOD1_DEST + 27), 75);
     EXPECT_EQ (sentValue (P_MOD1_AMOUNT + 27), 20);
     EXPECT_EQ (access->editBuffer()[P_MOD1_DEST + 12], 40) << "an unknown destination stays in the patch";
-    EXPECT_EQ (sentValue (P_MOD1_DEST + 12), -1) << "and no -1 goes out for it";
+    EXPECT_EQ (sentValue (P_MOD1_DEST + 12), 40) << "and goes out as stored";
     for (const auto& [parameter, v] : changes)
         EXPECT_GE (v, 0) << "parameter " << parameter;
 
@@ -161,6 +161,36 @@ TEST_F (ModPageInEditor, SelectingAPatchShowsItsLinksSendsItsSlotsAndForgetsTheL
     EXPECT_EQ (node (6).getDestCombo().getText(), "2:Pitch");
     for (int k = 0; k < 16; ++k)
         EXPECT_EQ (node (k).getDestCombo().getNumItems(), RouterNode::numFixedDestinations + 15) << k;
+}
+
+TEST_F (ModPageInEditor, APatchAfterAnotherKeepsDestinationsTheListsCannotShow)
+{
+    // The first patch leaves items chosen in the lists; the second has
+    // values without an item there: an unknown destination, and a link to a
+    // node that links onwards.
+    storeSlots (2, 3, slots ({ { 4, { 1, 2, 64 } }, { 6, { 1, 5, 64 } } }));
+    storeSlots (1, 7, slots ({ { 4, { 1, 40, 64 } }, { 6, { 1, 65, 64 } }, { 1, { 1, 66, 64 } } }));
+    select (2, 3);
+    ports.clearSent();
+
+    select (1, 7);
+
+    EXPECT_EQ (access->editBuffer()[P_MOD1_DEST + 12], 40);
+    EXPECT_EQ (access->editBuffer()[P_MOD1_DEST + 18], 65);
+    EXPECT_EQ (node (4).getDestCombo().getText(), "");
+    EXPECT_FALSE (access->patchModified());
+    const auto changes = patchChangesSent();
+    ASSERT_FALSE (changes.empty());
+    const auto lastSent = [&] (int p) {
+        int value = -1;
+        for (const auto& [parameter, v] : changes)
+            if (parameter == p)
+                value = v;
+        return value;
+    };
+    EXPECT_EQ (lastSent (P_MOD1_DEST + 12), 40) << "the synthesizer ends with the stored value";
+    EXPECT_EQ (lastSent (P_MOD1_DEST + 18), 65);
+    EXPECT_EQ (LinkView::of (page()), expectedLinks ((1 << 1) | (1 << 6), { { 2, "2" }, { 1, "7" } }));
 }
 
 TEST_F (ModPageInEditor, IncomingControllersSetLinksAndMarkers)
