@@ -166,6 +166,10 @@ void MainContentComponent::showPatchInControls()
             if (isModulationList (p))
             {
                 combo->setSelectedId (v + 1, selectNotification());
+                // A value the list offers no item for is not reported by the
+                // list, whose last report may still be the previous patch's.
+                if (combo->getSelectedId() == 0)
+                    echo (p, v);
                 if (isModulationDestination (p))
                 {
                     const int slot = (p - P_MOD1_DEST) / 3;

@@ -45,9 +45,7 @@ void MainContentComponent::selectPatch (int bank, int number)
     const bool wasModified = patchModified;
     patchSelectorPanel->setShowModified (false, false);
 
-    for (int k = 0; k < ModulationRouter::numNodes; ++k)
-        if (auto* node = modPage->getNode (k))
-            node->clearLinkDisplay();
+    modPage->resetLinks();
     for (int k = 0; k < ModulationRouter::numNodes; ++k)
         if (auto* node = modPage->getNode (k))
             node->rebuildDestinations (sendOnSelect);

@@ -502,10 +502,8 @@ void MainContentComponent::handleMacroDump (const uint8_t* bytes, int length)
 
 void MainContentComponent::applyMacroValues (const std::array<int, 64>& values)
 {
-    // Values 4..15 are not used by the page.
-    for (int k = 0; k < 64; ++k)
-        if (k < 4 || k >= 16)
-            macroPage->setValue (k, values[(size_t) k]);
+    // As one block, so that each range arrives as a pair.
+    macroPage->setValues (values);
 }
 
 void MainContentComponent::handleHardwareDump (const uint8_t* bytes, int length)

@@ -63,6 +63,19 @@ juce::Array<float> buildMasterTuneTable()
     }
     return table;
 }
+
+juce::Array<float> buildModAmountTable()
+{
+    juce::Array<float> table;
+    table.ensureStorageAllocated (kModAmountTableSize);
+    for (int i = 0; i < kModAmountTableSize; ++i)
+    {
+        // Each half has its own step, so that both ends read exactly 100.
+        const double divisor = i < 64 ? 64.0 : 63.0;
+        table.add ((float) std::floor ((i - 64) * 100.0 / divisor + 0.5));
+    }
+    return table;
+}
 } // namespace
 
 const juce::Array<float>& fineDisplayTable()
@@ -74,5 +87,11 @@ const juce::Array<float>& fineDisplayTable()
 const juce::Array<float>& masterTuneHzTable()
 {
     static const juce::Array<float> table = buildMasterTuneTable();
+    return table;
+}
+
+const juce::Array<float>& modAmountTable()
+{
+    static const juce::Array<float> table = buildModAmountTable();
     return table;
 }

@@ -16,3 +16,9 @@ const juce::Array<float>& fineDisplayTable();
 constexpr int kMasterTuneTableSize = 1025;
 constexpr int kMasterTuneDefault = 511;
 const juce::Array<float>& masterTuneHzTable();
+
+/** The modulation amounts in percent: 128 entries, entry i shown for the
+    amount i (64 = no modulation), from -100 to 100 with the format "%.0f%%".
+    Below 64 a step is 100/64 percent, from 64 up 100/63, halves rounded up. */
+constexpr int kModAmountTableSize = 128;
+const juce::Array<float>& modAmountTable();

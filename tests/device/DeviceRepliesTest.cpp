@@ -131,8 +131,10 @@ TEST_F (DeviceReplies, PatchSavedOnTheDeviceGoesToItsSlotOnly)
 TEST_F (DeviceReplies, SingleValuesAreShownWithinTheirRanges)
 {
     using VS = VirtualSynth;
-    deviceSends (VS::frame ({ 0x02, 0x15, 0x00, 0x10, 0x00, 0x2A, 0x00 }));
-    EXPECT_EQ (editor->getMacroPage().getValue (16), 0x2A);
+    deviceSends (VS::frame ({ 0x02, 0x15, 0x00, 0x10, 0x00, 0x0A, 0x00 }));
+    EXPECT_EQ (editor->getMacroPage().getValue (16), 10);
+    deviceSends (VS::frame ({ 0x02, 0x15, 0x00, 0x10, 0x00, 0x2A, 0x00 })); // no such destination
+    EXPECT_EQ (editor->getMacroPage().getValue (16), 10);
 
     deviceSends (VS::frame ({ 0x02, 0x08, 0x00, 0x0B, 0x01, 0x16, 0x00 })); // tempo 150
     EXPECT_EQ (editor->getTempoLabel().getText(), "150");

@@ -88,15 +88,24 @@ TEST_F (MessageSetOperations, GlobalDumpGathersTheTwoPages)
 
 TEST_F (MessageSetOperations, MacroAndMidiCcDumpsComeFromThePages)
 {
-    for (int i = 0; i < 64; ++i)
-        editor->getMacroPage().setValue (i, (i * 3) & 0x7F);
+    std::array<int, 64> block {};
+    for (int i = 0; i < 4; ++i)
+        block[(size_t) i] = 30 * i + 5;
+    for (int k = 0; k < 12; ++k)
+    {
+        block[(size_t) (16 + 4 * k)] = k + 1;
+        block[(size_t) (17 + 4 * k)] = 10 + k;
+        block[(size_t) (18 + 4 * k)] = 100 + k;
+        block[(size_t) (19 + 4 * k)] = k % 2;
+    }
+    editor->getMacroPage().setValues (block);
     editor->sendMacroDump();
     auto m = only();
     ASSERT_EQ (m.size(), 76u); // the editor's form
     const auto macro = sysex::parseMacroDump (m.data(), (int) m.size(), sysex::DumpForm::editor);
     ASSERT_TRUE (macro.has_value());
     EXPECT_TRUE (macro->checksumOk);
-    EXPECT_EQ (macro->values[63], (63 * 3) & 0x7F);
+    EXPECT_EQ (macro->values, block);
 
     ports.clearSent();
     for (int slot = 0; slot < 16; ++slot)

@@ -69,3 +69,25 @@ TEST (MasterTuneHzTable, TwoDecimalsNeverDecreasingAndCloseToTheTenthHertzLine)
     }
 }
 } // namespace
+
+namespace
+{
+TEST (ModAmountTable, WholePercentsFromMinusHundredThroughZeroAtTheMiddleToHundred)
+{
+    const auto& table = modAmountTable();
+    ASSERT_EQ (table.size(), kModAmountTableSize);
+
+    const std::pair<int, float> fixed[] = {
+        { 0, -100.0f }, { 1, -98.0f }, { 8, -87.0f }, { 24, -62.0f }, { 63, -2.0f },
+        { 64, 0.0f },   { 65, 2.0f },  { 96, 51.0f }, { 126, 98.0f }, { 127, 100.0f },
+    };
+    for (const auto& [index, expected] : fixed)
+        EXPECT_FLOAT_EQ (table[index], expected) << "entry " << index;
+
+    for (int i = 1; i < table.size(); ++i)
+    {
+        EXPECT_EQ (table[i], std::floor (table[i])) << "entry " << i;
+        EXPECT_LT (table[i - 1], table[i]) << "entry " << i;
+    }
+}
+} // namespace

@@ -1,14 +1,19 @@
 // The real editor window on a virtual synthesizer, to watch it find the
 // device and load everything (for example under Xvfb).
 //
-//   VirtualSynthEditor [--pace MS] [--snapshot FILE.png]
+//   VirtualSynthEditor [--pace MS] [--tab NAME] [--snapshot FILE.png]
 //
 // --pace     milliseconds between two answers of the synthesizer (default 2;
 //            0 answers at once)
+// --tab      after the load, shows the page of that tab ("MOD", "MACRO", ...)
 // --snapshot after the load, writes a picture of the window and quits
+//
+// The synthesizer's first patch carries a few modulation links and its macro
+// block a few assignments, so that the MOD and MACRO pages show them.
 
 #include "app/JuceDialogService.h"
 #include "app/MainContentComponent.h"
+#include "device/PatchRecord.h"
 #include "support/VirtualSynth.h"
 #include "widgets/CMidiEventTableList.h"
 
@@ -18,13 +23,54 @@ namespace
 {
 using tolvek::test::VirtualSynth;
 
+void giveModulationAndMacros (VirtualSynth& synth)
+{
+    struct Slot
+    {
+        int node, source, dest, amount;
+    };
+    // Three links (nodes 1 -> 6, 10 -> 3, 16 -> 13) among fixed destinations.
+    const Slot slots[] = {
+        { 0, 7, 69, 96 }, { 1, 19, 1, 80 }, { 4, 22, 2, 70 }, { 9, 2, 66, 30 },
+        { 12, 1, 6, 127 }, { 15, 8, 76, 64 }, { 5, 21, 7, 100 },
+    };
+    auto& patch = synth.patches[0][0];
+    for (int k = 0; k < 16; ++k)
+    {
+        patch[(size_t) (P_MOD1_SOURCE + 3 * k)] = 0;
+        patch[(size_t) (P_MOD1_DEST + 3 * k)] = 0;
+        patch[(size_t) (P_MOD1_AMOUNT + 3 * k)] = 64;
+    }
+    for (const auto& s : slots)
+    {
+        patch[(size_t) (P_MOD1_SOURCE + 3 * s.node)] = (uint8_t) s.source;
+        patch[(size_t) (P_MOD1_DEST + 3 * s.node)] = (uint8_t) s.dest;
+        patch[(size_t) (P_MOD1_AMOUNT + 3 * s.node)] = (uint8_t) s.amount;
+    }
+
+    // Knob amounts, then per box destination, minimum, maximum, mode; boxes
+    // 3, 5 and 7 to 11 stay at "0:NONE".
+    synth.macro = {};
+    const int knobs[4] = { 64, 100, 12, 127 };
+    for (int m = 0; m < 4; ++m)
+        synth.macro[(size_t) m] = knobs[m];
+    const int boxes[][5] = { { 0, 2, 10, 110, 1 }, { 1, 6, 0, 64, 0 }, { 2, 11, 40, 40, 1 },
+                             { 4, 19, 20, 90, 0 }, { 6, 14, 0, 127, 1 } };
+    for (const auto& b : boxes)
+        for (int field = 0; field < 4; ++field)
+            synth.macro[(size_t) (16 + 4 * b[0] + field)] = b[1 + field];
+    for (int k = 0; k < 12; ++k)
+        if (synth.macro[(size_t) (18 + 4 * k)] == 0 && synth.macro[(size_t) (16 + 4 * k)] == 0)
+            synth.macro[(size_t) (18 + 4 * k)] = 127;
+}
+
 /** Releases the synthesizer's answers one at a time and sends its
     keep-alives; watches for the end of the load. */
 class SynthClock : public juce::Timer
 {
 public:
-    SynthClock (VirtualSynth& s, MainContentComponent& e, int paceMs, juce::File snapshotFile)
-        : synth (s), editor (e), pace (paceMs), snapshot (std::move (snapshotFile))
+    SynthClock (VirtualSynth& s, MainContentComponent& e, int paceMs, juce::String tabToShow, juce::File snapshotFile)
+        : synth (s), editor (e), pace (paceMs), tab (std::move (tabToShow)), snapshot (std::move (snapshotFile))
     {
         synth.holdReplies (pace > 0);
         startTimer (juce::jmax (1, pace));
@@ -39,6 +85,15 @@ public:
         {
             lastKeepAlive = now;
             synth.sendKeepAlive();
+        }
+
+        if (tab.isNotEmpty() && loadFinished())
+        {
+            auto& tabs = editor.getPageTabs();
+            const int index = tabs.getTabNames().indexOf (tab);
+            if (index >= 0)
+                tabs.setCurrentTabIndex (index);
+            tab.clear();
         }
 
         if (snapshot != juce::File() && loadFinished())
@@ -70,6 +125,7 @@ private:
     VirtualSynth& synth;
     MainContentComponent& editor;
     int pace;
+    juce::String tab;
     juce::File snapshot;
     juce::uint32 lastKeepAlive = 0;
     int settleTicks = 0;
@@ -103,22 +159,26 @@ public:
     {
         const auto args = juce::StringArray::fromTokens (commandLine, true);
         int pace = 2;
+        juce::String tab;
         juce::File snapshot;
         for (int i = 0; i + 1 < args.size(); ++i)
         {
             if (args[i] == "--pace")
                 pace = args[i + 1].getIntValue();
+            else if (args[i] == "--tab")
+                tab = args[i + 1].unquoted();
             else if (args[i] == "--snapshot")
                 snapshot = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1].unquoted());
         }
 
         synth = std::make_unique<VirtualSynth>();
+        giveModulationAndMacros (*synth);
         synth->choosePatchOnDevice (0, 0);
         synth->dropHeld();
         auto editor = std::make_unique<MainContentComponent> (EditorServices { *synth, dialogs });
         auto* editorPtr = editor.get();
         window = std::make_unique<EditorWindow> (std::move (editor));
-        clock = std::make_unique<SynthClock> (*synth, *editorPtr, pace, snapshot);
+        clock = std::make_unique<SynthClock> (*synth, *editorPtr, pace, tab, snapshot);
     }
 
     void shutdown() override

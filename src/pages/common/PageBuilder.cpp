@@ -84,6 +84,19 @@ CustomComboBox* PageBuilder::makeList (juce::Rectangle<int> bounds)
     return list;
 }
 
+juce::TextButton* PageBuilder::makeButton (const juce::String& text, juce::Rectangle<int> bounds)
+{
+    auto* button = adopt (std::make_unique<juce::TextButton> ("new button"), bounds);
+    button->setButtonText (TRANS (text));
+    button->setColour (juce::TextButton::buttonColourId, palette::white);
+    button->setColour (juce::TextButton::textColourOffId, palette::textGrey);
+    // The editor's look-and-feel draws a button's outline in this colour.
+    button->setColour (juce::ComboBox::outlineColourId, palette::lineGrey);
+    if (buttonListener != nullptr)
+        button->addListener (buttonListener);
+    return button;
+}
+
 juce::ToggleButton* PageBuilder::makeToggle (const juce::String& text, juce::Rectangle<int> bounds)
 {
     auto* toggle = adopt (std::make_unique<juce::ToggleButton>(), bounds);

@@ -58,6 +58,8 @@ public:
     /** An invisible group: the visible frames are painted by the page. */
     juce::GroupComponent* makeFrame (const juce::String& title, juce::Rectangle<int> bounds);
     CustomComboBox* makeList (juce::Rectangle<int> bounds);
+    /** A text button with a white face, grey text and a grey outline. */
+    juce::TextButton* makeButton (const juce::String& text, juce::Rectangle<int> bounds);
     juce::ToggleButton* makeToggle (const juce::String& text, juce::Rectangle<int> bounds);
     ImageButtonWithText* makePicture (int x, int y, const juce::Image& picture);
     sliderComboBox* makeRateBox (juce::Rectangle<int> bounds);

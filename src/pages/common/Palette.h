@@ -15,5 +15,7 @@ inline const juce::Colour textDarkest { 0xff151515 };
 inline const juce::Colour lightBackground { 0xffefefef };
 inline const juce::Colour frameGrey { 0xff898989 };     // frames and outlines of controls
 inline const juce::Colour lineGrey { 0xff9d9d9d };      // dividing lines, list outlines and arrows
+inline const juce::Colour white { 0xffffffff };         // button faces
+inline const juce::Colour disabledVeil { 0xd0cdcdcd };  // laid over a part of a page that is switched off
 inline const juce::Colour transparent { 0x00000000 };
 } // namespace palette

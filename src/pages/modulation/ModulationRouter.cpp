@@ -1,23 +1,22 @@
 #include "pages/modulation/ModulationRouter.h"
 
+#include "app/ControlBindingRegistry.h"
+#include "device/PatchRecord.h"
+#include "widgets/CustomComboBox.h"
+#include "widgets/SliderConvertText.h"
+
 ModulationRouter::ModulationRouter (juce::MessageListener* listener) : mainListener (listener)
 {
+    // Four columns of four; node numbers run down each column.
     for (int k = 0; k < numNodes; ++k)
     {
-        nodes[(size_t) k] = std::make_unique<RouterNode> (this, listener, k, 52 + 3 * k, 54 + 3 * k, 53 + 3 * k);
-        addAndMakeVisible (*nodes[(size_t) k]);
-        nodes[(size_t) k]->setTopLeftPosition (30 + 240 * (k / 4), 52 + 120 * (k % 4));
+        const int source = P_MOD1_SOURCE + 3 * k;
+        nodes[(size_t) k] = kit.adopt (std::make_unique<RouterNode> (this, mainListener, k, source, source + 2, source + 1),
+                                       { 30 + 240 * (k / 4), 52 + 120 * (k % 4), 240, 120 });
     }
 
-    clearAllButton = std::make_unique<juce::TextButton> ("new button");
-    addAndMakeVisible (*clearAllButton);
-    clearAllButton->setButtonText (TRANS ("Clear all"));
-    clearAllButton->addListener (this);
-    clearAllButton->setColour (juce::TextButton::buttonColourId, juce::Colour (0xffffffff));
-    clearAllButton->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffefefef));
-    clearAllButton->setColour (juce::TextButton::textColourOffId, juce::Colour (0xff585858));
-    clearAllButton->setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff9d9d9d));
-    clearAllButton->setBounds (30, 14, 90, 24);
+    clearAllButton = kit.makeButton ("Clear all", { 30, 14, 90, 24 });
+    clearAllButton->setColour (juce::TextButton::buttonOnColourId, palette::lightBackground);
 
     setSize (1018, 550);
     setBufferedToImage (true);
@@ -25,17 +24,75 @@ ModulationRouter::ModulationRouter (juce::MessageListener* listener) : mainListe
 
 ModulationRouter::~ModulationRouter()
 {
-    clearAllButton.reset();
-    for (auto& node : nodes)
-        node.reset();
+    // Released in the order of creation; the node list is emptied first, so
+    // that no node can reach one already released.
+    nodes.fill (nullptr);
+    for (auto& child : children)
+        child.reset();
+}
+
+//==============================================================================
+void ModulationRouter::paint (juce::Graphics& g)
+{
+    const juce::Rectangle<float> grid (29.0f, 51.0f, 962.0f, 482.0f);
+    g.setColour (juce::Colour (0x10ffffff));
+    g.fillRect (grid);
+    g.setColour (palette::textGrey);
+    g.drawRect (grid, 1.0f);
+}
+
+void ModulationRouter::buttonClicked (juce::Button* button)
+{
+    if (button == clearAllButton)
+        clearAllNodes();
+}
+
+//==============================================================================
+void ModulationRouter::clearAllNodes()
+{
+    // Each change goes through the node's own handlers, which post only what
+    // really changes and take a removed link off the lists.
+    for (auto* node : nodes)
+    {
+        node->clearIncomingLinks();
+        node->getAmountSlider().setValue (64, juce::sendNotificationSync);
+        node->getDestCombo().setSelectedId (1, juce::sendNotificationSync);
+        node->getSourceCombo().setSelectedId (1, juce::sendNotificationSync);
+    }
+}
+
+int ModulationRouter::getLinkMask() const
+{
+    int mask = 0;
+    for (int k = 0; k < numNodes; ++k)
+        if (nodes[(size_t) k] != nullptr && nodes[(size_t) k]->getLinkTarget() > 0)
+            mask |= 1 << k;
+    return mask;
+}
+
+void ModulationRouter::setNodeLink (int nodeIndex, int itemId)
+{
+    if (auto* node = getNode (nodeIndex))
+        node->applyDestination (itemId);
+}
+
+void ModulationRouter::resetLinks()
+{
+    for (auto* node : nodes)
+        node->clearLinkDisplay();
 }
 
 RouterNode* ModulationRouter::getNode (int index) const
 {
-    return juce::isPositiveAndBelow (index, numNodes) ? nodes[(size_t) index].get() : nullptr;
+    return juce::isPositiveAndBelow (index, numNodes) ? nodes[(size_t) index] : nullptr;
 }
 
-// Clearing and linking slots arrive with the "MOD" page.
-void ModulationRouter::buttonClicked (juce::Button*) {}
-void ModulationRouter::setNodeLink (int, int) {}
-void ModulationRouter::registerControls (ControlBindingRegistry&) {}
+void ModulationRouter::registerControls (ControlBindingRegistry& registry)
+{
+    for (auto* node : nodes)
+    {
+        registry.registerCombo (node->getSourceParameter(), &node->getSourceCombo());
+        registry.registerCombo (node->getDestinationParameter(), &node->getDestCombo());
+        registry.registerSlider (node->getAmountParameter(), &node->getAmountSlider());
+    }
+}

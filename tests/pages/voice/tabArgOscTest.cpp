@@ -1,8 +1,8 @@
 #include "pages/voice/tabArgOsc.h"
 
-#include "app/ControlBindingRegistry.h"
 #include "common/MessageCodes.h"
 #include "device/PatchRecord.h"
+#include "pages/PageTestSupport.h"
 #include "resources/Pictures.h"
 #include "support/MessagePump.h"
 #include "widgets/CSliderSpecial.h"
@@ -24,6 +24,7 @@ namespace
 using tolvek::test::drainMessages;
 using tolvek::test::mouseEventOn;
 using tolvek::test::RecordingListener;
+using tolvek::test::RecordingRegistry;
 using Posted = RecordingListener::Posted;
 
 enum Kind
@@ -711,21 +712,6 @@ TEST_F (VoicePage, SetLfoRateModesSetsTheSwitchesAndIgnoresHigherBits)
 }
 
 //==============================================================================
-/** Records what the page registers. */
-class RecordingRegistry : public ControlBindingRegistry
-{
-public:
-    void registerSlider (int p, juce::Slider* s) override { sliders[p] = s; }
-    void registerToggle (int p, int bit, juce::Button* t) override { toggles[{ p, bit }] = t; }
-    void registerCombo (int p, juce::ComboBox* c) override { combos[p] = c; }
-    void registerRateBox (int p, sliderComboBox* b) override { rateBoxes[p] = b; }
-
-    std::map<int, juce::Slider*> sliders;
-    std::map<std::pair<int, int>, juce::Button*> toggles;
-    std::map<int, juce::ComboBox*> combos;
-    std::map<int, sliderComboBox*> rateBoxes;
-};
-
 TEST_F (VoicePage, RegistersEveryControlThatShowsAPatchParameter)
 {
     RecordingRegistry registry;

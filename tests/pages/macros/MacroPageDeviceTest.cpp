@@ -1,0 +1,132 @@
+// The "MACRO" page in the editor, on the virtual synthesizer: the block
+// loaded from and sent to the device, single values both ways.
+
+#include "device/DeviceLinkTestFixture.h"
+
+#include "pages/macros/tabMacro.h"
+#include "widgets/CSliderSpecial.h"
+#include "widgets/CustomComboBox.h"
+
+namespace
+{
+using namespace tolvek::test;
+using Request = VirtualSynth::Request;
+
+class MacroPageOnTheSynth : public DeviceLinkTest
+{
+protected:
+    void SetUp() override
+    {
+        DeviceLinkTest::SetUp();
+        synth.choosePatchOnDevice (0, 0);
+        connect();
+        ASSERT_FALSE (access->loadAllActive());
+        synth.clearReceived();
+        editor->getMonitor().clearEvents();
+    }
+
+    tabMacro& page() { return editor->getMacroPage(); }
+
+    /** A block the page can show whole, with something in the unused values. */
+    static std::array<int, 64> sampleBlock()
+    {
+        std::array<int, 64> block {};
+        for (int m = 0; m < 4; ++m)
+            block[(size_t) m] = 20 + 30 * m;
+        for (int i = 4; i < 16; ++i)
+            block[(size_t) i] = i;
+        for (int k = 0; k < 12; ++k)
+        {
+            block[(size_t) (16 + 4 * k)] = (k * 5) % 23;
+            block[(size_t) (17 + 4 * k)] = 5 * k;
+            block[(size_t) (18 + 4 * k)] = 127 - 3 * k;
+            block[(size_t) (19 + 4 * k)] = k % 2;
+        }
+        block[17] = 60; // box 0: above the 0..50 it shows before
+        block[18] = 100;
+        block[21] = 33; // box 1: an equal minimum and maximum
+        block[22] = 33;
+        return block;
+    }
+
+    std::array<int, 64> shownBlock()
+    {
+        std::array<int, 64> values {};
+        for (int i = 0; i < 64; ++i)
+            values[(size_t) i] = page().getValue (i);
+        return values;
+    }
+
+    void click (juce::Button& button)
+    {
+        button.triggerClick();
+        pump();
+    }
+};
+
+TEST_F (MacroPageOnTheSynth, LoadShowsTheDevicesBlockAndSaveSendsItBack)
+{
+    page().setValue (18, 50); // box 0 shows 0..50
+    synth.macro = sampleBlock();
+
+    click (page().getLoadFromDeviceButton());
+
+    auto expected = sampleBlock();
+    std::fill (expected.begin() + 4, expected.begin() + 16, 0); // not used by the page
+    EXPECT_EQ (shownBlock(), expected);
+    EXPECT_EQ (page().getBox (0).getMinimumLabel().getText(), "60");
+    EXPECT_EQ (page().getBox (1).getMaximumLabel().getText(), "33");
+    EXPECT_EQ (countReports ("Load MACRO OK."), 1);
+    EXPECT_EQ (synth.requestLog(), (std::vector<std::string> { "macro" }));
+    EXPECT_EQ (synth.countReceived (Request::singleValue), 0) << "a loaded block is not echoed";
+
+    synth.macro.fill (0);
+    synth.clearReceived();
+    click (page().getSaveToDeviceButton());
+
+    ASSERT_EQ (synth.countReceived (Request::macroStore), 1);
+    const auto& dump = synth.received.back().bytes;
+    ASSERT_EQ (dump.size(), 76u);
+    EXPECT_EQ (std::vector<int> (dump.begin() + 10, dump.begin() + 74), std::vector<int> (expected.begin(), expected.end()));
+    EXPECT_EQ (synth.macro, expected);
+    EXPECT_EQ (countReports ("Dump MACRO OK."), 1);
+}
+
+TEST_F (MacroPageOnTheSynth, ABlockWithABadChecksumChangesNothing)
+{
+    const auto before = shownBlock();
+    auto bad = VirtualSynth::macroDump (sampleBlock());
+    VirtualSynth::corrupt (bad);
+    synth.sendUnasked (bad);
+    pump();
+    EXPECT_EQ (shownBlock(), before);
+    EXPECT_EQ (countReports ("MACRO data error."), 1);
+}
+
+TEST_F (MacroPageOnTheSynth, SingleValuesTravelBothWays)
+{
+    // From the page: one change message per value, applied by the device.
+    page().getKnob (1).setValue (99, juce::sendNotificationSync);
+    page().getBox (3).getDestinationList().setSelectedId (8, juce::sendNotificationSync);
+    pump();
+    EXPECT_EQ (synth.macro[1], 99);
+    EXPECT_EQ (synth.macro[28], 7);
+    EXPECT_EQ (synth.countReceived (Request::singleValue), 2);
+
+    // From the device: shown, not sent back; an equal minimum is taken.
+    synth.clearReceived();
+    const auto change = [this] (int index, int value) {
+        synth.sendUnasked (VirtualSynth::frame ({ 0x02, 0x15, index >> 7, index & 0x7F, value >> 7, value & 0x7F, 0x00 }));
+        pump();
+    };
+    change (29, 0);   // box 3 minimum
+    change (30, 40);  // its maximum
+    change (29, 40);  // its minimum, equal
+    change (2, 300);  // knob 3, above its range
+    change (64, 5);   // past the block
+    EXPECT_EQ (page().getValue (29), 40);
+    EXPECT_EQ (page().getValue (30), 40);
+    EXPECT_EQ (page().getKnob (2).getValue(), 127.0);
+    EXPECT_TRUE (synth.received.empty());
+}
+} // namespace
