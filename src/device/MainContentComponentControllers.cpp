@@ -291,10 +291,12 @@ void MainContentComponent::handleProgramChange (int program)
 
 void MainContentComponent::showPatchChosenOnDevice (int selectorBank, int number, int selectBank)
 {
+    // The device's choice ends an edit in progress and a rename not yet stored.
     patchSelectorPanel->modifiedFlag = false;
     patchSelectorPanel->modifiedBank = 255;
-    patchSelectorPanel->modifiedNumber = 255;
-    patchSelectorPanel->nameEditStarted = false;
+    patchSelectorPanel->modifiedPatch = 255;
+    patchSelectorPanel->nameEditing = false;
+    patchSelectorPanel->renamePending = false;
     patchSelectorPanel->selectPatch (selectorBank, number);
 
     // The device made the choice: nothing is echoed back to it.
