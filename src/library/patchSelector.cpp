@@ -695,9 +695,13 @@ void patchSelector::commitNameEdit()
         return;
     nameEditing = false;
 
+    // A text ending in the mark is no name: the label shows the name again.
     const auto text = nameLabel->getText();
     if (text.endsWithChar ('*'))
+    {
+        showName (markRuleHolds());
         return;
+    }
 
     renamePending = false;
     updateLabelTexts();
