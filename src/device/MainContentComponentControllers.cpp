@@ -291,7 +291,11 @@ void MainContentComponent::handleProgramChange (int program)
 
 void MainContentComponent::showPatchChosenOnDevice (int selectorBank, int number, int selectBank)
 {
-    // The device's choice ends an edit in progress and a rename not yet stored.
+    // The device's patch replaces the edit buffer: its edits, an edit of the
+    // name in progress and a rename not yet stored all end here, so that no
+    // later choice offers to save them.
+    patchModified = false;
+    nameEdited = false;
     patchSelectorPanel->modifiedFlag = false;
     patchSelectorPanel->modifiedBank = 255;
     patchSelectorPanel->modifiedPatch = 255;
