@@ -1,14 +1,17 @@
 // The real editor window on a virtual synthesizer, to watch it find the
 // device and load everything (for example under Xvfb).
 //
-//   VirtualSynthEditor [--pace MS] [--snapshot FILE.png]
+//   VirtualSynthEditor [--pace MS] [--snapshot FILE.png] [--filter]
 //
 // --pace     milliseconds between two answers of the synthesizer (default 2;
 //            0 answers at once)
 // --snapshot after the load, writes a picture of the window and quits
+// --filter   after the load, switches the patch selector's category filter on
+//            as a click would (before the snapshot)
 
 #include "app/JuceDialogService.h"
 #include "app/MainContentComponent.h"
+#include "library/patchSelector.h"
 #include "support/VirtualSynth.h"
 #include "widgets/CMidiEventTableList.h"
 
@@ -23,8 +26,8 @@ using tolvek::test::VirtualSynth;
 class SynthClock : public juce::Timer
 {
 public:
-    SynthClock (VirtualSynth& s, MainContentComponent& e, int paceMs, juce::File snapshotFile)
-        : synth (s), editor (e), pace (paceMs), snapshot (std::move (snapshotFile))
+    SynthClock (VirtualSynth& s, MainContentComponent& e, int paceMs, juce::File snapshotFile, bool filter)
+        : synth (s), editor (e), pace (paceMs), snapshot (std::move (snapshotFile)), filterAfterLoad (filter)
     {
         synth.holdReplies (pace > 0);
         startTimer (juce::jmax (1, pace));
@@ -39,6 +42,12 @@ public:
         {
             lastKeepAlive = now;
             synth.sendKeepAlive();
+        }
+
+        if (filterAfterLoad && loadFinished())
+        {
+            filterAfterLoad = false;
+            editor.getPatchSelector().getFilterToggle().triggerClick();
         }
 
         if (snapshot != juce::File() && loadFinished())
@@ -71,6 +80,7 @@ private:
     MainContentComponent& editor;
     int pace;
     juce::File snapshot;
+    bool filterAfterLoad;
     juce::uint32 lastKeepAlive = 0;
     int settleTicks = 0;
 };
@@ -104,6 +114,7 @@ public:
         const auto args = juce::StringArray::fromTokens (commandLine, true);
         int pace = 2;
         juce::File snapshot;
+        const bool filter = args.contains ("--filter");
         for (int i = 0; i + 1 < args.size(); ++i)
         {
             if (args[i] == "--pace")
@@ -118,7 +129,7 @@ public:
         auto editor = std::make_unique<MainContentComponent> (EditorServices { *synth, dialogs });
         auto* editorPtr = editor.get();
         window = std::make_unique<EditorWindow> (std::move (editor));
-        clock = std::make_unique<SynthClock> (*synth, *editorPtr, pace, snapshot);
+        clock = std::make_unique<SynthClock> (*synth, *editorPtr, pace, snapshot, filter);
     }
 
     void shutdown() override
