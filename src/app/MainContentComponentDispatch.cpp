@@ -235,10 +235,11 @@ void MainContentComponent::handleMessage (const juce::Message& message)
                 if (patchSelectorPanel->isFilterEnabled())
                 {
                     patchSelectorPanel->fillFilteredPatchCombo();
+                    // The member in view is chosen again, which reloads it.
                     patchSelectorPanel->selectCurrentInFilter (juce::sendNotificationSync);
                     patchSelectorPanel->refreshPatchLabels();
-                    patchSelectorPanel->updateNavigationButtons();
                 }
+                patchSelectorPanel->updateNavigationButtons();
             }
             else if (code == MSG_CATEGORY_FILTER && p1 == kPseudoFilterSwitch)
             {
@@ -263,7 +264,7 @@ void MainContentComponent::handleMessage (const juce::Message& message)
             nameEdited = true;
             savedBank = currentBank;
             savedProgram = currentProgram;
-            savedName = patchSelectorPanel->editedName;
+            savedName = patchSelectorPanel->currentName;
 
             // What is stored is what travels: seven-bit name bytes.
             const char* utf8 = savedName.toRawUTF8();
@@ -401,7 +402,7 @@ void MainContentComponent::handleFileDialogCancel()
     if (nameEdited)
     {
         nameEdited = false;
-        const auto name = patchSelectorPanel->getPatchName (currentBank, currentProgram);
+        const auto name = patchSelectorPanel->patchNames[(size_t) (currentBank & 3)][(size_t) (currentProgram & 0x7F)];
         patchSelectorPanel->setModified (currentBank, currentProgram, false);
         patchSelectorPanel->setPatchName (currentBank, currentProgram, name);
         categoryManager->setPatchName (currentBank, currentProgram, name);
@@ -438,7 +439,7 @@ void MainContentComponent::handleToggleCategoryManager()
     {
         patchSelectorPanel->setVisible (false);
         categoryManager->toFront (false);
-        categoryManager->selectCategory (patchSelectorPanel->filterCategory);
+        categoryManager->selectCategory (patchSelectorPanel->getCategoryCombo().getSelectedItemIndex());
         categoryManager->setVisible (true);
         categoryManager->snapshotCategories();
         return;
@@ -474,50 +475,35 @@ void MainContentComponent::markVelocityOnCurve (int note, int velocity)
 void MainContentComponent::copyFilterCategoryMembers()
 {
     const int n = categoryManager->getNumCategories();
-    const int c = patchSelectorPanel->categoryCombo.getSelectedItemIndex();
-    if (n == 0 || c < 0 || c >= n || patchSelectorPanel->categoryCombo.getNumItems() == 0)
+    const int c = patchSelectorPanel->getCategoryCombo().getSelectedItemIndex();
+    if (n == 0 || c < 0 || c >= n)
         return;
 
-    auto& members = patchSelectorPanel->filterMembers;
-    members.fill (-1);
     const auto codes = categoryManager->getCategoryMembers (c);
-    for (size_t i = 0; i < codes.size() && i < members.size(); ++i)
-    {
-        if ((codes[i] & ~0x37F) != 0) // not a patch code: the list ends here
-            break;
-        members[i] = codes[i];
-    }
+    patchSelectorPanel->setCategoryMembers (c, codes.data(), (int) codes.size());
 }
 
 void MainContentComponent::refreshCategoryFilter()
 {
     auto& selector = *patchSelectorPanel;
-    const int remembered = selector.categoryCombo.getSelectedItemIndex();
-    selector.categoryCombo.clear (juce::dontSendNotification);
+    auto& categories = selector.getCategoryCombo();
+    const int remembered = categories.getSelectedItemIndex();
+    categories.clear (juce::dontSendNotification);
 
     const int n = categoryManager->getNumCategories();
     for (int i = 0; i < n; ++i)
-        selector.categoryCombo.addItem (categoryManager->getCategoryName (i), i + 1);
+        categories.addItem (categoryManager->getCategoryName (i), i + 1);
     if (n == 0)
         return;
 
-    selector.selectCategory (remembered >= 0 && remembered < n ? remembered : 0);
+    // A list that had no selection gets none.
+    if (remembered >= 0)
+        selector.selectCategory (remembered < n ? remembered : 0);
     copyFilterCategoryMembers();
 
     if (! selector.isFilterEnabled())
         return;
 
     selector.fillFilteredPatchCombo();
-    const int32_t current = (selector.currentBank << 8) | selector.currentNumber;
-    for (size_t f = 0; f < selector.filterMembers.size(); ++f)
-    {
-        const auto code = selector.filterMembers[f];
-        if (code < 0 || (code & ~0x37F) != 0)
-            break;
-        if (code == current)
-        {
-            selector.patchCombo.setSelectedItemIndex ((int) f, juce::dontSendNotification);
-            break;
-        }
-    }
+    selector.selectCurrentInFilter (juce::dontSendNotification);
 }

@@ -291,10 +291,16 @@ void MainContentComponent::handleProgramChange (int program)
 
 void MainContentComponent::showPatchChosenOnDevice (int selectorBank, int number, int selectBank)
 {
+    // The device's patch replaces the edit buffer: its edits, an edit of the
+    // name in progress and a rename not yet stored all end here, so that no
+    // later choice offers to save them.
+    patchModified = false;
+    nameEdited = false;
     patchSelectorPanel->modifiedFlag = false;
     patchSelectorPanel->modifiedBank = 255;
-    patchSelectorPanel->modifiedNumber = 255;
-    patchSelectorPanel->nameEditStarted = false;
+    patchSelectorPanel->modifiedPatch = 255;
+    patchSelectorPanel->nameEditing = false;
+    patchSelectorPanel->renamePending = false;
     patchSelectorPanel->selectPatch (selectorBank, number);
 
     // The device made the choice: nothing is echoed back to it.

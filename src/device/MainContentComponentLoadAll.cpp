@@ -202,7 +202,7 @@ void MainContentComponent::loadPatchesFromDevice()
     // 0: the selector's current patch; 1: its bank from number 0; 2: everything.
     patchLoadScope = juce::jlimit (0, 2, fileDialogChoice);
     requestedBank = (uint8_t) (patchLoadScope == 2 ? 0 : (patchSelectorPanel->currentBank & 3));
-    requestedNumber = (uint8_t) (patchLoadScope == 0 ? (patchSelectorPanel->currentNumber & 0x7F) : 0);
+    requestedNumber = (uint8_t) (patchLoadScope == 0 ? (patchSelectorPanel->currentPatch & 0x7F) : 0);
 
     if (! isStoreComplete())
         fillStoreFromFactoryBank();

@@ -105,7 +105,8 @@ void MainContentComponent::askToSavePatch()
 {
     setControlsEnabled (false);
 
-    const auto name = nameEdited ? savedName : patchSelectorPanel->getPatchName (currentBank, currentProgram);
+    const auto name = nameEdited ? savedName
+                                  : patchSelectorPanel->patchNames[(size_t) (currentBank & 3)][(size_t) (currentProgram & 0x7F)];
 
     fileDialog->setMode (4);
     if (currentBank < numBanks && currentProgram < patchesPerBank)

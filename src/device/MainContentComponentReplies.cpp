@@ -294,9 +294,7 @@ void MainContentComponent::applyDeviceParameter (int parameter, int value)
             patchSelectorPanel->selectCategory (value);
             if (patchSelectorPanel->isFilterEnabled())
             {
-                const int chosen = patchSelectorPanel->filterCategory;
-                if (juce::isPositiveAndBelow (chosen, categoryManager->getNumCategories()))
-                    patchSelectorPanel->setCategoryMembers (chosen, memberCodes (categoryManager->getCategoryMembers (chosen)).data());
+                copyFilterCategoryMembers();
                 patchSelectorPanel->fillFilteredPatchCombo();
             }
             break;

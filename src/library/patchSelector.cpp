@@ -2,79 +2,720 @@
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
+#include "device/PatchRecord.h"
+#include "library/FactoryPatchNames.h"
 
+namespace
+{
+const juce::Colour textGrey (0xff585858);
+const juce::Colour numberGrey (0xff787878);
+const juce::Colour frameGrey (0xff9d9d9d);
+const juce::Colour orange (0xffee7a00);
+const juce::Colour editingText (0xff151515);
+const juce::Colour transparent (0x00000000);
+
+const char* const kNameCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01234567890 _.()@#$[]{}-";
+
+// Width of the "%3d " prefix of a bank-view item and of the "A001 " prefix
+// of a filter-view item.
+constexpr int kBankPrefix = 4;
+constexpr int kFilterPrefix = 5;
+
+juce::Font selectorFont (float height, bool bold)
+{
+    juce::Font font (height, bold ? juce::Font::bold : juce::Font::plain);
+    font.setTypefaceStyle (bold ? "Bold" : "Regular");
+    return font;
+}
+
+std::unique_ptr<juce::Label> makeLabel (const juce::String& text, juce::Font font, juce::Justification justification,
+                                        juce::Colour textColour)
+{
+    auto label = std::make_unique<juce::Label> ("new label", text);
+    label->setFont (font);
+    label->setJustificationType (justification);
+    label->setEditable (false, false, false);
+    label->setColour (juce::Label::textColourId, textColour);
+    label->setColour (juce::Label::backgroundColourId, transparent);
+    return label;
+}
+
+std::unique_ptr<CustomComboBox> makeCombo()
+{
+    auto combo = std::make_unique<CustomComboBox> ("new combo box");
+    combo->setEditableText (false);
+    combo->setJustificationType (juce::Justification::centred);
+    combo->setTextWhenNothingSelected ({});
+    combo->setTextWhenNoChoicesAvailable (TRANS ("(no choices)"));
+    // A label lies on each list and shows its text.
+    combo->setColour (juce::ComboBox::backgroundColourId, transparent);
+    combo->setColour (juce::ComboBox::textColourId, transparent);
+    combo->setColour (juce::ComboBox::outlineColourId, frameGrey);
+    combo->setColour (juce::ComboBox::arrowColourId, frameGrey);
+    combo->hasPopupItemHeight = true;
+    combo->popupItemHeight = 22;
+    return combo;
+}
+
+std::unique_ptr<juce::TextButton> makeTextButton (const juce::String& text)
+{
+    auto button = std::make_unique<juce::TextButton> ("new button");
+    button->setButtonText (text);
+    button->setColour (juce::TextButton::buttonColourId, juce::Colour (0xffffffff));
+    button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffefefef));
+    button->setColour (juce::TextButton::textColourOffId, juce::Colour (0xff303030));
+    button->setColour (juce::TextButton::textColourOnId, textGrey);
+    return button;
+}
+
+/** A step button: no pictures, so it draws nothing over its label, but its
+    whole rectangle takes clicks. */
+std::unique_ptr<juce::ImageButton> makeStepButton()
+{
+    return std::make_unique<juce::ImageButton> ("new button");
+}
+} // namespace
+
+//==============================================================================
 patchSelector::patchSelector (juce::MessageListener* listener) : mainListener (listener)
 {
     filterMembers.fill (-1);
+
+    // Banks C and D hold copies of the init patch.
+    for (int bank = 0; bank < numBanks; ++bank)
+        for (int patch = 0; patch < patchesPerBank; ++patch)
+            patchNames[(size_t) bank][(size_t) patch] = bank < 2 ? factoryPatchName (bank, patch) : juce::String ("Init");
+
+    const auto adopt = [this] (juce::Component& child, juce::Rectangle<int> bounds) {
+        addAndMakeVisible (child);
+        child.setBounds (bounds);
+    };
+
+    prevLabel = makeLabel ("<", selectorFont (24.0f, false), juce::Justification::centred, textGrey);
+    prevLabel->setColour (juce::Label::outlineColourId, frameGrey);
+    adopt (*prevLabel, { 73, 41, 43, 24 });
+
+    nextLabel = makeLabel (">", selectorFont (24.0f, false), juce::Justification::centred, textGrey);
+    nextLabel->setColour (juce::Label::outlineColourId, frameGrey);
+    adopt (*nextLabel, { 118, 41, 43, 24 });
+
+    bankLabel = makeLabel (TRANS ("BANK A"), selectorFont (24.0f, true), juce::Justification::centredLeft, orange);
+    adopt (*bankLabel, { 8, 72, 130, 30 });
+
+    patchCombo = makeCombo();
+    patchCombo->addListener (this);
+    adopt (*patchCombo, { 8, 5, 153, 30 });
+
+    auto numberFont = selectorFont (26.0f, true);
+    numberFont.setExtraKerningFactor (0.2f);
+    patchNumberLabel = makeLabel ("001", numberFont, juce::Justification::centred, numberGrey);
+    patchNumberLabel->setColour (juce::Label::backgroundColourId, juce::Colour (0x00003f54));
+    adopt (*patchNumberLabel, { 8, 39, 64, 30 });
+
+    prevButton = makeStepButton();
+    prevButton->addListener (this);
+    adopt (*prevButton, { 72, 41, 43, 24 });
+
+    nextButton = makeStepButton();
+    nextButton->addListener (this);
+    adopt (*nextButton, { 117, 41, 43, 24 });
+
+    categoryLabel = makeLabel (TRANS ("CATEGORY"), selectorFont (22.0f, true), juce::Justification::centredLeft, orange);
+    adopt (*categoryLabel, { 8, 182, 130, 30 });
+
+    filterToggle = std::make_unique<juce::ToggleButton> ("new toggle button");
+    filterToggle->setButtonText (TRANS ("Enable"));
+    filterToggle->setColour (juce::ToggleButton::textColourId, textGrey);
+    filterToggle->setLookAndFeel (&toggleLookAndFeel);
+    filterToggle->addListener (this);
+    adopt (*filterToggle, { 16, 211, 40, 52 });
+
+    editButton = makeTextButton (TRANS ("Edit"));
+    editButton->setTooltip (TRANS ("Manage user categories"));
+    editButton->addListener (this);
+    adopt (*editButton, { 86, 220, 75, 24 });
+
+    nameLabel = makeLabel (patchNames[0][0], selectorFont (24.0f, true), juce::Justification::centredLeft, orange);
+    nameLabel->setTooltip (TRANS ("Click to edit current patch's name."));
+    nameLabel->setEditable (true, true, false);
+    nameLabel->setColour (juce::Label::textWhenEditingColourId, editingText);
+    nameLabel->setColour (juce::Label::backgroundWhenEditingColourId, orange);
+    nameLabel->setColour (juce::TextEditor::highlightColourId, frameGrey);
+    nameLabel->addListener (this);
+    adopt (*nameLabel, { 8, 5, 130, 30 });
+
+    bankCombo = makeCombo();
+    for (const char* text : { "BANK A", "BANK B", "BANK C", "BANK D" })
+        bankCombo->addItem (juce::translate (text), bankCombo->getNumItems() + 1);
+    bankCombo->addListener (this);
+    adopt (*bankCombo, { 8, 72, 153, 30 });
+
+    categoryCombo = makeCombo();
+    for (int i = 1; i <= 14; ++i)
+        categoryCombo->addItem (juce::translate ("Category " + juce::String (i)), i);
+    categoryCombo->addItem (TRANS ("User Category 1"), 15);
+    categoryCombo->addItem (TRANS ("User Category 2"), 16);
+    categoryCombo->addListener (this);
+    adopt (*categoryCombo, { 8, 182, 153, 30 });
+
+    savePatchButton = makeTextButton (TRANS ("Save Patch"));
+    savePatchButton->addListener (this);
+    adopt (*savePatchButton, { 86, 110, 75, 24 });
+
+    filterTitleLabel = makeLabel (TRANS ("Category Filter"), selectorFont (24.0f, false), juce::Justification::centred, textGrey);
+    adopt (*filterTitleLabel, { 8, 152, 156, 30 });
+
+    fillPatchCombo (0);
+    categoryCombo->setSelectedItemIndex (0, juce::dontSendNotification);
+    categoryLabel->setText (categoryCombo->getText(), juce::dontSendNotification);
+
+    // Nothing can be chosen until the main component has a complete store.
+    for (auto* c : std::initializer_list<juce::Component*> { prevButton.get(), nextButton.get(), prevLabel.get(),
+                                                             nextLabel.get(), categoryCombo.get(), editButton.get(),
+                                                             bankCombo.get(), patchCombo.get(), categoryLabel.get(),
+                                                             bankLabel.get(), nameLabel.get(), patchNumberLabel.get(),
+                                                             filterToggle.get() })
+        c->setEnabled (false);
+
     setSize (172, 265);
+    setBufferedToImage (true);
+    // Presses and wheel moves over the name (and its editor) reach mouseDown
+    // and mouseWheelMove.
+    nameLabel->addMouseListener (this, true);
 }
 
-patchSelector::~patchSelector() = default;
+patchSelector::~patchSelector()
+{
+    nameLabel->removeMouseListener (this);
+    nameLabel->removeListener (this);
+    filterToggle->setLookAndFeel (nullptr);
 
-void patchSelector::postModifiedFlag()
+    // In their order of creation; the look-and-feel outlives the toggle.
+    prevLabel.reset();
+    nextLabel.reset();
+    bankLabel.reset();
+    patchCombo.reset();
+    patchNumberLabel.reset();
+    prevButton.reset();
+    nextButton.reset();
+    categoryLabel.reset();
+    filterToggle.reset();
+    editButton.reset();
+    nameLabel.reset();
+    bankCombo.reset();
+    categoryCombo.reset();
+    savePatchButton.reset();
+    filterTitleLabel.reset();
+}
+
+void patchSelector::post (int code, int p1, int p2) const
 {
     if (mainListener != nullptr)
-        mainListener->postMessage (new CCustomMessage (MSG_MODIFIED_FLAG, 226, modifiedFlag ? 1 : 0));
+        mainListener->postMessage (new CCustomMessage (code, p1, p2, 0));
 }
 
-void patchSelector::setModified (int bank, int number, bool flag)
-{
-    modifiedBank = (uint8_t) bank;
-    modifiedNumber = (uint8_t) number;
+//==============================================================================
+// Item texts and labels
 
-    if (flag == modifiedFlag)
+juce::String patchSelector::bankItemText (int bank, int patch) const
+{
+    return juce::String::formatted ("%3d ", patch + 1) + patchNames[(size_t) (bank & 3)][(size_t) (patch & 0x7F)];
+}
+
+juce::String patchSelector::filterItemText (PatchCode code) const
+{
+    return patchCodeText (code) + " " + patchNames[(size_t) patchCodeBank (code)][(size_t) patchCodeNumber (code)];
+}
+
+int patchSelector::currentMemberPosition() const
+{
+    return findPatchCode (filterMembers, makePatchCode (currentBank, currentPatch));
+}
+
+void patchSelector::selectPosition (juce::ComboBox& combo, int position, juce::NotificationType notification)
+{
+    // A position past the items would clear the selection instead.
+    if (juce::isPositiveAndBelow (position, combo.getNumItems()))
+        combo.setSelectedItemIndex (position, notification);
+}
+
+void patchSelector::updateLabelTexts()
+{
+    if (! isFilterEnabled())
+    {
+        numberText = juce::String::formatted ("%03d", currentPatch + 1);
+        if (patchCombo->getSelectedItemIndex() < 0)
+            selectPosition (*patchCombo, currentPatch);
+        if (! renamePending)
+            currentName = patchCombo->getItemText (patchCombo->getSelectedItemIndex()).substring (kBankPrefix);
+        nameText = currentName;
+        return;
+    }
+
+    numberText = {};
+    const int p = currentMemberPosition();
+    if (p < 0)
+    {
+        if (! renamePending)
+            currentName = patchNames[(size_t) (currentBank & 3)][(size_t) (currentPatch & 0x7F)];
+        nameText = currentName;
+        return;
+    }
+
+    selectPosition (*patchCombo, p);
+    // The list may not have been refilled for these members yet.
+    const auto itemText = p < patchCombo->getNumItems() ? patchCombo->getItemText (p)
+                                                         : filterItemText (filterMembers[(size_t) p]);
+    if (! renamePending)
+    {
+        nameText = itemText;
+        currentName = itemText.substring (kFilterPrefix);
+    }
+    else
+    {
+        nameText = itemText.length() < kFilterPrefix ? itemText : itemText.substring (0, kFilterPrefix) + currentName;
+    }
+}
+
+bool patchSelector::markRuleHolds() const noexcept
+{
+    return showModifiedMark && modifiedFlag && modifiedBank == currentBank && modifiedPatch == currentPatch;
+}
+
+void patchSelector::showName (bool marked)
+{
+    nameLabel->setText (marked ? nameText + "*" : nameText, juce::dontSendNotification);
+}
+
+void patchSelector::refreshPatchLabels()
+{
+    updateLabelTexts();
+    patchNumberLabel->setText (numberText, juce::dontSendNotification);
+    showName (markRuleHolds());
+}
+
+void patchSelector::updateNavigationButtons()
+{
+    const int n = patchCombo->getNumItems();
+    const int c = patchCombo->getSelectedItemIndex();
+
+    const bool canGoBack = n > 0 && c != 0;
+    const bool canGoOn = n > 0 && c != n - 1;
+    prevButton->setEnabled (canGoBack);
+    prevLabel->setEnabled (canGoBack);
+    nextButton->setEnabled (canGoOn);
+    nextLabel->setEnabled (canGoOn);
+}
+
+//==============================================================================
+// Lists
+
+void patchSelector::fillPatchCombo (int bank)
+{
+    if ((unsigned) bank >= (unsigned) numBanks)
         return;
 
-    modifiedFlag = flag;
-    refreshPatchLabels();
-    postModifiedFlag();
+    patchCombo->clear (juce::dontSendNotification);
+    for (int patch = 0; patch < patchesPerBank; ++patch)
+        patchCombo->addItem (bankItemText (bank, patch), patch + 1);
+    patchCombo->setSelectedId (1, juce::dontSendNotification);
 }
 
-void patchSelector::setShowModified (bool show, bool post)
+void patchSelector::fillFilteredPatchCombo()
 {
-    showModified = show;
-    refreshPatchLabels();
-    if (post)
-        postModifiedFlag();
-}
-
-void patchSelector::setPatchName (int bank, int number, const juce::String& name)
-{
-    if (juce::isPositiveAndBelow (bank, numBanks) && juce::isPositiveAndBelow (number, patchesPerBank))
-        names[(size_t) bank][(size_t) number] = name;
-}
-
-const juce::String& patchSelector::getPatchName (int bank, int number) const
-{
-    return names[(size_t) (bank & 3)][(size_t) (number & 0x7F)];
-}
-
-void patchSelector::selectPatch (int bank, int number)
-{
-    currentBank = bank & 3;
-    currentNumber = number & 0x7F;
-}
-
-void patchSelector::setCategoryMembers (int category, const int32_t* codes)
-{
-    if (category != filterCategory || codes == nullptr)
+    patchCombo->clear (juce::dontSendNotification);
+    if (categoryCombo->getSelectedItemIndex() < 0)
         return;
 
-    filterMembers.fill (-1);
-    for (int i = 0; i < maxMembers && codes[i] != -1; ++i)
-        filterMembers[(size_t) i] = codes[i];
+    const int n = patchCodeListLength (filterMembers);
+    for (int p = 0; p < n; ++p)
+        patchCombo->addItem (filterItemText (filterMembers[(size_t) p]), p + 1);
 }
 
-// The selector's lists, labels and buttons arrive with the patch library.
-void patchSelector::setFilterEnabled (bool on) { filterEnabled = on; }
-void patchSelector::setControlsEnabled (bool) {}
-void patchSelector::fillPatchCombo (int) {}
-void patchSelector::fillFilteredPatchCombo() {}
-void patchSelector::refreshPatchLabels() {}
-void patchSelector::updateNavigationButtons() {}
-void patchSelector::selectCurrentInFilter (juce::NotificationType) {}
+void patchSelector::selectCurrentInFilter (juce::NotificationType notification)
+{
+    selectPosition (*patchCombo, currentMemberPosition(), notification);
+}
+
+void patchSelector::selectPatch (int bank, int patch)
+{
+    // Callers pass slots from the device, files and transfers: a slot
+    // outside the banks must not index the name table.
+    if (! juce::isPositiveAndBelow (bank, numBanks) || ! juce::isPositiveAndBelow (patch, patchesPerBank))
+        return;
+
+    if (isFilterEnabled())
+    {
+        const int p = findPatchCode (filterMembers, makePatchCode (bank, patch));
+        if (p >= 0 && p != patchCombo->getSelectedItemIndex())
+            selectPosition (*patchCombo, p);
+        currentBank = bank;
+        currentPatch = patch;
+        updateNavigationButtons();
+    }
+    else
+    {
+        bankCombo->setSelectedItemIndex (bank, juce::dontSendNotification);
+        if (bank != currentBank)
+        {
+            currentBank = bank;
+            fillPatchCombo (bank);
+        }
+        selectPosition (*patchCombo, patch);
+        currentPatch = patch;
+        updateNavigationButtons();
+        bankLabel->setText (bankCombo->getText(), juce::dontSendNotification);
+    }
+
+    refreshPatchLabels();
+}
+
+void patchSelector::setPatchName (int bank, int patch, const juce::String& name)
+{
+    if (! juce::isPositiveAndBelow (bank, numBanks) || ! juce::isPositiveAndBelow (patch, patchesPerBank))
+        return;
+
+    patchNames[(size_t) bank][(size_t) patch] = name;
+
+    if (isFilterEnabled())
+    {
+        const int p = findPatchCode (filterMembers, makePatchCode (bank, patch));
+        if (p >= 0 && p < patchCombo->getNumItems())
+        {
+            const int selected = patchCombo->getSelectedItemIndex();
+            patchCombo->changeItemText (p + 1, filterItemText (filterMembers[(size_t) p]));
+            // Selecting again makes the list's own text follow.
+            selectPosition (*patchCombo, selected);
+        }
+    }
+    else
+    {
+        if (bank != currentBank)
+            return;
+        patchCombo->changeItemText (patch + 1, bankItemText (bank, patch));
+        selectPosition (*patchCombo, currentPatch);
+    }
+
+    updateLabelTexts();
+    showName (markRuleHolds());
+}
+
+void patchSelector::setCategoryMembers (int category, const PatchCode* codes, int count)
+{
+    if (categoryCombo->getNumItems() == 0 || category != categoryCombo->getSelectedItemIndex())
+        return;
+    readPatchCodeList (codes, count, filterMembers);
+}
+
 void patchSelector::selectCategory (int index)
 {
-    filterCategory = index;
-    categoryCombo.setSelectedItemIndex (index, juce::dontSendNotification);
+    if (! juce::isPositiveAndBelow (index, categoryCombo->getNumItems())
+        || index == categoryCombo->getSelectedItemIndex())
+        return;
+
+    categoryCombo->setSelectedItemIndex (index, juce::dontSendNotification);
+    categoryLabel->setText (categoryCombo->getText(), juce::dontSendNotification);
+}
+
+//==============================================================================
+// Filter mode and enabling
+
+bool patchSelector::isFilterEnabled() const
+{
+    return filterToggle->getToggleState();
+}
+
+void patchSelector::setFilterEnabled (bool on)
+{
+    if (filterToggle->getToggleState() == on)
+        return;
+    filterToggle->setToggleState (on, juce::dontSendNotification);
+    applyFilterMode();
+}
+
+void patchSelector::applyFilterMode()
+{
+    if (isFilterEnabled())
+    {
+        categoryLabel->setText (categoryCombo->getText(), juce::dontSendNotification);
+        categoryLabel->setEnabled (true);
+        categoryCombo->setEnabled (true);
+        bankCombo->setVisible (false);
+        bankLabel->setVisible (false);
+        return;
+    }
+
+    categoryLabel->setEnabled (false);
+    categoryCombo->setEnabled (false);
+    bankCombo->setVisible (true);
+    bankCombo->setSelectedItemIndex (currentBank, juce::dontSendNotification);
+    bankLabel->setText (bankCombo->getText(), juce::dontSendNotification);
+    bankLabel->setVisible (true);
+    fillPatchCombo (currentBank);
+    selectPosition (*patchCombo, currentPatch);
+    refreshPatchLabels();
+    updateNavigationButtons();
+}
+
+void patchSelector::setControlsEnabled (bool on)
+{
+    for (auto* c : std::initializer_list<juce::Component*> { prevButton.get(), nextButton.get(), prevLabel.get(),
+                                                             nextLabel.get(), editButton.get(), bankCombo.get(),
+                                                             patchCombo.get(), bankLabel.get(), nameLabel.get(),
+                                                             patchNumberLabel.get() })
+        c->setEnabled (on);
+
+    if (on)
+    {
+        filterToggle->setEnabled (true);
+        applyFilterMode();
+    }
+    else
+    {
+        filterToggle->setEnabled (false);
+        categoryLabel->setEnabled (false);
+        categoryCombo->setEnabled (false);
+    }
+}
+
+//==============================================================================
+// The modified mark
+
+void patchSelector::setModified (int bank, int patch, bool modified)
+{
+    modifiedBank = (uint8_t) bank;
+    modifiedPatch = (uint8_t) patch;
+
+    if (modified == modifiedFlag)
+        return;
+    modifiedFlag = modified;
+
+    int value = 0;
+    if (modified)
+    {
+        updateLabelTexts();
+        // The slot is not compared: the main component marks the patch it edits.
+        showName (showModifiedMark);
+        value = showModifiedMark ? 1 : 0;
+    }
+    else
+    {
+        renamePending = false;
+        updateLabelTexts();
+        showName (false);
+    }
+
+    if (showModifiedMark)
+        post (MSG_MODIFIED_FLAG, kPseudoModified, value);
+}
+
+void patchSelector::setShowModified (bool show, bool notify)
+{
+    showModifiedMark = show;
+    updateLabelTexts();
+
+    const bool marked = modifiedFlag && modifiedBank == currentBank && modifiedPatch == currentPatch;
+    showName (marked);
+    if (notify)
+        post (MSG_MODIFIED_FLAG, kPseudoModified, marked ? 1 : 0);
+}
+
+//==============================================================================
+// The user's choices
+
+void patchSelector::comboBoxChanged (juce::ComboBox* combo)
+{
+    if (combo == patchCombo.get())
+    {
+        const int position = patchCombo->getSelectedItemIndex();
+        if (position < 0)
+            return;
+
+        if (isFilterEnabled())
+        {
+            const auto code = position < maxMembers ? filterMembers[(size_t) position] : -1;
+            if (! isValidPatchCode (code))
+                return;
+            // The member in view is chosen again on purpose: it reloads the slot.
+            currentBank = patchCodeBank (code);
+            currentPatch = patchCodeNumber (code);
+        }
+        else
+        {
+            if (position == currentPatch)
+                return;
+            currentPatch = position;
+        }
+
+        renamePending = false;
+        post (MSG_SELECT_PATCH, currentBank, currentPatch);
+        updateNavigationButtons();
+        refreshPatchLabels();
+        return;
+    }
+
+    if (combo == bankCombo.get())
+    {
+        const int position = bankCombo->getSelectedItemIndex();
+        if (position < 0)
+            return;
+
+        // The same number in the new bank; the labels follow when the main
+        // component has loaded it.
+        currentBank = position;
+        post (MSG_SELECT_PATCH, currentBank, currentPatch);
+        updateNavigationButtons();
+        bankLabel->setText (bankCombo->getText(), juce::dontSendNotification);
+        fillPatchCombo (currentBank);
+        selectPosition (*patchCombo, currentPatch);
+        return;
+    }
+
+    if (combo == categoryCombo.get())
+    {
+        const int position = categoryCombo->getSelectedItemIndex();
+        if (position < 0)
+            return;
+        categoryLabel->setText (categoryCombo->getText(), juce::dontSendNotification);
+        post (MSG_CATEGORY_FILTER, kPseudoFilterCategory, position);
+    }
+}
+
+void patchSelector::buttonClicked (juce::Button* button)
+{
+    if (button == prevButton.get() || button == nextButton.get())
+    {
+        const int c = patchCombo->getSelectedItemIndex();
+        const int n = patchCombo->getNumItems();
+        int target = -1;
+
+        if (button == prevButton.get())
+            target = c >= 1 ? c - 1 : (c == -1 && n > 0 ? 0 : -1);
+        else
+            target = c + 1 < n ? c + 1 : -1;
+
+        // Nothing wraps and nothing passes into the next bank.
+        if (target >= 0)
+            patchCombo->setSelectedItemIndex (target, juce::sendNotificationSync);
+        return;
+    }
+
+    if (button == filterToggle.get())
+    {
+        applyFilterMode();
+        post (MSG_CATEGORY_FILTER, kPseudoFilterSwitch, isFilterEnabled() ? 1 : 0);
+        return;
+    }
+
+    if (button == editButton.get())
+        post (MSG_TOGGLE_CATEGORY_MANAGER, 0, 0);
+    else if (button == savePatchButton.get())
+        post (MSG_SAVE_PATCH_DIALOG, 0, 0);
+}
+
+//==============================================================================
+// Press and wheel over the name
+
+bool patchSelector::nameAcceptsInput() const
+{
+    return nameLabel->isEnabled() && patchCombo->isEnabled();
+}
+
+void patchSelector::mouseDown (const juce::MouseEvent& e)
+{
+    // Only the label itself: a press inside its open editor is the editor's.
+    if (e.eventComponent != nameLabel.get() || ! nameAcceptsInput())
+        return;
+
+    auto text = nameLabel->getText();
+    if (markRuleHolds() && text.endsWithChar ('*'))
+        text = text.dropLastCharacters (1);
+    if (isFilterEnabled() && currentMemberPosition() >= 0)
+        text = text.substring (kFilterPrefix);
+
+    nameLabel->setText (text, juce::dontSendNotification);
+    currentName = text;
+    nameLabel->showEditor();
+    if (auto* editor = nameLabel->getCurrentTextEditor())
+        editor->setInputFilter (new juce::TextEditor::LengthAndCharacterRestriction (kNameLength, kNameCharacters), true);
+    nameEditing = true;
+}
+
+void patchSelector::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (e.eventComponent != nameLabel.get())
+        return;
+
+    if (! isEnabled())
+    {
+        // The base class hands it to the nearest enabled ancestor.
+        juce::Component::mouseWheelMove (e, wheel);
+        return;
+    }
+
+    if (! nameAcceptsInput())
+        return;
+
+    const int step = wheelStep.next (e, wheel);
+    if (step == 0)
+        return;
+
+    const int c = patchCombo->getSelectedItemIndex();
+    const int n = patchCombo->getNumItems();
+    int target = -1;
+    if (step > 0)
+        target = c > 0 ? c - 1 : c; // stays at the first; nothing selected stays so
+    else if (c < n - 1)
+        target = c + 1;
+
+    if (target >= 0)
+        patchCombo->setSelectedItemIndex (target, juce::sendNotificationSync);
+}
+
+//==============================================================================
+// The end of a name edit
+
+void patchSelector::labelTextChanged (juce::Label* label)
+{
+    if (label == nameLabel.get())
+        commitNameEdit();
+}
+
+void patchSelector::editorHidden (juce::Label* label, juce::TextEditor&)
+{
+    if (label == nameLabel.get())
+        commitNameEdit();
+}
+
+void patchSelector::commitNameEdit()
+{
+    // Both the editor's closing and the label's change arrive; the first acts.
+    if (! nameEditing)
+        return;
+    nameEditing = false;
+
+    // A text ending in the mark is no name: the label shows the name again.
+    const auto text = nameLabel->getText();
+    if (text.endsWithChar ('*'))
+    {
+        showName (markRuleHolds());
+        return;
+    }
+
+    renamePending = false;
+    updateLabelTexts();
+
+    if (text.isNotEmpty() && text != currentName)
+    {
+        currentName = text;
+        renamePending = true;
+        modifiedFlag = true;
+        modifiedBank = (uint8_t) currentBank;
+        modifiedPatch = (uint8_t) currentPatch;
+        updateLabelTexts();
+        post (MSG_PATCH_RENAMED, currentBank, currentPatch);
+    }
+
+    showName (markRuleHolds());
 }

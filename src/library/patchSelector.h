@@ -1,67 +1,180 @@
 #pragma once
 
+#include "library/PatchCode.h"
+#include "lookandfeel/userLookAndFeel_toggleButton2.h"
+#include "widgets/CustomComboBox.h"
+#include "widgets/WheelStep.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
-/** The bank and patch selector at the right of the main window. */
-class patchSelector : public juce::Component
+/** The bar at the right of the main window that chooses the current patch:
+    by bank and number, by stepping with "<" and ">" or the wheel over the
+    name, or among the members of one user category (the filter view). It
+    also shows and edits the current patch's name with a "*" mark while the
+    patch has unsaved changes, and opens the category manager and the save
+    dialog.
+
+    It holds no patch data, only the 512 names, the slot in view and the
+    filter's members. Every user choice is posted to the main component,
+    which loads the slot and keeps the selector in step through the
+    operations below; those never post, except the two for the mark. */
+class patchSelector : public juce::Component,
+                      public juce::ComboBox::Listener,
+                      public juce::Button::Listener,
+                      public juce::Label::Listener
 {
 public:
     static constexpr int numBanks = 4;
     static constexpr int patchesPerBank = 128;
-    static constexpr int maxMembers = 64;
+    static constexpr int maxMembers = kMaxPatchCodes;
+    static constexpr int numChildren = 15;
 
     explicit patchSelector (juce::MessageListener* listener);
     ~patchSelector() override;
 
-    void setModified (int bank, int number, bool flag);
-    void setShowModified (bool show, bool post);
-    void setFilterEnabled (bool on);
-    /** The category-filter switch. */
-    bool isFilterEnabled() const noexcept { return filterEnabled; }
-    void setControlsEnabled (bool on);
-    void setPatchName (int bank, int number, const juce::String& name);
-    void selectPatch (int bank, int number);
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void paint (juce::Graphics&) override {}
+    void resized() override {}
+
+    void comboBoxChanged (juce::ComboBox* combo) override;
+    void buttonClicked (juce::Button* button) override;
+    void labelTextChanged (juce::Label* label) override;
+    void editorHidden (juce::Label* label, juce::TextEditor&) override;
+
+    //==============================================================================
+    // Operations of the main component. Selections they make are made
+    // without notification, so none of them posts a choice.
+
+    /** Fills the bank view of a bank (0..3; anything else is ignored) and
+        selects its first item; the slot in view and the labels stay. */
     void fillPatchCombo (int bank);
-    void fillFilteredPatchCombo();
+    /** Shows a slot chosen elsewhere. A slot outside the banks is ignored. */
+    void selectPatch (int bank, int patch);
+    /** A slot's stored name; a slot outside the banks is ignored. */
+    void setPatchName (int bank, int patch, const juce::String& name);
     void refreshPatchLabels();
     void updateNavigationButtons();
-    void selectCurrentInFilter (juce::NotificationType notification);
+    /** The patch counts as modified (or not) for that slot; posts the mark
+        while the mark switch is on. */
+    void setModified (int bank, int patch, bool modified);
+    /** Switches the mark on or off and shows it for the slot in view; posts
+        it when asked to. */
+    void setShowModified (bool show, bool notify);
+    /** Switches the filter from outside: nothing is posted. */
+    void setFilterEnabled (bool on);
+    bool isFilterEnabled() const;
+    /** The members of the selected category (any other category is
+        ignored), read as a code list: up to the first invalid code, at most
+        64 and at most `count`. The patch list is not refilled. */
+    void setCategoryMembers (int category, const PatchCode* codes, int count);
     void selectCategory (int index);
-    void setCategoryMembers (int category, const int32_t* codes);
+    /** The filter view: one item per member of the selected category. */
+    void fillFilteredPatchCombo();
+    /** Selects the slot in view in the filter view when it is a member. */
+    void selectCurrentInFilter (juce::NotificationType notification);
+    void setControlsEnabled (bool on);
 
-    const juce::String& getPatchName (int bank, int number) const;
+    /** The text the bank view shows for a slot ("  1 TolvekGO"). */
+    juce::String bankItemText (int bank, int patch) const;
+    /** The text the filter view shows for a member ("A001 TolvekGO"). */
+    juce::String filterItemText (PatchCode code) const;
 
-    // The modified record, written directly by the main component when the
-    // device shows a patch of its own choice.
+    //==============================================================================
+    // State the main component reads and writes directly.
+
+    /** The members of the chosen filter category, a code list. */
+    PatchCodeList filterMembers;
+
+    /** The slot in view. */
+    int32_t currentBank = 0;
+    int32_t currentPatch = 0;
+
+    /** The switch that lets the mark be shown and posted, and whether the
+        patch counts as modified, for which slot (255: none). */
+    bool showModifiedMark = false;
     bool modifiedFlag = false;
     uint8_t modifiedBank = 255;
-    uint8_t modifiedNumber = 255;
-    bool nameEditStarted = false;
-    bool showModified = true;
-    bool filterEnabled = false;
+    uint8_t modifiedPatch = 255;
 
-    /** The name the user typed for the current patch. */
-    juce::String editedName;
+    /** The name in view without number or mark; after a rename, the new name. */
+    juce::String currentName;
+    /** A press opened the name editor and the end of that edit is not handled yet. */
+    bool nameEditing = false;
+    /** currentName holds a new name that the lists do not have yet. */
+    bool renamePending = false;
 
-    int currentBank = 0;
-    int currentNumber = 0;
-    int filterCategory = 0;
-    std::array<int32_t, maxMembers> filterMembers;
+    /** The name of every slot. */
+    std::array<std::array<juce::String, patchesPerBank>, numBanks> patchNames;
 
-    /** The filter's category list (item i + 1 is the category manager's
-        category i) and the patch list; the main component fills the first
-        and selects in the second. */
-    juce::ComboBox categoryCombo { "new combo box" };
-    juce::ComboBox patchCombo { "new combo box" };
+    //==============================================================================
+    // The children, in their order of creation.
+    juce::Label& getPrevLabel() noexcept { return *prevLabel; }
+    juce::Label& getNextLabel() noexcept { return *nextLabel; }
+    juce::Label& getBankLabel() noexcept { return *bankLabel; }
+    CustomComboBox& getPatchCombo() noexcept { return *patchCombo; }
+    juce::Label& getPatchNumberLabel() noexcept { return *patchNumberLabel; }
+    juce::ImageButton& getPrevButton() noexcept { return *prevButton; }
+    juce::ImageButton& getNextButton() noexcept { return *nextButton; }
+    juce::Label& getCategoryLabel() noexcept { return *categoryLabel; }
+    juce::ToggleButton& getFilterToggle() noexcept { return *filterToggle; }
+    juce::TextButton& getEditButton() noexcept { return *editButton; }
+    juce::Label& getNameLabel() noexcept { return *nameLabel; }
+    CustomComboBox& getBankCombo() noexcept { return *bankCombo; }
+    CustomComboBox& getCategoryCombo() noexcept { return *categoryCombo; }
+    juce::TextButton& getSavePatchButton() noexcept { return *savePatchButton; }
+    juce::Label& getFilterTitleLabel() noexcept { return *filterTitleLabel; }
 
 private:
-    void postModifiedFlag();
+    void post (int code, int p1, int p2) const;
+    void updateLabelTexts();
+    void applyFilterMode();
+    void commitNameEdit();
+    /** Shows nameText, with the mark when `marked`. */
+    void showName (bool marked);
+    bool markRuleHolds() const noexcept;
+    /** The position of the slot in view among the filter's members, or -1. */
+    int currentMemberPosition() const;
+    /** Selects a position of a list without notification, when it exists. */
+    static void selectPosition (juce::ComboBox& combo, int position,
+                                juce::NotificationType notification = juce::dontSendNotification);
+    /** Whether a press or a wheel over the name may act: not while the name,
+        the patch list or any ancestor is disabled (a rename or a patch change
+        must not start while a dialog or a transfer holds the selector). */
+    bool nameAcceptsInput() const;
 
     juce::MessageListener* mainListener;
-    std::array<std::array<juce::String, patchesPerBank>, numBanks> names;
+
+    // Declared before the children, one of which draws through it.
+    juce::userLookAndFeel_toggleButton2 toggleLookAndFeel;
+
+    /** What the name label and the number label show (the name label may
+        add the mark). */
+    juce::String nameText;
+    juce::String numberText;
+
+    /** The wheel over the name: one step per event, a repeated time stamp ignored. */
+    WheelStep wheelStep;
+
+    std::unique_ptr<juce::Label> prevLabel;
+    std::unique_ptr<juce::Label> nextLabel;
+    std::unique_ptr<juce::Label> bankLabel;
+    std::unique_ptr<CustomComboBox> patchCombo;
+    std::unique_ptr<juce::Label> patchNumberLabel;
+    std::unique_ptr<juce::ImageButton> prevButton;
+    std::unique_ptr<juce::ImageButton> nextButton;
+    std::unique_ptr<juce::Label> categoryLabel;
+    std::unique_ptr<juce::ToggleButton> filterToggle;
+    std::unique_ptr<juce::TextButton> editButton;
+    std::unique_ptr<juce::Label> nameLabel;
+    std::unique_ptr<CustomComboBox> bankCombo;
+    std::unique_ptr<CustomComboBox> categoryCombo;
+    std::unique_ptr<juce::TextButton> savePatchButton;
+    std::unique_ptr<juce::Label> filterTitleLabel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (patchSelector)
 };

@@ -149,7 +149,7 @@ TEST_F (MainWindowControls, InitSoundLoadsTheInitPatchIntoTheCurrentSlotAndMarks
     const auto& selector = editor->getPatchSelector();
     EXPECT_TRUE (selector.modifiedFlag);
     EXPECT_EQ (selector.modifiedBank, 2);
-    EXPECT_EQ (selector.modifiedNumber, 5);
+    EXPECT_EQ (selector.modifiedPatch, 5);
 }
 
 TEST_F (MainWindowControls, TheConnectionIndicatorShowsEachPictureAtItsOpacity)

@@ -54,7 +54,7 @@ TEST_F (PatchStore, SelectionInTheEditorEchoesThePatchInParameterOrder)
     const std::vector<std::pair<int, int>> expected {
         { 2, 1 }, { 3, 5 },                 // the slot first
         { 0, 1 }, { 1, 33 }, { 24, 0x0B }, { 27, 70 }, { 36, 0 }, { 172, 5 }, { 176, 127 },
-        { 226, 1 }, { 226, 0 },             // the echoes' modified mark, then its clearing
+        { 226, 0 },                         // the echoes mark nothing; the clearing goes out
     };
     EXPECT_EQ (parameterChangesSent(), expected);
 
@@ -90,7 +90,7 @@ TEST_F (PatchStore, SelectionWithoutEchoSendsAndPostsNothing)
     EXPECT_EQ (glideTime.getValue(), 99.0);
     EXPECT_EQ (access->editBuffer()[P_BANK], 2);
     EXPECT_EQ (access->editBuffer()[P_PATCH], 9);
-    EXPECT_TRUE (editor->getPatchSelector().showModified);
+    EXPECT_TRUE (editor->getPatchSelector().showModifiedMark);
 }
 
 TEST_F (PatchStore, InitPatchKeepsSlotAndNameAndSendsNoSlotChange)
@@ -139,7 +139,7 @@ TEST_F (PatchStore, IncompleteStoreIsNeverReadAndNeverReportsModified)
 TEST_F (PatchStore, ModifiedPatchWaitsForTheSaveDialogAndCancelSelects)
 {
     access->patchModified() = true;
-    editor->getPatchSelector().editedName = "Renamed";
+    editor->getPatchSelector().currentName = "Renamed";
     handle (MSG_PATCH_RENAMED);
     editor->getPatchSelector().setPatchName (0, 0, "Original");
 
@@ -181,13 +181,13 @@ TEST_F (PatchStore, AllStoredNamesReachTheLists)
     for (int j = 0; j < kNameLength; ++j)
         setStoreValue (2, 100, P_NAME_0 + j, (uint8_t) name[j]);
     editor->updateAllPatchNames();
-    EXPECT_EQ (editor->getPatchSelector().getPatchName (2, 100), "Bass 1");
-    EXPECT_EQ (editor->getPatchSelector().getPatchName (0, 0), "Init      ");
+    EXPECT_EQ (editor->getPatchSelector().patchNames[2][100], "Bass 1");
+    EXPECT_EQ (editor->getPatchSelector().patchNames[0][0], "Init      ");
 }
 
 TEST_F (PatchStore, RenameStoresBlankPaddedSevenBitName)
 {
-    editor->getPatchSelector().editedName = "Pad";
+    editor->getPatchSelector().currentName = "Pad";
     handle (MSG_PATCH_RENAMED);
 
     const int expected[] = { 80, 97, 100, 32, 32, 32, 32, 32, 32, 32 };

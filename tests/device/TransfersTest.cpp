@@ -256,7 +256,7 @@ TEST_F (Transfers, FileDialogSavesAndLoadsByTheChosenScope)
 {
     auto& selector = editor->getPatchSelector();
     selector.currentBank = 2;
-    selector.currentNumber = 9;
+    selector.currentPatch = 9;
 
     access->fileDialogChoice() = 0;
     editor->savePatchesToDevice();
@@ -327,12 +327,12 @@ TEST_F (Transfers, TheSelectorsFilterTakesTheManagersCategories)
     const int32_t members[] = { 0x0005, 0x0311, 0x0400 /* not a patch code */, 0x0001, -1 };
     manager.setCategoryMembers (2, members);
 
-    selector.categoryCombo.setSelectedItemIndex (2, juce::dontSendNotification);
+    selector.getCategoryCombo().setSelectedItemIndex (2, juce::dontSendNotification);
     editor->refreshCategoryFilter();
 
-    EXPECT_EQ (selector.categoryCombo.getNumItems(), manager.getNumCategories());
-    EXPECT_EQ (selector.categoryCombo.getItemText (2), manager.getCategoryName (2));
-    EXPECT_EQ (selector.categoryCombo.getSelectedItemIndex(), 2);
+    EXPECT_EQ (selector.getCategoryCombo().getNumItems(), manager.getNumCategories());
+    EXPECT_EQ (selector.getCategoryCombo().getItemText (2), manager.getCategoryName (2));
+    EXPECT_EQ (selector.getCategoryCombo().getSelectedItemIndex(), 2);
     EXPECT_EQ (selector.filterMembers[0], 0x0005);
     EXPECT_EQ (selector.filterMembers[1], 0x0311);
     EXPECT_EQ (selector.filterMembers[2], -1) << "the copy stops at the first code that is not a patch";

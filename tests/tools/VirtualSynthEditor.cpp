@@ -1,12 +1,14 @@
 // The real editor window on a virtual synthesizer, to watch it find the
 // device and load everything (for example under Xvfb).
 //
-//   VirtualSynthEditor [--pace MS] [--tab NAME] [--snapshot FILE.png]
+//   VirtualSynthEditor [--pace MS] [--tab NAME] [--snapshot FILE.png] [--filter]
 //
 // --pace     milliseconds between two answers of the synthesizer (default 2;
 //            0 answers at once)
 // --tab      after the load, shows the page of that tab ("MOD", "MACRO", ...)
 // --snapshot after the load, writes a picture of the window and quits
+// --filter   after the load, switches the patch selector's category filter on
+//            as a click would (before the snapshot)
 //
 // The synthesizer's first patch carries a few modulation links and its macro
 // block a few assignments, so that the MOD and MACRO pages show them.
@@ -14,6 +16,7 @@
 #include "app/JuceDialogService.h"
 #include "app/MainContentComponent.h"
 #include "device/PatchRecord.h"
+#include "library/patchSelector.h"
 #include "support/VirtualSynth.h"
 #include "widgets/CMidiEventTableList.h"
 
@@ -69,8 +72,10 @@ void giveModulationAndMacros (VirtualSynth& synth)
 class SynthClock : public juce::Timer
 {
 public:
-    SynthClock (VirtualSynth& s, MainContentComponent& e, int paceMs, juce::String tabToShow, juce::File snapshotFile)
-        : synth (s), editor (e), pace (paceMs), tab (std::move (tabToShow)), snapshot (std::move (snapshotFile))
+    SynthClock (VirtualSynth& s, MainContentComponent& e, int paceMs, juce::String tabToShow, juce::File snapshotFile,
+                bool filter)
+        : synth (s), editor (e), pace (paceMs), tab (std::move (tabToShow)), snapshot (std::move (snapshotFile)),
+          filterAfterLoad (filter)
     {
         synth.holdReplies (pace > 0);
         startTimer (juce::jmax (1, pace));
@@ -94,6 +99,12 @@ public:
             if (index >= 0)
                 tabs.setCurrentTabIndex (index);
             tab.clear();
+        }
+
+        if (filterAfterLoad && loadFinished())
+        {
+            filterAfterLoad = false;
+            editor.getPatchSelector().getFilterToggle().triggerClick();
         }
 
         if (snapshot != juce::File() && loadFinished())
@@ -127,6 +138,7 @@ private:
     int pace;
     juce::String tab;
     juce::File snapshot;
+    bool filterAfterLoad;
     juce::uint32 lastKeepAlive = 0;
     int settleTicks = 0;
 };
@@ -161,6 +173,7 @@ public:
         int pace = 2;
         juce::String tab;
         juce::File snapshot;
+        const bool filter = args.contains ("--filter");
         for (int i = 0; i + 1 < args.size(); ++i)
         {
             if (args[i] == "--pace")
@@ -178,7 +191,7 @@ public:
         auto editor = std::make_unique<MainContentComponent> (EditorServices { *synth, dialogs });
         auto* editorPtr = editor.get();
         window = std::make_unique<EditorWindow> (std::move (editor));
-        clock = std::make_unique<SynthClock> (*synth, *editorPtr, pace, tab, snapshot);
+        clock = std::make_unique<SynthClock> (*synth, *editorPtr, pace, tab, snapshot, filter);
     }
 
     void shutdown() override

@@ -1,0 +1,375 @@
+// The patch selector inside the real main component: on scripted ports and
+// against the virtual synthesizer.
+
+#include "device/DeviceLinkTestFixture.h"
+#include "device/PatchEditorFixture.h"
+
+#include "library/category_manage.h"
+#include "library/saveLoadFileDialog.h"
+#include "library/patchSelector.h"
+#include "widgets/WidgetTestSupport.h"
+
+namespace
+{
+using namespace tolvek::test;
+
+juce::String storedName (MainContentComponent& editor, int bank, int number)
+{
+    return patchNameFromValues (editor.getPatchStore().getRawDataPointer() + patchStoreIndex (bank, number));
+}
+
+/** Opens the name editor with a press, types a name and presses Return. */
+void renameInSelector (patchSelector& selector, const juce::String& newName)
+{
+    auto& label = selector.getNameLabel();
+    selector.mouseDown (mouseEventOn (label, 1234));
+    auto* editor = label.getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    editor->selectAll();
+    editor->insertTextAtCaret (newName);
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+}
+
+//==============================================================================
+class SelectorInEditor : public EditorFixture
+{
+};
+
+TEST_F (SelectorInEditor, TheFirstPollWithoutADeviceEnablesTheSelectorOnTheStoresNames)
+{
+    makeEditor();
+    auto& selector = editor->getPatchSelector();
+    EXPECT_FALSE (selector.getNameLabel().isEnabled());
+
+    editor->timerCallback (TIMER_CONNECT_POLL);
+    drainMessages();
+
+    for (juce::Component* c : { (juce::Component*) &selector.getNameLabel(), (juce::Component*) &selector.getPatchCombo(),
+                                (juce::Component*) &selector.getBankCombo(), (juce::Component*) &selector.getFilterToggle(),
+                                (juce::Component*) &selector.getNextButton(), (juce::Component*) &selector.getEditButton() })
+        EXPECT_TRUE (c->isEnabled());
+    EXPECT_FALSE (selector.getPrevButton().isEnabled()) << "001 is the first";
+
+    EXPECT_EQ (selector.getPatchNumberLabel().getText(), "001");
+    EXPECT_EQ (selector.getBankLabel().getText(), "BANK A");
+    EXPECT_EQ (selector.getNameLabel().getText(), storedName (*editor, 0, 0));
+    EXPECT_EQ (selector.getPatchCombo().getItemText (99), "100 " + storedName (*editor, 0, 99));
+    EXPECT_EQ (selector.patchNames[3][127], storedName (*editor, 3, 127));
+    EXPECT_TRUE (ports.sentBytes().empty());
+}
+
+TEST_F (SelectorInEditor, APressOnTheNameInTheWindowOpensTheFilteredEditor)
+{
+    makeEditor();
+    editor->timerCallback (TIMER_CONNECT_POLL);
+    juce::DocumentWindow window ("Tolvek Editor", juce::Colours::white, juce::DocumentWindow::closeButton);
+    window.setUsingNativeTitleBar (true);
+    window.setContentNonOwned (editor.get(), true);
+    window.setTopLeftPosition (0, 0);
+    window.addToDesktop();
+    window.setVisible (true);
+    drainMessages (2);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    // Press and release over the name as the window system reports them.
+    auto& selector = editor->getPatchSelector();
+    auto& label = selector.getNameLabel();
+    const auto where = peer->globalToLocal (label.localPointToGlobal (label.getLocalBounds().getCentre()).toFloat());
+    const auto source = juce::MouseInputSource::InputSourceType::mouse;
+    const auto time = (juce::int64) juce::Time::getMillisecondCounter();
+    peer->handleMouseEvent (source, where, {}, juce::MouseInputSource::defaultPressure, 0.0f, time);
+    peer->handleMouseEvent (source, where, juce::ModifierKeys::leftButtonModifier,
+                            juce::MouseInputSource::defaultPressure, 0.0f, time + 10);
+    peer->handleMouseEvent (source, where, {}, juce::MouseInputSource::defaultPressure, 0.0f, time + 20);
+
+    EXPECT_TRUE (selector.nameEditing);
+    auto* nameEditor = label.getCurrentTextEditor();
+    ASSERT_NE (nameEditor, nullptr);
+    nameEditor->selectAll();
+    nameEditor->insertTextAtCaret ("Long name with *");
+    EXPECT_EQ (nameEditor->getText(), "Long name ");
+
+    label.hideEditor (true);
+    window.removeFromDesktop();
+    window.clearContentComponent();
+}
+
+//==============================================================================
+class SelectorOnPorts : public PatchEditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        keepPageBindings = true;
+        PatchEditorFixture::SetUp();
+        editor->getPatchSelector().setControlsEnabled (true);
+        editor->updateAllPatchNames();
+        editor->selectPatch (0, 0);
+        drainMessages();
+        ports.clearSent();
+    }
+
+    patchSelector& selector() { return editor->getPatchSelector(); }
+
+    std::vector<int> modifiedFlagsSent()
+    {
+        std::vector<int> values;
+        for (const auto& [parameter, value] : parameterChangesSent())
+            if (parameter == kPseudoModified)
+                values.push_back (value);
+        return values;
+    }
+};
+
+TEST_F (SelectorOnPorts, ASelectionInTheEditorShowsNoMarkDuringItsEchoes)
+{
+    setStoreValue (0, 6, P_GLIDE_TIME, 21);
+
+    // The selector shows the choice at once and posts it; handled here
+    // directly, so that its echoes wait in the queue.
+    selector().selectPatch (0, 6);
+    handle (MSG_SELECT_PATCH, 0, 6);
+    EXPECT_EQ (access->currentProgram(), 6);
+    EXPECT_EQ (access->editBuffer()[P_GLIDE_TIME], 21);
+    EXPECT_FALSE (selector().showModifiedMark);
+
+    handle (MSG_PATCH_PARAM, P_GLIDE_TIME, 21); // one echo, as it arrives
+    EXPECT_TRUE (selector().modifiedFlag);
+    EXPECT_FALSE (selector().getNameLabel().getText().endsWithChar ('*'));
+
+    drainMessages();
+    EXPECT_EQ (modifiedFlagsSent(), std::vector<int> { 0 });
+    EXPECT_FALSE (selector().modifiedFlag);
+    EXPECT_FALSE (selector().getNameLabel().getText().endsWithChar ('*'));
+    EXPECT_EQ (selector().getNameLabel().getText(), storedName (*editor, 0, 6));
+
+    // An edit afterwards shows the mark and sends it.
+    ports.clearSent();
+    handle (MSG_PATCH_PARAM, P_GLIDE_TIME, 40);
+    drainMessages();
+    EXPECT_EQ (modifiedFlagsSent(), std::vector<int> { 1 });
+    EXPECT_TRUE (selector().getNameLabel().getText().endsWithChar ('*'));
+}
+
+TEST_F (SelectorOnPorts, ARenameGoesIntoTheEditBufferAndToTheDevice)
+{
+    renameInSelector (selector(), "Bass 1");
+    drainMessages();
+
+    EXPECT_EQ (patchNameFromValues (access->editBuffer().data()), "Bass 1    ");
+    EXPECT_TRUE (access->patchModified());
+    EXPECT_TRUE (access->nameEdited());
+    EXPECT_EQ (selector().getNameLabel().getText(), "Bass 1*");
+    const auto bytes = sent();
+    ASSERT_EQ (bytes.size(), 1u);
+    EXPECT_EQ (bytes[0][7], 0x05); // the patch name message
+}
+
+TEST_F (SelectorOnPorts, AProgramChangeOnTheDeviceDropsAPendingRename)
+{
+    renameInSelector (selector(), "Lead 7");
+    drainMessages();
+    ASSERT_TRUE (selector().renamePending);
+
+    handle (MSG_IN_CONTROLLER, 1, 0, 1); // bank select B
+    handle (MSG_IN_PROGRAM_CHANGE, 1, 30);
+    drainMessages();
+
+    EXPECT_EQ (selector().currentBank, 1);
+    EXPECT_EQ (selector().currentPatch, 30);
+    EXPECT_FALSE (selector().renamePending);
+    EXPECT_FALSE (selector().modifiedFlag);
+    EXPECT_FALSE (access->nameEdited());
+    EXPECT_FALSE (access->patchModified());
+    EXPECT_EQ (selector().getPatchNumberLabel().getText(), "031");
+    EXPECT_EQ (selector().getNameLabel().getText(), storedName (*editor, 1, 30));
+
+    // The next choice asks nothing: no unsaved edits are left.
+    selector().getNextButton().triggerClick();
+    drainMessages();
+    EXPECT_FALSE (editor->getFileDialog().isVisible());
+    EXPECT_EQ (access->currentProgram(), 31);
+}
+
+TEST_F (SelectorOnPorts, TheFilterSwitchAndACategoryChoiceFillTheFilterView)
+{
+    auto& manager = editor->getCategoryManager();
+    const int32_t first[] = { 0x0003, 0x0000, -1 };
+    const int32_t second[] = { 0x0105, 0x0480 /* no slot: the list ends */, 0x0002, -1 };
+    for (int i = 0; i < 2; ++i)
+        manager.addCategory();
+    manager.setCategoryName (0, "Basses");
+    manager.setCategoryName (1, "Pads");
+    manager.setCategoryMembers (0, first);
+    manager.setCategoryMembers (1, second);
+
+    selector().getFilterToggle().triggerClick();
+    drainMessages();
+
+    auto& categories = selector().getCategoryCombo();
+    ASSERT_EQ (categories.getNumItems(), 2);
+    EXPECT_EQ (categories.getItemText (1), "Pads");
+    EXPECT_EQ (selector().getCategoryLabel().getText(), "Basses");
+    auto& list = selector().getPatchCombo();
+    ASSERT_EQ (list.getNumItems(), 2);
+    EXPECT_EQ (list.getItemText (0), "A004 " + storedName (*editor, 0, 3));
+    EXPECT_EQ (list.getSelectedItemIndex(), 1) << "A001, in view, is a member";
+    EXPECT_EQ (selector().getNameLabel().getText(), "A001 " + storedName (*editor, 0, 0));
+    EXPECT_FALSE (selector().getNextButton().isEnabled());
+    EXPECT_EQ (parameterChangesSent(), (std::vector<std::pair<int, int>> { { kPseudoFilterSwitch, 1 } }));
+
+    // A category without the slot in view: nothing selected, both steps open.
+    ports.clearSent();
+    categories.setSelectedItemIndex (1, juce::sendNotificationSync);
+    drainMessages();
+    EXPECT_EQ (parameterChangesSent(), (std::vector<std::pair<int, int>> { { kPseudoFilterCategory, 1 } }));
+    ASSERT_EQ (list.getNumItems(), 1);
+    EXPECT_EQ (list.getItemText (0), "B006 " + storedName (*editor, 1, 5));
+    EXPECT_EQ (list.getSelectedItemIndex(), -1);
+    EXPECT_TRUE (selector().getPrevButton().isEnabled());
+    EXPECT_TRUE (selector().getNextButton().isEnabled());
+
+    // Back to the first category: the member in view is chosen again.
+    ports.clearSent();
+    categories.setSelectedItemIndex (0, juce::sendNotificationSync);
+    drainMessages();
+    EXPECT_EQ (list.getSelectedItemIndex(), 1);
+    const auto changes = parameterChangesSent();
+    EXPECT_EQ (changes.front(), std::make_pair (kPseudoFilterCategory, 0));
+    EXPECT_NE (std::find (changes.begin(), changes.end(), std::make_pair ((int) P_BANK, 0)), changes.end())
+        << "the slot was loaded and sent again";
+}
+
+TEST_F (SelectorOnPorts, ACategoryListWithoutSelectionStaysWithoutOne)
+{
+    auto& manager = editor->getCategoryManager();
+    editor->refreshCategoryFilter(); // no categories: the list empties
+    EXPECT_EQ (selector().getCategoryCombo().getNumItems(), 0);
+
+    manager.addCategory();
+    manager.setCategoryName (0, "Leads");
+    editor->refreshCategoryFilter();
+    EXPECT_EQ (selector().getCategoryCombo().getNumItems(), 1);
+    EXPECT_EQ (selector().getCategoryCombo().getSelectedItemIndex(), -1);
+}
+
+//==============================================================================
+class SelectorOnDevice : public DeviceLinkTest
+{
+protected:
+    patchSelector& selector() { return editor->getPatchSelector(); }
+
+    /** The device reports a parameter change of its own. */
+    void deviceParameter (int parameter, int value)
+    {
+        synth.sendUnasked (VirtualSynth::frame ({ 0x02, 0x09, parameter >> 7, parameter & 127, value >> 7, value & 127, 0x00 }));
+        pump();
+    }
+
+    /** The pseudo-parameters the device received. */
+    int pseudoParametersReceived()
+    {
+        int count = 0;
+        for (const auto& r : synth.received)
+            if (r.bytes.size() == 14 && r.bytes[7] == 0x09 && r.bytes[8] == 1 && r.bytes[9] >= 0x60)
+                ++count;
+        return count;
+    }
+};
+
+TEST_F (SelectorOnDevice, ChoosingB005LoadsItAndEchoesItToTheDevice)
+{
+    connect();
+    ASSERT_EQ (selector().getPatchNumberLabel().getText(), "001");
+    synth.clearReceived();
+
+    selector().getBankCombo().setSelectedItemIndex (1, juce::sendNotificationSync);
+    pump();
+    selector().getPatchCombo().setSelectedItemIndex (4, juce::sendNotificationSync);
+    pump();
+
+    // The echo rebuilds two parameters from the pages that show their bits.
+    const auto rebuiltFromPages = [] (int p) { return p == P_TEMPO_SYNC_BITS || p == P_FX3_SPEED_TIME_L; };
+
+    const auto& store = editor->getPatchStore();
+    for (int p = 0; p < MainContentComponent::patchSize; ++p)
+        if (! rebuiltFromPages (p))
+            ASSERT_EQ (access->editBuffer()[(size_t) p], store[patchStoreIndex (1, 4) + p]) << "parameter " << p;
+    EXPECT_EQ (access->currentBank(), 1);
+    EXPECT_EQ (access->currentProgram(), 4);
+
+    // The device now plays slot B005: every parameter that went out carries
+    // that slot's value.
+    const auto& devicePatch = synth.patches[1][4];
+    EXPECT_EQ (synth.editBuffer[2], 1);
+    EXPECT_EQ (synth.editBuffer[3], 4);
+    int echoed = 0;
+    for (const auto& r : synth.received)
+        if (r.bytes.size() == 14 && r.bytes[7] == 0x09)
+            if (const int p = r.bytes[8] * 128 + r.bytes[9]; p < VirtualSynth::patchBytes && ! rebuiltFromPages (p))
+            {
+                EXPECT_EQ (synth.editBuffer[(size_t) p], devicePatch[(size_t) p]) << "parameter " << p;
+                ++echoed;
+            }
+    EXPECT_GT (echoed, 50);
+
+    EXPECT_EQ (selector().getPatchNumberLabel().getText(), "005");
+    EXPECT_EQ (selector().getNameLabel().getText(), "B-005     ");
+    EXPECT_FALSE (selector().modifiedFlag);
+}
+
+TEST_F (SelectorOnDevice, APatchChosenOnTheDeviceShowsItsSlotAndClearsTheMarkAndARename)
+{
+    connect();
+    renameInSelector (selector(), "Bass 1");
+    pump();
+    ASSERT_EQ (selector().getNameLabel().getText(), "Bass 1*");
+    ASSERT_EQ (synth.countReceived (VirtualSynth::Request::patchName), 1);
+
+    synth.choosePatchOnDevice (2, 10);
+    pump();
+
+    EXPECT_EQ (selector().currentBank, 2);
+    EXPECT_EQ (selector().currentPatch, 10);
+    EXPECT_EQ (selector().getBankLabel().getText(), "BANK C");
+    EXPECT_EQ (selector().getPatchNumberLabel().getText(), "011");
+    EXPECT_EQ (selector().getNameLabel().getText(), "C-011     ");
+    EXPECT_FALSE (selector().renamePending);
+    EXPECT_FALSE (selector().modifiedFlag);
+    EXPECT_FALSE (selector().nameEditing);
+    EXPECT_FALSE (access->nameEdited());
+    EXPECT_FALSE (access->patchModified());
+    EXPECT_EQ (access->editBuffer()[P_PATCH], 10);
+}
+
+TEST_F (SelectorOnDevice, TheDevicesFilterSwitchAndCategoryAreShownNotSentBack)
+{
+    connect();
+    ASSERT_EQ (selector().getCategoryCombo().getNumItems(), 4);
+    synth.clearReceived();
+
+    deviceParameter (kPseudoFilterSwitch, 1);
+    EXPECT_TRUE (selector().isFilterEnabled());
+    auto& list = selector().getPatchCombo();
+    ASSERT_EQ (list.getNumItems(), 1); // category 0 holds A001
+    EXPECT_EQ (list.getSelectedItemIndex(), 0);
+    EXPECT_EQ (selector().getNameLabel().getText(), "A001 A-001     ");
+
+    deviceParameter (kPseudoFilterCategory, 2);
+    EXPECT_EQ (selector().getCategoryCombo().getSelectedItemIndex(), 2);
+    EXPECT_EQ (selector().getCategoryLabel().getText(), "Category 2");
+    ASSERT_EQ (list.getNumItems(), 3);
+    EXPECT_EQ (list.getItemText (1), "B006 B-006     ");
+
+    deviceParameter (kPseudoFilterCategory, 9); // no such category
+    EXPECT_EQ (selector().getCategoryCombo().getSelectedItemIndex(), 2);
+
+    deviceParameter (kPseudoFilterSwitch, 0);
+    EXPECT_FALSE (selector().isFilterEnabled());
+    EXPECT_EQ (list.getNumItems(), 128);
+    EXPECT_EQ (selector().getPatchNumberLabel().getText(), "001");
+
+    EXPECT_EQ (pseudoParametersReceived(), 0);
+}
+} // namespace
