@@ -1,11 +1,14 @@
 // The real editor window on a virtual synthesizer, to watch it find the
 // device and load everything (for example under Xvfb).
 //
-//   VirtualSynthEditor [--pace MS] [--snapshot FILE.png]
+//   VirtualSynthEditor [--pace MS] [--snapshot FILE.png] [--tab NAME] [--param P=V ...]
 //
 // --pace     milliseconds between two answers of the synthesizer (default 2;
 //            0 answers at once)
 // --snapshot after the load, writes a picture of the window and quits
+// --tab      shows the page of that tab ("OSC", "AUX", ...) from the start
+// --param    sets parameter P of the synthesizer's current patch (A 001) to V
+//            before the editor starts; may be repeated
 
 #include "app/JuceDialogService.h"
 #include "app/MainContentComponent.h"
@@ -104,18 +107,31 @@ public:
         const auto args = juce::StringArray::fromTokens (commandLine, true);
         int pace = 2;
         juce::File snapshot;
+        juce::String tab;
+        std::vector<std::pair<int, int>> parameters;
         for (int i = 0; i + 1 < args.size(); ++i)
         {
             if (args[i] == "--pace")
                 pace = args[i + 1].getIntValue();
             else if (args[i] == "--snapshot")
                 snapshot = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1].unquoted());
+            else if (args[i] == "--tab")
+                tab = args[i + 1].unquoted();
+            else if (args[i] == "--param")
+                parameters.emplace_back (args[i + 1].upToFirstOccurrenceOf ("=", false, false).getIntValue(),
+                                         args[i + 1].fromFirstOccurrenceOf ("=", false, false).getIntValue());
         }
 
         synth = std::make_unique<VirtualSynth>();
+        for (const auto& [parameter, value] : parameters)
+            if (juce::isPositiveAndBelow (parameter, VirtualSynth::patchBytes))
+                synth->patches[0][0][(size_t) parameter] = (uint8_t) (value & 0x7F);
         synth->choosePatchOnDevice (0, 0);
         synth->dropHeld();
         auto editor = std::make_unique<MainContentComponent> (EditorServices { *synth, dialogs });
+        auto& tabs = editor->getPageTabs();
+        if (tab.isNotEmpty() && tabs.getTabNames().contains (tab))
+            tabs.setCurrentTabIndex (tabs.getTabNames().indexOf (tab));
         auto* editorPtr = editor.get();
         window = std::make_unique<EditorWindow> (std::move (editor));
         clock = std::make_unique<SynthClock> (*synth, *editorPtr, pace, snapshot);
