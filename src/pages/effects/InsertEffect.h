@@ -94,7 +94,6 @@ public:
     juce::Slider& getTempoSlider() noexcept;
     juce::ToggleButton& getClockToggle() noexcept { return *clockToggle; }
     juce::ToggleButton& getRoutingToggle (int i) noexcept { return *routingToggles[(size_t) juce::jlimit (0, 3, i)]; }
-    juce::ToggleButton& getFx3TempoSyncToggle() noexcept { return *fx3TempoSyncToggle; }
 
     /** The knob values remembered per effect type and sub-type. */
     const TypeValueStore& getTypeValueStore() const noexcept { return typeValueStore; }
