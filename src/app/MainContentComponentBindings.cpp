@@ -217,6 +217,8 @@ void MainContentComponent::showPatchInControls()
             {
                 for (size_t k = 0; k < toggles.size(); ++k)
                     setToggle (toggles[k], ((v >> k) & 1) != 0);
+                if (p == P_ARP_SYNC_BIPOLAR)
+                    auxPage->getTempoSlider().setEnabled ((v & 2) == 0); // a synced arpeggiator follows the clock
                 echo (p, v); // mask 0: the whole value goes out
             }
             else if (p == P_ARP_LATCH)

@@ -10,6 +10,7 @@ enum MessageCode : int32_t
     MSG_SELECT_PATCH             = 0x8008,
     MSG_VERSION_RECEIVED         = 0x8009,
     MSG_GLOBAL_PARAM             = 0x800A,
+    MSG_FX_SYNC_FLAG             = 0x800C,
     MSG_RATE_MODES               = 0x800D,
     MSG_SYNTH_SYSEX              = 0x800F,
     MSG_LOADER_SYSEX             = 0x8010,

@@ -280,6 +280,7 @@ void MainContentComponent::applyDeviceParameter (int parameter, int value)
                 toggles[0]->setToggleState ((value & 1) != 0, juce::dontSendNotification);
             if (toggles.size() > 1)
                 toggles[1]->setToggleState ((value & 2) != 0, juce::dontSendNotification);
+            auxPage->getTempoSlider().setEnabled ((value & 2) == 0);
             break;
         }
 

@@ -2,6 +2,7 @@
 
 #include "library/patchSelector.h"
 #include "library/saveLoadFileDialog.h"
+#include "pages/effects/InsertEffect.h"
 #include "widgets/CMidiEventTableList.h"
 
 using namespace tolvek::test;
@@ -73,6 +74,7 @@ TEST_F (Dispatcher, SettingsChangesGoOutAsSingleValues)
         { MSG_REAL_WAVE_SENSE, 64, 0, 0, { framed ({ 0x7C, 64, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF7 }) } },
         { MSG_SEND_TOUCH_CURVE, 5, 0, 0, {} },
     };
+    editor->getAuxPage().setClockRunning (false); // the page starts with the clock running
     for (const auto& c : cases)
     {
         ports.clearSent();

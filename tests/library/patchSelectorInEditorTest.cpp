@@ -289,8 +289,11 @@ TEST_F (SelectorOnDevice, ChoosingB005LoadsItAndEchoesItToTheDevice)
     selector().getPatchCombo().setSelectedItemIndex (4, juce::sendNotificationSync);
     pump();
 
-    // The echo rebuilds two parameters from the pages that show their bits.
-    const auto rebuiltFromPages = [] (int p) { return p == P_TEMPO_SYNC_BITS || p == P_FX3_SPEED_TIME_L; };
+    // The echo rebuilds two parameters from the pages that show their bits,
+    // and the latch switch sends its value as off (0) or on (127).
+    const auto rebuiltFromPages = [] (int p) {
+        return p == P_ARP_LATCH;
+    };
 
     const auto& store = editor->getPatchStore();
     for (int p = 0; p < MainContentComponent::patchSize; ++p)

@@ -1,7 +1,7 @@
 // The real editor window on a virtual synthesizer, to watch it find the
 // device and load everything (for example under Xvfb).
 //
-//   VirtualSynthEditor [--pace MS] [--tab NAME] [--snapshot FILE.png] [--filter]
+//   VirtualSynthEditor [--pace MS] [--tab NAME] [--snapshot FILE.png] [--filter] [--param P=V ...]
 //
 // --pace     milliseconds between two answers of the synthesizer (default 2;
 //            0 answers at once)
@@ -9,6 +9,8 @@
 // --snapshot after the load, writes a picture of the window and quits
 // --filter   after the load, switches the patch selector's category filter on
 //            as a click would (before the snapshot)
+// --param    sets parameter P of the synthesizer's current patch (A 001) to V
+//            before the editor starts; may be repeated
 //
 // The synthesizer's first patch carries a few modulation links and its macro
 // block a few assignments, so that the MOD and MACRO pages show them.
@@ -174,6 +176,7 @@ public:
         juce::String tab;
         juce::File snapshot;
         const bool filter = args.contains ("--filter");
+        std::vector<std::pair<int, int>> parameters;
         for (int i = 0; i + 1 < args.size(); ++i)
         {
             if (args[i] == "--pace")
@@ -182,10 +185,16 @@ public:
                 tab = args[i + 1].unquoted();
             else if (args[i] == "--snapshot")
                 snapshot = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1].unquoted());
+            else if (args[i] == "--param")
+                parameters.emplace_back (args[i + 1].upToFirstOccurrenceOf ("=", false, false).getIntValue(),
+                                         args[i + 1].fromFirstOccurrenceOf ("=", false, false).getIntValue());
         }
 
         synth = std::make_unique<VirtualSynth>();
         giveModulationAndMacros (*synth);
+        for (const auto& [parameter, value] : parameters)
+            if (juce::isPositiveAndBelow (parameter, VirtualSynth::patchBytes))
+                synth->patches[0][0][(size_t) parameter] = (uint8_t) (value & 0x7F);
         synth->choosePatchOnDevice (0, 0);
         synth->dropHeld();
         auto editor = std::make_unique<MainContentComponent> (EditorServices { *synth, dialogs });

@@ -126,6 +126,14 @@ ImageButtonWithText* PageBuilder::makePicture (int x, int y, const juce::Image& 
     return button;
 }
 
+void PageBuilder::setListColours (juce::ComboBox& list)
+{
+    list.setColour (juce::ComboBox::backgroundColourId, palette::transparent);
+    list.setColour (juce::ComboBox::textColourId, palette::accentOrange);
+    list.setColour (juce::ComboBox::outlineColourId, palette::lineGrey);
+    list.setColour (juce::ComboBox::arrowColourId, palette::lineGrey);
+}
+
 sliderComboBox* PageBuilder::makeRateBox (juce::Rectangle<int> bounds)
 {
     return adopt (std::make_unique<sliderComboBox>(), bounds);

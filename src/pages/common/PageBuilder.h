@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,23 @@ public:
 
     /** Shows one picture for every state, scaled with its proportions kept. */
     static void showPicture (juce::ImageButton& button, const juce::Image& picture);
+
+    /** Appends the texts as items, numbering on from the list's last id
+        (ids 1, 2, 3 ... for an empty list, so that value = id - 1). */
+    template <typename Texts>
+    static void addItems (juce::ComboBox& list, const Texts& texts)
+    {
+        int id = list.getNumItems() + 1;
+        for (const char* text : texts)
+            list.addItem (TRANS (text), id++);
+    }
+    static void addItems (juce::ComboBox& list, std::initializer_list<const char*> texts)
+    {
+        addItems<std::initializer_list<const char*>> (list, texts);
+    }
+
+    /** The pages' list colours: no face, orange text, grey outline and arrow. */
+    static void setListColours (juce::ComboBox& list);
 
 private:
     void styleKnob (CSliderSpecial& knob, int minimum, int maximum);

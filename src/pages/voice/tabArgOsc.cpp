@@ -19,9 +19,7 @@ namespace
 {
 using palette::frameGrey;
 using palette::headerOrange;
-using palette::lineGrey;
 using palette::textGrey;
-const juce::Colour listOrange = palette::accentOrange;
 
 // Bits of parameter 24 (P_SYNC_KTRACK_GLIDE).
 constexpr int bitSync2 = 1;
@@ -390,12 +388,7 @@ tabArgOsc::tabArgOsc (juce::MessageListener* listener) : mainListener (listener)
     // Every list in the page's colours.
     for (auto* list : { lfoWaveLists[0], lfoWaveLists[1], lfoWaveLists[2], oscWaveLists[0], oscWaveLists[1],
                         oscWaveLists[2], filterTypeList, glideModeList, extSourceList })
-    {
-        list->setColour (juce::ComboBox::backgroundColourId, juce::Colour (0x00000000));
-        list->setColour (juce::ComboBox::textColourId, listOrange);
-        list->setColour (juce::ComboBox::outlineColourId, lineGrey);
-        list->setColour (juce::ComboBox::arrowColourId, lineGrey);
-    }
+        PageBuilder::setListColours (*list);
 
     // Controls that exist but are never shown.
     for (juce::Component* hidden : { (juce::Component*) bankKnob, (juce::Component*) patchKnob,
