@@ -581,6 +581,7 @@ void MainContentComponent::finishCategoryLoad()
 {
     categoryPending = false;
     stopTimer (TIMER_CATEGORY);
+    categoryManager->forgetKeptCategories();
     categoryManager->selectCategory (savedCategoryIndex);
     addReport ("Load CATEGORY OK!");
     refreshCategoryFilter();
