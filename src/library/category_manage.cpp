@@ -131,6 +131,7 @@ category_manage::category_manage (juce::MessageListener* ownerListener) : owner 
     for (int i = 0; i < kInitialCategories; ++i)
         categoryCombo->addItem (categoryNames[(size_t) i], i + 1);
     categoryCombo->addSeparator();
+    categoryCount = kInitialCategories;
 
     setCategoryMembers (0, categoryTable[0].data(), 128);
     initPatchNames();
@@ -226,7 +227,8 @@ void category_manage::buttonClicked (juce::Button* button)
 
 int category_manage::getNumCategories() const
 {
-    return categoryCombo->getNumItems();
+    // Counting the list's items walks its menu; the selector's filter asks often.
+    return categoryCount;
 }
 
 juce::String category_manage::getCategoryName (int index) const
@@ -338,6 +340,7 @@ void category_manage::refillCombo (int count)
     categoryCombo->clear (juce::dontSendNotification);
     for (int i = 0; i < count; ++i)
         categoryCombo->addItem (categoryNames[(size_t) i], i + 1);
+    categoryCount = count;
     categoryCombo->setEditableText (count > 0);
 }
 
@@ -353,6 +356,7 @@ void category_manage::clearCategoryCombo()
 {
     selectedCategory = 0;
     categoryCombo->clear (juce::dontSendNotification);
+    categoryCount = 0;
 }
 
 void category_manage::setCategoryName (int index, const juce::String& name)
@@ -396,6 +400,7 @@ void category_manage::addCategory()
     }
 
     categoryCombo->addItem (name, n + 1);
+    categoryCount = n + 1;
     categoryNames[(size_t) n] = name;
     categoryCombo->setEditableText (true);
     selectedCategory = n;

@@ -141,6 +141,8 @@ private:
     DraggableListBox allPatchesList { "new component" };
 
     int selectedCategory = 0;
+    /** Always the category list's number of items. */
+    int categoryCount = 0;
     std::array<CodeList, numCategories> categoryTable;
     std::array<CodeList, numCategories> snapshotTable;
     std::array<int32_t, numCategories> changedCategories;

@@ -88,12 +88,14 @@ protected:
         drainMessages (2);
     }
 
+    /** The category list's items; the count of categories must agree. */
     juce::StringArray comboItems()
     {
         juce::StringArray items;
         auto& combo = manager->getCategoryCombo();
         for (int i = 0; i < combo.getNumItems(); ++i)
             items.add (combo.getItemText (i));
+        EXPECT_EQ (manager->getNumCategories(), items.size());
         return items;
     }
 
@@ -444,10 +446,10 @@ TEST_F (CategoryManager, AFailedLoadGivesBackWhatWasHeldBeforeIt)
     }
     manager->keepCategoriesForLoad(); // a second start keeps the first copy
     drainMessages();
-    ASSERT_EQ (manager->getNumCategories(), 2);
+    ASSERT_EQ (comboItems(), juce::StringArray ({ "Loaded", "Loaded" }));
 
     ASSERT_TRUE (manager->restoreKeptCategories());
-    EXPECT_EQ (manager->getNumCategories(), 16);
+    EXPECT_EQ (comboItems().size(), 16);
     EXPECT_EQ (manager->getCategoryName (0), "Category 1");
     EXPECT_EQ (manager->getCategoryName (4), "Strings");
     EXPECT_EQ (manager->getCategoryMembers (1), range (0x100, 10));
