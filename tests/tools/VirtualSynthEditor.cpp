@@ -1,14 +1,19 @@
 // The real editor window on a virtual synthesizer, to watch it find the
 // device and load everything (for example under Xvfb).
 //
-//   VirtualSynthEditor [--pace MS] [--snapshot FILE.png]
+//   VirtualSynthEditor [--pace MS] [--snapshot FILE.png] [--categories]
 //
-// --pace     milliseconds between two answers of the synthesizer (default 2;
-//            0 answers at once)
-// --snapshot after the load, writes a picture of the window and quits
+// --pace       milliseconds between two answers of the synthesizer (default 2;
+//              0 answers at once)
+// --snapshot   after the load, writes a picture of the window and quits
+// --categories the synthesizer's patches carry the factory names, and the
+//              category manager is opened after the load
 
 #include "app/JuceDialogService.h"
 #include "app/MainContentComponent.h"
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+#include "library/FactoryPatchNames.h"
 #include "support/VirtualSynth.h"
 #include "widgets/CMidiEventTableList.h"
 
@@ -23,8 +28,8 @@ using tolvek::test::VirtualSynth;
 class SynthClock : public juce::Timer
 {
 public:
-    SynthClock (VirtualSynth& s, MainContentComponent& e, int paceMs, juce::File snapshotFile)
-        : synth (s), editor (e), pace (paceMs), snapshot (std::move (snapshotFile))
+    SynthClock (VirtualSynth& s, MainContentComponent& e, int paceMs, juce::File snapshotFile, bool openCategories)
+        : synth (s), editor (e), pace (paceMs), snapshot (std::move (snapshotFile)), categoriesToOpen (openCategories)
     {
         synth.holdReplies (pace > 0);
         startTimer (juce::jmax (1, pace));
@@ -39,6 +44,12 @@ public:
         {
             lastKeepAlive = now;
             synth.sendKeepAlive();
+        }
+
+        if (categoriesToOpen && loadFinished())
+        {
+            categoriesToOpen = false;
+            editor.postMessage (new CCustomMessage (MSG_TOGGLE_CATEGORY_MANAGER));
         }
 
         if (snapshot != juce::File() && loadFinished())
@@ -71,9 +82,23 @@ private:
     MainContentComponent& editor;
     int pace;
     juce::File snapshot;
+    bool categoriesToOpen;
     juce::uint32 lastKeepAlive = 0;
     int settleTicks = 0;
 };
+
+/** The names the user sees on a synthesizer fresh from the factory. */
+void giveFactoryNames (VirtualSynth& synth)
+{
+    for (int bank = 0; bank < VirtualSynth::numBanks; ++bank)
+        for (int number = 0; number < VirtualSynth::patchesPerBank; ++number)
+        {
+            const auto name = factoryPatchName (bank, number).paddedRight (' ', 10);
+            auto& patch = synth.patches[(size_t) bank][(size_t) number];
+            for (int k = 0; k < 10; ++k)
+                patch[(size_t) (178 + k)] = (uint8_t) name[k];
+        }
+}
 
 class EditorWindow : public juce::DocumentWindow
 {
@@ -104,6 +129,7 @@ public:
         const auto args = juce::StringArray::fromTokens (commandLine, true);
         int pace = 2;
         juce::File snapshot;
+        const bool categories = args.contains ("--categories");
         for (int i = 0; i + 1 < args.size(); ++i)
         {
             if (args[i] == "--pace")
@@ -113,12 +139,14 @@ public:
         }
 
         synth = std::make_unique<VirtualSynth>();
+        if (categories)
+            giveFactoryNames (*synth);
         synth->choosePatchOnDevice (0, 0);
         synth->dropHeld();
         auto editor = std::make_unique<MainContentComponent> (EditorServices { *synth, dialogs });
         auto* editorPtr = editor.get();
         window = std::make_unique<EditorWindow> (std::move (editor));
-        clock = std::make_unique<SynthClock> (*synth, *editorPtr, pace, snapshot);
+        clock = std::make_unique<SynthClock> (*synth, *editorPtr, pace, snapshot, categories);
     }
 
     void shutdown() override
