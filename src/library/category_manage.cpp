@@ -471,6 +471,9 @@ void category_manage::comboBoxChanged (juce::ComboBox* combo)
 
     if (const int id = categoryCombo->getSelectedId(); id != 0)
     {
+        // An edit in rows scrolled away from the first is not reported by
+        // the list, so it is kept here before another category is shown.
+        storeCurrentMembers();
         selectedCategory = id - 1;
         setCategoryMembers (selectedCategory, categoryTable[(size_t) selectedCategory].data(), 128);
         rebuildAllPatchesList();

@@ -304,6 +304,22 @@ TEST_F (CategoryManager, MinusOnTheOnlyMemberLeavesThePlaceholderAndGivesThePatc
     EXPECT_EQ (others().size(), 512u);
 }
 
+TEST_F (CategoryManager, AnEditFarDownTheMemberListIsKeptWhenAnotherCategoryIsChosen)
+{
+    setMembers (0, range (0x000, 64));
+    auto* far = row (manager->getMemberList(), 60);
+    ASSERT_NE (far, nullptr);
+    far->deleteButton.triggerClick();
+    drainMessages();
+
+    select (1);
+    select (0);
+    auto expected = range (0x000, 64);
+    expected.erase (expected.begin() + 60);
+    EXPECT_EQ (manager->getCategoryMembers (0), expected);
+    EXPECT_EQ (others(), allSlotsExcept (expected));
+}
+
 //==============================================================================
 // Sorting
 
