@@ -535,6 +535,12 @@ void category_manage::snapshotCategories()
 void category_manage::findChangedCategories()
 {
     changedCategories.fill (-1);
+
+    // While a load runs the device's list is being read: what the manager
+    // holds meanwhile (nothing, or part of it) must not be written back.
+    if (keptBeforeLoad.has_value())
+        return;
+
     const int count = getNumCategories();
     size_t found = 0;
 

@@ -53,7 +53,7 @@ public:
     /** Lists the categories to send since the snapshot: those in use whose
         name or members changed or that are new, and, when categories were
         deleted, the first slot no longer in use (sent unnamed, it ends the
-        device's list there). */
+        device's list there). Nothing while a load from the device runs. */
     void findChangedCategories();
     void selectCategory (int index);
     /** Empties the category list (a load from the device refills it); the

@@ -233,6 +233,25 @@ TEST_F (CategoryTransfers, ALoadThatFailsForGoodGivesBackTheCategoriesHeldBefore
     }
 }
 
+TEST_F (CategoryTransfers, ClosingWhileALoadRunsSendsNothing)
+{
+    open();
+    select (3);
+    type ("Edited");
+    synth.staySilentOn (Request::category, 2, 6);
+    click (manager->getLoadButton());
+    ASSERT_TRUE (access->categoryPending());
+
+    click (manager->getExitButton());
+    EXPECT_TRUE (sentSlots().empty());
+
+    for (int i = 0; i < 6; ++i)
+        fire (TIMER_CATEGORY);
+    EXPECT_EQ (manager->getNumCategories(), 16);
+    EXPECT_EQ (manager->getCategoryName (3), "Edited");
+    EXPECT_TRUE (sentSlots().empty());
+}
+
 TEST_F (CategoryTransfers, ACategoryStepOfTheWholeLoadThatFailsGivesThemBackToo)
 {
     const auto before = held();
