@@ -475,7 +475,7 @@ void MainContentComponent::markVelocityOnCurve (int note, int velocity)
 void MainContentComponent::copyFilterCategoryMembers()
 {
     const int n = categoryManager->getNumCategories();
-    const int c = patchSelectorPanel->getCategoryCombo().getSelectedItemIndex();
+    const int c = patchSelectorPanel->getSelectedCategory();
     if (n == 0 || c < 0 || c >= n)
         return;
 

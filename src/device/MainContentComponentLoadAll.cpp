@@ -179,6 +179,9 @@ void MainContentComponent::sendTimedRequest (int timerId)
 void MainContentComponent::startCategoryLoad()
 {
     categoryIndex = 0;
+    // What the manager holds comes back if the load fails for good: left
+    // empty, its next "Save+Write" would erase every category on the device.
+    categoryManager->keepCategoriesForLoad();
     categoryManager->clearCategoryCombo();
     sendTimedRequest (TIMER_CATEGORY);
 }
@@ -242,6 +245,12 @@ void MainContentComponent::loadStepTimedOut (int timerId)
     // The step gives up.
     pending = false;
 
+    if (timerId == TIMER_CATEGORY)
+    {
+        categoryManager->restoreKeptCategories();
+        refreshCategoryFilter();
+    }
+
     if (timerId == TIMER_VERSION)
     {
         addReport ("Load version fail! Ignore");
@@ -277,9 +286,4 @@ void MainContentComponent::loadStepTimedOut (int timerId)
     }
 
     addReport (step->retryReport);
-    if (timerId == TIMER_CATEGORY)
-    {
-        categoryManager->selectCategory (savedCategoryIndex);
-        refreshCategoryFilter();
-    }
 }

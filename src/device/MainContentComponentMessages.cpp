@@ -91,11 +91,14 @@ void MainContentComponent::sendMidiCcDump()
 
 void MainContentComponent::sendCategoryDump (int index)
 {
-    if (index < 0 || index >= categoryManager->getNumCategories())
+    if (index < 0 || index >= 32)
         return;
 
-    sendSysEx (sysex::buildCategoryDump (index, categoryManager->getCategoryName (index),
-                                         categoryManager->getCategoryMembers (index)));
+    // A slot not in use, or without a name, goes out unnamed: the device's
+    // list ends there.
+    const bool inUse = index < categoryManager->getNumCategories();
+    sendSysEx (sysex::buildCategoryDump (index, inUse ? categoryManager->getCategoryName (index) : juce::String(),
+                                         inUse ? categoryManager->getCategoryMembers (index) : std::vector<int32_t>()));
 }
 
 void MainContentComponent::sendInitPatch()

@@ -578,6 +578,7 @@ void MainContentComponent::finishCategoryLoad()
 {
     categoryPending = false;
     stopTimer (TIMER_CATEGORY);
+    categoryManager->forgetKeptCategories();
     categoryManager->selectCategory (savedCategoryIndex);
     addReport ("Load CATEGORY OK!");
     refreshCategoryFilter();

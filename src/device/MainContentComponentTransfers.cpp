@@ -225,7 +225,8 @@ void MainContentComponent::sendAllCategories()
     const int count = juce::jmin (32, categoryManager->getNumCategories());
     for (int i = 0; i < count; ++i)
         list[(size_t) i] = i;
-    startCategoryTransfer (list.data(), count);
+    // With none in use slot 0 goes out unnamed, which empties the device's list.
+    startCategoryTransfer (list.data(), juce::jmax (1, count));
 }
 
 void MainContentComponent::sendChangedCategories()

@@ -27,6 +27,25 @@ constexpr bool isValidPatchCode (PatchCode code) noexcept
     return (code & ~kPatchCodeMask) == 0;
 }
 
+/** The code of a slot, or -1 for a bank or number outside the store. */
+constexpr PatchCode patchCodeOrNone (int bank, int number) noexcept
+{
+    return (bank < 0 || bank > 3 || number < 0 || number > 127) ? -1 : makePatchCode (bank, number);
+}
+
+/** How many codes a list holds: those before its first invalid code, at
+    most `max` and never more than 64. */
+inline int countPatchCodes (const PatchCode* codes, int max) noexcept
+{
+    if (codes == nullptr)
+        return 0;
+    const int limit = juce::jmin (max, kMaxPatchCodes);
+    int n = 0;
+    while (n < limit && isValidPatchCode (codes[n]))
+        ++n;
+    return n;
+}
+
 constexpr int patchCodeBank (PatchCode code) noexcept { return (code >> 8) & 3; }
 constexpr int patchCodeNumber (PatchCode code) noexcept { return code & 0x7F; }
 
@@ -60,10 +79,7 @@ inline int readPatchCodeList (const PatchCode* codes, int count, PatchCodeList& 
 /** The number of codes a list holds: those before its first invalid code. */
 inline int patchCodeListLength (const PatchCodeList& list)
 {
-    int n = 0;
-    while (n < kMaxPatchCodes && isValidPatchCode (list[(size_t) n]))
-        ++n;
-    return n;
+    return countPatchCodes (list.data(), kMaxPatchCodes);
 }
 
 /** The position of a code in a list (read as patchCodeListLength does), or -1. */

@@ -401,9 +401,16 @@ void patchSelector::setPatchName (int bank, int patch, const juce::String& name)
     showName (markRuleHolds());
 }
 
+int patchSelector::getSelectedCategory() const
+{
+    // Category items carry their position + 1 as their id.
+    const int id = (int) categoryCombo->getSelectedIdAsValue().getValue();
+    return id > 0 ? id - 1 : -1;
+}
+
 void patchSelector::setCategoryMembers (int category, const PatchCode* codes, int count)
 {
-    if (categoryCombo->getNumItems() == 0 || category != categoryCombo->getSelectedItemIndex())
+    if (category < 0 || category != getSelectedCategory())
         return;
     readPatchCodeList (codes, count, filterMembers);
 }

@@ -73,6 +73,9 @@ public:
         64 and at most `count`. The patch list is not refilled. */
     void setCategoryMembers (int category, const PatchCode* codes, int count);
     void selectCategory (int index);
+    /** The position of the chosen category, or -1; read without walking the
+        list, so that choosing a filter costs the same for 1 or 32 categories. */
+    int getSelectedCategory() const;
     /** The filter view: one item per member of the selected category. */
     void fillFilteredPatchCombo();
     /** Selects the slot in view in the filter view when it is a member. */

@@ -151,22 +151,34 @@ TEST_F (MessageSetOperations, PatchStoresFromTheStoreAndTheInitPatch)
     EXPECT_EQ (m[198], (3 + 4 + std::accumulate (m.begin() + 10, m.begin() + 198, 0)) & 0x7F);
 }
 
-TEST_F (MessageSetOperations, CategoryDumpOnlyForExistingCategories)
+TEST_F (MessageSetOperations, CategoryDumpIsNamedOnlyForANamedCategoryInUse)
 {
     auto& categories = editor->getCategoryManager();
-    editor->sendCategoryDump (0);
-    EXPECT_TRUE (ports.sent.empty());
-
-    categories.addCategory();
-    categories.setCategoryName (0, "Pads");
+    ASSERT_EQ (categories.getNumCategories(), 16);
     const int32_t members[] = { 0x0003, 0x0210, -1 };
     categories.setCategoryMembers (0, members);
+    categories.setCategoryName (0, "Pads");
+    categories.setCategoryName (3, "");
 
     editor->sendCategoryDump (0);
-    EXPECT_EQ (only(), sysex::buildCategoryDump (0, "Pads", { 0x0003, 0x0210 }));
+    const Bytes named { 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00, 0x02, 0x00, 0x15, 0x00, 'P', 'a', 'd', 's',
+                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x03, 0x02, 0x10, 0x7F, 0x7F,
+                        (0x17 + 'P' + 'a' + 'd' + 's' + 0x03 + 0x02 + 0x10 + 0x7F + 0x7F) & 0x7F, 0xF7 };
+    EXPECT_EQ (only(), named);
+
+    // Past the categories in use, or without a name: the 14-byte unnamed form.
+    for (const int slot : { 16, 31, 3 })
+    {
+        ports.clearSent();
+        editor->sendCategoryDump (slot);
+        const Bytes unnamed { 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00, 0x02, 0x00, 0x15, (uint8_t) slot,
+                              0x00, 0x00, (uint8_t) ((0x17 + slot) & 0x7F), 0xF7 };
+        EXPECT_EQ (only(), unnamed) << slot;
+    }
 
     ports.clearSent();
-    editor->sendCategoryDump (1);
+    editor->sendCategoryDump (32);
+    editor->sendCategoryDump (-1);
     EXPECT_TRUE (ports.sent.empty());
 }
 } // namespace

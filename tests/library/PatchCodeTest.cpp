@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST (PatchCode, ValidityAndText)
 {
     struct Case { PatchCode code; bool valid; const char* text; };
@@ -72,4 +74,25 @@ TEST (PatchCode, AFullListCarriesNoEndMarkAndALongerSourceIsCut)
     cut[10] = 0x400;
     EXPECT_EQ (findPatchCode (cut, 40), -1);
     EXPECT_EQ (findPatchCode (cut, 9), 9);
+}
+
+TEST (PatchCode, CheckedCodesRefuseSlotsOutsideTheBanks)
+{
+    EXPECT_EQ (patchCodeOrNone (1, 4), 0x104);
+    EXPECT_EQ (patchCodeOrNone (3, 127), 0x37F);
+    for (const auto& [bank, number] : { std::pair { 4, 0 }, { 0, 128 }, { -1, 0 }, { 0, -1 } })
+        EXPECT_EQ (patchCodeOrNone (bank, number), -1) << bank << " " << number;
+}
+
+TEST (PatchCode, CountingStopsAtTheFirstInvalidCodeAndAtSixtyFour)
+{
+    const PatchCode stopsAtForeignCode[] = { 0x001, 0x002, 0x400, 0x003 };
+    EXPECT_EQ (countPatchCodes (stopsAtForeignCode, 4), 2);
+    EXPECT_EQ (countPatchCodes (stopsAtForeignCode, 1), 1);
+    EXPECT_EQ (countPatchCodes (nullptr, 64), 0);
+
+    std::vector<PatchCode> full (70);
+    for (int i = 0; i < 70; ++i)
+        full[(size_t) i] = i;
+    EXPECT_EQ (countPatchCodes (full.data(), (int) full.size()), 64);
 }

@@ -195,6 +195,7 @@ TEST_F (SelectorOnPorts, AProgramChangeOnTheDeviceDropsAPendingRename)
 TEST_F (SelectorOnPorts, TheFilterSwitchAndACategoryChoiceFillTheFilterView)
 {
     auto& manager = editor->getCategoryManager();
+    manager.clearCategoryCombo(); // the two categories below are the only ones
     const int32_t first[] = { 0x0003, 0x0000, -1 };
     const int32_t second[] = { 0x0105, 0x0480 /* no slot: the list ends */, 0x0002, -1 };
     for (int i = 0; i < 2; ++i)
@@ -244,6 +245,7 @@ TEST_F (SelectorOnPorts, TheFilterSwitchAndACategoryChoiceFillTheFilterView)
 TEST_F (SelectorOnPorts, ACategoryListWithoutSelectionStaysWithoutOne)
 {
     auto& manager = editor->getCategoryManager();
+    manager.clearCategoryCombo();
     editor->refreshCategoryFilter(); // no categories: the list empties
     EXPECT_EQ (selector().getCategoryCombo().getNumItems(), 0);
 

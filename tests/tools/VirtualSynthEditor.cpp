@@ -1,23 +1,29 @@
 // The real editor window on a virtual synthesizer, to watch it find the
 // device and load everything (for example under Xvfb).
 //
-//   VirtualSynthEditor [--pace MS] [--tab NAME] [--snapshot FILE.png] [--filter] [--param P=V ...]
+//   VirtualSynthEditor [--pace MS] [--tab NAME] [--snapshot FILE.png] [--filter]
+//                      [--categories] [--param P=V ...]
 //
-// --pace     milliseconds between two answers of the synthesizer (default 2;
-//            0 answers at once)
-// --tab      after the load, shows the page of that tab ("MOD", "MACRO", ...)
-// --snapshot after the load, writes a picture of the window and quits
-// --filter   after the load, switches the patch selector's category filter on
-//            as a click would (before the snapshot)
-// --param    sets parameter P of the synthesizer's current patch (A 001) to V
-//            before the editor starts; may be repeated
+// --pace       milliseconds between two answers of the synthesizer (default 2;
+//              0 answers at once)
+// --tab        after the load, shows the page of that tab ("MOD", "MACRO", ...)
+// --snapshot   after the load, writes a picture of the window and quits
+// --filter     after the load, switches the patch selector's category filter on
+//              as a click would (before the snapshot)
+// --categories the synthesizer's patches carry the factory names, and the
+//              category manager is opened after the load
+// --param      sets parameter P of the synthesizer's current patch (A 001) to V
+//              before the editor starts; may be repeated
 //
 // The synthesizer's first patch carries a few modulation links and its macro
 // block a few assignments, so that the MOD and MACRO pages show them.
 
 #include "app/JuceDialogService.h"
 #include "app/MainContentComponent.h"
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
 #include "device/PatchRecord.h"
+#include "library/FactoryPatchNames.h"
 #include "library/patchSelector.h"
 #include "support/VirtualSynth.h"
 #include "widgets/CMidiEventTableList.h"
@@ -69,15 +75,37 @@ void giveModulationAndMacros (VirtualSynth& synth)
             synth.macro[(size_t) (18 + 4 * k)] = 127;
 }
 
+void giveFactoryNames (VirtualSynth& synth)
+{
+    for (int bank = 0; bank < VirtualSynth::numBanks; ++bank)
+        for (int number = 0; number < VirtualSynth::patchesPerBank; ++number)
+        {
+            const auto name = factoryPatchName (bank, number).paddedRight (' ', 10);
+            auto& patch = synth.patches[(size_t) bank][(size_t) number];
+            for (int k = 0; k < 10; ++k)
+                patch[(size_t) (P_NAME_0 + k)] = (uint8_t) name[k];
+        }
+}
+
+/** What the command line asks for. */
+struct Options
+{
+    int pace = 2;
+    juce::String tab;
+    juce::File snapshot;
+    bool filter = false;
+    bool categories = false;
+    std::vector<std::pair<int, int>> parameters;
+};
+
 /** Releases the synthesizer's answers one at a time and sends its
     keep-alives; watches for the end of the load. */
 class SynthClock : public juce::Timer
 {
 public:
-    SynthClock (VirtualSynth& s, MainContentComponent& e, int paceMs, juce::String tabToShow, juce::File snapshotFile,
-                bool filter)
-        : synth (s), editor (e), pace (paceMs), tab (std::move (tabToShow)), snapshot (std::move (snapshotFile)),
-          filterAfterLoad (filter)
+    SynthClock (VirtualSynth& s, MainContentComponent& e, const Options& options)
+        : synth (s), editor (e), pace (options.pace), tab (options.tab), snapshot (options.snapshot),
+          filterAfterLoad (options.filter), categoriesToOpen (options.categories)
     {
         synth.holdReplies (pace > 0);
         startTimer (juce::jmax (1, pace));
@@ -107,6 +135,12 @@ public:
         {
             filterAfterLoad = false;
             editor.getPatchSelector().getFilterToggle().triggerClick();
+        }
+
+        if (categoriesToOpen && loadFinished())
+        {
+            categoriesToOpen = false;
+            editor.postMessage (new CCustomMessage (MSG_TOGGLE_CATEGORY_MANAGER));
         }
 
         if (snapshot != juce::File() && loadFinished())
@@ -141,6 +175,7 @@ private:
     juce::String tab;
     juce::File snapshot;
     bool filterAfterLoad;
+    bool categoriesToOpen;
     juce::uint32 lastKeepAlive = 0;
     int settleTicks = 0;
 };
@@ -172,27 +207,27 @@ public:
     void initialise (const juce::String& commandLine) override
     {
         const auto args = juce::StringArray::fromTokens (commandLine, true);
-        int pace = 2;
-        juce::String tab;
-        juce::File snapshot;
-        const bool filter = args.contains ("--filter");
-        std::vector<std::pair<int, int>> parameters;
+        Options options;
+        options.filter = args.contains ("--filter");
+        options.categories = args.contains ("--categories");
         for (int i = 0; i + 1 < args.size(); ++i)
         {
             if (args[i] == "--pace")
-                pace = args[i + 1].getIntValue();
+                options.pace = args[i + 1].getIntValue();
             else if (args[i] == "--tab")
-                tab = args[i + 1].unquoted();
+                options.tab = args[i + 1].unquoted();
             else if (args[i] == "--snapshot")
-                snapshot = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1].unquoted());
+                options.snapshot = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1].unquoted());
             else if (args[i] == "--param")
-                parameters.emplace_back (args[i + 1].upToFirstOccurrenceOf ("=", false, false).getIntValue(),
-                                         args[i + 1].fromFirstOccurrenceOf ("=", false, false).getIntValue());
+                options.parameters.emplace_back (args[i + 1].upToFirstOccurrenceOf ("=", false, false).getIntValue(),
+                                                 args[i + 1].fromFirstOccurrenceOf ("=", false, false).getIntValue());
         }
 
         synth = std::make_unique<VirtualSynth>();
         giveModulationAndMacros (*synth);
-        for (const auto& [parameter, value] : parameters)
+        if (options.categories)
+            giveFactoryNames (*synth);
+        for (const auto& [parameter, value] : options.parameters)
             if (juce::isPositiveAndBelow (parameter, VirtualSynth::patchBytes))
                 synth->patches[0][0][(size_t) parameter] = (uint8_t) (value & 0x7F);
         synth->choosePatchOnDevice (0, 0);
@@ -200,7 +235,7 @@ public:
         auto editor = std::make_unique<MainContentComponent> (EditorServices { *synth, dialogs });
         auto* editorPtr = editor.get();
         window = std::make_unique<EditorWindow> (std::move (editor));
-        clock = std::make_unique<SynthClock> (*synth, *editorPtr, pace, tab, snapshot, filter);
+        clock = std::make_unique<SynthClock> (*synth, *editorPtr, options);
     }
 
     void shutdown() override
