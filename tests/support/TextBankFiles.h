@@ -73,6 +73,8 @@ struct ScratchFolder
     {
         auto file = folder.getChildFile (name);
         file.replaceWithData (data, size);
+        if (size == 0)
+            file.create(); // replaceWithData removes the file for no data
         return file;
     }
 
