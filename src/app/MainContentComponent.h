@@ -180,7 +180,7 @@ public:
     void copyFilterCategoryMembers();
     void refreshCategoryFilter();
     void exportPatchesToFile (int choice);
-    void loadPatchesFromFile (const juce::String& path, int count, int bank, int number);
+    void loadPatchesFromFile (const juce::String& path, int fileKind, int bank, int number);
     void loadPatchesFromDevice();
     void savePatchesToDevice();
     void saveSinglePatch (int bank, int number);

@@ -92,11 +92,7 @@ void MainContentComponent::askToSavePatch()
     const auto name = nameEdited ? savedName : patchSelectorPanel->getPatchName (currentBank, currentProgram);
 
     fileDialog->setMode (4);
-    if (currentBank < numBanks && currentProgram < patchesPerBank)
-    {
-        fileDialog->setPatchName (currentBank, currentProgram, name);
-        fileDialog->fillPatchList (currentBank);
-    }
+    fileDialog->offerSlot (currentBank, currentProgram, name); // ignores a slot outside the banks
     fileDialog->setVisible (true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "device/TimerIds.h"
 #include "library/patchSelector.h"
+#include "library/saveLoadFileDialog.h"
 #include "resources/FactoryBank.h"
 #include "support/TextBankFiles.h"
 #include "widgets/CMidiEventTableList.h"
@@ -46,9 +47,16 @@ TEST_F (SoundBankLoading, WithoutDeviceTheFirstPollShowsTheFactoryBank)
     EXPECT_EQ (patchNameFromValues (access->editBuffer().data()), "TolvekGO  ");
     EXPECT_EQ (editor->getPatchSelector().getPatchName (0, 0), "TolvekGO  ");
 
+    auto& dialog = editor->getFileDialog();
     for (int bank = 2; bank < 4; ++bank)
+    {
+        dialog.fillPatchList (bank);
         for (int number = 0; number < 128; ++number)
+        {
             EXPECT_EQ (editor->getPatchSelector().getPatchName (bank, number), "Init      ") << bank << "/" << number;
+            EXPECT_EQ (dialog.getPatchCombo().getItemText (number).substring (5), "Init      ") << bank << "/" << number;
+        }
+    }
 
     for (const auto& row : reports())
         EXPECT_FALSE (row.startsWith ("Load")) << row;
