@@ -394,7 +394,7 @@ void MainContentComponent::buildChildren()
     addAndMakeVisible (*hardwareHeading);
     hardwareHeading->setBounds (1048, 530, 128, 24);
 
-    fileDialog = std::make_unique<saveLoadFileDialog> (this);
+    fileDialog = std::make_unique<saveLoadFileDialog> (this, &dialogService);
     addAndMakeVisible (*fileDialog);
     fileDialog->setExplicitFocusOrder (1);
     fileDialog->setBounds (330, 180, 620, 430);

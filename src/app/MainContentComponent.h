@@ -142,6 +142,14 @@ public:
     void updateAllPatchNames();
     /** Fills the whole store with the editor's built-in bank. */
     void fillStoreFromFactoryBank();
+    /** Fills the store from the text bank at path (a relative path is looked
+        up in the text-bank folder), or from the factory bank when that gives
+        no complete bank; then shows the current patch again, gives out all
+        names and refills the selector. Sends nothing. */
+    void loadSoundBankFile (const juce::String& path);
+    /** The folder in which loadSoundBankFile finds a relative path; until
+        set, the current folder at the time of the load. */
+    void setTextBankFolder (const juce::File& folder) { textBankFolder = folder; }
 
     //==============================================================================
     // Control bindings
@@ -172,7 +180,7 @@ public:
     void copyFilterCategoryMembers();
     void refreshCategoryFilter();
     void exportPatchesToFile (int choice);
-    void loadPatchesFromFile (const juce::String& path, int count, int bank, int number);
+    void loadPatchesFromFile (const juce::String& path, int fileKind, int bank, int number);
     void loadPatchesFromDevice();
     void savePatchesToDevice();
     void saveSinglePatch (int bank, int number);
@@ -319,6 +327,7 @@ private:
     int32_t pendingBank = 0;
     int32_t pendingProgram = 0;
     std::array<uint8_t, patchSize> initPatch {};
+    juce::File textBankFolder;
     std::array<int32_t, numInputSlots> rpnNumber;
     std::array<int32_t, numInputSlots> nrpnNumber;
     std::array<bool, numInputSlots> rpnSelected {};

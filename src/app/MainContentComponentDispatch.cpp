@@ -10,6 +10,7 @@
 #include "device/PatchRecord.h"
 #include "device/SysExMessages.h"
 #include "device/TimerIds.h"
+#include "library/PatchFileCheck.h"
 #include "library/category_manage.h"
 #include "library/patchSelector.h"
 #include "library/saveLoadFileDialog.h"
@@ -413,19 +414,35 @@ void MainContentComponent::handleFileDialogCancel()
 
 void MainContentComponent::handleFileDialogExecute (int mode, int choice, int slot)
 {
-    const int bank = (slot / 256) & 3;
-    const int number = slot & 127;
+    // The dialog sends 0xFF for a list without a selection.
+    const int patchIndex = slot & 0xFF;
+    const int bankIndex = (slot >> 8) & 0xFF;
+    const bool hasBank = bankIndex < numBanks;
+    const bool hasSlot = hasBank && patchIndex < patchesPerBank;
 
     switch (mode)
     {
         case 0: exportPatchesToFile (choice); break;
         case 1:
+        {
+            // Nothing to load, or no destination where the file needs one:
+            // the dialog stays open for another choice.
+            const int kind = fileDialog->getFileKind();
+            if (kind == patchfile::kindWrong || (kind == patchfile::kindBank && ! hasBank)
+                || (kind == patchfile::kindSinglePatch && ! hasSlot))
+                return;
             fileDialogChoice = choice;
-            loadPatchesFromFile (fileDialog->getFilePath(), fileDialog->getPatchCountInFile(), bank, number);
+            loadPatchesFromFile (fileDialog->getFilePathLabel().getText(), kind, bankIndex & 3, patchIndex & 0x7F);
             break;
+        }
         case 2: fileDialogChoice = choice; loadPatchesFromDevice(); break;
         case 3: fileDialogChoice = choice; savePatchesToDevice(); break;
-        case 4: fileDialogChoice = choice; saveSinglePatch (bank, number); break;
+        case 4:
+            if (! hasSlot)
+                return;
+            fileDialogChoice = choice;
+            saveSinglePatch (bankIndex, patchIndex);
+            break;
         default: return; // the dialog stays open
     }
 

@@ -10,7 +10,6 @@
 #include "device/TimerIds.h"
 #include "library/category_manage.h"
 #include "library/patchSelector.h"
-#include "pages/voice/tabArgOsc.h"
 
 namespace
 {
@@ -77,19 +76,10 @@ void MainContentComponent::connectionPoll()
 
     if (firstConnectAttempt)
     {
-        // Without a device the editor shows the bank it carries; nothing is
-        // sent for it.
+        // Without a device the editor shows the bank it carries (or a text
+        // bank named by one blank); nothing is sent for it.
         fileDialogChoice = 0;
-        fillStoreFromFactoryBank();
-        patchSelectorPanel->setControlsEnabled (true);
-        const bool sendBefore = sendOnSelect;
-        sendOnSelect = false; // whatever output is open, it is not the synthesizer
-        selectPatch (currentBank, currentProgram);
-        sendOnSelect = sendBefore;
-        oscPage->refreshWavePictures(); // the lists were set silently
-        updateAllPatchNames();
-        patchSelectorPanel->fillPatchCombo (currentBank);
-        patchSelectorPanel->selectPatch (currentBank, currentProgram);
+        loadSoundBankFile (" ");
     }
 
     startTimer (TIMER_WATCHDOG, 3000);

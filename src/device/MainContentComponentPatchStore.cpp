@@ -14,24 +14,6 @@
 #include "pages/global/allOther.h"
 #include "pages/modulation/ModulationRouter.h"
 
-void MainContentComponent::fillStoreFromFactoryBank()
-{
-    // Until the factory bank is built in, every slot starts as the init
-    // patch that knows its own bank and number.
-    patchStore.clearQuick();
-    patchStore.ensureStorageAllocated (patchStoreSize);
-    for (int bank = 0; bank < numBanks; ++bank)
-    {
-        for (int number = 0; number < patchesPerBank; ++number)
-        {
-            for (int p = 0; p < patchSize; ++p)
-                patchStore.add (kInitPatch[(size_t) p]);
-            patchStore.set (patchStoreIndex (bank, number) + P_BANK, bank);
-            patchStore.set (patchStoreIndex (bank, number) + P_PATCH, number);
-        }
-    }
-}
-
 void MainContentComponent::selectPatch (int bank, int number)
 {
     const bool loadInitPatch = (bank & kSelectInitPatch) != 0;
@@ -109,11 +91,7 @@ void MainContentComponent::askToSavePatch()
                                   : patchSelectorPanel->patchNames[(size_t) (currentBank & 3)][(size_t) (currentProgram & 0x7F)];
 
     fileDialog->setMode (4);
-    if (currentBank < numBanks && currentProgram < patchesPerBank)
-    {
-        fileDialog->setPatchName (currentBank, currentProgram, name);
-        fileDialog->fillPatchList (currentBank);
-    }
+    fileDialog->offerSlot (currentBank, currentProgram, name); // ignores a slot outside the banks
     fileDialog->setVisible (true);
 }
 

@@ -67,7 +67,7 @@ TEST_F (Bindings, RevertOfCutoffAlwaysMarksModified)
 
     access->editBuffer()[P_FILTER_CUTOFF_LSB] = 0;
     handle (MSG_REVERT_PARAM, P_FILTER_CUTOFF_MSB);
-    EXPECT_EQ (cutoff.getValue(), kInitPatch[106] * 128 + kInitPatch[107]);
+    EXPECT_EQ (cutoff.getValue(), storeValue (0, 0, P_FILTER_CUTOFF_MSB) * 128 + storeValue (0, 0, P_FILTER_CUTOFF_LSB));
 }
 
 TEST_F (Bindings, RevertOfListsAndRateBoxesPostTheirOwnChange)
@@ -107,13 +107,14 @@ TEST_F (Bindings, NotifyingListsPostOnlyWhenTheirItemChanges)
     editor->registerCombo (P_OSC1_WAVE, &wave1);
     editor->registerCombo (P_OSC2_WAVE, &wave2);
 
-    wave1.setSelectedId (kInitPatch[P_OSC1_WAVE] + 1, juce::dontSendNotification);
+    setStoreValue (0, 1, P_OSC2_WAVE, 3);
+    wave1.setSelectedId (storeValue (0, 1, P_OSC1_WAVE) + 1, juce::dontSendNotification);
     wave2.setSelectedId (40, juce::dontSendNotification);
     handle (MSG_SELECT_PATCH, 0, 1);
 
     EXPECT_EQ (counter1.changes, 0);
     EXPECT_EQ (counter2.changes, 1); // synchronous, from within the pass
-    EXPECT_EQ (wave2.getSelectedId(), kInitPatch[P_OSC2_WAVE] + 1);
+    EXPECT_EQ (wave2.getSelectedId(), 4);
     drainMessages();
     for (const auto& change : parameterChangesSent())
         EXPECT_TRUE (change.first != P_OSC1_WAVE && change.first != P_OSC2_WAVE); // no echo of their own

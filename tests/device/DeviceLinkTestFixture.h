@@ -5,6 +5,7 @@
 #include "support/FakeDialogService.h"
 #include "support/MainContentComponentTestAccess.h"
 #include "support/MessagePump.h"
+#include "support/ScratchFolder.h"
 #include "support/VirtualSynth.h"
 #include "widgets/CMidiEventTableList.h"
 
@@ -22,12 +23,14 @@ protected:
 
     VirtualSynth synth; // outlives the editor's ports
     FakeDialogService dialogs;
+    ScratchFolder textBanks; // an empty text-bank folder: never the real current one
     std::unique_ptr<MainContentComponent> editor;
     std::unique_ptr<MainContentComponentTestAccess> access;
 
     void SetUp() override
     {
         editor = std::make_unique<MainContentComponent> (EditorServices { synth, dialogs });
+        editor->setTextBankFolder (textBanks.folder);
         access = std::make_unique<MainContentComponentTestAccess> (*editor);
         drainMessages (2);
     }

@@ -182,7 +182,8 @@ TEST_F (PatchStore, AllStoredNamesReachTheLists)
         setStoreValue (2, 100, P_NAME_0 + j, (uint8_t) name[j]);
     editor->updateAllPatchNames();
     EXPECT_EQ (editor->getPatchSelector().patchNames[2][100], "Bass 1");
-    EXPECT_EQ (editor->getPatchSelector().patchNames[0][0], "Init      ");
+    EXPECT_EQ (editor->getPatchSelector().patchNames[3][0], "Init      ");
+    EXPECT_EQ (editor->getPatchSelector().patchNames[0][0], "TolvekGO  ");
 }
 
 TEST_F (PatchStore, RenameStoresBlankPaddedSevenBitName)

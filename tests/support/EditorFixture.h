@@ -5,6 +5,7 @@
 #include "support/FakeMidiPortService.h"
 #include "support/MainContentComponentTestAccess.h"
 #include "support/MessagePump.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,14 @@ class EditorFixture : public ::testing::Test
 protected:
     FakeMidiPortService ports;
     FakeDialogService dialogs;
+    ScratchFolder textBanks; // where the editor looks for a text bank: empty unless a test writes one
     std::unique_ptr<MainContentComponent> editor;
     std::unique_ptr<MainContentComponentTestAccess> access;
 
     void makeEditor()
     {
         editor = std::make_unique<MainContentComponent> (EditorServices { ports, dialogs });
+        editor->setTextBankFolder (textBanks.folder);
         access = std::make_unique<MainContentComponentTestAccess> (*editor);
     }
 

@@ -61,6 +61,8 @@ public:
         mc.boundCombos.fill (nullptr);
         mc.boundRateBoxes.fill (nullptr);
     }
+    juce::Slider* boundSlider (int parameter) const { return mc.boundSliders[(size_t) parameter]; }
+    juce::ComboBox* boundCombo (int parameter) const { return mc.boundCombos[(size_t) parameter]; }
     bool hasSynthOutput() const { return mc.synthOutput != nullptr; }
     bool hasSynthInput() const { return mc.synthInput != nullptr; }
 

@@ -1,0 +1,170 @@
+// The real editor window without a device, showing the save and load dialog,
+// to look at it (for example under Xvfb).
+//
+//   FileDialogSnapshot LOAD.png SAVE.png
+//
+// Writes a picture of the window with the dialog in its load-from-file mode
+// after a bank file was chosen (bank B of the factory bank, offered as bank
+// C), then one in its save-one-patch mode on slot B005, and quits.
+
+#include "app/MainContentComponent.h"
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+#include "device/SysExMessages.h"
+#include "device/TimerIds.h"
+#include "library/saveLoadFileDialog.h"
+#include "resources/FactoryBank.h"
+#include "support/FakeDialogService.h"
+#include "support/FakeMidiPortService.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+using namespace tolvek::test;
+
+class EditorWindow : public juce::DocumentWindow
+{
+public:
+    explicit EditorWindow (std::unique_ptr<MainContentComponent> content)
+        : juce::DocumentWindow ("Tolvek Editor (file dialog)", juce::Colours::black,
+                                juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton)
+    {
+        setUsingNativeTitleBar (true);
+        setContentOwned (content.release(), true);
+        setResizable (false, false);
+        centreWithSize (getWidth(), getHeight());
+        setVisible (true);
+    }
+
+    void closeButtonPressed() override { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }
+};
+
+/** Steps through the two pictures, one step per tick, letting the window paint between them. */
+class Script : public juce::Timer
+{
+public:
+    Script (MainContentComponent& e, FakeDialogService& d, juce::File loadPicture, juce::File savePicture)
+        : editor (e), dialogs (d), loadFile (std::move (loadPicture)), saveFile (std::move (savePicture))
+    {
+        startTimer (300);
+    }
+
+    ~Script() override { folder.deleteRecursively(); }
+
+    void timerCallback() override
+    {
+        switch (step++)
+        {
+            case 0:
+                editor.timerCallback (TIMER_CONNECT_POLL); // no device: the factory bank
+                break;
+            case 1:
+                editor.postMessage (new CCustomMessage (MSG_SELECT_PATCH, 1, 4));
+                break;
+            case 2:
+                editor.buttonClicked (findButton ("Load Patch(es)"));
+                dialogs.fileAnswers.push_back (writeBankFile());
+                editor.postMessage (new CCustomMessage (MSG_FILE_DIALOG_OPEN_FILE));
+                break;
+            case 4: snapshot (loadFile); break;
+            case 5:
+                editor.getFileDialog().getCancelButton().triggerClick();
+                break;
+            case 6:
+                editor.postMessage (new CCustomMessage (MSG_SAVE_PATCH_DIALOG));
+                break;
+            case 8:
+                snapshot (saveFile);
+                stopTimer();
+                juce::JUCEApplication::getInstance()->systemRequestedQuit();
+                break;
+            default: break;
+        }
+    }
+
+private:
+    juce::Button* findButton (const juce::String& text)
+    {
+        for (auto* child : editor.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
+                return button;
+        return nullptr;
+    }
+
+    /** Bank B of the factory bank as a bank file whose records say bank C. */
+    juce::File writeBankFile()
+    {
+        folder.createDirectory();
+        juce::MemoryBlock bytes;
+        for (int number = 0; number < 128; ++number)
+        {
+            std::array<uint8_t, kPatchSize> parameters {};
+            std::copy_n (FactoryBank::record (1, number), kPatchSize, parameters.begin());
+            parameters[P_BANK] = 2;
+            const auto record = sysex::buildPatchStore (2, number, parameters.data());
+            bytes.append (record.data(), record.size());
+        }
+        auto file = folder.getChildFile ("Bank B as C.syx");
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+        return file;
+    }
+
+    void snapshot (const juce::File& file)
+    {
+        auto* top = editor.getTopLevelComponent();
+        const auto image = top->createComponentSnapshot (top->getLocalBounds());
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+    MainContentComponent& editor;
+    FakeDialogService& dialogs;
+    juce::File loadFile, saveFile;
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("tolvek-dialog", {}, false);
+    int step = 0;
+};
+
+class FileDialogSnapshotApp : public juce::JUCEApplication
+{
+public:
+    const juce::String getApplicationName() override { return "FileDialogSnapshot"; }
+    const juce::String getApplicationVersion() override { return "1.0"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String& commandLine) override
+    {
+        const auto args = juce::StringArray::fromTokens (commandLine, true);
+        const auto cwd = juce::File::getCurrentWorkingDirectory();
+        const auto loadPicture = cwd.getChildFile (args[0].isNotEmpty() ? args[0].unquoted() : "file-dialog-load.png");
+        const auto savePicture = cwd.getChildFile (args[1].isNotEmpty() ? args[1].unquoted() : "file-dialog-save.png");
+
+        auto editor = std::make_unique<MainContentComponent> (EditorServices { ports, dialogs });
+        editor->setTextBankFolder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tolvek-no-text-bank"));
+        editor->stopTimer (TIMER_CONNECT_POLL);
+        auto* editorPtr = editor.get();
+        window = std::make_unique<EditorWindow> (std::move (editor));
+        script = std::make_unique<Script> (*editorPtr, dialogs, loadPicture, savePicture);
+    }
+
+    void shutdown() override
+    {
+        script.reset();
+        if (window != nullptr)
+            window->removeFromDesktop();
+        window.reset();
+    }
+
+    void systemRequestedQuit() override { quit(); }
+
+private:
+    FakeMidiPortService ports;
+    FakeDialogService dialogs;
+    std::unique_ptr<EditorWindow> window;
+    std::unique_ptr<Script> script;
+};
+} // namespace
+
+START_JUCE_APPLICATION (FileDialogSnapshotApp)
