@@ -93,6 +93,54 @@ TEST_F (Bindings, RevertOfListsAndRateBoxesPostTheirOwnChange)
     wave.removeListener (&counter);
 }
 
+TEST_F (Bindings, RevertOfUnisonShowsTheStoredStateAtOnceAndClicksTheToggleLater)
+{
+    struct ClickRecorder : juce::Button::Listener
+    {
+        std::vector<bool> states;
+        void buttonClicked (juce::Button* b) override { states.push_back (b->getToggleState()); }
+    };
+
+    juce::ToggleButton unison;
+    ClickRecorder clicks;
+    unison.addListener (&clicks);
+    editor->registerToggle (P_UNISON, 0, &unison);
+
+    setStoreValue (0, 0, P_UNISON, 127);
+    access->editBuffer()[P_UNISON] = 0;
+    handle (MSG_REVERT_PARAM, P_UNISON);
+    EXPECT_TRUE (unison.getToggleState());
+    EXPECT_EQ (access->editBuffer()[P_UNISON], 127);
+    EXPECT_TRUE (clicks.states.empty()); // asynchronous, as for knobs and lists
+    drainMessages();
+    EXPECT_EQ (clicks.states, std::vector<bool> { true });
+
+    // The click reports the state the toggle has when it arrives, so a patch
+    // shown in between is echoed, not overwritten by the older revert.
+    clicks.states.clear();
+    setStoreValue (0, 0, P_UNISON, 0);
+    handle (MSG_REVERT_PARAM, P_UNISON);
+    EXPECT_FALSE (unison.getToggleState());
+    unison.setToggleState (true, juce::dontSendNotification);
+    drainMessages();
+    EXPECT_TRUE (unison.getToggleState());
+    EXPECT_EQ (clicks.states, std::vector<bool> { true });
+
+    // A toggle gone before its click arrives is left alone.
+    {
+        juce::ToggleButton shortLived;
+        access->clearBindings();
+        editor->registerToggle (P_UNISON, 0, &shortLived);
+        setStoreValue (0, 0, P_UNISON, 127);
+        handle (MSG_REVERT_PARAM, P_UNISON);
+        EXPECT_TRUE (shortLived.getToggleState());
+        access->clearBindings();
+    }
+    drainMessages();
+    EXPECT_EQ (clicks.states, std::vector<bool> { true });
+    unison.removeListener (&clicks);
+}
+
 TEST_F (Bindings, NotifyingListsPostOnlyWhenTheirItemChanges)
 {
     juce::ComboBox wave1, wave2;
