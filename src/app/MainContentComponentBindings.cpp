@@ -163,11 +163,16 @@ void MainContentComponent::showPatchInControls()
                 postMessage (new CCustomMessage (MSG_RATE_MODES, v, 0));
         }
 
+        // The page takes the FX 3 speed or division whether or not a control
+        // shows it: parameter 163 is rebuilt from the page on every rate-mode
+        // change.
+        if (p == P_FX3_SPEED_TIME_L)
+            auxPage->setDelayTime (v);
+
         if (auto* slider = boundSliders[(size_t) p])
         {
             if (p == P_FX3_SPEED_TIME_L)
             {
-                auxPage->setDelayTime (v);
                 echo (p, v - off);
             }
             else if (p == P_FILTER_CUTOFF_MSB)

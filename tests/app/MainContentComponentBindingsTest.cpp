@@ -1,6 +1,7 @@
 #include "device/PatchEditorFixture.h"
 
 #include "library/patchSelector.h"
+#include "pages/voice/tabArgOsc.h"
 #include "widgets/sliderComboBox.h"
 
 using namespace tolvek::test;
@@ -212,5 +213,71 @@ TEST_F (Bindings, RegistrationKeepsTheFirstKnobAndNullBits)
     EXPECT_TRUE (bipolar.getToggleState());
     const auto changes = parameterChangesSent();
     EXPECT_NE (std::find (changes.begin(), changes.end(), std::make_pair ((int) P_ARP_SYNC_BIPOLAR, 3)), changes.end());
+}
+} // namespace
+
+namespace
+{
+/** The editor with every page bound as it binds them itself. */
+class BindingsOfThePages : public PatchEditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        keepPageBindings = true;
+        PatchEditorFixture::SetUp();
+    }
+
+    std::vector<int> valuesSentFor (int p) const
+    {
+        std::vector<int> values;
+        for (const auto& change : parameterChangesSent())
+            if (change.first == p)
+                values.push_back (change.second);
+        return values;
+    }
+
+    sliderComboBox& lfoRateBox (int lfo)
+    {
+        std::vector<sliderComboBox*> boxes;
+        for (auto* child : editor->getOscPage().getChildren())
+            if (auto* box = dynamic_cast<sliderComboBox*> (child))
+                boxes.push_back (box);
+        EXPECT_EQ (boxes.size(), 3u);
+        return *boxes.at ((size_t) lfo);
+    }
+};
+
+TEST_F (BindingsOfThePages, FxThreeTempoSyncAndItsDivisionSurviveSelectionAndRateModeChanges)
+{
+    // 74: LFO 2 in tempo sync, LFO 1 global, and bit 6, FX 3 in tempo sync
+    // with division 3; the other patch has FX 3 free at speed 90.
+    setStoreValue (1, 5, P_TEMPO_SYNC_BITS, 74);
+    setStoreValue (1, 5, P_FX3_SPEED_TIME_L, 3);
+    setStoreValue (1, 6, P_TEMPO_SYNC_BITS, 10);
+    setStoreValue (1, 6, P_FX3_SPEED_TIME_L, 90);
+
+    handle (MSG_SELECT_PATCH, 1, 5);
+    drainMessages();
+    EXPECT_EQ (valuesSentFor (P_TEMPO_SYNC_BITS), std::vector<int> { 74 });
+    EXPECT_EQ (access->editBuffer()[P_TEMPO_SYNC_BITS], 74);
+    EXPECT_EQ (access->editBuffer()[P_FX3_SPEED_TIME_L], 3);
+
+    // A rate-mode change on the voice page keeps the FX 3 bit and division.
+    ports.clearSent();
+    lfoRateBox (2).globalToggle->setToggleState (true, juce::sendNotificationSync);
+    drainMessages();
+    EXPECT_EQ (valuesSentFor (P_TEMPO_SYNC_BITS), std::vector<int> { 74 | 32 });
+    EXPECT_EQ (access->editBuffer()[P_TEMPO_SYNC_BITS], 74 | 32);
+    EXPECT_EQ (access->editBuffer()[P_FX3_SPEED_TIME_L], 3);
+
+    // A patch without FX 3 tempo sync clears the bit and keeps its speed.
+    handle (MSG_CLEAR_MODIFIED);
+    ports.clearSent();
+    handle (MSG_SELECT_PATCH, 1, 6);
+    drainMessages();
+    EXPECT_EQ (valuesSentFor (P_TEMPO_SYNC_BITS), std::vector<int> { 10 });
+    EXPECT_EQ (access->editBuffer()[P_TEMPO_SYNC_BITS], 10);
+    EXPECT_EQ (access->editBuffer()[P_FX3_SPEED_TIME_L], 90);
 }
 } // namespace

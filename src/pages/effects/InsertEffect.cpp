@@ -17,12 +17,24 @@ InsertEffect::InsertEffect (juce::MessageListener* listener) : mainListener (lis
 
 InsertEffect::~InsertEffect() = default;
 
-// The page's controls, and everything that reads or sets them, arrive with
-// the "AUX" page.
-int InsertEffect::getTempoSyncBit() const { return 0; }
-void InsertEffect::setTempoSyncBit (int) {}
-void InsertEffect::setDelayTime (int) {}
-int InsertEffect::getDelayTime() const { return 0; }
+// Until the FX 3 controls arrive, the page keeps the patch's tempo-sync bit,
+// speed and division as it was given them, so that rebuilding parameters 36
+// and 163 from the page gives back the patch's own values.
+int InsertEffect::getTempoSyncBit() const { return fx3TempoSyncBit; }
+void InsertEffect::setTempoSyncBit (int value) { fx3TempoSyncBit = value & 64; }
+
+void InsertEffect::setDelayTime (int value)
+{
+    if (fx3TempoSyncBit != 0)
+        fx3Division = value;
+    else
+        fx3Speed = value;
+}
+
+int InsertEffect::getDelayTime() const { return fx3TempoSyncBit != 0 ? fx3Division : fx3Speed; }
+
+// The page's other controls, and everything that reads or sets them, arrive
+// with the "AUX" page.
 void InsertEffect::refresh (int) {}
 void InsertEffect::updateFx3Controls() {}
 void InsertEffect::updateReverbControls() {}

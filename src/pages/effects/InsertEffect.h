@@ -59,5 +59,11 @@ private:
     juce::ToggleButton clockToggle { "Clock \nSTART/STOP" };
     std::array<juce::ToggleButton, 4> routingToggles;
 
+    // FX 3 as the patch gives it: the tempo-sync bit (64 or 0) of parameter
+    // 36, and parameter 163 as the speed or, with tempo sync, the division.
+    int fx3TempoSyncBit = 0;
+    int fx3Speed = 0;
+    int fx3Division = 0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InsertEffect)
 };
