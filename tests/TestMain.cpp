@@ -1,12 +1,37 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+#include <iostream>
+
 namespace
 {
 // With no application instance JUCE's X11 layer aborts on the first X error
 // (a bare Xvfb has no window manager). Installing a creator that returns
 // nothing makes JUCE install its own, forgiving, X error handlers.
 juce::JUCEApplicationBase* createNoApplication() { return nullptr; }
+
+/** Turns every JUCE assertion into a failure of the test that hit it. The
+    build logs assertions through the current logger (JUCE_LOG_ASSERTIONS),
+    so a broken precondition inside JUCE cannot pass unnoticed, whichever
+    thread runs into it. */
+class AssertionsFailTests : public juce::Logger
+{
+public:
+    std::atomic<int> hits { 0 };
+
+    void logMessage (const juce::String& message) override
+    {
+        if (! message.startsWith ("JUCE Assertion failure"))
+        {
+            std::cerr << message << std::endl;
+            return;
+        }
+
+        ++hits;
+        ADD_FAILURE() << message;
+    }
+};
 } // namespace
 
 int main (int argc, char** argv)
@@ -18,8 +43,24 @@ int main (int argc, char** argv)
     if (testing::GTEST_FLAG (list_tests))
         return RUN_ALL_TESTS();
 
-    juce::ScopedJuceInitialiser_GUI gui;
-    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-    const int result = RUN_ALL_TESTS();
+    AssertionsFailTests assertions;
+    juce::Logger::setCurrentLogger (&assertions);
+
+    int result = 0;
+    int hitsDuringTests = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI gui;
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        result = RUN_ALL_TESTS();
+        hitsDuringTests = assertions.hits;
+    }
+    juce::Logger::setCurrentLogger (nullptr);
+
+    // An assertion while JUCE shuts down belongs to no test; it still fails the run.
+    if (assertions.hits > hitsDuringTests)
+    {
+        std::cerr << "JUCE assertion during shutdown" << std::endl;
+        return 1;
+    }
     return result;
 }

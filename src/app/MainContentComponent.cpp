@@ -101,7 +101,7 @@ MainContentComponent::MainContentComponent (EditorServices services)
     lookAndFeel.dotSize = 0.1f;
     lookAndFeel.dotCount = 18;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-    getLookAndFeel().setDefaultSansSerifTypefaceName ("Arial Unicode MS");
+    getLookAndFeel().setDefaultSansSerifTypefaceName (juce::userLookAnddFeel_V4Custom::defaultSansFamily);
 
     // The pages; each tab's viewport shows one, none is a direct child.
     oscPage = std::make_unique<tabArgOsc> (this);

@@ -26,6 +26,28 @@ bool isModulationDestination (int p) noexcept
     return p >= P_MOD1_SOURCE && p <= P_MOD16_AMOUNT && (p - P_MOD1_SOURCE) % 3 == 1;
 }
 
+/** Shows the state at once and notifies the button's listeners from the
+    message queue, as sliders and lists do with an asynchronous notification:
+    JUCE's buttons cannot send their click asynchronously themselves. The
+    listeners hear the state the button has when the notification arrives,
+    so a patch shown in between is reported, never overwritten. */
+void setToggleStateNotifyingLater (juce::Button& button, bool on)
+{
+    jassert (button.getRadioGroupId() == 0); // the unseen flip below would reach the group
+
+    button.setToggleState (on, juce::dontSendNotification);
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<juce::Button> (&button)] {
+        if (safe == nullptr)
+            return;
+
+        // A button notifies only a change: it passes through the opposite
+        // state within this one callback, unseen and unreported.
+        const bool state = safe->getToggleState();
+        safe->setToggleState (! state, juce::dontSendNotification);
+        safe->setToggleState (state, juce::sendNotificationSync);
+    });
+}
+
 // Lists whose own change handler posts the value and updates a picture.
 bool listNotifiesOnSelect (int p) noexcept
 {
@@ -141,11 +163,16 @@ void MainContentComponent::showPatchInControls()
                 postMessage (new CCustomMessage (MSG_RATE_MODES, v, 0));
         }
 
+        // The page takes the FX 3 speed or division whether or not a control
+        // shows it: parameter 163 is rebuilt from the page on every rate-mode
+        // change.
+        if (p == P_FX3_SPEED_TIME_L)
+            auxPage->setDelayTime (v);
+
         if (auto* slider = boundSliders[(size_t) p])
         {
             if (p == P_FX3_SPEED_TIME_L)
             {
-                auxPage->setDelayTime (v);
                 echo (p, v - off);
             }
             else if (p == P_FILTER_CUTOFF_MSB)
@@ -276,7 +303,7 @@ void MainContentComponent::revertParameter (int p)
     else if (rateBox != nullptr)
         rateBox->setValue (s, true);
     else if (unison != nullptr)
-        unison->setToggleState (s >= 64, juce::sendNotificationAsync);
+        setToggleStateNotifyingLater (*unison, s >= 64);
     else
         knob->setValue (s - parameterOffset (p), juce::sendNotificationAsync);
 

@@ -24,7 +24,6 @@
 
 namespace
 {
-constexpr int scratchCopyBytes = 512;
 constexpr int expertTabIndex = 5;
 } // namespace
 
@@ -91,10 +90,12 @@ void MainContentComponent::handleMessage (const juce::Message& message)
 
         case MSG_SYNTH_SYSEX:
         {
-            // The synthesizer's longest message is far shorter than the copy.
+            // The whole message, whatever its length: the monitor lists
+            // every byte of it. The zeroed rest keeps the readers of short
+            // forms within the copy.
             std::array<uint8_t, kMessageDataSize> scratch {};
             const int length = juce::jlimit (0, kMessageDataSize, p1);
-            std::memcpy (scratch.data(), m->data, (size_t) scratchCopyBytes);
+            std::memcpy (scratch.data(), m->data, (size_t) length);
             handleDeviceReply (length, scratch.data());
             break;
         }
@@ -103,16 +104,11 @@ void MainContentComponent::handleMessage (const juce::Message& message)
         {
             std::array<uint8_t, kMessageDataSize> scratch {};
             const int length = juce::jlimit (0, kMessageDataSize, p1);
-            if (m->data[4] == 0x7B)
-            {
-                std::memcpy (scratch.data(), m->data, (size_t) scratchCopyBytes);
+            std::memcpy (scratch.data(), m->data, (size_t) length);
+            if (scratch[4] == 0x7B)
                 handlePartReply (scratch.data());
-            }
             else
-            {
-                std::memcpy (scratch.data(), m->data, (size_t) length);
                 handleLoaderReply (scratch.data(), length);
-            }
             break;
         }
 

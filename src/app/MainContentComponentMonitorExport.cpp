@@ -3,21 +3,12 @@
 
 #include "app/MainContentComponent.h"
 
+#include "common/AtomicFileWriter.h"
 #include "common/TextLogger.h"
 #include "widgets/CMidiEventTableList.h"
 
-#include <cstdio>
-
 namespace
 {
-/** A file beside the target that does not exist yet. The rows go there
-    first, so a failed export never leaves a half-written file at the
-    target or destroys what the target held. */
-juce::File temporarySiblingOf (const juce::File& target)
-{
-    return target.getSiblingFile ("." + target.getFileName() + ".part").getNonexistentSibling (false);
-}
-
 bool writeMonitorRows (CMidiEventTableList& monitor, TextLogger& logger)
 {
     const int rows = monitor.getNumRows();
@@ -44,25 +35,17 @@ void MainContentComponent::saveMonitorText (const juce::String& path)
         return;
     }
 
-    // A link is written through, as opening it would: the renamed file
-    // replaces what the link points at, not the link.
-    const auto target = juce::File (path).getLinkedTarget();
-    const auto temporary = temporarySiblingOf (target);
-
+    // The rows go to a temporary beside the file, which replaces it only once
+    // complete: a failed export leaves the old content, and a folder, FIFO or
+    // device at the path is refused rather than replaced.
+    AtomicFileWriter writer ((juce::File (path)));
     TextLogger logger;
-    if (! logger.open (temporary.getFullPathName().toWideCharPointer(), L"wt"))
+    if (! writer.begin() || ! logger.open (writer.getTemporaryFile().getFullPathName().toWideCharPointer(), L"wt"))
     {
         reportFailure();
         return;
     }
 
-    const bool written = writeMonitorRows (*monitor, logger);
-
-    // rename() replaces the target in one step; the old content stays
-    // intact until the new one is complete.
-    if (! written || std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
-    {
-        temporary.deleteFile();
+    if (! writeMonitorRows (*monitor, logger) || ! writer.commit())
         reportFailure();
-    }
 }

@@ -34,6 +34,15 @@ SynthEditorApplication::MainWindow::MainWindow (const juce::String& name)
     setResizable (false, false);
     setVisible (true);
     addToDesktop();
+
+    // JUCE loses the window's fixed size in the hints it gives the window
+    // manager; the keeper puts it back whenever that happens.
+    sizeHints = std::make_unique<WindowSizeHintsKeeper> (*this);
+}
+
+SynthEditorApplication::MainWindow::~MainWindow()
+{
+    sizeHints.reset();
 }
 
 void SynthEditorApplication::MainWindow::closeButtonPressed()

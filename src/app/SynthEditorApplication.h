@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WindowSizeHintsKeeper.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -26,9 +28,12 @@ public:
     {
     public:
         explicit MainWindow (const juce::String& name);
+        ~MainWindow() override;
         void closeButtonPressed() override;
 
     private:
+        std::unique_ptr<WindowSizeHintsKeeper> sizeHints;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
 

@@ -1,5 +1,7 @@
 #include "lookandfeel/userLookAnddFeel_V4Custom.h"
 
+#include "lookandfeel/ScaledTypeface.h"
+
 namespace juce
 {
 namespace
@@ -16,6 +18,35 @@ String firstInstalled (std::initializer_list<const char*> candidates)
         if (installedFamilies().contains (name, true))
             return name;
     return {};
+}
+
+/** Ascent plus descent in ems: JUCE gives a font's height to this span, so
+    two typefaces of different spans draw letters of different sizes at the
+    same height. The requested families are the ones whose size the editor's
+    layout was made for; the installed ones are those they map to. */
+struct EmSpan
+{
+    const char* family;
+    float span;
+};
+
+constexpr EmSpan requestedSpans[] = {
+    { "Arial Unicode MS", 1.340f },
+};
+
+constexpr EmSpan installedSpans[] = {
+    { "Liberation Sans", 1.117f },
+    { "Arimo", 1.117f },
+    { "DejaVu Sans", 1.164f },
+};
+
+template <size_t n>
+float spanOf (const EmSpan (&table)[n], const String& family)
+{
+    for (const auto& entry : table)
+        if (family.equalsIgnoreCase (entry.family))
+            return entry.span;
+    return 0.0f;
 }
 
 TextLayout makeTooltipLayout (const String& text, Colour colour)
@@ -60,16 +91,33 @@ String userLookAnddFeel_V4Custom::resolveFamily (const String& requested)
     return requested;
 }
 
+float userLookAnddFeel_V4Custom::sizeScaleFor (const String& requested, const String& family)
+{
+    const float requestedSpan = spanOf (requestedSpans, requested);
+    const float familySpan = spanOf (installedSpans, family);
+    if (requestedSpan <= 0.0f || familySpan <= 0.0f || family.equalsIgnoreCase (requested))
+        return 1.0f;
+    return familySpan / requestedSpan;
+}
+
 Typeface::Ptr userLookAnddFeel_V4Custom::getTypefaceForFont (const Font& font)
 {
-    const auto requested = font.getTypefaceName();
+    auto requested = font.getTypefaceName();
+    if (requested == Font::getDefaultSansSerifFontName())
+        requested = defaultSansFamily;
+
     const auto family = resolveFamily (requested);
 
     if (family != requested)
     {
         Font mapped (font);
         mapped.setTypefaceName (family);
-        return Typeface::createSystemTypefaceFor (mapped);
+        auto typeface = Typeface::createSystemTypefaceFor (mapped);
+
+        const float scale = sizeScaleFor (requested, family);
+        if (typeface != nullptr && scale != 1.0f)
+            return new ScaledTypeface (typeface, scale);
+        return typeface;
     }
 
     return LookAndFeel_V4::getTypefaceForFont (font);

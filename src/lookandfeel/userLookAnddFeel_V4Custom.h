@@ -13,13 +13,25 @@ public:
     userLookAnddFeel_V4Custom();
     ~userLookAnddFeel_V4Custom() override = default;
 
+    /** The face the editor's text is drawn in unless a control names another;
+        the main component makes it the default sans-serif typeface name. */
+    static constexpr const char* defaultSansFamily = "Arial Unicode MS";
+
     /** Maps the font names the editor asks for ("Arial Unicode MS", "Arial",
-        the default sans-serif) to an installed family with the same metrics,
-        so that bold and monospace survive on systems without those fonts. */
+        the default sans-serif, which stands for defaultSansFamily) to an
+        installed family, so that bold and monospace survive on systems
+        without those fonts. A family whose letters are smaller at the same
+        height than the installed one's is drawn scaled to its own size. */
     Typeface::Ptr getTypefaceForFont (const Font& font) override;
 
     /** The family that a requested family name is drawn with. */
     static String resolveFamily (const String& requested);
+
+    /** The factor by which the installed family's letters are drawn when it
+        stands in for the requested one: 1 for a family of the same
+        proportions ("Arial" and Liberation Sans), below 1 for one whose
+        letters are smaller at the same height ("Arial Unicode MS"). */
+    static float sizeScaleFor (const String& requested, const String& family);
 
     int getDefaultScrollbarWidth() override;
 

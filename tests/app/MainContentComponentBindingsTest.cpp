@@ -1,6 +1,7 @@
 #include "device/PatchEditorFixture.h"
 
 #include "library/patchSelector.h"
+#include "pages/voice/tabArgOsc.h"
 #include "widgets/sliderComboBox.h"
 
 using namespace tolvek::test;
@@ -93,6 +94,54 @@ TEST_F (Bindings, RevertOfListsAndRateBoxesPostTheirOwnChange)
     wave.removeListener (&counter);
 }
 
+TEST_F (Bindings, RevertOfUnisonShowsTheStoredStateAtOnceAndClicksTheToggleLater)
+{
+    struct ClickRecorder : juce::Button::Listener
+    {
+        std::vector<bool> states;
+        void buttonClicked (juce::Button* b) override { states.push_back (b->getToggleState()); }
+    };
+
+    juce::ToggleButton unison;
+    ClickRecorder clicks;
+    unison.addListener (&clicks);
+    editor->registerToggle (P_UNISON, 0, &unison);
+
+    setStoreValue (0, 0, P_UNISON, 127);
+    access->editBuffer()[P_UNISON] = 0;
+    handle (MSG_REVERT_PARAM, P_UNISON);
+    EXPECT_TRUE (unison.getToggleState());
+    EXPECT_EQ (access->editBuffer()[P_UNISON], 127);
+    EXPECT_TRUE (clicks.states.empty()); // asynchronous, as for knobs and lists
+    drainMessages();
+    EXPECT_EQ (clicks.states, std::vector<bool> { true });
+
+    // The click reports the state the toggle has when it arrives, so a patch
+    // shown in between is echoed, not overwritten by the older revert.
+    clicks.states.clear();
+    setStoreValue (0, 0, P_UNISON, 0);
+    handle (MSG_REVERT_PARAM, P_UNISON);
+    EXPECT_FALSE (unison.getToggleState());
+    unison.setToggleState (true, juce::dontSendNotification);
+    drainMessages();
+    EXPECT_TRUE (unison.getToggleState());
+    EXPECT_EQ (clicks.states, std::vector<bool> { true });
+
+    // A toggle gone before its click arrives is left alone.
+    {
+        juce::ToggleButton shortLived;
+        access->clearBindings();
+        editor->registerToggle (P_UNISON, 0, &shortLived);
+        setStoreValue (0, 0, P_UNISON, 127);
+        handle (MSG_REVERT_PARAM, P_UNISON);
+        EXPECT_TRUE (shortLived.getToggleState());
+        access->clearBindings();
+    }
+    drainMessages();
+    EXPECT_EQ (clicks.states, std::vector<bool> { true });
+    unison.removeListener (&clicks);
+}
+
 TEST_F (Bindings, NotifyingListsPostOnlyWhenTheirItemChanges)
 {
     juce::ComboBox wave1, wave2;
@@ -165,5 +214,71 @@ TEST_F (Bindings, RegistrationKeepsTheFirstKnobAndNullBits)
     EXPECT_TRUE (bipolar.getToggleState());
     const auto changes = parameterChangesSent();
     EXPECT_NE (std::find (changes.begin(), changes.end(), std::make_pair ((int) P_ARP_SYNC_BIPOLAR, 3)), changes.end());
+}
+} // namespace
+
+namespace
+{
+/** The editor with every page bound as it binds them itself. */
+class BindingsOfThePages : public PatchEditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        keepPageBindings = true;
+        PatchEditorFixture::SetUp();
+    }
+
+    std::vector<int> valuesSentFor (int p) const
+    {
+        std::vector<int> values;
+        for (const auto& change : parameterChangesSent())
+            if (change.first == p)
+                values.push_back (change.second);
+        return values;
+    }
+
+    sliderComboBox& lfoRateBox (int lfo)
+    {
+        std::vector<sliderComboBox*> boxes;
+        for (auto* child : editor->getOscPage().getChildren())
+            if (auto* box = dynamic_cast<sliderComboBox*> (child))
+                boxes.push_back (box);
+        EXPECT_EQ (boxes.size(), 3u);
+        return *boxes.at ((size_t) lfo);
+    }
+};
+
+TEST_F (BindingsOfThePages, FxThreeTempoSyncAndItsDivisionSurviveSelectionAndRateModeChanges)
+{
+    // 74: LFO 2 in tempo sync, LFO 1 global, and bit 6, FX 3 in tempo sync
+    // with division 3; the other patch has FX 3 free at speed 90.
+    setStoreValue (1, 5, P_TEMPO_SYNC_BITS, 74);
+    setStoreValue (1, 5, P_FX3_SPEED_TIME_L, 3);
+    setStoreValue (1, 6, P_TEMPO_SYNC_BITS, 10);
+    setStoreValue (1, 6, P_FX3_SPEED_TIME_L, 90);
+
+    handle (MSG_SELECT_PATCH, 1, 5);
+    drainMessages();
+    EXPECT_EQ (valuesSentFor (P_TEMPO_SYNC_BITS), std::vector<int> { 74 });
+    EXPECT_EQ (access->editBuffer()[P_TEMPO_SYNC_BITS], 74);
+    EXPECT_EQ (access->editBuffer()[P_FX3_SPEED_TIME_L], 3);
+
+    // A rate-mode change on the voice page keeps the FX 3 bit and division.
+    ports.clearSent();
+    lfoRateBox (2).globalToggle->setToggleState (true, juce::sendNotificationSync);
+    drainMessages();
+    EXPECT_EQ (valuesSentFor (P_TEMPO_SYNC_BITS), std::vector<int> { 74 | 32 });
+    EXPECT_EQ (access->editBuffer()[P_TEMPO_SYNC_BITS], 74 | 32);
+    EXPECT_EQ (access->editBuffer()[P_FX3_SPEED_TIME_L], 3);
+
+    // A patch without FX 3 tempo sync clears the bit and keeps its speed.
+    handle (MSG_CLEAR_MODIFIED);
+    ports.clearSent();
+    handle (MSG_SELECT_PATCH, 1, 6);
+    drainMessages();
+    EXPECT_EQ (valuesSentFor (P_TEMPO_SYNC_BITS), std::vector<int> { 10 });
+    EXPECT_EQ (access->editBuffer()[P_TEMPO_SYNC_BITS], 10);
+    EXPECT_EQ (access->editBuffer()[P_FX3_SPEED_TIME_L], 90);
 }
 } // namespace

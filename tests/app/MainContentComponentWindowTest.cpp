@@ -7,6 +7,7 @@
 #include "widgets/CMidiEventTableList.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <csignal>
 
 using namespace tolvek::test;
@@ -354,6 +355,46 @@ TEST_F (MonitorExport, AWriteFailureKeepsTheOldFileAndReportsTheError)
     expectErrorBoxFor (file.getFullPathName());
     EXPECT_EQ (textOf (file), "earlier content\n");
     expectFolderHolds ({ "kept.txt" });
+}
+
+TEST_F (MonitorExport, ATargetThatIsNoRegularFileIsRefusedWithTheErrorBoxAndLeftAlone)
+{
+    editor->getMonitor().addReport ("row");
+    const auto fifo = folder.getChildFile ("fifo.txt");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0644), 0);
+    const auto link = folder.getChildFile ("link.txt");
+    ASSERT_TRUE (fifo.createSymbolicLink (link, false));
+
+    for (const auto& target : { fifo, link })
+    {
+        SCOPED_TRACE (target.getFileName());
+        dialogs.shown.clear();
+        editor->saveMonitorText (target.getFullPathName());
+        expectErrorBoxFor (target.getFullPathName());
+    }
+
+    struct stat info {};
+    ASSERT_EQ (::lstat (fifo.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode));
+    EXPECT_TRUE (link.isSymbolicLink());
+    expectFolderHolds ({ "fifo.txt", "link.txt" });
+}
+
+TEST_F (MonitorExport, AnExistingFileKeepsItsPermissionBits)
+{
+    editor->getMonitor().addReport ("row");
+    const auto file = folder.getChildFile ("shared.txt");
+    ASSERT_TRUE (file.replaceWithText ("old\n", false, false, "\n"));
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0604), 0);
+
+    editor->saveMonitorText (file.getFullPathName());
+
+    struct stat info {};
+    ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 07777, 0604u);
+    EXPECT_EQ (textOf (file), "row\n");
+    EXPECT_EQ (dialogs.count ("alert"), 0);
+    expectFolderHolds ({ "shared.txt" });
 }
 
 TEST_F (MonitorExport, SaveAsksForATextFileAndWritesIt)

@@ -32,6 +32,52 @@ protected:
     }
 };
 
+TEST_F (DeviceReplies, LongMessagesAreListedWithTheirOwnBytesUpToTheFiltersLimit)
+{
+    struct Case
+    {
+        int length;
+        int rows;
+        const char* lastRow;
+    };
+    const Case cases[] = {
+        { 513, 17, " f7" },
+        { 600, 19, " 40 41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50 51 52 53 54 55 56 f7" },
+        { 8192, 256, " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 f7" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.length);
+        editor->getMonitor().clearEvents();
+
+        // An unknown command, so the editor only lists it; the 600-byte body
+        // counts up so that every row differs.
+        VirtualSynth::Bytes message ((size_t) c.length, 0);
+        const uint8_t header[] = { 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00, 0x55 };
+        std::copy (std::begin (header), std::end (header), message.begin());
+        if (c.length == 600)
+            for (int i = 7; i < c.length - 1; ++i)
+                message[(size_t) i] = (uint8_t) (i & 0x7F);
+        message.back() = 0xF7;
+        deviceSends (message);
+
+        auto& monitor = editor->getMonitor();
+        ASSERT_EQ (monitor.getNumRows(), c.rows);
+        juce::String listed;
+        for (int row = 0; row < c.rows; ++row)
+            listed << monitor.formatEventText (row, true);
+        const auto shown = listed.removeCharacters (" ").toLowerCase();
+        const auto sent = juce::String::toHexString (message.data(), (int) message.size(), 0);
+        int same = 0;
+        while (same < sent.length() && shown[same] == sent[same])
+            ++same;
+        EXPECT_EQ (shown.length(), sent.length());
+        EXPECT_EQ (same, sent.length()) << "first listed byte that differs: " << same / 2;
+        EXPECT_EQ (monitor.formatEventText (c.rows - 1, true), juce::String (c.lastRow));
+    }
+}
+
 TEST_F (DeviceReplies, SerialNumberIsShownWithItsHighBitsRestored)
 {
     EXPECT_EQ (editor->getGlobalPage().getSerialNumberLabel().getText(), "T812233445566");

@@ -297,6 +297,39 @@ TEST_F (Transfers, NothingStartsWithoutTheDevice)
     EXPECT_FALSE (access->patchRequestPending());
 }
 
+TEST_F (Transfers, EveryPatchStoreThatCannotStartSaysTheDeviceIsNotConnected)
+{
+    struct EntryPoint
+    {
+        const char* name;
+        int code, p1, p2;
+    };
+    const EntryPoint entryPoints[] = {
+        { "file dialog, save one patch to the device", MSG_FILE_DIALOG_EXECUTE, 3, 0 },
+        { "file dialog, save a bank to the device", MSG_FILE_DIALOG_EXECUTE, 3, 1 },
+        { "file dialog, save all patches to the device", MSG_FILE_DIALOG_EXECUTE, 3, 2 },
+        { "save the init patch", MSG_SAVE_INIT_PATCH, 0, 0 },
+    };
+
+    for (const auto& entry : entryPoints)
+    {
+        for (const uint8_t portState : { 0, 1, 2 }) // closed, output only, input only
+        {
+            SCOPED_TRACE (juce::String (entry.name) + ", port state " + juce::String (portState));
+            editor->getMonitor().clearEvents();
+            synth.clearReceived();
+            access->portState() = portState;
+
+            editor->postMessage (new CCustomMessage (entry.code, entry.p1, entry.p2));
+            pump();
+
+            EXPECT_EQ (reports().joinIntoString (" | "), "Dump patch fail! Device not connected.");
+            EXPECT_TRUE (synth.received.empty());
+            EXPECT_FALSE (access->patchDumpActive());
+        }
+    }
+}
+
 TEST_F (Transfers, ClosingTheCategoryManagerSendsOnlyTheChangedCategories)
 {
     auto& manager = editor->getCategoryManager();

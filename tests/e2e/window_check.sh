@@ -1,40 +1,129 @@
 #!/usr/bin/env bash
 # Starts the built editor on the current X display, checks its window and
 # that a second start hands over and leaves exactly one window.
+#
+# With --window-manager it first starts openbox on the display and also
+# checks what the window offers a window manager: minimise and close but no
+# maximise and no resizing, a fixed 1200 x 900 as its minimum and maximum,
+# and a size that a resize request leaves as it is.
 set -u
+with_wm=0
+if [ "${1:-}" = "--window-manager" ]; then
+    with_wm=1
+    shift
+fi
 editor="$1"
 log=$(mktemp -d)
-trap 'kill "$first" 2>/dev/null; wait "$first" 2>/dev/null; rm -rf "$log"' EXIT
+first=""
+wm=""
+cleanup() {
+    [ -n "$first" ] && kill "$first" 2>/dev/null && wait "$first" 2>/dev/null
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
+    rm -rf "$log"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Polls a command for up to ten seconds.
+wait_for() {
+    for _ in $(seq 1 50); do
+        "$@" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+if [ $with_wm -eq 1 ]; then
+    command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup.sh installs it)"
+    command -v xprop >/dev/null || fail "xprop is not installed (scripts/setup.sh installs x11-utils)"
+    openbox >"$log/wm.out" 2>&1 &
+    wm=$!
+    wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    wait_for wm_running || { cat "$log/wm.out"; fail "openbox did not start"; }
+fi
 
 "$editor" >"$log/first.out" 2>&1 &
 first=$!
 
 window=""
-for _ in $(seq 1 100); do
+find_window() {
     window=$(xdotool search --name '^Tolvek Editor$' 2>/dev/null | head -n1)
-    [ -n "$window" ] && break
-    sleep 0.2
-done
-if [ -z "$window" ]; then
-    echo "FAIL: no window titled 'Tolvek Editor'"; cat "$log/first.out"; exit 1
+    [ -n "$window" ]
+}
+wait_for find_window || { cat "$log/first.out"; fail "no window titled 'Tolvek Editor'"; }
+
+geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
+
+if [ $with_wm -eq 1 ]; then
+    managed() { xprop -id "$window" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | grep -q '_NET_WM_ACTION_'; }
+    wait_for managed || fail "openbox did not take the window"
+
+    # The size the window manager must keep: minimum and maximum both
+    # 1200 x 900 (the editor restores them within moments when JUCE drops them).
+    fixed_size_hints() {
+        local hints
+        hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+        echo "$hints" | grep -q 'program specified minimum size: 1200 by 900' \
+            && echo "$hints" | grep -q 'program specified maximum size: 1200 by 900'
+    }
+    wait_for fixed_size_hints || fail "no minimum and maximum size of 1200 x 900: $(xprop -id "$window" WM_NORMAL_HINTS)"
+
+    # The buttons and functions the window asks for: flags, functions, decorations.
+    motif=$(xprop -id "$window" _MOTIF_WM_HINTS | sed -n 's/.*= //p' | tr -d ' ')
+    IFS=, read -r _ functions decorations _ <<<"$motif"
+    [ -n "$functions" ] && [ -n "$decorations" ] || fail "no _MOTIF_WM_HINTS on the window"
+    functions=$((functions))
+    decorations=$((decorations))
+    (( (functions & 1) == 0 )) || fail "the window asks for every function: $motif"
+    (( (functions & 8) != 0 && (functions & 32) != 0 )) || fail "no minimise or close function: $motif"
+    (( (functions & 16) == 0 )) || fail "the window asks to be maximisable: $motif"
+    (( (functions & 2) == 0 )) || fail "the window asks to be resizable: $motif"
+    (( (decorations & 0x20) != 0 )) || fail "no minimise button asked for: $motif"
+    (( (decorations & 0x40) == 0 )) || fail "a maximise button asked for: $motif"
+    (( (decorations & 0x4) == 0 )) || fail "resize handles asked for: $motif"
+
+    # What the window manager then allows.
+    actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
+    for action in _NET_WM_ACTION_MINIMIZE _NET_WM_ACTION_CLOSE; do
+        echo "$actions" | grep -q "$action" || fail "$action not allowed: $actions"
+    done
+    for action in _NET_WM_ACTION_MAXIMIZE_HORZ _NET_WM_ACTION_MAXIMIZE_VERT _NET_WM_ACTION_RESIZE; do
+        echo "$actions" | grep -q "$action" && fail "$action allowed: $actions"
+    done
+
+    # Requests to resize change nothing.
+    refuses_resizing() {
+        for size in "800 600" "1600 1100"; do
+            # shellcheck disable=SC2086
+            xdotool windowsize "$window" $size
+            sleep 1
+            [ "$(geometry)" = "1200x900" ] || fail "$1: a request for ${size/ /x} made the window $(geometry)"
+        done
+    }
+    refuses_resizing "at start"
+
+    # JUCE drops its window image after three idle seconds and places the
+    # window again when it next paints: the hints must survive that too.
+    sleep 4
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove $((X + 200)) $((Y + 130)) sleep 0.3 mousemove $((X + 700)) $((Y + 130)) sleep 0.5
+    wait_for fixed_size_hints || fail "the size hints were lost after an idle pause: $(xprop -id "$window" WM_NORMAL_HINTS)"
+    refuses_resizing "after an idle pause"
 fi
 
-geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
-if [ "$geometry" != "1200x900" ]; then
-    echo "FAIL: window is $geometry, expected 1200x900"; exit 1
-fi
+[ "$(geometry)" = "1200x900" ] || fail "window is $(geometry), expected 1200x900"
 
 # A second start must end by itself without opening a window.
 timeout 20 "$editor" >"$log/second.out" 2>&1
 status=$?
-if [ $status -eq 124 ]; then
-    echo "FAIL: the second instance did not exit"; exit 1
-fi
+[ $status -ne 124 ] || fail "the second instance did not exit"
 count=$(xdotool search --name '^Tolvek Editor$' 2>/dev/null | wc -l)
-if [ "$count" -ne 1 ]; then
-    echo "FAIL: $count windows after the second start"; exit 1
+[ "$count" -eq 1 ] || fail "$count windows after the second start"
+kill -0 "$first" 2>/dev/null || fail "the first instance ended"
+
+if [ $with_wm -eq 1 ]; then
+    echo "under openbox: minimise and close only, fixed 1200x900, one instance: ok"
+else
+    echo "window 1200x900, one instance: ok"
 fi
-if ! kill -0 "$first" 2>/dev/null; then
-    echo "FAIL: the first instance ended"; exit 1
-fi
-echo "window 1200x900, one instance: ok"

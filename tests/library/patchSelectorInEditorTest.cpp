@@ -103,6 +103,9 @@ protected:
     {
         keepPageBindings = true;
         PatchEditorFixture::SetUp();
+        // On screen, as in the window: the name editor takes the keyboard focus.
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
         editor->getPatchSelector().setControlsEnabled (true);
         editor->updateAllPatchNames();
         editor->selectPatch (0, 0);
@@ -326,6 +329,8 @@ TEST_F (SelectorOnDevice, ChoosingB005LoadsItAndEchoesItToTheDevice)
 
 TEST_F (SelectorOnDevice, APatchChosenOnTheDeviceShowsItsSlotAndClearsTheMarkAndARename)
 {
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary); // the name editor takes the focus
+    editor->setVisible (true);
     connect();
     renameInSelector (selector(), "Bass 1");
     pump();

@@ -25,6 +25,13 @@ protected:
     std::unique_ptr<patchSelector> selector = std::make_unique<patchSelector> (&listener);
     juce::int64 stamp = 1000;
 
+    void SetUp() override
+    {
+        // On screen, as in the window: the name editor takes the keyboard focus.
+        selector->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        selector->setVisible (true);
+    }
+
     void TearDown() override
     {
         selector.reset();
@@ -547,7 +554,7 @@ TEST_F (PatchSelector, TheNameEditorRefusesAnEleventhCharacterAndCharactersOutsi
     EXPECT_EQ (editor.getText(), "ABCDEFGHIJ");
 
     editor.selectAll();
-    editor.insertTextAtCaret ("a!b%c*d~e\xc3\xa9" "f");
+    editor.insertTextAtCaret (juce::String::fromUTF8 ("a!b%c*d~e\xc3\xa9" "f"));
     EXPECT_EQ (editor.getText(), "abcdef");
 
     editor.selectAll();

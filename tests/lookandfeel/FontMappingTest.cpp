@@ -34,4 +34,35 @@ TEST (FontMapping, BoldSurvivesTheMapping)
     auto defaultSans = lookAndFeel.getTypefaceForFont (juce::Font (12.0f));
     EXPECT_EQ (defaultSans->getName(), "Liberation Sans");
 }
+
+TEST (FontMapping, TheDefaultFaceKeepsItsOwnLetterSizeWhileArialKeepsLiberationSans)
+{
+    juce::userLookAnddFeel_V4Custom lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    lookAndFeel.setDefaultSansSerifTypefaceName (juce::userLookAnddFeel_V4Custom::defaultSansFamily);
+    juce::Typeface::clearTypefaceCache();
+
+    const juce::String text ("Send Channel");
+    const float liberation = juce::Font ("Liberation Sans", 16.0f, juce::Font::plain).getStringWidthFloat (text);
+    const float arial = juce::Font ("Arial", 16.0f, juce::Font::plain).getStringWidthFloat (text);
+    const float named = juce::Font ("Arial Unicode MS", 16.0f, juce::Font::plain).getStringWidthFloat (text);
+    const float byDefault = juce::Font (16.0f).getStringWidthFloat (text);
+
+    // Ascent plus descent: 1.117 em for Liberation Sans and Arial, 1.34 em
+    // for the default face, so its letters are that much smaller.
+    EXPECT_NEAR (arial, liberation, 0.01f);
+    EXPECT_NEAR (named, liberation * 1.117f / 1.34f, 0.05f);
+    EXPECT_NEAR (byDefault, named, 0.01f);
+    EXPECT_NEAR (juce::Font (16.0f, juce::Font::bold).getStringWidthFloat (text),
+                 juce::Font ("Liberation Sans", 16.0f, juce::Font::bold).getStringWidthFloat (text) * 1.117f / 1.34f, 0.05f);
+
+    // The line keeps the font's height: only the letters shrink.
+    EXPECT_NEAR (juce::Font (16.0f).getAscent() + juce::Font (16.0f).getDescent(), 16.0f, 0.01f);
+
+    EXPECT_EQ (juce::userLookAnddFeel_V4Custom::sizeScaleFor ("Arial", "Liberation Sans"), 1.0f);
+    EXPECT_EQ (juce::userLookAnddFeel_V4Custom::sizeScaleFor ("PT Mono", "PT Mono"), 1.0f);
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    juce::Typeface::clearTypefaceCache();
+}
 } // namespace

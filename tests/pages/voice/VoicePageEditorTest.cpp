@@ -150,6 +150,32 @@ TEST_F (VoicePageInEditor, DoubleClickPutsTheStoredValueBackAndSendsIt)
     EXPECT_EQ (patchChangesSent(), (std::vector<std::pair<int, int>> { { P_OSC1_COARSE, 70 }, { P_OSC2_WAVE, 3 } }));
 }
 
+TEST_F (VoicePageInEditor, DoubleClickOnUnisonPutsItBackAndSendsItAfterTheKnobRevertedBefore)
+{
+    auto& unison = pageChild<juce::Button> (unisonToggle);
+    auto& voices = pageChild<juce::Slider> (uniVoicesKnob);
+    auto& coarse = pageChild<juce::Slider> (osc1CoarseKnob);
+    access->patchStore().set (storeIndex (P_UNISON), 127);
+    access->patchStore().set (storeIndex (P_OSC1_COARSE), 70);
+    access->editBuffer()[P_OSC1_COARSE] = 70;
+    coarse.setValue (-20, juce::sendNotificationSync);
+    unison.setToggleState (true, juce::dontSendNotification);
+    unison.setToggleState (false, juce::sendNotificationSync);
+    settle();
+    ASSERT_EQ (access->editBuffer()[P_UNISON], 0);
+    ASSERT_FALSE (voices.isEnabled());
+    ports.clearSent();
+
+    coarse.mouseDoubleClick (mouseEventOn (coarse, 0));
+    unison.mouseDoubleClick (mouseEventOn (unison, 0));
+    settle();
+
+    EXPECT_TRUE (unison.getToggleState());
+    EXPECT_TRUE (voices.isEnabled());
+    EXPECT_EQ (access->editBuffer()[P_UNISON], 127);
+    EXPECT_EQ (patchChangesSent(), (std::vector<std::pair<int, int>> { { P_OSC1_COARSE, 70 }, { P_UNISON, 127 } }));
+}
+
 TEST_F (VoicePageInEditor, SelectingAPatchShowsItOnThePageWithItsPictures)
 {
     const int slot = patchStoreIndex (1, 7);
