@@ -1,11 +1,14 @@
 // The real editor window on a virtual synthesizer, to watch it find the
 // device and load everything (for example under Xvfb).
 //
-//   VirtualSynthEditor [--pace MS] [--snapshot FILE.png]
+//   VirtualSynthEditor [--pace MS] [--snapshot FILE.png] [--pages DIR]
 //
 // --pace     milliseconds between two answers of the synthesizer (default 2;
 //            0 answers at once)
 // --snapshot after the load, writes a picture of the window and quits
+// --pages    after the load, shows each tab in turn and writes a picture of
+//            the window for each (DIR/tab-1.png to DIR/tab-6.png) and one of
+//            the monitor alone (DIR/monitor.png), then quits
 
 #include "app/JuceDialogService.h"
 #include "app/MainContentComponent.h"
@@ -23,8 +26,8 @@ using tolvek::test::VirtualSynth;
 class SynthClock : public juce::Timer
 {
 public:
-    SynthClock (VirtualSynth& s, MainContentComponent& e, int paceMs, juce::File snapshotFile)
-        : synth (s), editor (e), pace (paceMs), snapshot (std::move (snapshotFile))
+    SynthClock (VirtualSynth& s, MainContentComponent& e, int paceMs, juce::File snapshotFile, juce::File pagesFolder)
+        : synth (s), editor (e), pace (paceMs), snapshot (std::move (snapshotFile)), pages (std::move (pagesFolder))
     {
         synth.holdReplies (pace > 0);
         startTimer (juce::jmax (1, pace));
@@ -46,18 +49,42 @@ public:
             if (++settleTicks * juce::jmax (1, pace) > 500) // let the window paint
             {
                 stopTimer();
-                const auto image = editor.getTopLevelComponent()->createComponentSnapshot (
-                    editor.getTopLevelComponent()->getLocalBounds());
-                snapshot.deleteFile();
-                juce::FileOutputStream out (snapshot);
-                juce::PNGImageFormat().writeImageToStream (image, out);
-                out.flush();
+                writePicture (*editor.getTopLevelComponent(), snapshot);
                 juce::JUCEApplication::getInstance()->systemRequestedQuit();
             }
+        }
+        else if (pages != juce::File() && loadFinished())
+        {
+            // Each tab gets the same time to paint before its picture.
+            if (++settleTicks * juce::jmax (1, pace) <= 500)
+                return;
+            settleTicks = 0;
+
+            auto& tabs = editor.getPageTabs();
+            if (pageShown >= 0)
+                writePicture (*editor.getTopLevelComponent(), pages.getChildFile ("tab-" + juce::String (pageShown + 1) + ".png"));
+            if (++pageShown < tabs.getNumTabs())
+            {
+                tabs.setCurrentTabIndex (pageShown);
+                return;
+            }
+            stopTimer();
+            writePicture (editor.getMonitor(), pages.getChildFile ("monitor.png"));
+            juce::JUCEApplication::getInstance()->systemRequestedQuit();
         }
     }
 
 private:
+    static void writePicture (juce::Component& component, const juce::File& file)
+    {
+        const auto image = component.createComponentSnapshot (component.getLocalBounds());
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+        out.flush();
+    }
+
     bool loadFinished()
     {
         auto& monitor = editor.getMonitor();
@@ -71,8 +98,10 @@ private:
     MainContentComponent& editor;
     int pace;
     juce::File snapshot;
+    juce::File pages;
     juce::uint32 lastKeepAlive = 0;
     int settleTicks = 0;
+    int pageShown = -1;
 };
 
 class EditorWindow : public juce::DocumentWindow
@@ -103,13 +132,15 @@ public:
     {
         const auto args = juce::StringArray::fromTokens (commandLine, true);
         int pace = 2;
-        juce::File snapshot;
+        juce::File snapshot, pages;
         for (int i = 0; i + 1 < args.size(); ++i)
         {
             if (args[i] == "--pace")
                 pace = args[i + 1].getIntValue();
             else if (args[i] == "--snapshot")
                 snapshot = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1].unquoted());
+            else if (args[i] == "--pages")
+                pages = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1].unquoted());
         }
 
         synth = std::make_unique<VirtualSynth>();
@@ -118,7 +149,7 @@ public:
         auto editor = std::make_unique<MainContentComponent> (EditorServices { *synth, dialogs });
         auto* editorPtr = editor.get();
         window = std::make_unique<EditorWindow> (std::move (editor));
-        clock = std::make_unique<SynthClock> (*synth, *editorPtr, pace, snapshot);
+        clock = std::make_unique<SynthClock> (*synth, *editorPtr, pace, snapshot, pages);
     }
 
     void shutdown() override
