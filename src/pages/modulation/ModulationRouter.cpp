@@ -20,7 +20,8 @@ ModulationRouter::ModulationRouter (juce::MessageListener* listener) : mainListe
     clearAllButton->setBounds (30, 14, 90, 24);
 
     setSize (1018, 550);
-    setBufferedToImage (true);
+    // No cached image: the slots show the current patch's routing, which
+    // changes with every patch.
 }
 
 ModulationRouter::~ModulationRouter()

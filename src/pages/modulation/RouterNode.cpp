@@ -10,7 +10,8 @@ RouterNode::RouterNode (ModulationRouter* router, juce::MessageListener* listene
       destinationParameter (destinationParam)
 {
     setSize (240, 120);
-    setBufferedToImage (true);
+    // No cached image: a slot shows the current patch's source, amount and
+    // destination, which change with every patch.
 }
 
 RouterNode::~RouterNode() = default;
