@@ -285,6 +285,45 @@ TEST (JuceTableList, ScrollToRowShowsTheFirstOrTheLastRow)
     EXPECT_EQ (view.getViewPositionY(), 0);
 }
 
+TEST (JuceTableList, RowsMoveOnlyWhileTheirHolderIsHidden)
+{
+    // A row component that moves while showing costs a round trip to the X
+    // server; the refresh hides their holder while it moves them.
+    struct MoveWatcher : juce::ComponentListener
+    {
+        int moves = 0, movesWhileShown = 0;
+        void componentMovedOrResized (juce::Component& row, bool, bool) override
+        {
+            ++moves;
+            if (row.getParentComponent()->isVisible())
+                ++movesWhileShown;
+        }
+    };
+
+    CMidiEventTableList list;
+    list.setBounds (0, 0, 400, 120);
+    for (int i = 0; i < 20; ++i)
+        list.addReport (juce::String (i));
+    list.timerCallback();
+
+    auto& holder = *list.getTable().getViewport()->getViewedComponent();
+    MoveWatcher watcher;
+    for (auto* row : holder.getChildren())
+        row->addComponentListener (&watcher);
+
+    for (int i = 0; i < 200; ++i)
+        list.addReport (juce::String (i));
+    list.timerCallback();
+
+    for (auto* row : holder.getChildren())
+        row->removeComponentListener (&watcher);
+    EXPECT_GT (watcher.moves, 0);
+    EXPECT_EQ (watcher.movesWhileShown, 0);
+    EXPECT_TRUE (holder.isVisible());
+    auto& view = *list.getTable().getViewport();
+    EXPECT_EQ (view.getViewPositionY() + view.getViewHeight(), 220 * 16);
+}
+
 TEST (JuceTableList, EditingStaysOff)
 {
     CMidiEventTableList list;
