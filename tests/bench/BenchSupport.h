@@ -97,7 +97,10 @@ struct Spread
     }
 };
 
-/** The editor in a window on the desktop, as the application shows it. */
+/** The editor in a window on the desktop, as the application shows it.
+    A one-pixel probe in its corner, painting nothing, tells when the window
+    has painted everything it had waiting (all waiting regions are painted
+    together). */
 class EditorWindow : public juce::DocumentWindow
 {
 public:
@@ -109,6 +112,9 @@ public:
         setContentNonOwned (&editor, true);
         setResizable (false, false);
         centreWithSize (getWidth(), getHeight());
+        probe.setInterceptsMouseClicks (false, false);
+        juce::Component::addAndMakeVisible (probe); // beside the content, on top
+        probe.setBounds (0, 0, 1, 1);
         setVisible (true);
     }
 
@@ -121,6 +127,37 @@ public:
     }
 
     void closeButtonPressed() override {}
+
+    /** Paints whatever the window has waiting now (after any paint still on
+        its way to the X server), and waits until the server has taken the
+        picture: a property read is a round trip, and the server handles
+        requests in order. */
+    void finishRepaint (double timeoutSeconds = 5.0)
+    {
+        probe.painted = false;
+        probe.repaint();
+        const auto start = Clock::now();
+        while (! probe.painted && secondsSince (start) < timeoutSeconds)
+        {
+            if (auto* peer = getPeer())
+                peer->performAnyPendingRepaintsNow();
+            if (! probe.painted)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+        }
+        if (auto* peer = getPeer())
+            peer->isMinimised();
+    }
+
+    bool hasPainted() const noexcept { return probe.painted; }
+
+private:
+    struct Probe : juce::Component
+    {
+        bool painted = false;
+        void paint (juce::Graphics&) override { painted = true; }
+    };
+
+    Probe probe;
 };
 
 /** Delivers every message posted so far, without waiting on any timer. */
@@ -132,26 +169,14 @@ inline void deliverPosted()
         juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
 }
 
-/** Paints whatever the window has waiting now, and waits until the X server
-    has taken the picture (a property read is a round trip, and the server
-    handles requests in order). */
-inline void finishRepaint (juce::Component& anyComponentInWindow)
-{
-    if (auto* peer = anyComponentInWindow.getPeer())
-    {
-        peer->performAnyPendingRepaintsNow();
-        peer->isMinimised();
-    }
-}
-
 /** Runs the message loop until the window is mapped and painted once. */
-inline bool waitUntilShown (juce::Component& component, double timeoutSeconds = 10.0)
+inline bool waitUntilShown (EditorWindow& window, double timeoutSeconds = 10.0)
 {
     const auto start = Clock::now();
-    while (! component.isShowing() && secondsSince (start) < timeoutSeconds)
+    while (! window.isShowing() && secondsSince (start) < timeoutSeconds)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-    finishRepaint (component);
-    return component.isShowing();
+    window.finishRepaint (timeoutSeconds);
+    return window.hasPainted();
 }
 
 /** Runs the message loop for a while (timers, X events, repaints). */

@@ -118,14 +118,15 @@ void runOnScreen()
     tolvek::test::FakeDialogService dialogs;
     auto editor = std::make_unique<MainContentComponent> (EditorServices { ports, dialogs });
     auto window = std::make_unique<EditorWindow> (*editor);
-    waitUntilShown (*editor);
+    waitUntilShown (*window);
 
     // Connected as the poll finds the device; the load is started by hand
     // below, so the poll's own start is taken back.
     editor->timerCallback (TIMER_CONNECT_POLL);
     editor->stopTimer (TIMER_LOAD_ALL_START);
     deliverPosted();
-    finishRepaint (*editor);
+    runLoopFor (0.2); // the window settles: nothing of the connection is left to paint
+    window->finishRepaint();
     synth.clearReceived();
     ports.bytesToDevice = ports.bytesFromDevice = 0;
 
@@ -137,7 +138,7 @@ void runOnScreen()
     while (! (loadFinished (synth, *editor) && endShown (*editor)) && secondsSince (wallStart) < 60.0)
         mm->runDispatchLoopUntil (0);
     deliverPosted();
-    finishRepaint (*editor);
+    window->finishRepaint();
 
     const double wall = secondsSince (wallStart);
     const double cpu = threadCpuSeconds() - cpuStart;

@@ -17,7 +17,6 @@
 #include "common/MessageCodes.h"
 #include "device/TimerIds.h"
 #include "support/FakeDialogService.h"
-#include "support/MessagePump.h"
 #include "widgets/CMidiEventTableList.h"
 
 namespace
@@ -40,6 +39,31 @@ void runUntil (const std::function<bool()>& done, double timeoutSeconds = 30.0)
     const auto start = Clock::now();
     while (! done() && secondsSince (start) < timeoutSeconds)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+}
+
+/** The editor, counting the messages it handles. */
+class CountingEditor : public MainContentComponent
+{
+public:
+    using MainContentComponent::MainContentComponent;
+    int handled = 0;
+
+    void handleMessage (const juce::Message& message) override
+    {
+        MainContentComponent::handleMessage (message);
+        ++handled;
+    }
+};
+
+/** Delivers what the editor posted, and what that posts in turn, until a
+    round hands the editor nothing more. */
+void deliverEverythingPosted (CountingEditor& editor)
+{
+    for (int before = -1; before != editor.handled;)
+    {
+        before = editor.handled;
+        deliverPosted();
+    }
 }
 
 struct Selection
@@ -69,9 +93,9 @@ int main (int argc, char** argv)
         VirtualSynth synth;
         MeasuredPorts ports (synth);
         tolvek::test::FakeDialogService dialogs;
-        auto editor = std::make_unique<MainContentComponent> (EditorServices { ports, dialogs });
+        auto editor = std::make_unique<CountingEditor> (EditorServices { ports, dialogs });
         auto window = std::make_unique<EditorWindow> (*editor);
-        waitUntilShown (*editor);
+        waitUntilShown (*window);
 
         // A whole load first, off the clock.
         editor->timerCallback (TIMER_CONNECT_POLL);
@@ -81,7 +105,17 @@ int main (int argc, char** argv)
                                && ! editor->isTimerRunning (TIMER_PATCH); });
         editor->getPageTabs().setCurrentTabIndex (tab);
         runLoopFor (0.3);
-        finishRepaint (*editor);
+        window->finishRepaint();
+
+        // For scale: the whole window painted once, with nothing changed.
+        std::vector<double> fullPaints;
+        for (int i = 0; i < 10; ++i)
+        {
+            editor->repaint();
+            const auto start = Clock::now();
+            window->finishRepaint();
+            fullPaints.push_back (secondsSince (start) * 1000.0);
+        }
 
         std::vector<Selection> figures;
         for (int i = 0; i < selections; ++i)
@@ -96,17 +130,17 @@ int main (int argc, char** argv)
             editor->handleMessage (*message);
             const double call = secondsSince (start);
 
-            tolvek::test::drainMessages (8);
+            deliverEverythingPosted (*editor);
             const double posts = secondsSince (start);
 
-            finishRepaint (*editor);
+            window->finishRepaint();
             const double total = secondsSince (start);
 
             // Whatever the window still has to show of it (the monitor's new
             // rows) counts for the message thread, not for the wait.
             runUntil ([&] { return monitorShowsLastRow (*editor); });
             deliverPosted();
-            finishRepaint (*editor);
+            window->finishRepaint();
             const double cpu = threadCpuSeconds() - cpuStart;
 
             figures.push_back ({ call * 1.0e6, (posts - call) * 1000.0, (total - posts) * 1000.0, total * 1000.0, cpu * 1000.0 });
@@ -124,9 +158,11 @@ int main (int argc, char** argv)
             return Spread::of (v).median;
         };
         std::printf ("run %d: patch select in a window (tab %d): call %.0f us, posts %.2f ms, repaint %.2f ms, "
-                     "total %.2f ms wall; message thread CPU with the monitor's refresh %.2f ms (medians of %d)\n",
+                     "total %.2f ms wall; message thread CPU with the monitor's refresh %.2f ms (medians of %d); "
+                     "whole window painted %.2f ms\n",
                      run + 1, tab + 1, median (&Selection::callUs), median (&Selection::postsMs), median (&Selection::repaintMs),
-                     median (&Selection::totalMs), median (&Selection::cpuMs), selections);
+                     median (&Selection::totalMs), median (&Selection::cpuMs), selections,
+                     Spread::of (fullPaints).median);
         std::fflush (stdout);
 
         window.reset();

@@ -45,7 +45,7 @@ int main (int argc, char** argv)
 
     while (! editor->painted && secondsSince (processStart) < 30.0)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
-    finishRepaint (*editor);
+    window->finishRepaint();
     const double startUp = secondsSince (processStart);
 
     runLoopFor (1.0);
