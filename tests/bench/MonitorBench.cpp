@@ -88,7 +88,7 @@ Work pump (const std::function<bool()>& done, double timeoutSeconds = 60.0)
         if (juce::dispatchNextMessageOnSystemQueue (true))
             work.busy += secondsSince (eventStart);
         else
-            std::this_thread::sleep_for (std::chrono::microseconds (100));
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
     work.cpu = threadCpuSeconds() - cpuStart;
     return work;
