@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the editor and its tests need on Debian 12 (JUCE 7.0.5 from
-# Debian's juce-modules-source), then configures the build in ./build.
+# Debian's juce-modules-source), then configures a build.
+#
+#   scripts/setup.sh [BUILD_DIR [BUILD_TYPE]]    default: build Debug
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,4 +23,6 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+build_dir=${1:-build}
+build_type=${2:-Debug}
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" >/dev/null

@@ -145,7 +145,9 @@ MainContentComponent::MainContentComponent (EditorServices services)
     monitorHeader.setColumnWidth (2, 700);
     monitorHeader.setColumnWidth (3, 50);
 
-    setBufferedToImage (true);
+    // Painted directly, without a cached image: some child changes with
+    // every patch, parameter and monitor row, and a cache of the whole
+    // window would be redrawn and then copied each time.
 
     channelList->setSelectedItemIndex (0, juce::dontSendNotification);
     channelList->setColour (juce::ComboBox::backgroundColourId, juce::Colour (0x00000000));
@@ -448,10 +450,12 @@ void MainContentComponent::paintOverChildren (juce::Graphics& g)
     constexpr int expertTab = 5;
     const bool expertShown = pageTabs->getCurrentTabIndex() == expertTab;
 
-    if (expertShown == expertTabLabel->isVisible())
-        return;
+    if (expertShown != expertTabLabel->isVisible())
+        expertTabLabel->setVisible (expertShown);
 
-    expertTabLabel->setVisible (expertShown);
+    // The mark goes into every paint while the tab is current: the window
+    // keeps no cached image, so a mark drawn only once would vanish with
+    // the next repaint of its strip.
     if (expertShown)
     {
         g.setColour (juce::Colour (0xffef7a00));

@@ -303,6 +303,7 @@ private:
     // Ports and control bindings
     std::unique_ptr<MidiOutputPort> synthOutput;
     std::unique_ptr<MidiInputPort> synthInput;
+    juce::String printedPortError; // the port service's complaint last printed
     std::array<juce::Slider*, patchSize> boundSliders {};
     std::array<std::vector<juce::Button*>, patchSize> boundToggles;
     std::array<juce::ComboBox*, patchSize> boundCombos {};
@@ -433,6 +434,8 @@ private:
     /** The toggle registered for a parameter's bit, or nullptr. */
     juce::Button* boundToggle (int parameter, int bit = 0) const;
     void registerPageControls();
+    /** Prints the port service's complaint of the last listing, once. */
+    void reportPortError();
     bool isStoreComplete() const noexcept { return patchStore.size() == patchStoreSize; }
 
     friend class MainContentComponentTestAccess;

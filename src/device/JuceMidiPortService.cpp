@@ -1,7 +1,47 @@
 #include "device/JuceMidiPortService.h"
 
+#if JUCE_LINUX
+ #include <alsa/asoundlib.h>
+ #include <cstdarg>
+ #include <cstdio>
+ #include <mutex>
+ #include <string>
+#endif
+
 namespace
 {
+#if JUCE_LINUX
+// The ALSA library reports through one process-wide handler without a user
+// pointer, from whichever thread calls it: the capture state is shared.
+std::mutex alsaMutex;
+bool alsaCapturing = false;
+std::string alsaCaptured;
+
+// Formats as the library's own handler does, so the text reads the same.
+void alsaErrorHandler (const char* file, int line, const char* function, int err, const char* format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start (args, format);
+    std::vsnprintf (text, sizeof (text), format, args);
+    va_end (args);
+
+    std::string message = std::string ("ALSA lib ") + file + ":" + std::to_string (line) + ":(" + function + ") " + text;
+    if (err != 0)
+        message += std::string (": ") + snd_strerror (err);
+
+    const std::lock_guard<std::mutex> lock (alsaMutex);
+    if (! alsaCapturing)
+    {
+        std::fprintf (stderr, "%s\n", message.c_str());
+        return;
+    }
+    if (! alsaCaptured.empty())
+        alsaCaptured += "\n";
+    alsaCaptured += message;
+}
+#endif
+
 class JuceOutputPort : public MidiOutputPort
 {
 public:
@@ -35,18 +75,65 @@ juce::StringArray namesOf (const juce::Array<juce::MidiDeviceInfo>& devices)
 }
 } // namespace
 
+/** Keeps the system's complaints while it lives and hands them to the
+    service's listing error when it ends (repeated lines once). */
+class JuceMidiPortService::ErrorCapture
+{
+public:
+    explicit ErrorCapture (JuceMidiPortService& s) : service (s)
+    {
+       #if JUCE_LINUX
+        const std::lock_guard<std::mutex> lock (alsaMutex);
+        alsaCapturing = true;
+        alsaCaptured.clear();
+       #endif
+    }
+
+    ~ErrorCapture()
+    {
+       #if JUCE_LINUX
+        const std::lock_guard<std::mutex> lock (alsaMutex);
+        alsaCapturing = false;
+        auto lines = juce::StringArray::fromLines (juce::String (alsaCaptured));
+        lines.removeDuplicates (false);
+        service.listingError = lines.joinIntoString ("\n");
+        alsaCaptured.clear();
+       #endif
+    }
+
+private:
+    JuceMidiPortService& service;
+};
+
+JuceMidiPortService::JuceMidiPortService()
+{
+   #if JUCE_LINUX
+    snd_lib_error_set_handler (alsaErrorHandler);
+   #endif
+}
+
+JuceMidiPortService::~JuceMidiPortService()
+{
+   #if JUCE_LINUX
+    snd_lib_error_set_handler (nullptr); // the library's own handler again
+   #endif
+}
+
 juce::StringArray JuceMidiPortService::getOutputNames()
 {
+    const ErrorCapture capture (*this);
     return namesOf (juce::MidiOutput::getAvailableDevices());
 }
 
 juce::StringArray JuceMidiPortService::getInputNames()
 {
+    const ErrorCapture capture (*this);
     return namesOf (juce::MidiInput::getAvailableDevices());
 }
 
 std::unique_ptr<MidiOutputPort> JuceMidiPortService::openOutput (int index)
 {
+    const ErrorCapture capture (*this);
     const auto devices = juce::MidiOutput::getAvailableDevices();
     if (! juce::isPositiveAndBelow (index, devices.size()))
         return nullptr;
@@ -58,6 +145,7 @@ std::unique_ptr<MidiOutputPort> JuceMidiPortService::openOutput (int index)
 
 std::unique_ptr<MidiInputPort> JuceMidiPortService::openInput (int index, juce::MidiInputCallback& callback)
 {
+    const ErrorCapture capture (*this);
     const auto devices = juce::MidiInput::getAvailableDevices();
     if (! juce::isPositiveAndBelow (index, devices.size()))
         return nullptr;

@@ -14,6 +14,7 @@ void MainContentComponent::openSynthOutput()
     keyStreamOn = false;
 
     const auto names = portService.getOutputNames();
+    reportPortError();
     outputList->clear (juce::dontSendNotification);
     for (int i = 0; i < names.size(); ++i)
         outputList->addItem (names[i], i + 1);
@@ -47,6 +48,7 @@ void MainContentComponent::openSynthOutput()
 void MainContentComponent::openSynthInput()
 {
     const auto names = portService.getInputNames();
+    reportPortError();
     inputList->clear (juce::dontSendNotification);
     for (int i = 0; i < names.size(); ++i)
         inputList->addItem (names[i], i + 1);
@@ -77,6 +79,21 @@ void MainContentComponent::openSynthInput()
     }
 
     resetControllerSelection();
+}
+
+void MainContentComponent::reportPortError()
+{
+    // The system repeats its complaint on every listing while it lacks
+    // something (no sequencer, say), and the connection poll lists every
+    // second: each complaint is printed once, and again only after a
+    // listing without it.
+    const auto error = portService.getListingError();
+    if (error == printedPortError)
+        return;
+
+    printedPortError = error;
+    if (error.isNotEmpty())
+        juce::Logger::writeToLog (error);
 }
 
 void MainContentComponent::openChosenOutput()

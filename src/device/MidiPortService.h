@@ -36,6 +36,11 @@ public:
     virtual juce::StringArray getOutputNames() = 0;
     virtual juce::StringArray getInputNames() = 0;
 
+    /** What the system's MIDI service complained of while the ports were
+        last listed or opened (for example a missing sequencer), or empty.
+        The editor prints it; the service itself stays silent. */
+    virtual juce::String getListingError() { return {}; }
+
     /** Opens the output at a position of getOutputNames(); null on failure. */
     virtual std::unique_ptr<MidiOutputPort> openOutput (int index) = 0;
 

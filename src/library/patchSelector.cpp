@@ -179,7 +179,8 @@ patchSelector::patchSelector (juce::MessageListener* listener) : mainListener (l
         c->setEnabled (false);
 
     setSize (172, 265);
-    setBufferedToImage (true);
+    // No cached image: the bar changes with every patch chosen or edited, and
+    // a cache would be redrawn and copied each time.
     // Presses and wheel moves over the name (and its editor) reach mouseDown
     // and mouseWheelMove.
     nameLabel->addMouseListener (this, true);

@@ -113,6 +113,20 @@ bool CJuceTableList::commitEdit()
 
 void CJuceTableList::scrollToRow (int row)
 {
+    // Every row component that moves while it is showing asks the window
+    // whether it is minimised, a synchronous round trip to the X server, and
+    // a refresh moves all of them. With their holder hidden for the moment
+    // nothing asks; showing it again repaints the visible rows once, as the
+    // scroll would have anyway. A holder with the keyboard focus inside
+    // stays shown, so that the focus does not move.
+    auto* rows = table->getViewport()->getViewedComponent();
+    const bool hideRows = rows != nullptr && rows->isVisible() && ! rows->hasKeyboardFocus (true);
+    if (hideRows)
+        rows->setVisible (false);
+
     table->updateContent();
     table->scrollToEnsureRowIsOnscreen (row);
+
+    if (hideRows)
+        rows->setVisible (true);
 }

@@ -43,7 +43,8 @@ CMidiEventTableList::CMidiEventTableList()
     table->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xff585858));
     header.setColumnVisible (4, false);
 
-    setBufferedToImage (true);
+    // No cached image: the monitor changes with every row, so a cache would
+    // be redrawn and then copied on every refresh.
 
     // One block for every row record, taken once; rows only add their bytes.
     events.reserve ((size_t) kMonitorCapacity);
@@ -51,13 +52,20 @@ CMidiEventTableList::CMidiEventTableList()
 
 CMidiEventTableList::~CMidiEventTableList()
 {
-    cancelPendingUpdate();
+    stopTimer();
     clearEvents();
 }
 
-void CMidiEventTableList::handleAsyncUpdate()
+void CMidiEventTableList::scheduleRefresh()
 {
     // Also after an event that was not kept: the view follows the end.
+    if (! isTimerRunning())
+        startTimer (kRefreshIntervalMs);
+}
+
+void CMidiEventTableList::timerCallback()
+{
+    stopTimer();
     scrollToRow (count);
 }
 
@@ -72,7 +80,7 @@ void CMidiEventTableList::addEvent (int source, const uint8_t* bytes, int length
     if (bytes == nullptr)
         length = 0;
     storeRow (source, isTextSource (source) ? RowType::text : RowType::message, bytes, juce::jmax (0, length), timeStamp);
-    triggerAsyncUpdate();
+    scheduleRefresh();
 }
 
 void CMidiEventTableList::addReport (const juce::String& text)
@@ -95,7 +103,7 @@ void CMidiEventTableList::addSysEx (int source, const uint8_t* bytes, int length
         else
             storeRow (continued, RowType::hexContinuation, bytes + offset, n, 0.0);
     }
-    triggerAsyncUpdate();
+    scheduleRefresh();
 }
 
 void CMidiEventTableList::storeRow (int source, RowType type, const uint8_t* bytes, int length, double timeStamp)

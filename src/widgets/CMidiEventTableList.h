@@ -23,16 +23,21 @@ enum MonitorSource
 
     A row keeps only its bytes (in large shared blocks, so adding a row
     allocates nothing most of the time) and a small record; its text is made
-    when the row is painted or exported. The table itself is refreshed and
-    scrolled to the newest row once per turn of the message loop, however
-    many rows were added in it. */
+    when the row is painted or exported. Every row is stored at once, so the
+    row count, "Clear" and the export always see all of them. The table is
+    refreshed and scrolled to the newest row at most once per
+    kRefreshIntervalMs, however many rows arrive: a refresh re-lays out the
+    visible rows, and on X11 each moved row costs a synchronous round trip
+    to the server, too much to pay for every row of a load. */
 class CMidiEventTableList : public CJuceTableList,
-                            private juce::AsyncUpdater
+                            private juce::Timer
 {
 public:
     static constexpr int kMonitorCapacity = 300000;
     static constexpr int kMonitorMaxRows = kMonitorCapacity - 1;
     static constexpr int kSysExRowBytes = 32;
+    /** The newest row is in view at most this long after it was added. */
+    static constexpr int kRefreshIntervalMs = 33;
 
     CMidiEventTableList();
     ~CMidiEventTableList() override;
@@ -69,9 +74,13 @@ public:
     void paintRowBackground (juce::Graphics&, int rowNumber, int width, int height, bool rowIsSelected) override;
     void paintCell (juce::Graphics&, int rowNumber, int columnId, int width, int height, bool rowIsSelected) override;
 
-    /** Brings the table up to date with the rows now, instead of on the next
-        turn of the message loop. */
-    using juce::AsyncUpdater::handleUpdateNowIfNeeded;
+    /** Refreshes the table from the store and scrolls to the row after the
+        last (scrollToRow with the row count). Runs when the refresh timer
+        fires; public so that tests can fire it. */
+    void timerCallback() override;
+
+    /** Rows were added since the last refresh, which the timer will bring in. */
+    bool isRefreshPending() const noexcept { return isTimerRunning(); }
 
     /** The "Dev." text of a source. */
     static juce::String sourceText (int source);
@@ -94,7 +103,7 @@ private:
         double timeStamp = 0.0;
     };
 
-    void handleAsyncUpdate() override;
+    void scheduleRefresh();
     void storeRow (int source, RowType type, const uint8_t* bytes, int length, double timeStamp);
     const uint8_t* rowBytes (const Row&) const noexcept;
 

@@ -153,6 +153,24 @@ TEST_F (MainWindowControls, InitSoundLoadsTheInitPatchIntoTheCurrentSlotAndMarks
     EXPECT_EQ (selector.modifiedPatch, 5);
 }
 
+TEST_F (MainWindowControls, TheExpertTabIsMarkedInEveryPaintWhileItIsCurrent)
+{
+    // The middle of the mark's strip above the keyboard.
+    auto markPixel = [this] { return editor->createComponentSnapshot ({ 384, 628, 200, 8 }).getPixelAt (100, 3); };
+    const juce::Colour orange (0xffef7a00);
+
+    EXPECT_NE (markPixel(), orange);
+
+    editor->getPageTabs().setCurrentTabIndex (5);
+    EXPECT_EQ (markPixel(), orange);
+    EXPECT_EQ (markPixel(), orange) << "a later paint keeps the mark";
+    EXPECT_TRUE (access->expertTabLabel().isVisible());
+
+    editor->getPageTabs().setCurrentTabIndex (0);
+    EXPECT_NE (markPixel(), orange);
+    EXPECT_FALSE (access->expertTabLabel().isVisible());
+}
+
 TEST_F (MainWindowControls, TheConnectionIndicatorShowsEachPictureAtItsOpacity)
 {
     auto& indicator = access->connectionIndicator();

@@ -1,6 +1,7 @@
 #include "support/EditorFixture.h"
 
 #include "device/SysExMessages.h"
+#include "device/TimerIds.h"
 #include "pages/global/allOther.h"
 #include "widgets/CMidiEventTableList.h"
 
@@ -123,6 +124,37 @@ TEST_F (MidiPortLink, FailedPortsAreHandledAsTheListsSay)
     EXPECT_EQ (ports.startedInputs(), juce::StringArray ("Tolvek B 1"));
     EXPECT_EQ (editor->getPortState(), 0x02);
     EXPECT_EQ (editor->getInputList().getSelectedItemIndex(), 1);
+}
+
+TEST_F (MidiPortLink, TheSystemsComplaintIsPrintedOnceAndAgainOnlyWhenItChangesOrReturns)
+{
+    struct CapturedLog : juce::Logger
+    {
+        CapturedLog() { juce::Logger::setCurrentLogger (this); }
+        ~CapturedLog() override { juce::Logger::setCurrentLogger (nullptr); }
+        void logMessage (const juce::String& message) override { lines.add (message); }
+        juce::StringArray lines;
+    } log;
+
+    const juce::String noSequencer = "ALSA lib seq_hw.c:466:(snd_seq_hw_open) open /dev/snd/seq failed: No such file or directory";
+    ports.listingError = noSequencer;
+    makeEditor();
+    for (int second = 0; second < 5; ++second)
+        editor->timerCallback (TIMER_CONNECT_POLL);
+    EXPECT_EQ (log.lines, juce::StringArray (noSequencer));
+
+    // A listing without it, then the same complaint again: printed again.
+    ports.listingError = {};
+    editor->timerCallback (TIMER_CONNECT_POLL);
+    ports.listingError = noSequencer;
+    editor->timerCallback (TIMER_CONNECT_POLL);
+    editor->timerCallback (TIMER_CONNECT_POLL);
+    EXPECT_EQ (log.lines, juce::StringArray (noSequencer, noSequencer));
+
+    ports.listingError = "ALSA lib: something else";
+    editor->timerCallback (TIMER_CONNECT_POLL);
+    EXPECT_EQ (log.lines.size(), 3);
+    EXPECT_EQ (log.lines[2], "ALSA lib: something else");
 }
 
 TEST_F (MidiPortLink, ClosingTheInputKeepsThePortBits)

@@ -23,6 +23,7 @@ public:
     juce::StringArray inputNames;
     juce::StringArray failingOutputs; // names that do not open
     juce::StringArray failingInputs;
+    juce::String listingError;         // what the system complains of on every listing
 
     std::vector<SentMessage> sent;
     int outputsOpened = 0;
@@ -33,6 +34,7 @@ public:
 
     juce::StringArray getOutputNames() override { return outputNames; }
     juce::StringArray getInputNames() override { return inputNames; }
+    juce::String getListingError() override { return listingError; }
     std::unique_ptr<MidiOutputPort> openOutput (int index) override;
     std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback& callback) override;
 

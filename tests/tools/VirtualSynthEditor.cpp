@@ -2,7 +2,7 @@
 // device and load everything (for example under Xvfb).
 //
 //   VirtualSynthEditor [--pace MS] [--tab NAME] [--snapshot FILE.png] [--filter]
-//                      [--categories] [--param P=V ...]
+//                      [--categories] [--param P=V ...] [--pages DIR]
 //
 // --pace       milliseconds between two answers of the synthesizer (default 2;
 //              0 answers at once)
@@ -14,6 +14,9 @@
 //              category manager is opened after the load
 // --param      sets parameter P of the synthesizer's current patch (A 001) to V
 //              before the editor starts; may be repeated
+// --pages      after the load, shows each tab in turn and writes a picture of
+//              the window for each (DIR/tab-1.png to DIR/tab-6.png) and one of
+//              the monitor alone (DIR/monitor.png), then quits
 //
 // The synthesizer's first patch carries a few modulation links and its macro
 // block a few assignments, so that the MOD and MACRO pages show them.
@@ -93,6 +96,7 @@ struct Options
     int pace = 2;
     juce::String tab;
     juce::File snapshot;
+    juce::File pages;
     bool filter = false;
     bool categories = false;
     std::vector<std::pair<int, int>> parameters;
@@ -105,7 +109,7 @@ class SynthClock : public juce::Timer
 public:
     SynthClock (VirtualSynth& s, MainContentComponent& e, const Options& options)
         : synth (s), editor (e), pace (options.pace), tab (options.tab), snapshot (options.snapshot),
-          filterAfterLoad (options.filter), categoriesToOpen (options.categories)
+          pages (options.pages), filterAfterLoad (options.filter), categoriesToOpen (options.categories)
     {
         synth.holdReplies (pace > 0);
         startTimer (juce::jmax (1, pace));
@@ -148,18 +152,42 @@ public:
             if (++settleTicks * juce::jmax (1, pace) > 500) // let the window paint
             {
                 stopTimer();
-                const auto image = editor.getTopLevelComponent()->createComponentSnapshot (
-                    editor.getTopLevelComponent()->getLocalBounds());
-                snapshot.deleteFile();
-                juce::FileOutputStream out (snapshot);
-                juce::PNGImageFormat().writeImageToStream (image, out);
-                out.flush();
+                writePicture (*editor.getTopLevelComponent(), snapshot);
                 juce::JUCEApplication::getInstance()->systemRequestedQuit();
             }
+        }
+        else if (pages != juce::File() && loadFinished())
+        {
+            // Each tab gets the same time to paint before its picture.
+            if (++settleTicks * juce::jmax (1, pace) <= 500)
+                return;
+            settleTicks = 0;
+
+            auto& tabs = editor.getPageTabs();
+            if (pageShown >= 0)
+                writePicture (*editor.getTopLevelComponent(), pages.getChildFile ("tab-" + juce::String (pageShown + 1) + ".png"));
+            if (++pageShown < tabs.getNumTabs())
+            {
+                tabs.setCurrentTabIndex (pageShown);
+                return;
+            }
+            stopTimer();
+            writePicture (editor.getMonitor(), pages.getChildFile ("monitor.png"));
+            juce::JUCEApplication::getInstance()->systemRequestedQuit();
         }
     }
 
 private:
+    static void writePicture (juce::Component& component, const juce::File& file)
+    {
+        const auto image = component.createComponentSnapshot (component.getLocalBounds());
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+        out.flush();
+    }
+
     bool loadFinished()
     {
         auto& monitor = editor.getMonitor();
@@ -174,10 +202,12 @@ private:
     int pace;
     juce::String tab;
     juce::File snapshot;
+    juce::File pages;
     bool filterAfterLoad;
     bool categoriesToOpen;
     juce::uint32 lastKeepAlive = 0;
     int settleTicks = 0;
+    int pageShown = -1;
 };
 
 class EditorWindow : public juce::DocumentWindow
@@ -221,6 +251,8 @@ public:
             else if (args[i] == "--param")
                 options.parameters.emplace_back (args[i + 1].upToFirstOccurrenceOf ("=", false, false).getIntValue(),
                                                  args[i + 1].fromFirstOccurrenceOf ("=", false, false).getIntValue());
+            else if (args[i] == "--pages")
+                options.pages = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1].unquoted());
         }
 
         synth = std::make_unique<VirtualSynth>();

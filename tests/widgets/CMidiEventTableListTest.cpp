@@ -159,7 +159,8 @@ TEST_F (MidiMonitor, StoreHoldsAtMost299999RowsAndClearStartsAgain)
     EXPECT_EQ (monitor.formatEventText (299999, true), "");
 
     // The view follows the end even when the row was not kept.
-    monitor.handleUpdateNowIfNeeded();
+    ASSERT_TRUE (monitor.isRefreshPending());
+    monitor.timerCallback();
     auto& view = *monitor.getTable().getViewport();
     EXPECT_EQ (view.getViewPositionY() + view.getViewHeight(), 299999 * 16);
 
@@ -191,7 +192,51 @@ TEST_F (MidiMonitor, ColumnsAndTableSettings)
     EXPECT_EQ (monitor.getTable().getRowHeight(), 16);
     EXPECT_EQ (monitor.getTable().getHeaderHeight(), 20);
     EXPECT_EQ (monitor.getName(), "new component");
-    EXPECT_NE (monitor.getCachedComponentImage(), nullptr);
+    // It changes with every row: no cached image to redraw and copy each time.
+    EXPECT_EQ (monitor.getCachedComponentImage(), nullptr);
+}
+
+TEST_F (MidiMonitor, RowsAreStoredAtOnceAndTheViewCatchesUpOnTheRefreshTimer)
+{
+    auto& table = monitor.getTable();
+    auto& view = *table.getViewport();
+    const auto sysex = sysexOfLength (200); // seven rows
+    auto rowsInView = [&] { return view.getViewedComponent()->getHeight() / table.getRowHeight(); };
+    auto bottomRow = [&] { return (view.getViewPositionY() + view.getViewHeight()) / table.getRowHeight(); };
+
+    for (int i = 0; i < 300; ++i)
+        monitor.addSysEx (MONITOR_IN, sysex.data(), (int) sysex.size());
+    monitor.addReport ("last");
+
+    // The store, the row count and the export see every row at once; the
+    // table has not been laid out again for any of them yet.
+    ASSERT_EQ (monitor.getNumRows(), 2101);
+    EXPECT_EQ (monitor.formatEventText (2100, true), "last");
+    EXPECT_EQ (table.getNumRows(), 2101);
+    EXPECT_LT (rowsInView(), 2101);
+    EXPECT_EQ (view.getViewPositionY(), 0);
+    ASSERT_TRUE (monitor.isRefreshPending());
+
+    // One refresh brings them all in, the last row fully visible at the
+    // bottom, and the timer stops until the next row.
+    monitor.timerCallback();
+    EXPECT_EQ (rowsInView(), 2101);
+    EXPECT_EQ (bottomRow(), 2101);
+    EXPECT_FALSE (monitor.isRefreshPending());
+
+    monitor.addReport ("one more");
+    EXPECT_TRUE (monitor.isRefreshPending());
+    EXPECT_EQ (bottomRow(), 2101);
+    monitor.timerCallback();
+    EXPECT_EQ (bottomRow(), 2102);
+
+    // After clearing, the next refresh starts again from the top.
+    monitor.clearEvents();
+    monitor.addReport ("after clear");
+    monitor.timerCallback();
+    EXPECT_LE (rowsInView() * table.getRowHeight(), view.getViewHeight());
+    EXPECT_EQ (view.getViewPositionY(), 0);
+    EXPECT_EQ (monitor.formatEventText (0, true), "after clear");
 }
 
 TEST_F (MidiMonitor, MessageTextIsDarkForReceivedRowsAndOrangeOtherwise)
@@ -240,6 +285,45 @@ TEST (JuceTableList, ScrollToRowShowsTheFirstOrTheLastRow)
     EXPECT_EQ (view.getViewPositionY(), 0);
 }
 
+TEST (JuceTableList, RowsMoveOnlyWhileTheirHolderIsHidden)
+{
+    // A row component that moves while showing costs a round trip to the X
+    // server; the refresh hides their holder while it moves them.
+    struct MoveWatcher : juce::ComponentListener
+    {
+        int moves = 0, movesWhileShown = 0;
+        void componentMovedOrResized (juce::Component& row, bool, bool) override
+        {
+            ++moves;
+            if (row.getParentComponent()->isVisible())
+                ++movesWhileShown;
+        }
+    };
+
+    CMidiEventTableList list;
+    list.setBounds (0, 0, 400, 120);
+    for (int i = 0; i < 20; ++i)
+        list.addReport (juce::String (i));
+    list.timerCallback();
+
+    auto& holder = *list.getTable().getViewport()->getViewedComponent();
+    MoveWatcher watcher;
+    for (auto* row : holder.getChildren())
+        row->addComponentListener (&watcher);
+
+    for (int i = 0; i < 200; ++i)
+        list.addReport (juce::String (i));
+    list.timerCallback();
+
+    for (auto* row : holder.getChildren())
+        row->removeComponentListener (&watcher);
+    EXPECT_GT (watcher.moves, 0);
+    EXPECT_EQ (watcher.movesWhileShown, 0);
+    EXPECT_TRUE (holder.isVisible());
+    auto& view = *list.getTable().getViewport();
+    EXPECT_EQ (view.getViewPositionY() + view.getViewHeight(), 220 * 16);
+}
+
 TEST (JuceTableList, EditingStaysOff)
 {
     CMidiEventTableList list;
@@ -249,7 +333,7 @@ TEST (JuceTableList, EditingStaysOff)
 
     const auto event = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                          &list, &list, juce::Time(), {}, juce::Time(), 2, false);
-    list.handleUpdateNowIfNeeded();
+    list.timerCallback();
     list.getTable().selectRow (1);
     list.cellDoubleClicked (1, 2, event);
     list.returnKeyPressed (1);

@@ -19,7 +19,8 @@ ModulationRouter::ModulationRouter (juce::MessageListener* listener) : mainListe
     clearAllButton->setColour (juce::TextButton::buttonOnColourId, palette::lightBackground);
 
     setSize (1018, 550);
-    setBufferedToImage (true);
+    // No cached image: the slots show the current patch's routing, which
+    // changes with every patch.
 }
 
 ModulationRouter::~ModulationRouter()

@@ -116,7 +116,8 @@ RouterNode::RouterNode (ModulationRouter* owner, juce::MessageListener* listener
         m->setVisible (false);
 
     setSize (240, 120);
-    setBufferedToImage (true);
+    // No cached image: a slot shows the current patch's source, amount and
+    // destination, which change with every patch.
 }
 
 RouterNode::~RouterNode()

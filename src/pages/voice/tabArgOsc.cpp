@@ -377,7 +377,8 @@ tabArgOsc::tabArgOsc (juce::MessageListener* listener) : mainListener (listener)
                                      (juce::Component*) unisonToggle, (juce::Component*) sync2Toggle,
                                      (juce::Component*) sync3Toggle })
         toggle->setLookAndFeel (&switchLook);
-    setBufferedToImage (true);
+    // No cached image: the page's controls change with every patch and
+    // parameter, so a cache would be redrawn and copied on each change.
 
     // Starting values, set silently.
     glideModeList->setSelectedId (1, juce::dontSendNotification);

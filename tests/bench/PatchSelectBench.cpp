@@ -1,0 +1,177 @@
+// Selecting a patch in the editor's window, connected to a virtual
+// synthesizer that holds a full load: the call, everything it posts (the
+// lists' own parameter changes, the synthesizer's acknowledgements, the
+// modified mark) and the window's repaint that shows the new patch.
+//
+//   PatchSelectBench [--runs N] [--selections M] [--tab T]
+//
+// --tab shows the tab at position T (0 "OSC" to 5 "EXPERT MODE") while
+// selecting; the default is the first.
+// Each run prints one line with the median of its selections; the last line
+// gives minimum / median / maximum over every selection of every run.
+// Run under an X server (xvfb-run -a), like the tests.
+
+#include "BenchSupport.h"
+
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+#include "device/TimerIds.h"
+#include "support/FakeDialogService.h"
+#include "widgets/CMidiEventTableList.h"
+
+namespace
+{
+using namespace tolvek::bench;
+using tolvek::test::VirtualSynth;
+
+bool monitorShowsLastRow (MainContentComponent& editor)
+{
+    auto& monitor = editor.getMonitor();
+    auto& table = monitor.getTable();
+    auto& view = *table.getViewport();
+    const int contentHeight = monitor.getNumRows() * table.getRowHeight();
+    return view.getViewedComponent()->getHeight() >= contentHeight
+           && view.getViewPositionY() + view.getViewHeight() >= contentHeight;
+}
+
+void runUntil (const std::function<bool()>& done, double timeoutSeconds = 30.0)
+{
+    const auto start = Clock::now();
+    while (! done() && secondsSince (start) < timeoutSeconds)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+}
+
+/** The editor, counting the messages it handles. */
+class CountingEditor : public MainContentComponent
+{
+public:
+    using MainContentComponent::MainContentComponent;
+    int handled = 0;
+
+    void handleMessage (const juce::Message& message) override
+    {
+        MainContentComponent::handleMessage (message);
+        ++handled;
+    }
+};
+
+/** Delivers what the editor posted, and what that posts in turn, until a
+    round hands the editor nothing more. */
+void deliverEverythingPosted (CountingEditor& editor)
+{
+    for (int before = -1; before != editor.handled;)
+    {
+        before = editor.handled;
+        deliverPosted();
+    }
+}
+
+struct Selection
+{
+    double callUs = 0.0, postsMs = 0.0, repaintMs = 0.0, totalMs = 0.0, cpuMs = 0.0;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    WindowSystem gui;
+
+    int runs = 5, selections = 20, tab = 0;
+    for (int i = 1; i + 1 < argc; ++i)
+    {
+        if (juce::String (argv[i]) == "--runs")
+            runs = juce::jmax (1, juce::String (argv[i + 1]).getIntValue());
+        else if (juce::String (argv[i]) == "--selections")
+            selections = juce::jmax (1, juce::String (argv[i + 1]).getIntValue());
+        else if (juce::String (argv[i]) == "--tab")
+            tab = juce::jlimit (0, 5, juce::String (argv[i + 1]).getIntValue());
+    }
+
+    std::vector<double> allTotal, allCall, allCpu;
+    for (int run = 0; run < runs; ++run)
+    {
+        VirtualSynth synth;
+        MeasuredPorts ports (synth);
+        tolvek::test::FakeDialogService dialogs;
+        auto editor = std::make_unique<CountingEditor> (EditorServices { ports, dialogs });
+        auto window = std::make_unique<EditorWindow> (*editor);
+        waitUntilShown (*window);
+
+        // A whole load first, off the clock.
+        editor->timerCallback (TIMER_CONNECT_POLL);
+        editor->stopTimer (TIMER_LOAD_ALL_START);
+        editor->timerCallback (TIMER_LOAD_ALL_START);
+        runUntil ([&] { return synth.countReceived (VirtualSynth::Request::currentPatch) == 1
+                               && ! editor->isTimerRunning (TIMER_PATCH); });
+        editor->getPageTabs().setCurrentTabIndex (tab);
+        runLoopFor (0.3);
+        window->finishRepaint();
+
+        // For scale: the whole window painted once, with nothing changed.
+        std::vector<double> fullPaints;
+        for (int i = 0; i < 10; ++i)
+        {
+            editor->repaint();
+            const auto start = Clock::now();
+            window->finishRepaint();
+            fullPaints.push_back (secondsSince (start) * 1000.0);
+        }
+
+        std::vector<Selection> figures;
+        for (int i = 0; i < selections; ++i)
+        {
+            const int bank = (i + 1) % 4;
+            const int number = (i * 37 + 11) % 128;
+
+            const auto start = Clock::now();
+            const double cpuStart = threadCpuSeconds();
+
+            const juce::Message::Ptr message = new CCustomMessage (MSG_SELECT_PATCH, bank, number);
+            editor->handleMessage (*message);
+            const double call = secondsSince (start);
+
+            deliverEverythingPosted (*editor);
+            const double posts = secondsSince (start);
+
+            window->finishRepaint();
+            const double total = secondsSince (start);
+
+            // Whatever the window still has to show of it (the monitor's new
+            // rows) counts for the message thread, not for the wait.
+            runUntil ([&] { return monitorShowsLastRow (*editor); });
+            deliverPosted();
+            window->finishRepaint();
+            const double cpu = threadCpuSeconds() - cpuStart;
+
+            figures.push_back ({ call * 1.0e6, (posts - call) * 1000.0, (total - posts) * 1000.0, total * 1000.0, cpu * 1000.0 });
+            allTotal.push_back (total * 1000.0);
+            allCall.push_back (call * 1.0e6);
+            allCpu.push_back (cpu * 1000.0);
+
+            runLoopFor (0.02);
+        }
+
+        auto median = [&] (double Selection::*field) {
+            std::vector<double> v;
+            for (const auto& f : figures)
+                v.push_back (f.*field);
+            return Spread::of (v).median;
+        };
+        std::printf ("run %d: patch select in a window (tab %d): call %.0f us, posts %.2f ms, repaint %.2f ms, "
+                     "total %.2f ms wall; message thread CPU with the monitor's refresh %.2f ms (medians of %d); "
+                     "whole window painted %.2f ms\n",
+                     run + 1, tab + 1, median (&Selection::callUs), median (&Selection::postsMs), median (&Selection::repaintMs),
+                     median (&Selection::totalMs), median (&Selection::cpuMs), selections,
+                     Spread::of (fullPaints).median);
+        std::fflush (stdout);
+
+        window.reset();
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    std::printf ("all selections (min / median / max): total %s ms wall, call %s us, message thread CPU %s ms\n",
+                 Spread::of (allTotal).text ("%.2f").c_str(), Spread::of (allCall).text ("%.0f").c_str(),
+                 Spread::of (allCpu).text ("%.2f").c_str());
+    return 0;
+}
