@@ -125,7 +125,7 @@ TEST_F (PatchSelector, BuildsItsFifteenChildrenInOrderAndPostsNothing)
     EXPECT_TRUE (posted().empty());
     EXPECT_EQ (selector->getWidth(), 172);
     EXPECT_EQ (selector->getHeight(), 265);
-    EXPECT_NE (selector->getCachedComponentImage(), nullptr);
+    EXPECT_EQ (selector->getCachedComponentImage(), nullptr) << "the bar changes with every patch: no cache";
 
     struct Child
     {
