@@ -84,7 +84,7 @@ void MainContentComponent::sendMidiCcDump()
 {
     std::array<int, sysex::kCcSlots> controllers {};
     for (int slot = 0; slot < sysex::kCcSlots; ++slot)
-        controllers[(size_t) slot] = globalPage->getCcMapController (slot);
+        controllers[(size_t) slot] = globalPage->getCcNumber (slot);
 
     sendSysEx (sysex::buildMidiCcDump (controllers));
 }
