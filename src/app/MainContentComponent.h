@@ -29,6 +29,8 @@ class category_manage;
 class patchSelector;
 class saveLoadFileDialog;
 class UpdateMessage;
+class SettingsFilePages;
+class SettingsFiles;
 
 /** The one component inside the main window and the hub of the editor: it
     owns every page, panel and control, the MIDI ports, the patch store and
@@ -111,6 +113,9 @@ public:
     void requestCategory();          // i = categoryIndex
     void requestPatch();             // requestedBank & 3, requestedNumber & 0x7F
     void requestCurrentPatch();
+    /** The 25 values of the GLOBAL dump and the global file, gathered from
+        the "GLOBAL" and "AUX" pages. */
+    std::array<int, 25> globalDumpValues();
     void sendGlobalDump();
     void sendMacroDump();
     void sendMidiCcDump();
@@ -378,6 +383,8 @@ private:
     std::unique_ptr<InsertEffect> auxPage;
     std::unique_ptr<tabGlobal> expertPage;
     std::unique_ptr<tabMacro> macroPage;
+    std::unique_ptr<SettingsFilePages> settingsPages; // the settings files' view of the pages
+    std::unique_ptr<SettingsFiles> settingsFiles;
     juce::userLookAnddFeel_V4Custom lookAndFeel;
 
     std::unique_ptr<category_manage> categoryManager;

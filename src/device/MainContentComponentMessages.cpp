@@ -56,7 +56,7 @@ void MainContentComponent::requestCurrentPatch()
     sendSysEx (sysex::buildRequestCurrentPatch());
 }
 
-void MainContentComponent::sendGlobalDump()
+std::array<int, 25> MainContentComponent::globalDumpValues()
 {
     constexpr int tempoIndex = 11, clockIndex = 20, routingIndex = 24;
 
@@ -67,8 +67,12 @@ void MainContentComponent::sendGlobalDump()
     values[tempoIndex] = auxPage->getTempo();
     values[clockIndex] = sysex::globalClockValue (auxPage->isClockRunning(), globalPage->getGlobalParameter (clockIndex));
     values[routingIndex] = auxPage->getRoutingBits() & 0x7F;
+    return values;
+}
 
-    sendSysEx (sysex::buildGlobalDump (values));
+void MainContentComponent::sendGlobalDump()
+{
+    sendSysEx (sysex::buildGlobalDump (globalDumpValues()));
 }
 
 void MainContentComponent::sendMacroDump()
@@ -84,7 +88,7 @@ void MainContentComponent::sendMidiCcDump()
 {
     std::array<int, sysex::kCcSlots> controllers {};
     for (int slot = 0; slot < sysex::kCcSlots; ++slot)
-        controllers[(size_t) slot] = globalPage->getCcMapController (slot);
+        controllers[(size_t) slot] = globalPage->getCcNumber (slot);
 
     sendSysEx (sysex::buildMidiCcDump (controllers));
 }

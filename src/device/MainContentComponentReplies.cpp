@@ -215,11 +215,11 @@ void MainContentComponent::handleDeviceValue (const uint8_t* bytes, int length)
             else if (index == 20)
             {
                 auxPage->setClockRunning (high != 0);
-                globalPage->setGlobalParameter (20, low != 0 ? 1 : 0);
+                globalPage->setGlobalParameter (20, low != 0 ? 1 : 0, false);
             }
             else if (index == 23)
             {
-                globalPage->setGlobalParameter (23, value != 0 ? 1 : 0);
+                globalPage->setGlobalParameter (23, value != 0 ? 1 : 0, false);
             }
             else if (index == 24)
             {
@@ -227,7 +227,7 @@ void MainContentComponent::handleDeviceValue (const uint8_t* bytes, int length)
             }
             else if (index <= 19)
             {
-                globalPage->setGlobalParameter (index, value);
+                globalPage->setGlobalParameter (index, value, false);
             }
             break;
 
@@ -413,7 +413,7 @@ void MainContentComponent::handleGlobalDump (const uint8_t* bytes, int length)
         if (k == 0)
         {
             if (value <= 1023)
-                globalPage->setGlobalParameter (0, value);
+                globalPage->setGlobalParameter (0, value, false);
         }
         else if (k == 11)
         {
@@ -424,7 +424,7 @@ void MainContentComponent::handleGlobalDump (const uint8_t* bytes, int length)
         {
             if (k == 20)
                 auxPage->setClockRunning (((value >> 7) & 0x02) != 0);
-            globalPage->setGlobalParameter (k, low);
+            globalPage->setGlobalParameter (k, low, false);
         }
         else if (k == 24)
         {
@@ -461,7 +461,7 @@ void MainContentComponent::handleMidiCcDump (const uint8_t* bytes, int length)
             continue;
         if (controller == 0 || controller == 6)
             controller = 1;
-        globalPage->setCcMapController (slot, controller);
+        globalPage->setCcNumber (slot, controller);
     }
 
     addReport ("Load MIDI CC OK.");

@@ -87,7 +87,7 @@ TEST_F (DeviceReplies, ShortGlobalReplySetsOnlyTheValuesItHolds)
 {
     auto& page = editor->getGlobalPage();
     for (int k = 1; k < 24; ++k)
-        page.setGlobalParameter (k, 99);
+        page.setGlobalParameter (k, 0, false);
 
     // 23 values: F7 at position 57, checksum at 56.
     std::array<int, 25> values {};
@@ -102,8 +102,8 @@ TEST_F (DeviceReplies, ShortGlobalReplySetsOnlyTheValuesItHolds)
     deviceSends (reply);
     EXPECT_EQ (countReports ("Load Global data OK."), 1);
     EXPECT_EQ (page.getGlobalParameter (0), 1);
-    EXPECT_EQ (page.getGlobalParameter (22), 23);
-    EXPECT_EQ (page.getGlobalParameter (23), 99);
+    EXPECT_EQ (page.getGlobalParameter (22), 1); // a switch: 23 turns it on
+    EXPECT_EQ (page.getGlobalParameter (23), 0); // not in the reply
 
     // Without an F7 where the dump may end, nothing is read.
     auto cut = VirtualSynth::globalDump (values);
@@ -119,17 +119,17 @@ TEST_F (DeviceReplies, MidiCcMapTakesValidControllersOnly)
     for (int s = 0; s < 16; ++s)
     {
         slots[(size_t) s] = 30 + s;
-        page.setCcMapController (s, 50);
+        page.setCcNumber (s, 50);
     }
     slots[1] = 6;
     slots[2] = 0;
     slots[3] = 120;
 
     deviceSends (VirtualSynth::midiCcDump (slots));
-    EXPECT_EQ (page.getCcMapController (0), 30);
-    EXPECT_EQ (page.getCcMapController (1), 1);
-    EXPECT_EQ (page.getCcMapController (2), 1);
-    EXPECT_EQ (page.getCcMapController (3), 50);
+    EXPECT_EQ (page.getCcNumber (0), 30);
+    EXPECT_EQ (page.getCcNumber (1), 1);
+    EXPECT_EQ (page.getCcNumber (2), 1);
+    EXPECT_EQ (page.getCcNumber (3), 50);
     EXPECT_EQ (countReports ("Load MIDI CC OK."), 1);
     EXPECT_TRUE (synth.received.empty()); // no load runs: nothing more is asked
 }
@@ -187,10 +187,12 @@ TEST_F (DeviceReplies, SingleValuesAreShownWithinTheirRanges)
     deviceSends (VS::frame ({ 0x02, 0x08, 0x00, 0x0B, 0x02, 0x2C, 0x00 })); // 300: out of range
     EXPECT_EQ (editor->getTempoLabel().getText(), "150");
 
-    deviceSends (VS::frame ({ 0x02, 0x08, 0x00, 0x05, 0x00, 0x11, 0x00 }));
-    EXPECT_EQ (editor->getGlobalPage().getGlobalParameter (5), 0x11);
-    deviceSends (VS::frame ({ 0x02, 0x08, 0x00, 0x05, 0x00 })); // too short for its value
-    EXPECT_EQ (editor->getGlobalPage().getGlobalParameter (5), 0x11);
+    deviceSends (VS::frame ({ 0x02, 0x08, 0x00, 0x07, 0x00, 0x02, 0x00 })); // Display Time "2 Seconds"
+    EXPECT_EQ (editor->getGlobalPage().getGlobalParameter (7), 2);
+    deviceSends (VS::frame ({ 0x02, 0x08, 0x00, 0x07, 0x00, 0x11, 0x00 })); // no such item
+    EXPECT_EQ (editor->getGlobalPage().getGlobalParameter (7), 2);
+    deviceSends (VS::frame ({ 0x02, 0x08, 0x00, 0x07, 0x00 })); // too short for its value
+    EXPECT_EQ (editor->getGlobalPage().getGlobalParameter (7), 2);
 
     // Only the tempo goes back: its slider posts its own change, as a user's
     // would. Nothing else is sent and nothing is marked modified.
