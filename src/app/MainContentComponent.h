@@ -187,6 +187,9 @@ public:
     void loadPatchesFromDevice();
     void savePatchesToDevice();
     void saveSinglePatch (int bank, int number);
+    /** Before a save to the device: settles a pending rename and keeps the
+        edit buffer in the current slot, which then counts as unmodified. */
+    void keepEditsForDeviceSave();
     void saveGlobalFile (const juce::String& path);
     void saveExpertFile (const juce::String& path);
     void loadGlobalFile();

@@ -5,7 +5,6 @@
 #include "app/MainContentComponent.h"
 
 // Built with the patch library (patch and settings files).
-void MainContentComponent::saveSinglePatch (int, int) {}
 void MainContentComponent::saveGlobalFile (const juce::String&) {}
 void MainContentComponent::saveExpertFile (const juce::String&) {}
 void MainContentComponent::loadGlobalFile() {}

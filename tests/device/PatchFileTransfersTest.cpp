@@ -1,4 +1,5 @@
-// Patch files that reach a virtual synthesizer: loads stored on the device.
+// Patch files and saves that reach a virtual synthesizer: loads stored on
+// the device, a save to the device after a rename, and a save into a slot.
 
 #include "device/DeviceLinkTestFixture.h"
 
@@ -165,5 +166,54 @@ TEST_F (PatchFileTransfers, ARunningTransferIsNotCutShortByALoad)
     EXPECT_EQ (stored.back().arg, 3 * 128 + 127);
     EXPECT_EQ (reports()[reports().size() - 1], "Dump bank patches OK.");
     EXPECT_EQ (tableName (2, 2), "Seed 8    "); // loaded in the editor all the same
+}
+
+TEST_F (PatchFileTransfers, SavingToTheDeviceAfterARenameStoresTheNewName)
+{
+    select (0, 5);
+    editor->getPatchSelector().currentName = "Renamed";
+    handle (MSG_PATCH_RENAMED);
+    ASSERT_TRUE (access->nameEdited());
+    handle (MSG_PATCH_PARAM, P_MOD3_AMOUNT, 77, 0);
+    synth.clearReceived();
+    editor->getMonitor().clearEvents();
+
+    handle (MSG_FILE_DIALOG_EXECUTE, 3, 0, 0);
+
+    ASSERT_EQ (stores().size(), 1u);
+    EXPECT_EQ (stores()[0].arg, 5);
+    EXPECT_EQ (deviceName (0, 5), "Renamed   ");
+    EXPECT_EQ (synth.patches[0][5][P_MOD3_AMOUNT], 77);
+    EXPECT_EQ (patchNameFromValues (slot (0, 5)), "Renamed   ");
+    EXPECT_EQ (slot (0, 5)[P_MOD3_AMOUNT], 77);
+    EXPECT_EQ (tableName (0, 5), "Renamed   ");
+    EXPECT_FALSE (access->nameEdited());
+    EXPECT_FALSE (access->patchModified());
+    EXPECT_FALSE (editor->getPatchSelector().modifiedFlag);
+    EXPECT_EQ (reports(), juce::StringArray ("Dump patch OK."));
+}
+
+TEST_F (PatchFileTransfers, SavingIntoASlotOnTheDeviceStoresTheEditedPatchUnderItsName)
+{
+    select (0, 5);
+    handle (MSG_PATCH_PARAM, P_MOD3_AMOUNT, 66, 0);
+    const auto edited = access->editBuffer();
+    handle (MSG_SAVE_PATCH_DIALOG);
+    editor->getFileDialog().getNameLabel().setText ("Abc", juce::dontSendNotification);
+    synth.clearReceived();
+    editor->getMonitor().clearEvents();
+
+    handle (MSG_FILE_DIALOG_EXECUTE, 4, 1, 2 << 8 | 9);
+
+    const auto stored = stores();
+    ASSERT_EQ (stored.size(), 1u);
+    EXPECT_EQ (std::vector<uint8_t> (stored[0].bytes.begin() + 6, stored[0].bytes.begin() + 10),
+               std::vector<uint8_t> ({ 0x02, 0x01, 0x02, 0x09 }));
+    EXPECT_EQ (deviceName (2, 9), "Abc       ");
+    for (int k = 0; k < P_NAME_0; ++k)
+        EXPECT_EQ (synth.patches[2][9][(size_t) k], k == P_BANK ? 2 : (k == P_PATCH ? 9 : edited[(size_t) k])) << k;
+    EXPECT_EQ (access->currentBank(), 2);
+    EXPECT_EQ (access->currentProgram(), 9);
+    EXPECT_TRUE (reports().contains ("Dump patch OK."));
 }
 } // namespace

@@ -412,4 +412,107 @@ TEST_F (PatchFilesInEditor, AFileCutOrChangedAfterTheCheckChangesNothing)
         EXPECT_EQ (access->fileNameLabel().getText(), labelBefore);
     }
 }
+
+//==============================================================================
+// Saving into a slot, and the transfers without a device
+
+TEST_F (PatchFilesInEditor, SavingIntoAnotherSlotKeepsTheOldOneAndNamesTheNewOne)
+{
+    const struct
+    {
+        juce::String typed;
+        juce::String stored;
+    } names[] = {
+        { "Abc", "Abc       " },
+        { juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 Noir")), "Caf  Noir " }, // an offered stored name
+        { "ABCDEFGHIJKL", "ABCDEFGHIJ" },
+    };
+
+    int target = 9;
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE (name.typed);
+        select (0, 2);
+        edit (P_MOD3_AMOUNT, (slot (0, 2)[P_MOD3_AMOUNT] + 3) & 0x7F);
+        const auto edited = access->editBuffer();
+        const std::vector<int32_t> oldSlot (slot (0, 2), slot (0, 2) + kPatchSize);
+        const auto oldName = tableName (0, 2);
+
+        handle (MSG_SAVE_PATCH_DIALOG);
+        editor->getFileDialog().getNameLabel().setText (name.typed, juce::dontSendNotification);
+        handle (MSG_FILE_DIALOG_EXECUTE, 4, 2, 1 << 8 | target);
+
+        EXPECT_EQ (std::vector<int32_t> (slot (0, 2), slot (0, 2) + kPatchSize), oldSlot);
+        EXPECT_EQ (tableName (0, 2), oldName);
+        for (int k = 0; k < P_NAME_0; ++k)
+            if (k != P_BANK && k != P_PATCH)
+                EXPECT_EQ (slot (1, target)[k], edited[(size_t) k]) << k;
+        EXPECT_EQ (slot (1, target)[P_BANK], 1);
+        EXPECT_EQ (slot (1, target)[P_PATCH], target);
+        EXPECT_EQ (patchNameFromValues (slot (1, target)), name.stored);
+        EXPECT_EQ (tableName (1, target), name.stored);
+
+        EXPECT_EQ (access->currentBank(), 1);
+        EXPECT_EQ (access->currentProgram(), target);
+        EXPECT_EQ (editor->getPatchSelector().currentBank, 1);
+        EXPECT_EQ (editor->getPatchSelector().currentPatch, target);
+        EXPECT_FALSE (access->patchModified());
+        EXPECT_FALSE (editor->getFileDialog().isVisible());
+        ++target;
+    }
+}
+
+TEST_F (PatchFilesInEditor, APendingSelectionIsCarriedOutAfterTheSave)
+{
+    select (0, 0);
+    edit (P_MOD3_AMOUNT, (slot (0, 0)[P_MOD3_AMOUNT] + 7) & 0x7F);
+    const auto edited = access->editBuffer();
+
+    select (3, 7); // asks to save first
+    ASSERT_TRUE (access->selectionPending());
+    ASSERT_EQ (editor->getFileDialog().getMode(), 4);
+    handle (MSG_FILE_DIALOG_EXECUTE, 4, 2, 0 << 8 | 0);
+
+    EXPECT_EQ (slot (0, 0)[P_MOD3_AMOUNT], edited[P_MOD3_AMOUNT]);
+    EXPECT_FALSE (access->selectionPending());
+    EXPECT_EQ (access->currentBank(), 3);
+    EXPECT_EQ (access->currentProgram(), 7);
+    EXPECT_TRUE (std::equal (access->editBuffer().begin(), access->editBuffer().end(), slot (3, 7)));
+    EXPECT_FALSE (access->patchModified());
+}
+
+TEST_F (PatchFilesInEditor, WithoutTheDeviceEachTransferListsItsRowAndNoneWaits)
+{
+    // A single patch with "store on the device": kept in the editor.
+    const auto bytes = patchFileOf ({ patchWith (21, "Kept Here") });
+    load (files.write ("one.syx", bytes.data(), bytes.size()), 1, 2, 2);
+    EXPECT_EQ (tableName (2, 2), "Kept Here ");
+    EXPECT_EQ (reports()[reports().size() - 1], "Dump patch fail! Device not connected.");
+    EXPECT_FALSE (access->patchDumpActive());
+
+    // Saving into a slot "in the editor and on the device".
+    select (0, 1);
+    edit (P_MOD3_AMOUNT, (slot (0, 1)[P_MOD3_AMOUNT] + 9) & 0x7F);
+    handle (MSG_SAVE_PATCH_DIALOG);
+    editor->getFileDialog().getNameLabel().setText ("Saved", juce::dontSendNotification);
+    editor->getMonitor().clearEvents();
+    handle (MSG_FILE_DIALOG_EXECUTE, 4, 1, 0 << 8 | 1);
+    EXPECT_EQ (patchNameFromValues (slot (0, 1)), "Saved     ");
+    EXPECT_EQ (reports(), juce::StringArray ("Dump patch fail! Device not connected."));
+    EXPECT_FALSE (access->patchDumpActive());
+    EXPECT_FALSE (editor->isTimerRunning (TIMER_PATCH_STORE));
+
+    // Loading from and saving to the device leave a trace and change nothing.
+    edit (P_MOD3_AMOUNT, (slot (0, 1)[P_MOD3_AMOUNT] + 1) & 0x7F);
+    const auto before = store();
+    editor->getMonitor().clearEvents();
+    handle (MSG_FILE_DIALOG_EXECUTE, 2, 0, 0);
+    handle (MSG_FILE_DIALOG_EXECUTE, 3, 0, 0);
+    const juce::StringArray expected { "Load patch fail! Device not connected.", "Dump patch fail! Device not connected." };
+    EXPECT_EQ (reports(), expected);
+    EXPECT_EQ (store(), before);
+    EXPECT_TRUE (access->patchModified());
+    EXPECT_FALSE (access->patchRequestPending());
+    EXPECT_FALSE (editor->getFileDialog().isVisible());
+}
 } // namespace
