@@ -47,7 +47,8 @@ void MainContentComponent::saveSinglePatch (int bank, int number)
 
     // Ten characters, blank-padded; whatever is not printable ASCII (the
     // offered name may come from a stored one) becomes a blank.
-    const auto name = fileDialog->getNameLabel().getText();
+    // A name still being typed counts as typed.
+    const auto name = fileDialog->getNameLabel().getText (true);
     const int nameLength = name.length();
     for (int j = 0; j < kNameLength; ++j)
         slot[P_NAME_0 + j] = sysex::nameByte (j < nameLength ? name[j] : (juce::juce_wchar) ' ');

@@ -462,6 +462,25 @@ TEST_F (PatchFilesInEditor, SavingIntoAnotherSlotKeepsTheOldOneAndNamesTheNewOne
     }
 }
 
+TEST_F (PatchFilesInEditor, ANameStillBeingTypedIsTheNameSaved)
+{
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary); // the name editor takes the focus
+    editor->setVisible (true);
+    select (0, 2);
+    edit (P_MOD3_AMOUNT, (slot (0, 2)[P_MOD3_AMOUNT] + 3) & 0x7F);
+    handle (MSG_SAVE_PATCH_DIALOG);
+
+    auto& nameLabel = editor->getFileDialog().getNameLabel();
+    nameLabel.showEditor();
+    auto* typing = nameLabel.getCurrentTextEditor();
+    ASSERT_NE (typing, nullptr);
+    typing->setText ("Typed", false);
+
+    handle (MSG_FILE_DIALOG_EXECUTE, 4, 2, 1 << 8 | 20);
+    EXPECT_EQ (patchNameFromValues (slot (1, 20)), "Typed     ");
+    EXPECT_EQ (tableName (1, 20), "Typed     ");
+}
+
 TEST_F (PatchFilesInEditor, APendingSelectionIsCarriedOutAfterTheSave)
 {
     select (0, 0);
