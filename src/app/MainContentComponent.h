@@ -459,7 +459,7 @@ private:
     void refreshWavePictures() override;
     void startStore (int scope, int bank, int number) override;
 
-    /** Patch files: export and load. Last, so that it goes first. */
+    /** Patch files: export and load. Declared last, so it is destroyed first. */
     PatchFiles patchFiles { *this, dialogService };
 
     friend class MainContentComponentTestAccess;
