@@ -3,6 +3,8 @@
 #include "app/ControlBindingRegistry.h"
 #include "app/EditorServices.h"
 #include "device/PatchRecord.h"
+#include "library/PatchFileHost.h"
+#include "library/PatchFiles.h"
 #include "lookandfeel/userLookAnddFeel_V4Custom.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -49,7 +51,8 @@ class MainContentComponent : public juce::Component,
                              public juce::MultiTimer,
                              public juce::ComboBox::Listener,
                              public juce::Button::Listener,
-                             public ControlBindingRegistry
+                             public ControlBindingRegistry,
+                             private PatchFileHost
 {
 public:
     static constexpr int numBanks = kNumBanks;
@@ -189,6 +192,9 @@ public:
     void loadPatchesFromDevice();
     void savePatchesToDevice();
     void saveSinglePatch (int bank, int number);
+    /** Before a save to the device: settles a pending rename and keeps the
+        edit buffer in the current slot, which then counts as unmodified. */
+    void keepEditsForDeviceSave();
     void saveGlobalFile (const juce::String& path);
     void saveExpertFile (const juce::String& path);
     void loadGlobalFile();
@@ -444,6 +450,27 @@ private:
     /** Prints the port service's complaint of the last listing, once. */
     void reportPortError();
     bool isStoreComplete() const noexcept { return patchStore.size() == patchStoreSize; }
+
+    //==============================================================================
+    // What the patch files reach of the editor
+    const juce::Array<int32_t>& readPatchStore() const override { return patchStore; }
+    juce::Array<int32_t>& changePatchStore() override { return patchStore; }
+    const int32_t* readEditBuffer() const override { return editBuffer.data(); }
+    int editedBank() const override { return currentBank; }
+    int editedProgram() const override { return currentProgram; }
+    void listReport (const juce::String& text) override { addReport (text); }
+    void nameSlot (int bank, int number, const juce::String& name) override;
+    void nameAllSlots() override { updateAllPatchNames(); }
+    void showBankFilePath (const juce::String& path) override;
+    void enableSelector() override;
+    void unmarkModified (int bank, int number) override;
+    void makeCurrent (int bank, int number) override;
+    void showInSelector (int bank, int number) override;
+    void refreshWavePictures() override;
+    void startStore (int scope, int bank, int number) override;
+
+    /** Patch files: export and load. Declared last, so it is destroyed first. */
+    PatchFiles patchFiles { *this, dialogService };
 
     friend class MainContentComponentTestAccess;
 

@@ -5,9 +5,6 @@
 #include "app/MainContentComponent.h"
 
 // Built with the patch library (patch and settings files).
-void MainContentComponent::exportPatchesToFile (int) {}
-void MainContentComponent::loadPatchesFromFile (const juce::String&, int, int, int) {}
-void MainContentComponent::saveSinglePatch (int, int) {}
 
 // Built with the firmware updater.
 void MainContentComponent::startUpdateFromFile() {}

@@ -189,7 +189,13 @@ void MainContentComponent::startPatchStepOfLoadAll()
 
 void MainContentComponent::loadPatchesFromDevice()
 {
-    if (portState != 3 || patchRequestPending)
+    // Without the device the dialog closes with a trace, as a store does.
+    if (portState != 3)
+    {
+        addReport ("Load patch fail! Device not connected.");
+        return;
+    }
+    if (patchRequestPending)
         return;
 
     // 0: the selector's current patch; 1: its bank from number 0; 2: everything.

@@ -64,13 +64,16 @@ void MainContentComponent::handleAcknowledgement (const uint8_t* bytes, int leng
 
 void MainContentComponent::savePatchesToDevice()
 {
+    // Only a save that can start keeps the edits first; the start lists a
+    // missing device, and leaves a transfer that runs already alone.
+    if (portState == 3 && ! patchDumpActive)
+        keepEditsForDeviceSave();
+
     // 0: the selector's current patch; 1: its bank from number 0; 2: everything.
     const int scope = juce::jlimit (0, 2, fileDialogChoice);
     const int bank = scope == 2 ? 0 : (patchSelectorPanel->currentBank & 3);
     const int number = scope == 0 ? (patchSelectorPanel->currentPatch & 0x7F) : 0;
 
-    // The start reports a missing device, as every store does, and leaves a
-    // transfer that runs already alone.
     startPatchTransfer (scope, bank, number);
 }
 
