@@ -7,6 +7,8 @@
 //
 // Run under an X server (xvfb-run -a), like the tests.
 
+#include "BenchSupport.h"
+
 #include "app/MainContentComponent.h"
 #include "device/TimerIds.h"
 #include "library/PatchFileContent.h"
@@ -23,30 +25,9 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince (Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
-}
-
-/** The editor with the time of each handled message added up. */
-class TimedEditor : public MainContentComponent
-{
-public:
-    using MainContentComponent::MainContentComponent;
-
-    double handlingMs = 0.0;
-    int handled = 0;
-
-    void handleMessage (const juce::Message& message) override
-    {
-        const auto start = Clock::now();
-        MainContentComponent::handleMessage (message);
-        handlingMs += millisecondsSince (start);
-        ++handled;
-    }
-};
+using tolvek::bench::Clock;
+using tolvek::bench::millisecondsSince;
+using tolvek::bench::TimedEditor;
 
 /** Delivers what the editor posted for itself. */
 void deliverPosted()
@@ -91,19 +72,19 @@ int main()
         // Import into the editor only: the store replaced, names given out,
         // the current patch selected again; then the messages that the
         // reselection posted for the editor itself.
-        editor->handlingMs = 0.0;
+        editor->handlingSeconds = 0.0;
         editor->handled = 0;
         start = Clock::now();
         editor->loadPatchesFromFile (file.getFullPathName(), 0, 0, 0);
         const double callMs = millisecondsSince (start);
         deliverPosted();
-        const double importMs = callMs + editor->handlingMs;
+        const double importMs = callMs + editor->handlingSeconds * 1000.0;
 
         exportTimes.push_back (exportMs);
         importTimes.push_back (importMs);
         std::printf ("run %d: export %.2f ms (%lld bytes); import %.2f ms (call %.2f ms + %d posted messages %.2f ms)\n",
                      run + 1, exportMs, (long long) file.getSize(), importMs, callMs, editor->handled,
-                     editor->handlingMs);
+                     editor->handlingSeconds * 1000.0);
     }
 
     // The part of the export that is the editor's own work, without the disk.
