@@ -30,6 +30,8 @@
 // The synthesizer's first patch carries a few modulation links and its macro
 // block a few assignments, so that the MOD and MACRO pages show them.
 
+#include "ToolWindow.h"
+
 #include "app/JuceDialogService.h"
 #include "app/MainContentComponent.h"
 #include "common/CCustomMessage.h"
@@ -344,23 +346,6 @@ private:
     juce::StringArray reportsSeen;
 };
 
-class EditorWindow : public juce::DocumentWindow
-{
-public:
-    explicit EditorWindow (std::unique_ptr<MainContentComponent> content)
-        : juce::DocumentWindow ("Tolvek Editor (virtual synthesizer)", juce::Colours::black,
-                                juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton)
-    {
-        setUsingNativeTitleBar (true);
-        setContentOwned (content.release(), true);
-        setResizable (false, false);
-        centreWithSize (getWidth(), getHeight());
-        setVisible (true);
-    }
-
-    void closeButtonPressed() override { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }
-};
-
 class VirtualSynthEditorApp : public juce::JUCEApplication
 {
 public:
@@ -406,7 +391,7 @@ public:
         synth->dropHeld();
         auto editor = std::make_unique<MainContentComponent> (EditorServices { *synth, dialogs });
         auto* editorPtr = editor.get();
-        window = std::make_unique<EditorWindow> (std::move (editor));
+        window = std::make_unique<ToolWindow> ("Tolvek Editor (virtual synthesizer)", std::move (editor));
         clock = std::make_unique<SynthClock> (*synth, *editorPtr, dialogs, options);
     }
 
@@ -426,7 +411,7 @@ public:
 private:
     ScriptedPanels dialogs;
     std::unique_ptr<VirtualSynth> synth;
-    std::unique_ptr<EditorWindow> window;
+    std::unique_ptr<ToolWindow> window;
     std::unique_ptr<SynthClock> clock;
 };
 } // namespace
