@@ -36,6 +36,8 @@ constexpr int kSerialReplyLength = 16;
 constexpr int kValueChangeMinLength = 13;   // fields up to position 11, then F7
 constexpr int kHardwareKeyMinLength = 15;   // fields up to position 13
 constexpr int kLevelReportItem = 0x17;
+constexpr int kHardwareValuesRequest = 5;   // n of the request after the five touch curves
+constexpr int kLastHardwareIndex = 40;
 
 bool isCategoryReplyLength (int length)
 {
@@ -320,7 +322,9 @@ void MainContentComponent::handleHardwareValue (const uint8_t* bytes, int length
     else
         return;
 
-    if (index != 40 || ! hardwarePending)
+    // Only the answer to the step's last request ends it: a key record that
+    // comes while a touch curve is awaited would skip the curves still to come.
+    if (index != kLastHardwareIndex || ! hardwarePending || hardwareRequestIndex != kHardwareValuesRequest)
         return;
 
     addReport ("Load HARDWARE OK.");

@@ -5,6 +5,7 @@
 
 #include "device/SysExMessages.h"
 #include "library/category_manage.h"
+#include "pages/expert/tabGlobal.h"
 
 using namespace tolvek::test;
 
@@ -481,6 +482,38 @@ TEST_F (LoadAll, WithoutDeviceTheFactoryBankIsShownOnce)
     EXPECT_EQ (reports().size(), 0);
     EXPECT_TRUE (synth.received.empty());
 }
+
+class HardwareStepEnd : public DeviceLinkTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P (HardwareStepEnd, ComesOnlyWithTheAnswerToTheLastRequest)
+{
+    const int curve = GetParam();
+    synth.staySilentOn (Request::hardware, curve);
+    connect();
+    ASSERT_TRUE (access->hardwarePending());
+    ASSERT_EQ (access->hardwareRequestIndex(), curve);
+
+    // The last key record (index 40), while a touch curve is awaited.
+    synth.sendUnasked ({ 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00, 0x02, 0x16, 0x00, 0x28, 0x04, 0x22, 0x7C, 0x28, 0x00, 0xF7 });
+    pump();
+    EXPECT_EQ (countReports ("Load HARDWARE OK."), 0);
+    EXPECT_TRUE (access->hardwarePending());
+    EXPECT_EQ (countLog ("cat 0"), 0);
+
+    runLoadToItsEnd();
+    EXPECT_EQ (countReports ("Load HARDWARE OK."), 1);
+    for (int n = 0; n <= 5; ++n)
+        EXPECT_EQ (countLog ("hw " + std::to_string (n)), n == curve ? 2 : 1) << n;
+    for (int n = 0; n < 5; ++n)
+        for (int j = 0; j < 256; ++j)
+            ASSERT_EQ (editor->getExpertPage().getTouchCurve (n)[(size_t) j], synth.curves[(size_t) n][(size_t) (255 - j)])
+                << n << "/" << j;
+    EXPECT_EQ (countLog ("cat 0"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (WhicheverCurveIsAwaited, HardwareStepEnd, ::testing::Values (0, 2, 4));
 
 TEST_F (LoadAll, CategoryLoadFromTheManagerFailsAloneWithItsOwnCount)
 {
