@@ -229,6 +229,8 @@ public:
     void finishCategoryLoad();
     void handlePatchDump (const uint8_t* bytes, int length);
     void advancePatchLoad();
+    /** The answer to the load's init-patch request: kept, then the current patch is asked for. */
+    void takeInitPatch (const uint8_t* parameters);
 
     //==============================================================================
     // Transfers to the device

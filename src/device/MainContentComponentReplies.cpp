@@ -38,6 +38,7 @@ constexpr int kHardwareKeyMinLength = 15;   // fields up to position 13
 constexpr int kLevelReportItem = 0x17;
 constexpr int kHardwareValuesRequest = 5;   // n of the request after the five touch curves
 constexpr int kLastHardwareIndex = 40;
+constexpr uint8_t kInitPatchBank = 4;
 
 bool isCategoryReplyLength (int length)
 {
@@ -609,17 +610,28 @@ void MainContentComponent::handlePatchDump (const uint8_t* bytes, int length)
 
     if (patchRequestPending)
     {
+        // Only the slot asked for is taken, and only once. A late second
+        // answer, a patch picked on the device meanwhile or a dump naming
+        // another slot is listed and otherwise ignored: stored here, it would
+        // land in the wrong slot and shift every later one.
+        if (p[P_BANK] != requestedBank || p[P_PATCH] != requestedNumber)
+            return;
+
+        if (requestedBank == kInitPatchBank)
+        {
+            takeInitPatch (p.data());
+            return;
+        }
+
         storePatchBytes (requestedBank, requestedNumber, p.data());
         advancePatchLoad();
         return;
     }
 
-    if (p[P_BANK] == 4)
-    {
-        std::copy (p.begin(), p.end(), initPatch.begin());
-        addReport ("Load init patch OK.");
+    // The editor asks for the device's init patch itself; one nobody waits
+    // for is a surplus answer.
+    if (p[P_BANK] == kInitPatchBank)
         return;
-    }
 
     // The device's current patch, or one the user chose on it: shown, not sent back.
     const int bank = p[P_BANK] & 3;
@@ -656,13 +668,18 @@ void MainContentComponent::advancePatchLoad()
 
             if (loadAllActive)
             {
-                sendSysEx (sysex::buildRequestPatch (4, 0));
-                requestCurrentPatch();
                 updateAllPatchNames();
                 patchSelectorPanel->setControlsEnabled (true);
                 patchSelectorPanel->fillPatchCombo (0);
                 patchSelectorPanel->selectPatch (0, 0);
-                loadAllActive = false;
+
+                // The device's init patch is asked for like every other
+                // load request: under a time-out, repeated, and given up
+                // as a failed load.
+                loadRetryCount = 0;
+                requestedBank = kInitPatchBank;
+                requestedNumber = 0;
+                sendTimedRequest (TIMER_PATCH);
             }
             else
             {
@@ -709,4 +726,17 @@ void MainContentComponent::advancePatchLoad()
             return;
         }
     }
+}
+
+void MainContentComponent::takeInitPatch (const uint8_t* parameters)
+{
+    stopTimer (TIMER_PATCH);
+    patchRequestPending = false;
+    requestedBank = 0;
+    std::copy (parameters, parameters + patchSize, initPatch.begin());
+    addReport ("Load init patch OK.");
+
+    // The last step: the device's current patch is shown once it comes.
+    requestCurrentPatch();
+    loadAllActive = false;
 }
