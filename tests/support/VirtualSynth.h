@@ -139,6 +139,9 @@ public:
         parameters 2 and 3 its slot, its name "B-nnn". */
     void fillWithTestContent (int namedCategories = 4);
 
+    /** The patch of slot bank * 128 + number (taken modulo 512). */
+    const std::array<uint8_t, patchBytes>& patchInSlot (int slot) const;
+
     //==============================================================================
     // Traffic
     std::vector<Received> received;
@@ -246,7 +249,6 @@ private:
     std::vector<Bytes> misfitFor (Request kind, int arg) const;
     /** What the device sends unasked just before answering (kind, arg). */
     std::vector<Bytes> strayFor (Request kind, int arg) const;
-    const std::array<uint8_t, patchBytes>& patchInSlot (int slot) const; // 0..511
     void deliver (const Bytes& bytes);
     bool consumeSilence (Request kind, int arg = -1);
     bool consumeCorruption (Request kind);
