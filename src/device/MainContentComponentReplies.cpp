@@ -2,9 +2,10 @@
 // (length first, then checksum), applied to the patch store or handed to the
 // page that shows it, and, during a load, answered with the next request.
 //
-// A reply moves a sequence on only while its request is pending, and the
-// pending flag is cleared when it is accepted: a late answer that crosses a
-// repeated request is taken once, never as the start of a second chain.
+// A reply is taken only while its request is pending, and the pending flag
+// is cleared when it is accepted: a late answer that crosses a repeated
+// request is taken once, never as the start of a second chain, and a dump
+// nobody waits for is listed in the monitor and otherwise ignored.
 
 #include "app/MainContentComponent.h"
 
@@ -400,13 +401,14 @@ void MainContentComponent::parseDataDump (const uint8_t* bytes, int length)
 
 void MainContentComponent::handleGlobalDump (const uint8_t* bytes, int length)
 {
-    const bool wasPending = std::exchange (globalPending, false);
+    if (! std::exchange (globalPending, false))
+        return;
 
     const auto dump = globalReplyComplete (bytes, length) ? sysex::parseGlobalDump (bytes, length) : std::nullopt;
     if (! dump || ! dump->checksumOk)
     {
         addReport ("Global data error.");
-        if (loadAllActive && wasPending)
+        if (loadAllActive)
             retryAfterBadReply (TIMER_GLOBAL);
         return;
     }
@@ -439,7 +441,7 @@ void MainContentComponent::handleGlobalDump (const uint8_t* bytes, int length)
     }
 
     addReport ("Load Global data OK.");
-    if (loadAllActive && wasPending)
+    if (loadAllActive)
     {
         stopTimer (TIMER_GLOBAL);
         loadRetryCount = 0;
@@ -449,13 +451,14 @@ void MainContentComponent::handleGlobalDump (const uint8_t* bytes, int length)
 
 void MainContentComponent::handleMidiCcDump (const uint8_t* bytes, int length)
 {
-    const bool wasPending = std::exchange (midiCcPending, false);
+    if (! std::exchange (midiCcPending, false))
+        return;
 
     const auto dump = length == kMidiCcReplyLength ? sysex::parseMidiCcDump (bytes, length) : std::nullopt;
     if (! dump || ! dump->checksumOk)
     {
         addReport ("MIDI CC data error.");
-        if (loadAllActive && wasPending)
+        if (loadAllActive)
             retryAfterBadReply (TIMER_MIDI_CC);
         return;
     }
@@ -471,7 +474,7 @@ void MainContentComponent::handleMidiCcDump (const uint8_t* bytes, int length)
     }
 
     addReport ("Load MIDI CC OK.");
-    if (loadAllActive && wasPending)
+    if (loadAllActive)
     {
         stopTimer (TIMER_MIDI_CC);
         loadRetryCount = 0;
@@ -482,14 +485,15 @@ void MainContentComponent::handleMidiCcDump (const uint8_t* bytes, int length)
 
 void MainContentComponent::handleMacroDump (const uint8_t* bytes, int length)
 {
-    const bool wasPending = std::exchange (macroPending, false);
+    if (! std::exchange (macroPending, false))
+        return;
 
     const auto dump = length == kMacroReplyLength ? sysex::parseMacroDump (bytes, length, sysex::DumpForm::device)
                                                   : std::nullopt;
     if (! dump || ! dump->checksumOk)
     {
         addReport ("MACRO data error.");
-        if (loadAllActive && wasPending)
+        if (loadAllActive)
             retryAfterBadReply (TIMER_MACRO);
         return;
     }
@@ -497,7 +501,7 @@ void MainContentComponent::handleMacroDump (const uint8_t* bytes, int length)
     applyMacroValues (dump->values);
 
     addReport ("Load MACRO OK.");
-    if (loadAllActive && wasPending)
+    if (loadAllActive)
     {
         stopTimer (TIMER_MACRO);
         loadRetryCount = 0;
