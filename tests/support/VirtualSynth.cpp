@@ -554,6 +554,7 @@ void VirtualSynth::deliver (const Bytes& bytes)
 
 void VirtualSynth::receive (const Bytes& m)
 {
+    allSent.push_back (m);
     if (! present)
         return;
 

@@ -145,6 +145,8 @@ public:
     //==============================================================================
     // Traffic
     std::vector<Received> received;
+    /** Every message sent on the synthesizer's output, also while it was away. */
+    std::vector<Bytes> allSent;
 
     /** Every request (not stores or value changes) in order, as text:
         "version", "serial", "macro", "global", "midicc", "hw 3", "cat 5",
