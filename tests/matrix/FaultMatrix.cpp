@@ -121,7 +121,7 @@ public:
         size_t last = synth.allSent.size();
         for (int i = 0; i < 5000 && quiet < 3; ++i)
         {
-            drainMessages (1);
+            drainMessagesWithoutWaiting (1);
             quiet = synth.allSent.size() == last ? quiet + 1 : 0;
             last = synth.allSent.size();
         }
