@@ -319,6 +319,13 @@ CaseResult runLoadCase (const Target& target, Fault fault)
     s.checkSentBytes();
     s.checkReportedOnce (texts);
     s.checkLoadedContent (texts);
+
+    // A load that ends without failing has loaded everything.
+    if (! texts.contains ("Load all fail!"))
+        for (const char* step : { "Load MACRO OK.", "Load Global data OK.", "Load MIDI CC OK.", "Load HARDWARE OK.",
+                                  "Load CATEGORY OK!", "Load all patches OK.", "Load init patch OK." })
+            if (! texts.contains (step))
+                s.violation (std::string ("the load ended without failing and without \"") + step + "\"");
     return { {}, s.violations };
 }
 
