@@ -25,12 +25,15 @@ for target in midi_input_filter sysex_readers sysex_builders device_replies; do
 
     # New inputs go to a scratch folder; the seeds stay as they are.
     mkdir -p "$work/$target"
-    if env -u DISPLAY "$exe" "${options[@]}" "$work/$target" "fuzz/corpus/$target" >"$work/$target.log" 2>&1; then
+    # On an X server of its own: without one JUCE would try display :0,
+    # whichever server that is.
+    if tests/support/with-own-display.sh "$exe" "${options[@]}" "$work/$target" "fuzz/corpus/$target" \
+            >"$work/$target.log" 2>&1; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$target.log")
         echo "fuzz_$target: ${runs:-?} executions in $seconds s"
     else
         echo "fuzz_$target: FAILED (input kept in $artifacts)" >&2
-        tail -n 80 "$work/$target.log" >&2
+        grep -v -e "Leaked objects detected" -e "JUCE Assertion failure" "$work/$target.log" | tail -n 80 >&2
         status=1
     fi
 done
