@@ -130,7 +130,11 @@ void MainContentComponent::settlePatchStore (StoreAnswerLedger::Decision decisio
         case StoreAnswerLedger::Decision::fail:
             endPatchTransfer (patchDumpScope == 0 && dumpBank == kInitPatchBank ? "Save init patch fail." : "Dump patch fail!");
             break;
-        case StoreAnswerLedger::Decision::wait: break;
+        case StoreAnswerLedger::Decision::wait:
+            // A running transfer always waits under its time-out.
+            if (! isTimerRunning (TIMER_PATCH_STORE))
+                startTimer (TIMER_PATCH_STORE, kStoreTimeoutMs);
+            break;
     }
 }
 
@@ -284,7 +288,11 @@ void MainContentComponent::settleCategoryStore (StoreAnswerLedger::Decision deci
         case StoreAnswerLedger::Decision::advance: categoryStoreAccepted(); break;
         case StoreAnswerLedger::Decision::repeat:
         case StoreAnswerLedger::Decision::fail: categoryStoreRefused(); break;
-        case StoreAnswerLedger::Decision::wait: break;
+        case StoreAnswerLedger::Decision::wait:
+            // A running transfer always waits under its time-out.
+            if (! isTimerRunning (TIMER_CATEGORY_STORE))
+                startTimer (TIMER_CATEGORY_STORE, kStoreTimeoutMs);
+            break;
     }
 }
 

@@ -285,6 +285,31 @@ INSTANTIATE_TEST_SUITE_P (
         AnswerFaultCase { "stray_acknowledgement_before_a_refusal_init_patch", 0, 4, 0, { { 4 * 128, Fault::unasked } }, "Save init patch OK." }),
     [] (const auto& info) { return std::string (info.param.name); });
 
+TEST_F (Transfers, ATimeOutWhileAnswersAreBeingSettledLeavesTheStoreWaitingUnderItsTimeOut)
+{
+    const int slot = 2 * 128 + 9;
+    synth.staySilentOn (Request::patchStore, slot, 2);
+    ASSERT_TRUE (editor->startPatchTransfer (0, 2, 9));
+    pump();
+    editor->timerCallback (TIMER_PATCH_STORE); // no answer: the store goes out again
+    pump();
+    ASSERT_EQ (storedSlots().size(), 2u);
+
+    // One of the two copies is accepted, and the time-out comes before that
+    // answer is settled.
+    const auto accepted = VirtualSynth::ack ({ 0x00, 0x01 });
+    editor->handleDeviceReply ((int) accepted.size(), accepted.data());
+    editor->timerCallback (TIMER_PATCH_STORE);
+    pump();
+    EXPECT_TRUE (access->patchDumpActive());
+    ASSERT_TRUE (editor->isTimerRunning (TIMER_PATCH_STORE)) << "nothing would ever end the transfer";
+
+    // The other copy stays unanswered: the time-out gives it up.
+    fire (TIMER_PATCH_STORE);
+    EXPECT_FALSE (access->patchDumpActive());
+    EXPECT_EQ (reports(), juce::StringArray ({ "Dump patch fail.Retry...", "Dump patch OK." }));
+}
+
 TEST_F (Transfers, CategoryAnswersSettleOneStoreEachAndSuccessIsReportedOnce)
 {
     auto& manager = editor->getCategoryManager();
