@@ -139,6 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // A fresh start: the device back, nothing held or planned, the ports
     // closed and found again.
     synth.reappear();
+    synth.clearFaults();
     synth.dropHeld();
     synth.holdReplies (false);
     synth.clearReceived();

@@ -339,6 +339,16 @@ const char* VirtualSynth::faultName (Fault fault)
 
 void VirtualSynth::injectFault (Request kind, int arg, Fault fault) { faults[{ kind, arg }] = fault; }
 
+void VirtualSynth::clearFaults()
+{
+    faults.clear();
+    silence.clear();
+    silenceOn.clear();
+    corruption.clear();
+    storeRefusals = 0;
+    categoryRefusals = 0;
+}
+
 std::optional<VirtualSynth::Fault> VirtualSynth::takeFault (Request kind, int arg)
 {
     for (int key : { arg, -1 })

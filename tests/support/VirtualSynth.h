@@ -181,6 +181,10 @@ public:
         suffers the fault, once. */
     void injectFault (Request kind, int arg, Fault fault);
 
+    /** Forgets every misbehaviour still planned: silences, corruptions,
+        refusals and injected faults. */
+    void clearFaults();
+
     StoreAck storeAck = StoreAck::longForm;
 
     /** While held, answers queue up instead of going out. */
