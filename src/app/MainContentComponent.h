@@ -3,6 +3,7 @@
 #include "app/ControlBindingRegistry.h"
 #include "app/EditorServices.h"
 #include "device/PatchRecord.h"
+#include "device/StoreAnswerLedger.h"
 #include "library/PatchFileHost.h"
 #include "library/PatchFiles.h"
 #include "lookandfeel/userLookAnddFeel_V4Custom.h"
@@ -248,6 +249,8 @@ public:
     void finishCategoryLoad();
     void handlePatchDump (const uint8_t* bytes, int length);
     void advancePatchLoad();
+    /** The answer to the load's init-patch request: kept, then the current patch is asked for. */
+    void takeInitPatch (const uint8_t* parameters);
 
     //==============================================================================
     // Transfers to the device
@@ -258,8 +261,11 @@ public:
     bool startPatchTransfer (int scope, int bank, int number);
     void sendCurrentStore();
     void endPatchTransfer (const juce::String& report);
+    /** An acknowledgement or refusal of a patch store; the part is settled
+        once the answers already received are taken. */
+    void answerPatchStore (StoreAnswerLedger::Answer answer);
+    void settlePatchStore (StoreAnswerLedger::Decision decision);
     void patchStoreAccepted();
-    void patchStoreRefused (bool repeatable);
     void repeatRefusedStore();
     void patchStoreTimedOut();
     /** Sends the listed categories one at a time (the list ends early at an
@@ -267,6 +273,8 @@ public:
     void startCategoryTransfer (const int32_t* list, int count);
     void sendCurrentCategory();
     void endCategoryTransfer();
+    void answerCategoryStore (StoreAnswerLedger::Answer answer);
+    void settleCategoryStore (StoreAnswerLedger::Decision decision);
     void categoryStoreAccepted();
     void categoryStoreRefused();
     void categoryStoreTimedOut();
@@ -372,6 +380,8 @@ private:
     int32_t categorySendCount = 0;
     int32_t categorySendRetryCount = 0;
     std::array<int32_t, 32> categorySendList {};
+    StoreAnswerLedger patchStoreAnswers;
+    StoreAnswerLedger categoryStoreAnswers;
 
     //==============================================================================
     // Firmware update and device information

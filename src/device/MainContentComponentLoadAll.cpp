@@ -262,7 +262,9 @@ void MainContentComponent::loadStepTimedOut (int timerId)
         loadAllActive = false;
         addReport ("Load all fail!");
         startTimer (TIMER_WATCHDOG, kReconnectAfterFailureMs);
-        if (timerId == TIMER_PATCH)
+        // Patches missing from the store cannot be chosen; after the init
+        // patch's request every slot is filled, and the selector stays usable.
+        if (timerId == TIMER_PATCH && requestedBank < numBanks)
             patchSelectorPanel->setControlsEnabled (false);
         return;
     }

@@ -48,7 +48,9 @@ void MainContentComponent::requestCategory()
 
 void MainContentComponent::requestPatch()
 {
-    sendSysEx (sysex::buildRequestPatch (requestedBank & 0x03, requestedNumber & 0x7F));
+    // Bank 4 asks for the device's init patch; any other bank is one of the four.
+    const int bank = requestedBank == 4 ? 4 : (requestedBank & 0x03);
+    sendSysEx (sysex::buildRequestPatch (bank, requestedNumber & 0x7F));
 }
 
 void MainContentComponent::requestCurrentPatch()

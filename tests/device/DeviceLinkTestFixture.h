@@ -93,6 +93,59 @@ protected:
 
     bool timerAt (int id, int ms) { return editor->isTimerRunning (id) && editor->getTimerInterval (id) == ms; }
 
+    /** Lets time pass: fires the running timer that is due first. An
+        answer held back as late goes out right after the editor's repeat,
+        so the two arrive together. False when no timer runs. */
+    bool fireNextDue()
+    {
+        int due = 0;
+        for (int id : { TIMER_LOAD_ALL_START, TIMER_VERSION, TIMER_MACRO, TIMER_GLOBAL, TIMER_HARDWARE, TIMER_PATCH,
+                        TIMER_CATEGORY, TIMER_MIDI_CC, TIMER_PATCH_STORE, TIMER_CATEGORY_STORE, TIMER_WATCHDOG,
+                        TIMER_CONNECT_POLL })
+            if (editor->isTimerRunning (id) && (due == 0 || editor->getTimerInterval (id) < editor->getTimerInterval (due)))
+                due = id;
+        if (due == 0)
+            return false;
+        editor->timerCallback (due);
+        synth.releaseHeld();
+        pump();
+        return true;
+    }
+
+    bool loadEnded()
+    {
+        return ! access->loadAllActive() && ! access->versionPending() && ! access->macroPending()
+               && ! access->globalPending() && ! access->midiCcPending() && ! access->hardwarePending()
+               && ! access->categoryPending() && ! access->patchRequestPending();
+    }
+
+    /** Fires timers until the running load has ended (completed or failed). */
+    void runLoadToItsEnd (int maxFirings = 100)
+    {
+        for (int i = 0; i < maxFirings && ! loadEnded(); ++i)
+            if (! fireNextDue())
+                break;
+    }
+
+    /** Fires timers until the running transfer has ended. */
+    void runTransferToItsEnd (int maxFirings = 100)
+    {
+        for (int i = 0; i < maxFirings && (access->patchDumpActive() || access->categorySendActive()); ++i)
+            if (! fireNextDue())
+                break;
+    }
+
+    /** Every patch slot of the store holds the device's patch for it. */
+    bool storeHoldsTheDevicesPatches()
+    {
+        const auto& store = editor->getPatchStore();
+        for (int slot = 0; slot < 512; ++slot)
+            for (int k = 0; k < 188; ++k)
+                if (store[slot * 188 + k] != synth.patches[(size_t) (slot / 128)][(size_t) (slot % 128)][(size_t) k])
+                    return false;
+        return true;
+    }
+
     /** Connects with one kind of request unanswered: it goes out once under
         its time-out, and five expiries send it five times more, each after
         a retry row. The sixth expiry, which gives the step up, is the

@@ -30,6 +30,15 @@ protected:
         synth.sendUnasked (m);
         pump();
     }
+
+    /** The GLOBAL page asks for its two blocks; the device does not answer. */
+    void askForGlobalBlocks()
+    {
+        synth.staySilent (Request::global, 1);
+        synth.staySilent (Request::midiCc, 1);
+        editor->loadGlobalFromDevice();
+        pump();
+    }
 };
 
 TEST_F (DeviceReplies, LongMessagesAreListedWithTheirOwnBytesUpToTheFiltersLimit)
@@ -78,6 +87,36 @@ TEST_F (DeviceReplies, LongMessagesAreListedWithTheirOwnBytesUpToTheFiltersLimit
     }
 }
 
+TEST_F (DeviceReplies, DumpsNobodyAskedForAreListedAndOtherwiseIgnored)
+{
+    auto& globalPage = editor->getGlobalPage();
+    auto& macroPage = editor->getMacroPage();
+    std::array<int, 25> global {};
+    global.fill (5);
+    std::array<int, 16> slots {};
+    slots.fill (50);
+    std::array<int, 64> macro {};
+    macro.fill (9);
+    auto init = synth.initPatch;
+    init[60] = (uint8_t) ((editor->getInitPatch()[60] + 1) & 0x7F);
+
+    int rows = editor->getMonitor().getNumRows();
+    for (const auto& dump : { VirtualSynth::globalDump (global), VirtualSynth::midiCcDump (slots),
+                              VirtualSynth::macroDump (macro), VirtualSynth::patchDump (init) })
+    {
+        deviceSends (dump);
+        rows += ((int) dump.size() + 31) / 32; // listed in rows of 32 bytes
+    }
+
+    EXPECT_EQ (editor->getMonitor().getNumRows(), rows);
+    EXPECT_EQ (reports().size(), 0);
+    EXPECT_NE (globalPage.getGlobalParameter (5), 5);
+    EXPECT_NE (globalPage.getCcNumber (3), 50);
+    EXPECT_NE (macroPage.getValue (20), 9);
+    EXPECT_NE (editor->getInitPatch()[60], init[60]);
+    EXPECT_TRUE (synth.received.empty());
+}
+
 TEST_F (DeviceReplies, SerialNumberIsShownWithItsHighBitsRestored)
 {
     EXPECT_EQ (editor->getGlobalPage().getSerialNumberLabel().getText(), "T812233445566");
@@ -99,6 +138,7 @@ TEST_F (DeviceReplies, ShortGlobalReplySetsOnlyTheValuesItHolds)
     reply.push_back (0xF7);
     ASSERT_EQ (reply.size(), 58u);
 
+    askForGlobalBlocks();
     deviceSends (reply);
     EXPECT_EQ (countReports ("Load Global data OK."), 1);
     EXPECT_EQ (page.getGlobalParameter (0), 1);
@@ -106,6 +146,7 @@ TEST_F (DeviceReplies, ShortGlobalReplySetsOnlyTheValuesItHolds)
     EXPECT_EQ (page.getGlobalParameter (23), 0); // not in the reply
 
     // Without an F7 where the dump may end, nothing is read.
+    askForGlobalBlocks();
     auto cut = VirtualSynth::globalDump (values);
     cut.resize (50);
     deviceSends (cut);
@@ -125,6 +166,8 @@ TEST_F (DeviceReplies, MidiCcMapTakesValidControllersOnly)
     slots[2] = 0;
     slots[3] = 120;
 
+    askForGlobalBlocks();
+    synth.clearReceived();
     deviceSends (VirtualSynth::midiCcDump (slots));
     EXPECT_EQ (page.getCcNumber (0), 30);
     EXPECT_EQ (page.getCcNumber (1), 1);

@@ -53,6 +53,8 @@ TEST_F (MessageSetOperations, RequestsCarryTheirIndexes)
           { 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00, 0x03, 0x15, 0x05, 0x1D, 0xF7 } },
         { "patch, bank and number masked", [&] { access->requestedBank() = 6; access->requestedNumber() = 0x85; editor->requestPatch(); },
           sysex::buildRequestPatch (2, 5) },
+        { "init patch", [&] { access->requestedBank() = 4; access->requestedNumber() = 0; editor->requestPatch(); },
+          { 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00, 0x01, 0x01, 0x04, 0x00, 0xF7 } },
         { "current patch", [&] { editor->requestCurrentPatch(); }, sysex::buildRequestCurrentPatch() },
         { "key stream start", [&] { editor->sendKeyStream (true); }, sysex::buildKeyStream (true) },
         { "key stream stop", [&] { editor->sendKeyStream (false); }, sysex::buildKeyStream (false) },
