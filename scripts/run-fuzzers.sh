@@ -16,7 +16,9 @@ artifacts="$build/fuzz-artifacts"
 mkdir -p "$artifacts"
 
 status=0
-for target in midi_input_filter sysex_readers sysex_builders device_replies; do
+for target in midi_input_filter sysex_readers sysex_builders device_replies \
+              text_bank_reader patch_file_check patch_file_content \
+              global_settings_file expert_settings_file macro_settings_file; do
     exe="$build/fuzz/fuzz_$target"
     options=(-max_total_time="$seconds" -timeout=25 -print_final_stats=1 -artifact_prefix="$artifacts/$target-")
     # The main component lives across inputs, so every input looks like a
