@@ -9,6 +9,7 @@
 #include "pages/expert/tabGlobal.h"
 #include "pages/global/allOther.h"
 #include "pages/macros/tabMacro.h"
+#include "support/EditorClock.h"
 #include "support/FakeDialogService.h"
 #include "support/MainContentComponentTestAccess.h"
 #include "support/MessagePump.h"
@@ -154,26 +155,13 @@ public:
         out right after the repeat it causes. */
     bool fireNextDue()
     {
-        int due = 0;
-        for (int id : { TIMER_LOAD_ALL_START, TIMER_VERSION, TIMER_MACRO, TIMER_GLOBAL, TIMER_HARDWARE, TIMER_PATCH,
-                        TIMER_CATEGORY, TIMER_MIDI_CC, TIMER_PATCH_STORE, TIMER_CATEGORY_STORE, TIMER_WATCHDOG,
-                        TIMER_CONNECT_POLL })
-            if (editor->isTimerRunning (id) && (due == 0 || editor->getTimerInterval (id) < editor->getTimerInterval (due)))
-                due = id;
-        if (due == 0)
+        if (! fireNextDueTimer (*editor, synth))
             return false;
-        editor->timerCallback (due);
-        synth.releaseHeld();
         pump();
         return true;
     }
 
-    bool loadEnded()
-    {
-        return ! access->loadAllActive() && ! access->versionPending() && ! access->macroPending()
-               && ! access->globalPending() && ! access->midiCcPending() && ! access->hardwarePending()
-               && ! access->categoryPending() && ! access->patchRequestPending();
-    }
+    bool loadEnded() { return isLoadEnded (*access); }
 
     bool transferEnded() { return ! access->patchDumpActive() && ! access->categorySendActive(); }
 
