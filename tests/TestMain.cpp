@@ -1,7 +1,8 @@
+#include "support/AssertionsFailTests.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
 #include <iostream>
 
 namespace
@@ -10,28 +11,6 @@ namespace
 // (a bare Xvfb has no window manager). Installing a creator that returns
 // nothing makes JUCE install its own, forgiving, X error handlers.
 juce::JUCEApplicationBase* createNoApplication() { return nullptr; }
-
-/** Turns every JUCE assertion into a failure of the test that hit it. The
-    build logs assertions through the current logger (JUCE_LOG_ASSERTIONS),
-    so a broken precondition inside JUCE cannot pass unnoticed, whichever
-    thread runs into it. */
-class AssertionsFailTests : public juce::Logger
-{
-public:
-    std::atomic<int> hits { 0 };
-
-    void logMessage (const juce::String& message) override
-    {
-        if (! message.startsWith ("JUCE Assertion failure"))
-        {
-            std::cerr << message << std::endl;
-            return;
-        }
-
-        ++hits;
-        ADD_FAILURE() << message;
-    }
-};
 } // namespace
 
 int main (int argc, char** argv)
@@ -43,7 +22,7 @@ int main (int argc, char** argv)
     if (testing::GTEST_FLAG (list_tests))
         return RUN_ALL_TESTS();
 
-    AssertionsFailTests assertions;
+    tolvek::test::AssertionsFailTests assertions;
     juce::Logger::setCurrentLogger (&assertions);
 
     int result = 0;
