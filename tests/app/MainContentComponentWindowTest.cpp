@@ -140,7 +140,9 @@ TEST_F (MainWindowControls, InitSoundLoadsTheInitPatchIntoTheCurrentSlotAndMarks
     const auto& buffer = access->editBuffer();
     for (int p = 0; p < 178; ++p)
         if (p != 2 && p != 3)
+        {
             EXPECT_EQ (buffer[(size_t) p], kInitPatch[(size_t) p]) << "parameter " << p;
+        }
     EXPECT_EQ (buffer[2], 2); // the slot stays the current one
     EXPECT_EQ (buffer[3], 5);
     for (int p = 178; p < MainContentComponent::patchSize; ++p)

@@ -85,7 +85,9 @@ TEST_F (DeviceLevelsAndNotes, ClockAndRoutingReachTheAuxPageWithoutBeingSentBack
     // (The tempo does: its slider posts its own change, as a user's would.)
     for (const auto& bytes : sent())
         if (bytes.size() > 9 && bytes[6] == 0x02 && bytes[7] == 0x08)
+        {
             EXPECT_EQ (bytes[9], 11) << "global " << (int) bytes[9] << " was sent back";
+        }
 }
 
 TEST_F (DeviceLevelsAndNotes, ANotePlayedOnTheDeviceMarksItsVelocityOnTheShownCurve)

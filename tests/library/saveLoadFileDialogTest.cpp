@@ -187,7 +187,9 @@ TEST_F (FileDialog, EachModeShowsItsOwnControlsAndTexts)
             for (int i = 0; i < 3; ++i)
             {
                 if (c.options[i] != nullptr)
+                {
                     EXPECT_EQ (dialog.getOptionLabel (i).getText(), c.options[i]) << "option " << i;
+                }
                 EXPECT_EQ (dialog.getOptionToggle (i).getToggleState(), i == c.choice) << "option " << i;
             }
             EXPECT_TRUE (dialog.getOptionToggle (1).isVisible());
@@ -196,13 +198,21 @@ TEST_F (FileDialog, EachModeShowsItsOwnControlsAndTexts)
             EXPECT_TRUE (dialog.getOptionLabel (2).isVisible());
 
             if (c.info != nullptr)
+            {
                 EXPECT_EQ (dialog.getInfoLabel().getText(), c.info);
+            }
             if (c.fileContent != nullptr)
+            {
                 EXPECT_EQ (dialog.getFileContentLabel().getText(), c.fileContent);
+            }
             if (c.note != nullptr)
+            {
                 EXPECT_EQ (dialog.getNoteLabel().getText(), c.note);
+            }
             if (c.mode == 4)
+            {
                 EXPECT_EQ (dialog.getDestinationLabel().getText(), "Save to slot");
+            }
             EXPECT_EQ (dialog.getExecuteButton().getButtonText(), c.execute);
             EXPECT_EQ (dialog.getChoice(), c.choice);
         }
@@ -360,7 +370,9 @@ TEST_F (FileDialog, FileKindsAndTheDestinationOffered)
         EXPECT_EQ (dialog.getPatchValueLabel().isVisible(), c.patchShown);
         EXPECT_EQ (dialog.getDestinationLabel().isVisible(), c.destination != nullptr);
         if (c.destination != nullptr)
+        {
             EXPECT_EQ (dialog.getDestinationLabel().getText(), c.destination);
+        }
         if (c.bank != nullptr)
         {
             EXPECT_EQ (dialog.getBankCombo().getText(), c.bank);

@@ -282,7 +282,18 @@ std::vector<std::string> VirtualSynth::requestLog() const
                 else
                     log.push_back ("patch " + std::to_string (r.arg / 128) + " " + std::to_string (r.arg % 128));
                 break;
-            default: break;
+            // Stores, single values and the key stream are no load requests.
+            case Request::patchStore:
+            case Request::categoryStore:
+            case Request::globalStore:
+            case Request::macroStore:
+            case Request::midiCcStore:
+            case Request::touchCurveStore:
+            case Request::singleValue:
+            case Request::patchName:
+            case Request::keyStream:
+            case Request::other:
+                break;
         }
     }
     return log;

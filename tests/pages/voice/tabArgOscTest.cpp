@@ -308,11 +308,17 @@ TEST_F (VoicePage, ChildrenAreCreatedInTheirOrderWithTheirKindsBoundsTextsAndRan
         EXPECT_EQ (c.isVisible(), row.visible);
 
         if (auto* label = dynamic_cast<juce::Label*> (&c))
+        {
             EXPECT_EQ (label->getText(), row.text);
+        }
         if (auto* frame = dynamic_cast<juce::GroupComponent*> (&c))
+        {
             EXPECT_EQ (frame->getText(), row.text);
+        }
         if (auto* toggle = dynamic_cast<juce::ToggleButton*> (&c))
+        {
             EXPECT_EQ (toggle->getButtonText(), row.text);
+        }
         if (auto* knob = dynamic_cast<CSliderSpecial*> (&c))
         {
             EXPECT_EQ (knob->getMinimum(), row.minimum);
