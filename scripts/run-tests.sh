@@ -12,6 +12,7 @@ if grep -rnE 'showMessageBox[^A]|showOkCancelBox *\(|runModalLoop|browseFor|show
     exit 1
 fi
 
-# Each test starts an X server of its own (tests/support/with-own-display.sh).
+# The editor's tests run in a few shards, each one process on an X server of
+# its own (tests/support/with-own-display.sh); the protocol tests need none.
 cd build
 ctest --output-on-failure -j"$(nproc)"

@@ -11,6 +11,37 @@ namespace
 // (a bare Xvfb has no window manager). Installing a creator that returns
 // nothing makes JUCE install its own, forgiving, X error handlers.
 juce::JUCEApplicationBase* createNoApplication() { return nullptr; }
+
+/** Many tests share one process: each is given back the process-wide state
+    that a process of its own would have had. An editor leaves its
+    look-and-feel as JUCE's default until it is destroyed, and the typefaces
+    resolved through it stay cached beyond that. A test that leaves a window,
+    a modal component or an open menu behind would disturb the tests after
+    it: it is named and fails the run. */
+class FreshStatePerTest : public testing::EmptyTestEventListener
+{
+public:
+    juce::StringArray leftBehind;
+
+private:
+    void OnTestEnd (const testing::TestInfo& info) override
+    {
+        const int windows = juce::Desktop::getInstance().getNumComponents();
+        const int modal = juce::ModalComponentManager::getInstance()->getNumModalComponents();
+        const bool menus = juce::PopupMenu::dismissAllActiveMenus();
+        if (windows > 0 || modal > 0 || menus)
+        {
+            juce::String what;
+            what << info.test_suite_name() << "." << info.name() << " left " << windows << " window(s), "
+                 << modal << " modal component(s)" << (menus ? " and an open menu" : "") << " behind";
+            std::cerr << "[  FAILED  ] " << what << std::endl;
+            leftBehind.add (what);
+        }
+
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        juce::Typeface::clearTypefaceCache();
+    }
+};
 } // namespace
 
 int main (int argc, char** argv)
@@ -21,6 +52,9 @@ int main (int argc, char** argv)
     // Listing tests must work without a display.
     if (testing::GTEST_FLAG (list_tests))
         return RUN_ALL_TESTS();
+
+    auto* freshState = new FreshStatePerTest(); // owned by gtest
+    testing::UnitTest::GetInstance()->listeners().Append (freshState);
 
     tolvek::test::AssertionsFailTests assertions;
     juce::Logger::setCurrentLogger (&assertions);
@@ -34,6 +68,11 @@ int main (int argc, char** argv)
         hitsDuringTests = assertions.hits;
     }
     juce::Logger::setCurrentLogger (nullptr);
+
+    for (const auto& what : freshState->leftBehind)
+        std::cerr << "[  FAILED  ] " << what << std::endl;
+    if (! freshState->leftBehind.isEmpty())
+        result = 1;
 
     // An assertion while JUCE shuts down belongs to no test; it still fails the run.
     if (assertions.hits > hitsDuringTests)
