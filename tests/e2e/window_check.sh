@@ -59,7 +59,7 @@ lock_free() { [ -z "$(lock_holders)" ]; }
 fail_lock_held() {
     local pid who=""
     for pid in $(lock_holders); do
-        who+=" $pid ($(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | sed 's/ $//'))"
+        who+=" $pid ($({ tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null | sed 's/ $//'))"
     done
     fail "another running editor holds the single-instance lock '$lock_file':$who; close it and run again"
 }
