@@ -4,6 +4,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -21,7 +23,7 @@ juce::JUCEApplicationBase* createNoApplication() { return nullptr; }
 class FreshStatePerTest : public testing::EmptyTestEventListener
 {
 public:
-    juce::StringArray leftBehind;
+    std::vector<std::string> leftBehind; // not a JUCE type: this outlives JUCE's leak check
 
 private:
     void OnTestEnd (const testing::TestInfo& info) override
@@ -31,11 +33,11 @@ private:
         const bool menus = juce::PopupMenu::dismissAllActiveMenus();
         if (windows > 0 || modal > 0 || menus)
         {
-            juce::String what;
-            what << info.test_suite_name() << "." << info.name() << " left " << windows << " window(s), "
-                 << modal << " modal component(s)" << (menus ? " and an open menu" : "") << " behind";
+            const auto what = std::string (info.test_suite_name()) + "." + info.name() + " left "
+                              + std::to_string (windows) + " window(s), " + std::to_string (modal)
+                              + " modal component(s)" + (menus ? " and an open menu" : "") + " behind";
             std::cerr << "[  FAILED  ] " << what << std::endl;
-            leftBehind.add (what);
+            leftBehind.push_back (what);
         }
 
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
@@ -71,7 +73,7 @@ int main (int argc, char** argv)
 
     for (const auto& what : freshState->leftBehind)
         std::cerr << "[  FAILED  ] " << what << std::endl;
-    if (! freshState->leftBehind.isEmpty())
+    if (! freshState->leftBehind.empty())
         result = 1;
 
     // An assertion while JUCE shuts down belongs to no test; it still fails the run.
