@@ -183,6 +183,11 @@ MainContentComponent::MainContentComponent (EditorServices services)
 
 MainContentComponent::~MainContentComponent()
 {
+    // The MIDI input thread calls into this component until its input is
+    // stopped: that comes first, before any part it may reach goes away.
+    if (synthInput != nullptr)
+        synthInput->stop();
+
     // Nothing may be handled or fire while the parts go away.
     for (int id = 0; id <= TIMER_WATCHDOG; ++id)
         stopTimer (id);
@@ -231,8 +236,6 @@ MainContentComponent::~MainContentComponent()
     keyboard.reset();
 
     synthOutput.reset();
-    if (synthInput != nullptr)
-        synthInput->stop();
     synthInput.reset();
 
     // The member look-and-feel stays the default until it is destroyed with

@@ -11,6 +11,7 @@
 #include "pages/modulation/ModulationRouter.h"
 #include "pages/voice/tabArgOsc.h"
 #include "update/UpdateMessage.h"
+#include "widgets/CMidiEventTableList.h"
 #include "widgets/SpeicalViewPort.h"
 
 using namespace tolvek::test;
@@ -156,6 +157,33 @@ TEST_F (MainContentConstruction, DestructionDeletesEachPageOnceAndDeliversNothin
     EXPECT_EQ (page.getComponent(), nullptr);
     drainMessages();
     EXPECT_TRUE (ports.sent.empty());
+}
+
+TEST_F (MainContentConstruction, DestructionStopsTheMidiInputBeforeAnyPartGoesAway)
+{
+    ports.outputNames = { "TolVek MIDI 1" };
+    ports.inputNames = { "TolVek MIDI 1" };
+    makeEditor();
+    editor->timerCallback (TIMER_CONNECT_POLL);
+    ASSERT_EQ (ports.startedInputs(), juce::StringArray ("TolVek MIDI 1"));
+
+    // Messages come in on the MIDI input thread until the input is stopped:
+    // every part they may reach must still be there then.
+    juce::Component::SafePointer<juce::Component> firstPage (&editor->getOscPage());
+    juce::Component::SafePointer<juce::Component> monitor (&editor->getMonitor());
+    juce::Component::SafePointer<juce::Component> keyboard (&editor->getKeyboard());
+    int stops = 0;
+    bool wholeWhenStopped = false;
+    ports.onInputStopped = [&] (const juce::String&)
+    {
+        ++stops;
+        wholeWhenStopped = firstPage != nullptr && monitor != nullptr && keyboard != nullptr;
+    };
+    access.reset();
+    editor.reset();
+    EXPECT_EQ (stops, 1);
+    EXPECT_TRUE (wholeWhenStopped);
+    ports.onInputStopped = nullptr;
 }
 
 TEST (SpeicalViewPortOwnership, DeletesAPageThatStillExistsAndNothingOnceItIsGone)
