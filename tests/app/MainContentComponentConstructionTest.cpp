@@ -1,6 +1,7 @@
 #include "support/EditorFixture.h"
 
 #include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
 #include "device/TimerIds.h"
 #include "library/category_manage.h"
 #include "library/saveLoadFileDialog.h"
@@ -20,6 +21,14 @@ namespace
 {
 class MainContentConstruction : public EditorFixture
 {
+};
+
+/** A component that counts how often it is deleted. */
+struct CountedComponent : juce::Component
+{
+    int& deletions;
+    explicit CountedComponent (int& counter) : deletions (counter) {}
+    ~CountedComponent() override { ++deletions; }
 };
 
 TEST_F (MainContentConstruction, LeavesTheDocumentedStartState)
@@ -151,7 +160,7 @@ TEST_F (MainContentConstruction, DestructionDeletesEachPageOnceAndDeliversNothin
     makeEditor();
 
     juce::Component::SafePointer<juce::Component> page (&editor->getOscPage());
-    editor->postMessage (new CCustomMessage (0x8014));
+    editor->postMessage (new CCustomMessage (MSG_OUTPUT_PORT_CHANGED));
     access.reset();
     editor.reset(); // a double delete would crash here
     EXPECT_EQ (page.getComponent(), nullptr);
@@ -197,10 +206,13 @@ TEST (SpeicalViewPortOwnership, DeletesAPageThatStillExistsAndNothingOnceItIsGon
     }
     EXPECT_EQ (watch.getComponent(), nullptr);
 
-    auto owned = std::make_unique<juce::Component>();
+    int deletions = 0;
+    auto owned = std::make_unique<CountedComponent> (deletions);
     auto holder = std::make_unique<SpeicalViewPort> (owned.get());
     owned.reset();
+    EXPECT_EQ (deletions, 1);
+    EXPECT_EQ (holder->getViewport().getViewedComponent(), nullptr); // nothing left to delete
     holder.reset(); // must not delete the page again
-    SUCCEED();
+    EXPECT_EQ (deletions, 1);
 }
 } // namespace

@@ -599,11 +599,14 @@ TEST_F (VoicePage, DoubleClickOnARateKnobRevertsTheRateButNotOnItsDivisionList)
 TEST_F (VoicePage, DoubleClickOnAKnobsTextBoxPostsNothing)
 {
     auto& knob = child<juce::Slider> (osc1Coarse);
+    int textBoxes = 0;
     for (auto* part : knob.getChildren())
     {
+        textBoxes += dynamic_cast<juce::Label*> (part) != nullptr ? 1 : 0;
         page.mouseDoubleClick (mouseEventOn (*part, 0));
         EXPECT_TRUE (take().empty());
     }
+    EXPECT_EQ (textBoxes, 1); // the loop above met the text box below the knob
 }
 
 //==============================================================================
