@@ -424,6 +424,7 @@ void MainContentComponent::buildPageTabs()
     // first, by this component.
     for (const auto& [name, page] : tabs)
         pageTabs->addTab (TRANS (name), juce::Colour (0x00000000), new SpeicalViewPort (page), true);
+    jassert (tabs[expertTabIndex].second == expertPage.get());
 
     pageTabs->setCurrentTabIndex (0, true);
     pageTabs->setBounds (2, 53, 1021, 587);
@@ -448,8 +449,7 @@ void MainContentComponent::paint (juce::Graphics& g)
 
 void MainContentComponent::paintOverChildren (juce::Graphics& g)
 {
-    constexpr int expertTab = 5;
-    const bool expertShown = pageTabs->getCurrentTabIndex() == expertTab;
+    const bool expertShown = pageTabs->getCurrentTabIndex() == expertTabIndex;
 
     if (expertShown == expertTabLabel->isVisible())
         return;

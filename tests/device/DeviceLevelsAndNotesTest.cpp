@@ -98,7 +98,7 @@ TEST_F (DeviceLevelsAndNotes, ANotePlayedOnTheDeviceMarksItsVelocityOnTheShownCu
         deviceOrder[(size_t) (255 - x)] = (uint8_t) std::min (127, x / 2);
     expert().setTouchCurve (0, deviceOrder.data());
 
-    editor->getPageTabs().setCurrentTabIndex (5);
+    editor->getPageTabs().setCurrentTabIndex (MainContentComponent::expertTabIndex);
     receive ({ 0x90, 60, 50 });
 
     const auto* points = expert().getCurveEdit().getCurve();
