@@ -171,11 +171,11 @@ TEST_F (Dispatcher, FileDialogExecuteClosesOnlyForKnownModes)
     editor->getFileDialog().setVisible (true);
     editor->setControlsEnabled (false);
 
-    handle (MSG_FILE_DIALOG_EXECUTE, 7, 1, 0);
+    handle (MSG_FILE_DIALOG_EXECUTE, 7, 1, 0); // no such mode
     EXPECT_TRUE (editor->getFileDialog().isVisible());
     EXPECT_FALSE (editor->getPageTabs().isEnabled());
 
-    handle (MSG_FILE_DIALOG_EXECUTE, 2, 1, 0x0305);
+    handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::loadFromDevice, 1, 0x0305);
     EXPECT_EQ (access->fileDialogChoice(), 1);
     EXPECT_FALSE (editor->getFileDialog().isVisible());
     EXPECT_TRUE (editor->getPageTabs().isEnabled());

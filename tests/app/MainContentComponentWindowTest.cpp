@@ -86,17 +86,18 @@ TEST_F (MainWindowControls, TransferButtonsOpenTheFileDialogInTheirModeWithTheCo
         juce::TextButton& button;
         int mode;
     };
-    const Case cases[] = { { access->loadPatchesButton(), 1 },
-                           { access->exportPatchesButton(), 0 },
-                           { access->loadFromDeviceButton(), 2 },
-                           { access->saveToDeviceButton(), 3 } };
+    const Case cases[] = { { access->loadPatchesButton(), saveLoadFileDialog::loadFromFile },
+                           { access->exportPatchesButton(), saveLoadFileDialog::exportToFile },
+                           { access->loadFromDeviceButton(), saveLoadFileDialog::loadFromDevice },
+                           { access->saveToDeviceButton(), saveLoadFileDialog::saveToDevice } };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.button.getButtonText());
         editor->setControlsEnabled (true);
         editor->getFileDialog().setVisible (false);
-        editor->getFileDialog().setMode (c.mode == 0 ? 3 : 0);
+        editor->getFileDialog().setMode (c.mode == saveLoadFileDialog::exportToFile ? saveLoadFileDialog::saveToDevice
+                                                                                   : saveLoadFileDialog::exportToFile);
 
         c.button.triggerClick();
         drainMessages (1);

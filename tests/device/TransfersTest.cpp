@@ -7,6 +7,7 @@
 #include "common/MessageCodes.h"
 #include "library/category_manage.h"
 #include "library/patchSelector.h"
+#include "library/saveLoadFileDialog.h"
 
 #include <functional>
 
@@ -294,13 +295,13 @@ TEST_F (Transfers, NothingStartsWithoutTheDevice)
         { "load patches from the device", [this] { access->fileDialogChoice() = 2; editor->loadPatchesFromDevice(); },
           "" },
         { "file dialog, save one patch to the device",
-          [this] { editor->postMessage (new CCustomMessage (MSG_FILE_DIALOG_EXECUTE, 3, 0)); },
+          [this] { editor->postMessage (new CCustomMessage (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::saveToDevice, 0)); },
           "Dump patch fail! Device not connected." },
         { "file dialog, save a bank to the device",
-          [this] { editor->postMessage (new CCustomMessage (MSG_FILE_DIALOG_EXECUTE, 3, 1)); },
+          [this] { editor->postMessage (new CCustomMessage (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::saveToDevice, 1)); },
           "Dump patch fail! Device not connected." },
         { "file dialog, save all patches to the device",
-          [this] { editor->postMessage (new CCustomMessage (MSG_FILE_DIALOG_EXECUTE, 3, 2)); },
+          [this] { editor->postMessage (new CCustomMessage (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::saveToDevice, 2)); },
           "Dump patch fail! Device not connected." },
         { "save the init patch", [this] { editor->postMessage (new CCustomMessage (MSG_SAVE_INIT_PATCH)); },
           "Dump patch fail! Device not connected." },
