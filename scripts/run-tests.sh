@@ -12,7 +12,8 @@ if grep -rnE 'showMessageBox[^A]|showOkCancelBox *\(|runModalLoop|browseFor|show
     exit 1
 fi
 
-# Each test starts an X server of its own (tests/support/with-own-display.sh).
+# The editor's tests run in a few shards, each one process on an X server of
+# its own (tests/support/with-own-display.sh); the protocol tests need none.
 cd build
 # A test that fails on timing alone (a popup menu that closes itself on a
 # slow machine) gets one more try.

@@ -1,8 +1,11 @@
+#include "support/AssertionsFailTests.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -11,25 +14,34 @@ namespace
 // nothing makes JUCE install its own, forgiving, X error handlers.
 juce::JUCEApplicationBase* createNoApplication() { return nullptr; }
 
-/** Turns every JUCE assertion into a failure of the test that hit it. The
-    build logs assertions through the current logger (JUCE_LOG_ASSERTIONS),
-    so a broken precondition inside JUCE cannot pass unnoticed, whichever
-    thread runs into it. */
-class AssertionsFailTests : public juce::Logger
+/** Many tests share one process: each is given back the process-wide state
+    that a process of its own would have had. An editor leaves its
+    look-and-feel as JUCE's default until it is destroyed, and the typefaces
+    resolved through it stay cached beyond that. A test that leaves a window,
+    a modal component or an open menu behind would disturb the tests after
+    it: it is named and fails the run. */
+class FreshStatePerTest : public testing::EmptyTestEventListener
 {
 public:
-    std::atomic<int> hits { 0 };
+    std::vector<std::string> leftBehind; // not a JUCE type: this outlives JUCE's leak check
 
-    void logMessage (const juce::String& message) override
+private:
+    void OnTestEnd (const testing::TestInfo& info) override
     {
-        if (! message.startsWith ("JUCE Assertion failure"))
+        const int windows = juce::Desktop::getInstance().getNumComponents();
+        const int modal = juce::ModalComponentManager::getInstance()->getNumModalComponents();
+        const bool menus = juce::PopupMenu::dismissAllActiveMenus();
+        if (windows > 0 || modal > 0 || menus)
         {
-            std::cerr << message << std::endl;
-            return;
+            const auto what = std::string (info.test_suite_name()) + "." + info.name() + " left "
+                              + std::to_string (windows) + " window(s), " + std::to_string (modal)
+                              + " modal component(s)" + (menus ? " and an open menu" : "") + " behind";
+            std::cerr << "[  FAILED  ] " << what << std::endl;
+            leftBehind.push_back (what);
         }
 
-        ++hits;
-        ADD_FAILURE() << message;
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        juce::Typeface::clearTypefaceCache();
     }
 };
 } // namespace
@@ -43,7 +55,10 @@ int main (int argc, char** argv)
     if (testing::GTEST_FLAG (list_tests))
         return RUN_ALL_TESTS();
 
-    AssertionsFailTests assertions;
+    auto* freshState = new FreshStatePerTest(); // owned by gtest
+    testing::UnitTest::GetInstance()->listeners().Append (freshState);
+
+    tolvek::test::AssertionsFailTests assertions;
     juce::Logger::setCurrentLogger (&assertions);
 
     int result = 0;
@@ -55,6 +70,11 @@ int main (int argc, char** argv)
         hitsDuringTests = assertions.hits;
     }
     juce::Logger::setCurrentLogger (nullptr);
+
+    for (const auto& what : freshState->leftBehind)
+        std::cerr << "[  FAILED  ] " << what << std::endl;
+    if (! freshState->leftBehind.empty())
+        result = 1;
 
     // An assertion while JUCE shuts down belongs to no test; it still fails the run.
     if (assertions.hits > hitsDuringTests)

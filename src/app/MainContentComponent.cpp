@@ -189,6 +189,11 @@ MainContentComponent::MainContentComponent (EditorServices services)
 
 MainContentComponent::~MainContentComponent()
 {
+    // The MIDI input thread calls into this component until its input is
+    // stopped: that comes first, before any part it may reach goes away.
+    if (synthInput != nullptr)
+        synthInput->stop();
+
     // Nothing may be handled or fire while the parts go away.
     for (int id = 0; id <= TIMER_WATCHDOG; ++id)
         stopTimer (id);
@@ -241,8 +246,6 @@ MainContentComponent::~MainContentComponent()
     keyboard.reset();
 
     synthOutput.reset();
-    if (synthInput != nullptr)
-        synthInput->stop();
     synthInput.reset();
 
     // The member look-and-feel stays the default until it is destroyed with
@@ -431,6 +434,7 @@ void MainContentComponent::buildPageTabs()
     // first, by this component.
     for (const auto& [name, page] : tabs)
         pageTabs->addTab (TRANS (name), juce::Colour (0x00000000), new SpeicalViewPort (page), true);
+    jassert (tabs[expertTabIndex].second == expertPage.get());
 
     pageTabs->setCurrentTabIndex (0, true);
     pageTabs->setBounds (2, 53, 1021, 587);
@@ -455,8 +459,7 @@ void MainContentComponent::paint (juce::Graphics& g)
 
 void MainContentComponent::paintOverChildren (juce::Graphics& g)
 {
-    constexpr int expertTab = 5;
-    const bool expertShown = pageTabs->getCurrentTabIndex() == expertTab;
+    const bool expertShown = pageTabs->getCurrentTabIndex() == expertTabIndex;
 
     if (expertShown != expertTabLabel->isVisible())
         expertTabLabel->setVisible (expertShown);

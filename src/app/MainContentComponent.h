@@ -61,6 +61,7 @@ public:
     static constexpr int patchSize = kPatchSize;
     static constexpr int patchStoreSize = kPatchStoreSize;
     static constexpr int numInputSlots = 256; // input port x 16 + channel
+    static constexpr int expertTabIndex = 5;  // "EXPERT MODE", the last of the six tabs
 
     /** The application's editor: the system's MIDI ports and JUCE's boxes. */
     MainContentComponent();

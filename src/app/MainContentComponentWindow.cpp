@@ -13,15 +13,6 @@
 #include "widgets/CMidiEventTableList.h"
 #include "widgets/CustomComboBox.h"
 
-namespace
-{
-// The file dialog's modes, one per transfer button.
-constexpr int dialogExportToFile = 0;
-constexpr int dialogLoadFromFile = 1;
-constexpr int dialogLoadFromDevice = 2;
-constexpr int dialogSaveToDevice = 3;
-} // namespace
-
 void MainContentComponent::comboBoxChanged (juce::ComboBox* list)
 {
     if (list == outputList.get())
@@ -45,19 +36,19 @@ void MainContentComponent::buttonClicked (juce::Button* button)
     }
     else if (button == loadPatchesButton.get())
     {
-        openFileDialog (dialogLoadFromFile);
+        openFileDialog (saveLoadFileDialog::loadFromFile);
     }
     else if (button == exportPatchesButton.get())
     {
-        openFileDialog (dialogExportToFile);
+        openFileDialog (saveLoadFileDialog::exportToFile);
     }
     else if (button == loadFromDeviceButton.get())
     {
-        openFileDialog (dialogLoadFromDevice);
+        openFileDialog (saveLoadFileDialog::loadFromDevice);
     }
     else if (button == saveToDeviceButton.get())
     {
-        openFileDialog (dialogSaveToDevice);
+        openFileDialog (saveLoadFileDialog::saveToDevice);
     }
     else if (button == clearButton.get())
     {

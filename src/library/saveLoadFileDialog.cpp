@@ -54,7 +54,8 @@ std::unique_ptr<juce::TextButton> makeButton (const char* text, juce::Colour fac
 
 constexpr int optionRadioGroup = 5;
 
-// The texts of each mode, top option to bottom, and the execute button.
+// The texts of each mode (indexed by saveLoadFileDialog::Mode), top option to
+// bottom, and the execute button.
 struct ModeTexts
 {
     const char* title;
@@ -63,7 +64,7 @@ struct ModeTexts
     uint8_t defaultChoice;
 };
 
-const ModeTexts modeTexts[5] = {
+const ModeTexts modeTexts[saveLoadFileDialog::numModes] = {
     { "Export Patch(es) to file",
       { "Export all Patches", "Export currently selected single Patch", "Export currently selected single Bank" },
       "Export", 0 },
@@ -129,7 +130,7 @@ saveLoadFileDialog::saveLoadFileDialog (juce::MessageListener* listener, DialogS
     filePathLabel->setColour (juce::Label::outlineColourId, frameGrey);
     place (*filePathLabel, 160, 100, 400, 34);
 
-    titleLabel = makeLabel (modeTexts[0].title, dialogFont (30.0f, true, 0.035f), juce::Justification::centred, textGrey);
+    titleLabel = makeLabel (modeTexts[exportToFile].title, dialogFont (30.0f, true, 0.035f), juce::Justification::centred, textGrey);
     place (*titleLabel, 140, 55, 320, 30);
 
     optionToggle0 = optionToggle ("1");
@@ -307,13 +308,13 @@ void saveLoadFileDialog::offerSlot (int bank, int patch, const juce::String& nam
 //==============================================================================
 void saveLoadFileDialog::setMode (int newMode)
 {
-    if (! juce::isPositiveAndBelow (newMode, 5))
+    if (! juce::isPositiveAndBelow (newMode, (int) numModes))
         return;
 
     const auto& texts = modeTexts[newMode];
-    const bool fromFile = newMode == 1;
-    const bool fromOrToDevice = newMode == 2 || newMode == 3;
-    const bool savePatch = newMode == 4;
+    const bool fromFile = newMode == loadFromFile;
+    const bool fromOrToDevice = newMode == loadFromDevice || newMode == saveToDevice;
+    const bool savePatch = newMode == savePatchToSlot;
 
     titleLabel->setText (TRANS (texts.title), juce::dontSendNotification);
 
@@ -321,7 +322,7 @@ void saveLoadFileDialog::setMode (int newMode)
     filePathLabel->setVisible (fromFile);
     infoLabel->setVisible (fromOrToDevice);
     if (fromOrToDevice)
-        infoLabel->setText (TRANS (newMode == 2 ? loadInfo : saveInfo), juce::dontSendNotification);
+        infoLabel->setText (TRANS (newMode == loadFromDevice ? loadInfo : saveInfo), juce::dontSendNotification);
     fileContentLabel->setVisible (fromFile || savePatch);
     destinationLabel->setVisible (savePatch);
     showDestination (savePatch, savePatch);
@@ -346,7 +347,7 @@ void saveLoadFileDialog::setMode (int newMode)
                             juce::dontSendNotification);
     }
 
-    // The top option exists in modes 0, 2 and 3 only.
+    // The top option exists on export and from or to the device only.
     const bool topOption = texts.options[0] != nullptr;
     optionToggle0->setVisible (topOption);
     optionLabel0->setVisible (topOption);

@@ -12,8 +12,8 @@ class CustomComboBox;
 class DialogService;
 
 /** The panel through which every transfer of whole patches starts: export
-    to a file (mode 0), load from a file (1), load from the synthesizer (2),
-    save to it (3) and save the current patch into a slot (4). It shows the
+    to a file, load from a file, load from the synthesizer, save to it and
+    save the current patch into a slot (the Mode values). It shows the
     mode's options, checks a chosen patch file, keeps every slot's name for
     its patch list and posts the user's decision to the main component,
     which carries the transfer out. */
@@ -27,6 +27,18 @@ public:
     static constexpr int patchesPerBank = 128;
     static constexpr int maxNameLength = 10;
 
+    /** What the dialog is opened for; posted with the user's decision. */
+    enum Mode
+    {
+        noMode = -1, // before the first setMode
+        exportToFile = 0,
+        loadFromFile = 1,
+        loadFromDevice = 2,
+        saveToDevice = 3,
+        savePatchToSlot = 4,
+        numModes = 5
+    };
+
     /** dialogs (may be null: then no file can be chosen) shows the open panel. */
     explicit saveLoadFileDialog (juce::MessageListener* listener, DialogService* dialogs = nullptr);
     ~saveLoadFileDialog() override;
@@ -39,7 +51,7 @@ public:
     void labelTextChanged (juce::Label*) override;
     void editorShown (juce::Label*, juce::TextEditor&) override;
 
-    /** Prepares the dialog for mode 0 to 4 (other values are ignored): title,
+    /** Prepares the dialog for a Mode (other values are ignored): title,
         texts, visible controls and the default option. Does not show it. */
     void setMode (int mode);
     /** Refills the patch list with a bank's 128 patches and selects the first;
@@ -51,14 +63,14 @@ public:
     void setDefaultNames();
     /** Asks for a patch file and checks it; continues when the panel answers. */
     void openPatchFile();
-    /** Mode 4's offer: the slot selected in both lists and the name in the
+    /** The offer of savePatchToSlot: the slot selected in both lists and the name in the
         name field and in the slot's table entry, all without notification. */
     void offerSlot (int bank, int patch, const juce::String& name);
 
     int getMode() const noexcept { return mode; }
     int getChoice() const noexcept { return choice; }
     /** The last file check: 0 all patches, 1 single patch, 2 bank, -1 wrong
-        file (and before any file was checked since mode 1 was opened). */
+        file (and before any file was checked since loadFromFile was opened). */
     int getFileKind() const noexcept { return fileKind; }
     const juce::String& getFilePath() const noexcept { return filePath; }
     const juce::String& getPatchName (int bank, int patch) const;
@@ -94,7 +106,7 @@ private:
     juce::MessageListener* mainListener;
     DialogService* dialogService;
     juce::userLookAndFeel_toggleButton2 toggleLookAndFeel;
-    int32_t mode = -1;
+    int32_t mode = noMode;
 
     // Children, in their order of creation (a later one lies above an earlier one).
     std::unique_ptr<juce::Label> optionLabel1;

@@ -1,6 +1,7 @@
 #include "support/EditorFixture.h"
 
 #include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
 #include "device/TimerIds.h"
 #include "library/category_manage.h"
 #include "library/saveLoadFileDialog.h"
@@ -11,6 +12,7 @@
 #include "pages/modulation/ModulationRouter.h"
 #include "pages/voice/tabArgOsc.h"
 #include "update/UpdateMessage.h"
+#include "widgets/CMidiEventTableList.h"
 #include "widgets/SpeicalViewPort.h"
 
 using namespace tolvek::test;
@@ -19,6 +21,14 @@ namespace
 {
 class MainContentConstruction : public EditorFixture
 {
+};
+
+/** A component that counts how often it is deleted. */
+struct CountedComponent : juce::Component
+{
+    int& deletions;
+    explicit CountedComponent (int& counter) : deletions (counter) {}
+    ~CountedComponent() override { ++deletions; }
 };
 
 TEST_F (MainContentConstruction, LeavesTheDocumentedStartState)
@@ -150,12 +160,39 @@ TEST_F (MainContentConstruction, DestructionDeletesEachPageOnceAndDeliversNothin
     makeEditor();
 
     juce::Component::SafePointer<juce::Component> page (&editor->getOscPage());
-    editor->postMessage (new CCustomMessage (0x8014));
+    editor->postMessage (new CCustomMessage (MSG_OUTPUT_PORT_CHANGED));
     access.reset();
     editor.reset(); // a double delete would crash here
     EXPECT_EQ (page.getComponent(), nullptr);
     drainMessages();
     EXPECT_TRUE (ports.sent.empty());
+}
+
+TEST_F (MainContentConstruction, DestructionStopsTheMidiInputBeforeAnyPartGoesAway)
+{
+    ports.outputNames = { "TolVek MIDI 1" };
+    ports.inputNames = { "TolVek MIDI 1" };
+    makeEditor();
+    editor->timerCallback (TIMER_CONNECT_POLL);
+    ASSERT_EQ (ports.startedInputs(), juce::StringArray ("TolVek MIDI 1"));
+
+    // Messages come in on the MIDI input thread until the input is stopped:
+    // every part they may reach must still be there then.
+    juce::Component::SafePointer<juce::Component> firstPage (&editor->getOscPage());
+    juce::Component::SafePointer<juce::Component> monitor (&editor->getMonitor());
+    juce::Component::SafePointer<juce::Component> keyboard (&editor->getKeyboard());
+    int stops = 0;
+    bool wholeWhenStopped = false;
+    ports.onInputStopped = [&] (const juce::String&)
+    {
+        ++stops;
+        wholeWhenStopped = firstPage != nullptr && monitor != nullptr && keyboard != nullptr;
+    };
+    access.reset();
+    editor.reset();
+    EXPECT_EQ (stops, 1);
+    EXPECT_TRUE (wholeWhenStopped);
+    ports.onInputStopped = nullptr;
 }
 
 TEST (SpeicalViewPortOwnership, DeletesAPageThatStillExistsAndNothingOnceItIsGone)
@@ -169,10 +206,13 @@ TEST (SpeicalViewPortOwnership, DeletesAPageThatStillExistsAndNothingOnceItIsGon
     }
     EXPECT_EQ (watch.getComponent(), nullptr);
 
-    auto owned = std::make_unique<juce::Component>();
+    int deletions = 0;
+    auto owned = std::make_unique<CountedComponent> (deletions);
     auto holder = std::make_unique<SpeicalViewPort> (owned.get());
     owned.reset();
+    EXPECT_EQ (deletions, 1);
+    EXPECT_EQ (holder->getViewport().getViewedComponent(), nullptr); // nothing left to delete
     holder.reset(); // must not delete the page again
-    SUCCEED();
+    EXPECT_EQ (deletions, 1);
 }
 } // namespace

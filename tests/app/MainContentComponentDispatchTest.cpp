@@ -3,7 +3,10 @@
 #include "library/patchSelector.h"
 #include "library/saveLoadFileDialog.h"
 #include "pages/effects/InsertEffect.h"
+#include "pages/expert/tabGlobal.h"
 #include "widgets/CMidiEventTableList.h"
+
+#include <algorithm>
 
 using namespace tolvek::test;
 
@@ -86,11 +89,30 @@ TEST_F (Dispatcher, SettingsChangesGoOutAsSingleValues)
 
 TEST_F (Dispatcher, TouchCurveGoesOutWholeAndReversed)
 {
+    // Curve 2 rises from 5 to 127 on the page; its values add up far beyond
+    // seven bits, so the checksum shows its masking.
+    std::vector<uint8_t> deviceOrder (256);
+    for (int x = 0; x < 256; ++x)
+        deviceOrder[(size_t) (255 - x)] = (uint8_t) std::min (127, 5 + x / 2);
+    editor->getExpertPage().setTouchCurve (2, deviceOrder.data());
+    ASSERT_EQ (editor->getExpertPage().getTouchCurve (2)[0], 5);
+    ASSERT_EQ (editor->getExpertPage().getTouchCurve (2)[255], 127);
+
     handle (MSG_SEND_TOUCH_CURVE, 2);
+
+    auto expected = framed ({ 0x02, 0x00, 0x14, 0x00, 0x02, 0x00 });
+    for (int j = 0; j < 256; ++j)
+        expected.push_back ((uint8_t) std::min (127, 5 + (255 - j) / 2)); // the 127 end first
+    int sum = 0;
+    for (size_t i = 6; i < expected.size(); ++i)
+        sum += expected[i];
+    ASSERT_GT (sum, 0x7F);
+    expected.push_back ((uint8_t) (sum & 0x7F));
+    expected.push_back (0xF7);
+
     const auto bytes = sent();
     ASSERT_EQ (bytes.size(), 1u);
-    EXPECT_EQ (bytes[0].size(), 270u);
-    EXPECT_EQ (bytes[0].back(), 0xF7);
+    EXPECT_EQ (bytes[0], expected);
 }
 
 TEST_F (Dispatcher, LoadRequestsSetTheirPendingFlags)
@@ -149,11 +171,11 @@ TEST_F (Dispatcher, FileDialogExecuteClosesOnlyForKnownModes)
     editor->getFileDialog().setVisible (true);
     editor->setControlsEnabled (false);
 
-    handle (MSG_FILE_DIALOG_EXECUTE, 7, 1, 0);
+    handle (MSG_FILE_DIALOG_EXECUTE, 7, 1, 0); // no such mode
     EXPECT_TRUE (editor->getFileDialog().isVisible());
     EXPECT_FALSE (editor->getPageTabs().isEnabled());
 
-    handle (MSG_FILE_DIALOG_EXECUTE, 2, 1, 0x0305);
+    handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::loadFromDevice, 1, 0x0305);
     EXPECT_EQ (access->fileDialogChoice(), 1);
     EXPECT_FALSE (editor->getFileDialog().isVisible());
     EXPECT_TRUE (editor->getPageTabs().isEnabled());

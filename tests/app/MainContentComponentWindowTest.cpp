@@ -86,17 +86,18 @@ TEST_F (MainWindowControls, TransferButtonsOpenTheFileDialogInTheirModeWithTheCo
         juce::TextButton& button;
         int mode;
     };
-    const Case cases[] = { { access->loadPatchesButton(), 1 },
-                           { access->exportPatchesButton(), 0 },
-                           { access->loadFromDeviceButton(), 2 },
-                           { access->saveToDeviceButton(), 3 } };
+    const Case cases[] = { { access->loadPatchesButton(), saveLoadFileDialog::loadFromFile },
+                           { access->exportPatchesButton(), saveLoadFileDialog::exportToFile },
+                           { access->loadFromDeviceButton(), saveLoadFileDialog::loadFromDevice },
+                           { access->saveToDeviceButton(), saveLoadFileDialog::saveToDevice } };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.button.getButtonText());
         editor->setControlsEnabled (true);
         editor->getFileDialog().setVisible (false);
-        editor->getFileDialog().setMode (c.mode == 0 ? 3 : 0);
+        editor->getFileDialog().setMode (c.mode == saveLoadFileDialog::exportToFile ? saveLoadFileDialog::saveToDevice
+                                                                                   : saveLoadFileDialog::exportToFile);
 
         c.button.triggerClick();
         drainMessages (1);
@@ -140,7 +141,9 @@ TEST_F (MainWindowControls, InitSoundLoadsTheInitPatchIntoTheCurrentSlotAndMarks
     const auto& buffer = access->editBuffer();
     for (int p = 0; p < 178; ++p)
         if (p != 2 && p != 3)
+        {
             EXPECT_EQ (buffer[(size_t) p], kInitPatch[(size_t) p]) << "parameter " << p;
+        }
     EXPECT_EQ (buffer[2], 2); // the slot stays the current one
     EXPECT_EQ (buffer[3], 5);
     for (int p = 178; p < MainContentComponent::patchSize; ++p)

@@ -95,7 +95,7 @@ TEST_F (AtomicFileWriting, NewFileGetsTheContentAndTheModeAPlainCreationGives)
 
 TEST_F (AtomicFileWriting, ExistingFileKeepsItsPermissionBits)
 {
-    for (const mode_t bits : { 0640, 0604, 0600, 0755 })
+    for (const mode_t bits : { mode_t { 0640 }, mode_t { 0604 }, mode_t { 0600 }, mode_t { 0755 } })
     {
         SCOPED_TRACE (bits);
         const auto target = folder.getChildFile ("kept.txt");

@@ -86,7 +86,9 @@ TEST_F (DeviceLevelsAndNotes, ClockAndRoutingReachTheAuxPageWithoutBeingSentBack
     // (The tempo does: its slider posts its own change, as a user's would.)
     for (const auto& bytes : sent())
         if (bytes.size() > 9 && bytes[6] == 0x02 && bytes[7] == 0x08)
+        {
             EXPECT_EQ (bytes[9], 11) << "global " << (int) bytes[9] << " was sent back";
+        }
 }
 
 TEST_F (DeviceLevelsAndNotes, ANotePlayedOnTheDeviceMarksItsVelocityOnTheShownCurve)
@@ -97,7 +99,7 @@ TEST_F (DeviceLevelsAndNotes, ANotePlayedOnTheDeviceMarksItsVelocityOnTheShownCu
         deviceOrder[(size_t) (255 - x)] = (uint8_t) std::min (127, x / 2);
     expert().setTouchCurve (0, deviceOrder.data());
 
-    editor->getPageTabs().setCurrentTabIndex (5);
+    editor->getPageTabs().setCurrentTabIndex (MainContentComponent::expertTabIndex);
     receive ({ 0x90, 60, 50 });
 
     const auto* points = expert().getCurveEdit().getCurve();

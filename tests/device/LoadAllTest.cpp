@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P (
         SilentStepCase { "midicc", VirtualSynth::Request::midiCc, "midicc", TIMER_MIDI_CC, "Load MIDI CC fail!", &Access::midiCcPending, "hw 0" },
         SilentStepCase { "curve", VirtualSynth::Request::hardware, "hw 0", TIMER_HARDWARE, "Load HARDWARE fail!", &Access::hardwarePending, "hw 1" },
         SilentStepCase { "category", VirtualSynth::Request::category, "cat 0", TIMER_CATEGORY, "Load CATEGORY fail!", &Access::categoryPending, "cat 1" }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST_F (LoadAll, PatchStepSharesFiveRepeatsAcrossAllPatches)
 {
@@ -202,7 +202,9 @@ TEST_P (BadReplies, AreAskedForAgainAfterHalfASecond)
     EXPECT_TRUE (access->loadAllActive());
     EXPECT_TRUE (timerAt (c.timerId, 500));
     if (c.errorReport != nullptr)
+    {
         EXPECT_EQ (countReports (c.errorReport), 1);
+    }
 
     const auto before = synth.countReceived (c.kind);
     fire (c.timerId);
@@ -221,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P (
                        BadReplyCase { "curve", VirtualSynth::Request::hardware, TIMER_HARDWARE, nullptr, "Load HARDWARE fail!" },
                        BadReplyCase { "category", VirtualSynth::Request::category, TIMER_CATEGORY, nullptr, "Load CATEGORY fail!" },
                        BadReplyCase { "patch", VirtualSynth::Request::patch, TIMER_PATCH, nullptr, "Load fail! retry..." }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST_F (LoadAll, MalformedRepliesAreNeverReadAndAreAskedForAgain)
 {
@@ -344,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P (
         MisfitCase { "patch_too_long", [] (VirtualSynth& s) { s.staySilentOn (VirtualSynth::Request::patch, 0); },
                      [] (const VirtualSynth& s) { return padBeforeEnd (VirtualSynth::patchDump (s.patches[0][0])); }, TIMER_PATCH,
                      &MainContentComponentTestAccess::patchRequestPending, "patch 0 1" }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST_F (LoadAll, PatchLoadFromTheFileDialogFailsAloneByItsScope)
 {
@@ -408,12 +410,12 @@ TEST_P (LateAnswers, AreTakenOnceAndStartNoSecondChain)
     synth.holdReplies (true);
     editor->timerCallback (c.timerId);
     ASSERT_EQ (synth.heldCount(), c.kind == Request::version ? 2 : 1); // version and serial
-    switch (c.kind)
-    {
-        case Request::version: synth.sendUnasked (VirtualSynth::versionReply (synth.version)); break;
-        case Request::macro: synth.sendUnasked (VirtualSynth::macroDump (synth.macro)); break;
-        default: synth.sendUnasked (VirtualSynth::categoryDump (c.arg, synth.categories[(size_t) c.arg])); break;
-    }
+    if (c.kind == Request::version)
+        synth.sendUnasked (VirtualSynth::versionReply (synth.version));
+    else if (c.kind == Request::macro)
+        synth.sendUnasked (VirtualSynth::macroDump (synth.macro));
+    else
+        synth.sendUnasked (VirtualSynth::categoryDump (c.arg, synth.categories[(size_t) c.arg]));
     synth.holdReplies (false);
     synth.releaseHeld();
     pump();
@@ -431,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (LateCase { "version", VirtualSynth::Request::version, -1, TIMER_VERSION, "macro" },
                        LateCase { "macro", VirtualSynth::Request::macro, -1, TIMER_MACRO, "global" },
                        LateCase { "category", VirtualSynth::Request::category, 1, TIMER_CATEGORY, "cat 2" }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST_F (LoadAll, DeviceLostAndFoundAgain)
 {
@@ -517,7 +519,7 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (StrayPatchCase { "late_answer_after_the_repeat", 1 * 128 + 64, VirtualSynth::Fault::late },
                        StrayPatchCase { "another_slot_answers", 0 * 128 + 10, VirtualSynth::Fault::misfit },
                        StrayPatchCase { "patch_picked_on_the_device_meanwhile", 2 * 128 + 5, VirtualSynth::Fault::unasked }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 class HardwareStepEnd : public DeviceLinkTest, public ::testing::WithParamInterface<int>
 {
@@ -590,7 +592,7 @@ INSTANTIATE_TEST_SUITE_P (
                        InitPatchCase { "corrupt", VirtualSynth::Fault::corruptChecksum, 500 },
                        InitPatchCase { "short", VirtualSynth::Fault::truncated, 500 },
                        InitPatchCase { "another_slot", VirtualSynth::Fault::misfit, 2000 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST_F (LoadAll, InitPatchThatNeverComesFailsTheLoad)
 {

@@ -83,7 +83,9 @@ TEST_F (MessageSetOperations, GlobalDumpGathersTheTwoPages)
     EXPECT_TRUE (dump->checksumOk);
     for (int k = 0; k < 24; ++k)
         if (k != 11 && k != 20)
+        {
             EXPECT_EQ (dump->values[(size_t) k], values[k]) << k;
+        }
     EXPECT_EQ (dump->values[11], 133); // the AUX page's tempo
     EXPECT_EQ (m[50], editor->getAuxPage().isClockRunning() ? 0x02 : 0x00);
     EXPECT_EQ (m[51], 1);              // receive clock from the GLOBAL page

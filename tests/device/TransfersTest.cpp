@@ -7,6 +7,9 @@
 #include "common/MessageCodes.h"
 #include "library/category_manage.h"
 #include "library/patchSelector.h"
+#include "library/saveLoadFileDialog.h"
+
+#include <functional>
 
 using namespace tolvek::test;
 
@@ -174,19 +177,6 @@ TEST_F (Transfers, SilentDeviceEndsACategoryStoreAfterItsRepeats)
     EXPECT_FALSE (editor->isTimerRunning (TIMER_CATEGORY_STORE));
 }
 
-TEST_F (Transfers, StoresStartOnlyWhenConnected)
-{
-    access->portState() = 1;
-    EXPECT_FALSE (editor->startPatchTransfer (0, 0, 0));
-    const int32_t list[] = { 0, 1 };
-    editor->startCategoryTransfer (list, 2);
-    pump();
-    EXPECT_TRUE (synth.received.empty());
-    EXPECT_FALSE (access->patchDumpActive());
-    EXPECT_FALSE (access->categorySendActive());
-    EXPECT_EQ (reports().size(), 2);
-}
-
 TEST_F (Transfers, CategoriesThreeAndSevenGoOutInOrder)
 {
     ASSERT_EQ (editor->getCategoryManager().getNumCategories(), 8);
@@ -264,7 +254,9 @@ TEST_P (PatchStoreAnswers, SettleOneStoreEachAndNoPartIsSkipped)
 
     EXPECT_FALSE (access->patchDumpActive());
     if (c.bank == 4)
+    {
         EXPECT_EQ (synth.initPatch[40], access->initPatch()[40]);
+    }
     for (int slot = first; slot < first + count && slot < 512; ++slot)
         ASSERT_EQ (synth.patchInSlot (slot)[40], edited[(size_t) slot]) << "slot " << slot << " was not written";
     EXPECT_EQ (countReports (c.report), 1);
@@ -283,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P (
         AnswerFaultCase { "stray_acknowledgement_before_a_refusal_bank", 1, 3, 0, { { 3 * 128 + 0, Fault::unasked } }, "Dump bank patches OK." },
         AnswerFaultCase { "stray_acknowledgement_before_a_refusal_all", 2, 0, 0, { { 0 * 128 + 127, Fault::unasked } }, "Dump all patches OK." },
         AnswerFaultCase { "stray_acknowledgement_before_a_refusal_init_patch", 0, 4, 0, { { 4 * 128, Fault::unasked } }, "Save init patch OK." }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST_F (Transfers, ATimeOutWhileAnswersAreBeingSettledLeavesTheStoreWaitingUnderItsTimeOut)
 {
@@ -407,45 +399,53 @@ TEST_F (Transfers, FileDialogSavesAndLoadsByTheChosenScope)
 
 TEST_F (Transfers, NothingStartsWithoutTheDevice)
 {
-    access->portState() = 1;
-    access->fileDialogChoice() = 2;
-    editor->savePatchesToDevice();
-    editor->loadPatchesFromDevice();
-    pump();
-    EXPECT_TRUE (synth.received.empty());
-    EXPECT_FALSE (access->patchDumpActive());
-    EXPECT_FALSE (access->patchRequestPending());
-}
-
-TEST_F (Transfers, EveryPatchStoreThatCannotStartSaysTheDeviceIsNotConnected)
-{
-    struct EntryPoint
+    // Every way a transfer starts, called directly or through a posted
+    // message, while the ports are closed or only one of them is open.
+    struct Start
     {
         const char* name;
-        int code, p1, p2;
+        std::function<void()> start;
+        const char* report; // what the monitor lists, if anything
     };
-    const EntryPoint entryPoints[] = {
-        { "file dialog, save one patch to the device", MSG_FILE_DIALOG_EXECUTE, 3, 0 },
-        { "file dialog, save a bank to the device", MSG_FILE_DIALOG_EXECUTE, 3, 1 },
-        { "file dialog, save all patches to the device", MSG_FILE_DIALOG_EXECUTE, 3, 2 },
-        { "save the init patch", MSG_SAVE_INIT_PATCH, 0, 0 },
+    const Start starts[] = {
+        { "patch transfer", [this] { EXPECT_FALSE (editor->startPatchTransfer (0, 0, 0)); },
+          "Dump patch fail! Device not connected." },
+        { "category transfer", [this] { const int32_t list[] = { 0, 1 }; editor->startCategoryTransfer (list, 2); },
+          "Dump CATEGORY fail. Device not connected." },
+        { "save all patches to the device", [this] { access->fileDialogChoice() = 2; editor->savePatchesToDevice(); },
+          "Dump patch fail! Device not connected." },
+        { "load patches from the device", [this] { access->fileDialogChoice() = 2; editor->loadPatchesFromDevice(); },
+          "Load patch fail! Device not connected." },
+        { "file dialog, save one patch to the device",
+          [this] { editor->postMessage (new CCustomMessage (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::saveToDevice, 0)); },
+          "Dump patch fail! Device not connected." },
+        { "file dialog, save a bank to the device",
+          [this] { editor->postMessage (new CCustomMessage (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::saveToDevice, 1)); },
+          "Dump patch fail! Device not connected." },
+        { "file dialog, save all patches to the device",
+          [this] { editor->postMessage (new CCustomMessage (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::saveToDevice, 2)); },
+          "Dump patch fail! Device not connected." },
+        { "save the init patch", [this] { editor->postMessage (new CCustomMessage (MSG_SAVE_INIT_PATCH)); },
+          "Dump patch fail! Device not connected." },
     };
 
-    for (const auto& entry : entryPoints)
+    for (const auto& s : starts)
     {
         for (const uint8_t portState : { 0, 1, 2 }) // closed, output only, input only
         {
-            SCOPED_TRACE (juce::String (entry.name) + ", port state " + juce::String (portState));
+            SCOPED_TRACE (juce::String (s.name) + ", port state " + juce::String (portState));
             editor->getMonitor().clearEvents();
             synth.clearReceived();
             access->portState() = portState;
 
-            editor->postMessage (new CCustomMessage (entry.code, entry.p1, entry.p2));
+            s.start();
             pump();
 
-            EXPECT_EQ (reports().joinIntoString (" | "), "Dump patch fail! Device not connected.");
+            EXPECT_EQ (reports().joinIntoString (" | "), s.report);
             EXPECT_TRUE (synth.received.empty());
             EXPECT_FALSE (access->patchDumpActive());
+            EXPECT_FALSE (access->patchRequestPending());
+            EXPECT_FALSE (access->categorySendActive());
         }
     }
 }

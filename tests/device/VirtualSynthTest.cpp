@@ -95,7 +95,9 @@ TEST_F (VirtualSynthTest, AnswersEveryRequestInTheDeviceLayouts)
         EXPECT_EQ (reply.back(), 0xF7);
         EXPECT_TRUE (std::all_of (reply.begin() + 1, reply.end() - 1, [] (uint8_t b) { return b < 0x80; }));
         if (c.checksumBase >= 0)
+        {
             EXPECT_EQ (reply[c.length - 2], checksumOf (reply, c.checksumBase, c.from, (int) c.length - 2));
+        }
     }
 
     // The patch dump carries its slot; the init patch bank 4.

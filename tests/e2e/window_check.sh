@@ -43,6 +43,34 @@ if [ $with_wm -eq 1 ]; then
     wait_for wm_running || { cat "$log/wm.out"; fail "openbox did not start"; }
 fi
 
+# The editor runs once per user: JUCE's inter-process lock, a file named after
+# the application, is held by the running instance, and a second one quietly
+# hands over and ends. An editor started elsewhere (by hand, or by the tests
+# of another checkout) would make this one end at once.
+lock_file="/var/tmp/Tolvek Editor"
+[ -d /var/tmp ] || lock_file="/tmp/Tolvek Editor"
+lock_holders() {
+    local fd
+    for fd in /proc/[0-9]*/fd/*; do
+        [ "$(readlink "$fd" 2>/dev/null)" = "$lock_file" ] && { fd=${fd#/proc/}; echo "${fd%%/*}"; }
+    done | sort -u
+}
+lock_free() { [ -z "$(lock_holders)" ]; }
+fail_lock_held() {
+    local pid who=""
+    for pid in $(lock_holders); do
+        who+=" $pid ($({ tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null | sed 's/ $//'))"
+    done
+    fail "another running editor holds the single-instance lock '$lock_file':$who; close it and run again"
+}
+
+# Another checkout's end-to-end check holds it for seconds only: wait for that.
+for _ in $(seq 1 60); do
+    lock_free && break
+    sleep 1
+done
+lock_free || fail_lock_held
+
 "$editor" >"$log/first.out" 2>&1 &
 first=$!
 
@@ -51,7 +79,11 @@ find_window() {
     window=$(xdotool search --name '^Tolvek Editor$' 2>/dev/null | head -n1)
     [ -n "$window" ]
 }
-wait_for find_window || { cat "$log/first.out"; fail "no window titled 'Tolvek Editor'"; }
+if ! wait_for find_window; then
+    cat "$log/first.out"
+    kill -0 "$first" 2>/dev/null || lock_free || fail_lock_held
+    fail "no window titled 'Tolvek Editor'"
+fi
 
 geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
 

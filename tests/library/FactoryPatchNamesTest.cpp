@@ -27,7 +27,9 @@ TEST (FactoryPatchNames, EveryNameIsShortPlainTextAndBanksCAndDAreInit)
             EXPECT_FALSE (name.endsWithChar (' '));
             EXPECT_TRUE (name.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 -"));
             if (bank >= 2)
+            {
                 EXPECT_EQ (name, "Init");
+            }
         }
     }
 }

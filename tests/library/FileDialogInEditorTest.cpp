@@ -57,10 +57,10 @@ TEST_F (FileDialogInEditor, TransferButtonsOpenTheirModeAndCancelGivesTheWindowB
 
     struct Case { juce::TextButton& button; int mode; const char* title; };
     const Case cases[] = {
-        { access->exportPatchesButton(), 0, "Export Patch(es) to file" },
-        { access->loadPatchesButton(), 1, "Load Patch(es) from file" },
-        { access->loadFromDeviceButton(), 2, "Load Patch(es) from Tolvek" },
-        { access->saveToDeviceButton(), 3, "Save Patch(es) to Tolvek" },
+        { access->exportPatchesButton(), saveLoadFileDialog::exportToFile, "Export Patch(es) to file" },
+        { access->loadPatchesButton(), saveLoadFileDialog::loadFromFile, "Load Patch(es) from file" },
+        { access->loadFromDeviceButton(), saveLoadFileDialog::loadFromDevice, "Load Patch(es) from Tolvek" },
+        { access->saveToDeviceButton(), saveLoadFileDialog::saveToDevice, "Save Patch(es) to Tolvek" },
     };
 
     for (const auto& c : cases)
@@ -98,24 +98,24 @@ TEST_F (FileDialogInEditor, LoadingWithoutAFileOrWithoutADestinationKeepsTheDial
     open (access->loadPatchesButton());
 
     // Nothing checked yet, then a wrong file: nothing to load.
-    handle (MSG_FILE_DIALOG_EXECUTE, 1, 2, 0xFFFF);
+    handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::loadFromFile, 2, 0xFFFF);
     EXPECT_TRUE (dialog.isVisible());
     chooseFile (3);
     ASSERT_EQ (dialog.getFileKind(), -1);
-    handle (MSG_FILE_DIALOG_EXECUTE, 1, 2, 0);
+    handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::loadFromFile, 2, 0);
     EXPECT_TRUE (dialog.isVisible());
     EXPECT_FALSE (editor->getPageTabs().isEnabled());
 
     // A single patch needs both lists, a bank the bank list.
     chooseFile (1);
-    handle (MSG_FILE_DIALOG_EXECUTE, 1, 2, 0xFF05);
-    handle (MSG_FILE_DIALOG_EXECUTE, 1, 2, 0x01FF);
+    handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::loadFromFile, 2, 0xFF05);
+    handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::loadFromFile, 2, 0x01FF);
     EXPECT_TRUE (dialog.isVisible());
     chooseFile (128);
-    handle (MSG_FILE_DIALOG_EXECUTE, 1, 2, 0xFF00);
+    handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::loadFromFile, 2, 0xFF00);
     EXPECT_TRUE (dialog.isVisible());
 
-    handle (MSG_FILE_DIALOG_EXECUTE, 1, 2, 0x02FF); // the bank is all a bank file needs
+    handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::loadFromFile, 2, 0x02FF); // the bank is all a bank file needs
     EXPECT_FALSE (dialog.isVisible());
     EXPECT_TRUE (editor->getPageTabs().isEnabled());
     EXPECT_EQ (access->fileDialogChoice(), 2);
@@ -129,7 +129,7 @@ TEST_F (FileDialogInEditor, SavingOnePatchOffersTheCurrentSlotAndNeedsOne)
     handle (MSG_SAVE_PATCH_DIALOG);
 
     ASSERT_TRUE (dialog.isVisible());
-    EXPECT_EQ (dialog.getMode(), 4);
+    EXPECT_EQ (dialog.getMode(), saveLoadFileDialog::savePatchToSlot);
     EXPECT_EQ (dialog.getBankCombo().getText(), "B");
     EXPECT_EQ (dialog.getBankValueLabel().getText(), "B");
     EXPECT_EQ (dialog.getPatchCombo().getSelectedItemIndex(), 4);
@@ -143,7 +143,7 @@ TEST_F (FileDialogInEditor, SavingOnePatchOffersTheCurrentSlotAndNeedsOne)
     drainMessages();
     EXPECT_TRUE (dialog.isVisible());
 
-    handle (MSG_FILE_DIALOG_EXECUTE, 4, 2, 0x0104);
+    handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::savePatchToSlot, 2, 0x0104);
     EXPECT_FALSE (dialog.isVisible());
     EXPECT_EQ (access->fileDialogChoice(), 2);
 }

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P (
                        MoveCase { "AfterThePreviousStays", true, 1, 0, { 10, 11, 12, 13 } },
                        MoveCase { "AfterItselfStays", true, 2, 2, { 10, 11, 12, 13 } },
                        MoveCase { "AfterFromNoItemChangesNothing", true, -1, 2, { 10, 11, 12, 13 } }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST (MyListBoxItemData, IndexesOutsideTheListAreNoItems)
 {

@@ -283,7 +283,9 @@ TEST_F (PatchFilesInEditor, ASinglePatchGoesIntoTheChosenSlotWhateverItsRecordSa
 
     for (int k = 0; k < kPatchSize; ++k)
         if (k != P_BANK && k != P_PATCH)
+        {
             EXPECT_EQ (slot (1, 4)[k], patch[(size_t) k]) << k;
+        }
     EXPECT_EQ (slot (1, 4)[P_BANK], 1);
     EXPECT_EQ (slot (1, 4)[P_PATCH], 4);
 
@@ -343,7 +345,9 @@ TEST_F (PatchFilesInEditor, AllPatchesReplaceTheStoreAndNameTheBankFile)
         const auto* values = slot (n / 128, n % 128);
         for (int k = 0; k < kPatchSize; ++k)
             if (k != P_BANK && k != P_PATCH)
+            {
                 ASSERT_EQ (values[k], patches[(size_t) n][(size_t) k]) << n << " parameter " << k;
+            }
         ASSERT_EQ (values[P_BANK], n / 128);
         ASSERT_EQ (values[P_PATCH], n % 128);
     }
@@ -446,7 +450,9 @@ TEST_F (PatchFilesInEditor, SavingIntoAnotherSlotKeepsTheOldOneAndNamesTheNewOne
         EXPECT_EQ (tableName (0, 2), oldName);
         for (int k = 0; k < P_NAME_0; ++k)
             if (k != P_BANK && k != P_PATCH)
+            {
                 EXPECT_EQ (slot (1, target)[k], edited[(size_t) k]) << k;
+            }
         EXPECT_EQ (slot (1, target)[P_BANK], 1);
         EXPECT_EQ (slot (1, target)[P_PATCH], target);
         EXPECT_EQ (patchNameFromValues (slot (1, target)), name.stored);

@@ -15,7 +15,7 @@ namespace
 {
 using namespace tolvek::test;
 
-class RecordingHost : public PatchFileHost
+class RecordingPatchFileHost : public PatchFileHost
 {
 public:
     juce::Array<int32_t> store;
@@ -48,7 +48,7 @@ public:
 class PatchFilesAlone : public ::testing::Test
 {
 protected:
-    RecordingHost host;
+    RecordingPatchFileHost host;
     FakeDialogService dialogs;
     ScratchFolder folder;
     PatchFiles files { host, dialogs };

@@ -122,7 +122,9 @@ TEST_F (SettingsFilesOnTheSynth, AGlobalFileRestoresEveryValueAndSendsBothDumpsB
 
     for (int k = 0; k < 24; ++k)
         if (k != 11)
+        {
             EXPECT_EQ (global().getGlobalParameter (k), globalValues[k]) << k;
+        }
     for (int s = 0; s < 16; ++s)
         EXPECT_EQ (global().getCcNumber (s), s < 5 ? s + 1 : s + 2) << s;
     EXPECT_EQ (aux().getTempo(), 133);

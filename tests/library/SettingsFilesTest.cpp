@@ -19,7 +19,7 @@ using namespace tolvek::test;
 using Calls = std::vector<std::string>;
 
 /** Pages that answer with fixed values and note every change and send. */
-class RecordingHost : public SettingsFileHost
+class RecordingSettingsHost : public SettingsFileHost
 {
 public:
     std::array<int, 25> globals {};
@@ -30,7 +30,7 @@ public:
     std::array<int, 64> macro {};
     Calls calls;
 
-    RecordingHost()
+    RecordingSettingsHost()
     {
         for (int k = 0; k < 25; ++k)
             globals[(size_t) k] = k;
@@ -92,7 +92,7 @@ private:
 class SettingsFileOperations : public testing::Test
 {
 protected:
-    RecordingHost host;
+    RecordingSettingsHost host;
     FakeDialogService dialogs;
     ScratchFolder scratch;
     SettingsFiles files { host, dialogs };

@@ -53,7 +53,7 @@ TEST_F (SoundBankLoading, WithoutDeviceTheFirstPollShowsTheFactoryBank)
         dialog.fillPatchList (bank);
         for (int number = 0; number < 128; ++number)
         {
-            EXPECT_EQ (editor->getPatchSelector().patchNames[bank][number], "Init      ") << bank << "/" << number;
+            EXPECT_EQ (editor->getPatchSelector().patchNames[(size_t) bank][(size_t) number], "Init      ") << bank << "/" << number;
             EXPECT_EQ (dialog.getPatchCombo().getItemText (number).substring (5), "Init      ") << bank << "/" << number;
         }
     }

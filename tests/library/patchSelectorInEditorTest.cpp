@@ -303,7 +303,9 @@ TEST_F (SelectorOnDevice, ChoosingB005LoadsItAndEchoesItToTheDevice)
     const auto& store = editor->getPatchStore();
     for (int p = 0; p < MainContentComponent::patchSize; ++p)
         if (! rebuiltFromPages (p))
+        {
             ASSERT_EQ (access->editBuffer()[(size_t) p], store[patchStoreIndex (1, 4) + p]) << "parameter " << p;
+        }
     EXPECT_EQ (access->currentBank(), 1);
     EXPECT_EQ (access->currentProgram(), 4);
 

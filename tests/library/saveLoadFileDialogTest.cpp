@@ -100,7 +100,7 @@ TEST_F (FileDialog, TwentyChildrenInTheirOrderAndPlaces)
 
 TEST_F (FileDialog, AfterConstruction)
 {
-    EXPECT_EQ (dialog.getMode(), -1);
+    EXPECT_EQ (dialog.getMode(), saveLoadFileDialog::noMode);
     EXPECT_EQ (dialog.getFileKind(), -1);
     EXPECT_TRUE (dialog.getFilePath().isEmpty());
     for (int i = 0; i < 3; ++i)
@@ -139,23 +139,23 @@ TEST_F (FileDialog, EachModeShowsItsOwnControlsAndTexts)
         int choice;
     };
     const Case cases[] = {
-        { 0, "Export Patch(es) to file", top,
+        { saveLoadFileDialog::exportToFile, "Export Patch(es) to file", top,
           { "Export all Patches", "Export currently selected single Patch", "Export currently selected single Bank" },
           nullptr, nullptr, nullptr, "Export", 0 },
-        { 1, "Load Patch(es) from file", openFile | filePath | fileContent | note,
+        { saveLoadFileDialog::loadFromFile, "Load Patch(es) from file", openFile | filePath | fileContent | note,
           { nullptr, "Save Patch(es) directly to Tolvek and Editor", "Load Patch(es) into Editor only" },
           nullptr, "", "Note:Loading Patches will overwrite the corresponding destination slots", "Load", 1 },
-        { 2, "Load Patch(es) from Tolvek", info | top,
+        { saveLoadFileDialog::loadFromDevice, "Load Patch(es) from Tolvek", info | top,
           { "Load single currently selected patch from Tolvek", "Load single currently selected bank from Tolvek",
             "Load all patches from Tolvek" },
           "This reloads Patches from Tolvek hardware to Editor.\nunsaved changes in the Editor will be discarded.",
           nullptr, nullptr, "Load", 0 },
-        { 3, "Save Patch(es) to Tolvek", info | top,
+        { saveLoadFileDialog::saveToDevice, "Save Patch(es) to Tolvek", info | top,
           { "Save single currently selected patch to Tolvek", "Save single currently selected bank to Tolvek",
             "Save all patches to Tolvek" },
           "  This writes Patches from the Editor to Tolvek hardware.\nDestination slot(s) on Tolvek hardware will be overwritten.",
           nullptr, nullptr, "Save", 0 },
-        { 4, "Save Patch...", fileContent | destination | lists | note | name,
+        { saveLoadFileDialog::savePatchToSlot, "Save Patch...", fileContent | destination | lists | note | name,
           { nullptr, "Save to Tolvek and Editor", "Save to Editor only" },
           nullptr, "Patch Name :", "Note:Saving will overwrite the corresponding destination slots", "Save", 1 },
     };
@@ -187,7 +187,9 @@ TEST_F (FileDialog, EachModeShowsItsOwnControlsAndTexts)
             for (int i = 0; i < 3; ++i)
             {
                 if (c.options[i] != nullptr)
+                {
                     EXPECT_EQ (dialog.getOptionLabel (i).getText(), c.options[i]) << "option " << i;
+                }
                 EXPECT_EQ (dialog.getOptionToggle (i).getToggleState(), i == c.choice) << "option " << i;
             }
             EXPECT_TRUE (dialog.getOptionToggle (1).isVisible());
@@ -196,13 +198,21 @@ TEST_F (FileDialog, EachModeShowsItsOwnControlsAndTexts)
             EXPECT_TRUE (dialog.getOptionLabel (2).isVisible());
 
             if (c.info != nullptr)
+            {
                 EXPECT_EQ (dialog.getInfoLabel().getText(), c.info);
+            }
             if (c.fileContent != nullptr)
+            {
                 EXPECT_EQ (dialog.getFileContentLabel().getText(), c.fileContent);
+            }
             if (c.note != nullptr)
+            {
                 EXPECT_EQ (dialog.getNoteLabel().getText(), c.note);
-            if (c.mode == 4)
+            }
+            if (c.mode == saveLoadFileDialog::savePatchToSlot)
+            {
                 EXPECT_EQ (dialog.getDestinationLabel().getText(), "Save to slot");
+            }
             EXPECT_EQ (dialog.getExecuteButton().getButtonText(), c.execute);
             EXPECT_EQ (dialog.getChoice(), c.choice);
         }
@@ -211,10 +221,10 @@ TEST_F (FileDialog, EachModeShowsItsOwnControlsAndTexts)
 
 TEST_F (FileDialog, ModesOutsideTheFiveChangeNothing)
 {
-    dialog.setMode (4);
+    dialog.setMode (saveLoadFileDialog::savePatchToSlot);
     for (int bad : { -1, 5, 7 })
         dialog.setMode (bad);
-    EXPECT_EQ (dialog.getMode(), 4);
+    EXPECT_EQ (dialog.getMode(), saveLoadFileDialog::savePatchToSlot);
     EXPECT_EQ (dialog.getTitleLabel().getText(), "Save Patch...");
 }
 
@@ -222,7 +232,7 @@ TEST_F (FileDialog, SaveModeTakesTheNameOfTheSelectedItemAndShowsBankA)
 {
     dialog.fillPatchList (1);
     dialog.getPatchCombo().setSelectedId (5, juce::dontSendNotification);
-    dialog.setMode (4);
+    dialog.setMode (saveLoadFileDialog::savePatchToSlot);
     EXPECT_EQ (dialog.getNameLabel().getText(), "80Back");
     EXPECT_EQ (dialog.getPatchCombo().getItemText (0), "001  TolvekGO");
     EXPECT_EQ (dialog.getPatchValueLabel().getText(), "001  TolvekGO");
@@ -230,7 +240,7 @@ TEST_F (FileDialog, SaveModeTakesTheNameOfTheSelectedItemAndShowsBankA)
 
 TEST_F (FileDialog, OptionsSetTheChoiceAndSwitchEachOtherOff)
 {
-    dialog.setMode (0);
+    dialog.setMode (saveLoadFileDialog::exportToFile);
     for (int pick : { 2, 1, 1, 0, 2 })
     {
         dialog.getOptionToggle (pick).triggerClick();
@@ -249,14 +259,14 @@ TEST_F (FileDialog, ButtonsPostTheDecision)
         drainMessages (1);
     };
 
-    dialog.setMode (4);
+    dialog.setMode (saveLoadFileDialog::savePatchToSlot);
     dialog.offerSlot (2, 9, "Mine");
     click (dialog.getOptionToggle (2));
     click (dialog.getExecuteButton());
     click (dialog.getOpenFileButton());
 
     // No selection in a list travels as 0xFF.
-    dialog.setMode (3);
+    dialog.setMode (saveLoadFileDialog::saveToDevice);
     dialog.getBankCombo().setSelectedId (0, juce::dontSendNotification);
     dialog.getPatchCombo().clear (juce::dontSendNotification);
     click (dialog.getExecuteButton());
@@ -265,9 +275,9 @@ TEST_F (FileDialog, ButtonsPostTheDecision)
     click (dialog.getCancelButton());
 
     const std::vector<RecordingListener::Posted> expected = {
-        { MSG_FILE_DIALOG_EXECUTE, 4, 2, 2 << 8 | 9 },
+        { MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::savePatchToSlot, 2, 2 << 8 | 9 },
         { MSG_FILE_DIALOG_OPEN_FILE, 0, 0, 0 },
-        { MSG_FILE_DIALOG_EXECUTE, 3, 0, 0xFFFF },
+        { MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::saveToDevice, 0, 0xFFFF },
         { MSG_FILE_DIALOG_CANCEL, 0, 0, 0 },
     };
     EXPECT_EQ (posted(), expected);
@@ -310,7 +320,7 @@ TEST_F (FileDialog, NamesShowWhenTheListIsFilledAgain)
 
 TEST_F (FileDialog, ChoosingAFileAsksForAPatchFileAndChecksIt)
 {
-    dialog.setMode (1);
+    dialog.setMode (saveLoadFileDialog::loadFromFile);
     dialog.getOpenFileButton().triggerClick();
     ASSERT_EQ (posted().size(), 1u); // the main component opens the panel
 
@@ -349,7 +359,7 @@ TEST_F (FileDialog, FileKindsAndTheDestinationOffered)
     };
     for (const auto& c : cases)
     {
-        dialog.setMode (1);
+        dialog.setMode (saveLoadFileDialog::loadFromFile);
         choose (c.bytes);
         SCOPED_TRACE (c.name);
         EXPECT_EQ (dialog.getFileKind(), c.kind);
@@ -360,7 +370,9 @@ TEST_F (FileDialog, FileKindsAndTheDestinationOffered)
         EXPECT_EQ (dialog.getPatchValueLabel().isVisible(), c.patchShown);
         EXPECT_EQ (dialog.getDestinationLabel().isVisible(), c.destination != nullptr);
         if (c.destination != nullptr)
+        {
             EXPECT_EQ (dialog.getDestinationLabel().getText(), c.destination);
+        }
         if (c.bank != nullptr)
         {
             EXPECT_EQ (dialog.getBankCombo().getText(), c.bank);
@@ -387,7 +399,7 @@ TEST_F (FileDialog, AWrongFileChangesOnlyTheTextAndTheKind)
         { "513", patchFile (513) },
     };
 
-    dialog.setMode (1);
+    dialog.setMode (saveLoadFileDialog::loadFromFile);
     for (const auto& [name, bytes] : wrongFiles)
     {
         choose (patchFile (1, 1, 4)); // B005 offered
@@ -404,7 +416,7 @@ TEST_F (FileDialog, AWrongFileChangesOnlyTheTextAndTheKind)
 
 TEST_F (FileDialog, ACancelledPanelOrAnUnreadableFileKeepsTheCheck)
 {
-    dialog.setMode (1);
+    dialog.setMode (saveLoadFileDialog::loadFromFile);
     choose (patchFile (128, 3));
     const auto path = dialog.getFilePathLabel().getText();
 
@@ -423,13 +435,13 @@ TEST_F (FileDialog, ACancelledPanelOrAnUnreadableFileKeepsTheCheck)
 
 TEST_F (FileDialog, OpeningTheLoadModeForgetsTheLastFile)
 {
-    dialog.setMode (1);
+    dialog.setMode (saveLoadFileDialog::loadFromFile);
     choose (patchFile (512));
     ASSERT_EQ (dialog.getFileKind(), 0);
 
-    dialog.setMode (4);
+    dialog.setMode (saveLoadFileDialog::savePatchToSlot);
     EXPECT_EQ (dialog.getFileKind(), 0); // other modes leave the check alone
-    dialog.setMode (1);
+    dialog.setMode (saveLoadFileDialog::loadFromFile);
     EXPECT_EQ (dialog.getFileKind(), -1);
     EXPECT_TRUE (dialog.getFilePath().isEmpty());
     EXPECT_TRUE (dialog.getFilePathLabel().getText().isEmpty());
@@ -446,11 +458,11 @@ TEST_F (FileDialog, TheDialogCanGoBeforeThePanelAnswers)
 }
 
 //==============================================================================
-// The destination and the name in mode 4
+// The destination and the name when saving the current patch into a slot
 
 TEST_F (FileDialog, AnotherBankRefillsTheListAndKeepsTheName)
 {
-    dialog.setMode (4);
+    dialog.setMode (saveLoadFileDialog::savePatchToSlot);
     dialog.offerSlot (0, 20, "Plugger");
     EXPECT_EQ (dialog.getBankValueLabel().getText(), "A");
     EXPECT_EQ (dialog.getPatchValueLabel().getText(), "021  Plugger");
@@ -472,7 +484,7 @@ TEST_F (FileDialog, AnotherBankRefillsTheListAndKeepsTheName)
 
 TEST_F (FileDialog, TheNameTakesTenAllowedCharactersAtMost)
 {
-    dialog.setMode (4);
+    dialog.setMode (saveLoadFileDialog::savePatchToSlot);
     dialog.addToDesktop (0);
     dialog.setVisible (true);
     auto& name = dialog.getNameLabel();

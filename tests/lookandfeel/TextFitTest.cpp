@@ -88,9 +88,13 @@ protected:
             const auto m = measure (root, *label);
             EXPECT_LE (m.width, m.room) << "does not fit its label: wrapped or cut";
             if (t.rightLimit)
+            {
                 EXPECT_LE (m.extent.getEnd(), *t.rightLimit) << "crosses the frame";
+            }
             if (previous)
+            {
                 EXPECT_LE (previous->getEnd() + 2.0f, m.extent.getStart()) << "runs into the text before it";
+            }
             previous = m.extent;
         }
     }

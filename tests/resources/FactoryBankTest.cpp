@@ -103,7 +103,9 @@ TEST (FactoryBank, EverySoundOfBanksAAndBIsItsOwn)
     for (int bank = 0; bank < 2; ++bank)
         for (int number = 0; number < 128; ++number)
             if (! (bank == 0 && number == 127))
+            {
                 EXPECT_TRUE (sounds.insert (sound (bank, number)).second) << slotName (bank, number) << " repeats a sound";
+            }
 }
 
 TEST (FactoryBank, SoundsKeepTheirNamesPromises)
@@ -129,9 +131,13 @@ TEST (FactoryBank, SoundsKeepTheirNamesPromises)
             EXPECT_GE (value (bank, number, P_ENV1_RELEASE), 70);
         }
         if (name.containsIgnoreCase ("arp") && ! name.containsIgnoreCase ("harp"))
+        {
             EXPECT_NE (value (bank, number, P_ARP_ENABLE), 0);
+        }
         if (name.containsIgnoreCase ("organ"))
+        {
             EXPECT_GE (value (bank, number, P_ENV1_SUSTAIN), 120);
+        }
         if (name.containsIgnoreCase ("fuzz"))
         {
             EXPECT_EQ (value (bank, number, P_FX1_TYPE), 2);

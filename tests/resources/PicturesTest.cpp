@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P (Pictures, WavePictureTables,
                           testing::Values (PictureTable { "oscillator wave", oscWavePicture, kOscWavePictureCount, orange, 0 },
                                            PictureTable { "LFO wave", lfoWavePicture, kLfoWavePictureCount, red, 0 },
                                            PictureTable { "filter type", filterPicture, kFilterPictureCount, green, 1 }),
-                          [] (const auto& info) { return juce::String (info.param.name).removeCharacters (" ").toStdString(); });
+                          [] (const auto& testCase) { return juce::String (testCase.param.name).removeCharacters (" ").toStdString(); });
 
 TEST (WavePictures, EveryWaveHasAPictureOfItsOwn)
 {

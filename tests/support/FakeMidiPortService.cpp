@@ -20,7 +20,11 @@ std::unique_ptr<MidiInputPort> FakeMidiPortService::openInput (int index, juce::
     if (! juce::isPositiveAndBelow (index, inputNames.size()) || failingInputs.contains (inputNames[index]))
         return nullptr;
     ++inputsOpened;
-    return ports.makeInput (inputNames[index], callback);
+    return ports.makeInput (inputNames[index], callback, true, [this] (const juce::String& port)
+    {
+        if (onInputStopped)
+            onInputStopped (port);
+    });
 }
 
 std::vector<std::vector<uint8_t>> FakeMidiPortService::sentBytes() const

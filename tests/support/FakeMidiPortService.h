@@ -29,6 +29,9 @@ public:
     int outputsOpened = 0;
     int inputsOpened = 0;
 
+    /** Called whenever an open input is stopped. */
+    std::function<void (const juce::String& port)> onInputStopped;
+
     /** Called for every message sent on any open output (after recording). */
     std::function<void (const juce::String& port, const std::vector<uint8_t>& bytes)> onSend;
 

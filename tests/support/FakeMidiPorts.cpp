@@ -24,8 +24,8 @@ private:
 class FakeMidiPorts::Input : public MidiInputPort
 {
 public:
-    Input (std::vector<Input*>* l, juce::String n, juce::MidiInputCallback& cb)
-        : list (l), name (std::move (n)), callback (cb)
+    Input (std::vector<Input*>* l, juce::String n, juce::MidiInputCallback& cb, StopHandler h)
+        : list (l), name (std::move (n)), callback (cb), onStop (std::move (h))
     {
         if (list != nullptr)
             list->push_back (this);
@@ -39,11 +39,17 @@ public:
 
     juce::String getName() const override { return name; }
     void start() override { started = true; }
-    void stop() override { started = false; }
+    void stop() override
+    {
+        started = false;
+        if (onStop)
+            onStop (name);
+    }
 
     std::vector<Input*>* list;
     juce::String name;
     juce::MidiInputCallback& callback;
+    StopHandler onStop;
     bool started = false;
 };
 
@@ -53,9 +59,9 @@ std::unique_ptr<MidiOutputPort> FakeMidiPorts::makeOutput (const juce::String& n
 }
 
 std::unique_ptr<MidiInputPort> FakeMidiPorts::makeInput (const juce::String& name, juce::MidiInputCallback& callback,
-                                                         bool listed)
+                                                         bool listed, StopHandler onStop)
 {
-    return std::make_unique<Input> (listed ? &inputs : nullptr, name, callback);
+    return std::make_unique<Input> (listed ? &inputs : nullptr, name, callback, std::move (onStop));
 }
 
 void FakeMidiPorts::deliver (const Bytes& bytes) const

@@ -19,9 +19,12 @@ public:
 
     std::unique_ptr<MidiOutputPort> makeOutput (const juce::String& name, SendHandler onSend);
 
-    /** An input; only a listed one is reached by deliver() and counted. */
+    using StopHandler = std::function<void (const juce::String& port)>;
+
+    /** An input; only a listed one is reached by deliver() and counted. The
+        handler, if any, is told each time the input is stopped. */
     std::unique_ptr<MidiInputPort> makeInput (const juce::String& name, juce::MidiInputCallback& callback,
-                                              bool listed = true);
+                                              bool listed = true, StopHandler onStop = {});
 
     /** Hands the message to every listed input that is started. */
     void deliver (const Bytes& bytes) const;

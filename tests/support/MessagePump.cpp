@@ -1,6 +1,6 @@
 #include "support/MessagePump.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_events/juce_events.h>
 
 namespace tolvek::test
 {

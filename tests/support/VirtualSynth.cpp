@@ -292,7 +292,18 @@ std::vector<std::string> VirtualSynth::requestLog() const
                 else
                     log.push_back ("patch " + std::to_string (r.arg / 128) + " " + std::to_string (r.arg % 128));
                 break;
-            default: break;
+            // Stores, single values and the key stream are no load requests.
+            case Request::patchStore:
+            case Request::categoryStore:
+            case Request::globalStore:
+            case Request::macroStore:
+            case Request::midiCcStore:
+            case Request::touchCurveStore:
+            case Request::singleValue:
+            case Request::patchName:
+            case Request::keyStream:
+            case Request::other:
+                break;
         }
     }
     return log;
@@ -451,8 +462,19 @@ std::vector<VirtualSynth::Bytes> VirtualSynth::misfitFor (Request kind, int arg)
         // A store by the acknowledgement of another kind of store.
         case Request::patchStore: return { ack ({ 0x00, 0x15 }) };
         case Request::categoryStore: return { ack ({ 0x00, 0x01 }) };
-        default: return {};
+        // The rest have no other answer to be mistaken for.
+        case Request::serial:
+        case Request::globalStore:
+        case Request::macroStore:
+        case Request::midiCcStore:
+        case Request::touchCurveStore:
+        case Request::singleValue:
+        case Request::patchName:
+        case Request::keyStream:
+        case Request::other:
+            return {};
     }
+    return {};
 }
 
 std::vector<VirtualSynth::Bytes> VirtualSynth::strayFor (Request kind, int arg) const
@@ -470,8 +492,24 @@ std::vector<VirtualSynth::Bytes> VirtualSynth::strayFor (Request kind, int arg) 
         case Request::patchStore: return { ack ({ 0x00, 0x01 }) };
         case Request::categoryStore: return { ack ({ 0x00, 0x15 }) };
         // Otherwise the user picks a patch on the device meanwhile.
-        default: return { patchDump (patchInSlot (arg + 7)) };
+        case Request::version:
+        case Request::serial:
+        case Request::macro:
+        case Request::global:
+        case Request::midiCc:
+        case Request::patch:
+        case Request::currentPatch:
+        case Request::globalStore:
+        case Request::macroStore:
+        case Request::midiCcStore:
+        case Request::touchCurveStore:
+        case Request::singleValue:
+        case Request::patchName:
+        case Request::keyStream:
+        case Request::other:
+            break;
     }
+    return { patchDump (patchInSlot (arg + 7)) };
 }
 
 bool VirtualSynth::consumeSilence (Request kind, int arg)

@@ -347,6 +347,8 @@ TEST (JuceTableList, EditingStaysOff)
     EXPECT_EQ (list.getTable().getSelectedRow(), 1);
     for (auto* child : list.getChildren())
         if (dynamic_cast<juce::TextEditor*> (child) != nullptr || dynamic_cast<juce::ComboBox*> (child) != nullptr)
+        {
             EXPECT_FALSE (child->isVisible());
+        }
 }
 } // namespace

@@ -95,7 +95,9 @@ TEST (CurvePointListSelect, PicksANearPointOrInserts)
         EXPECT_EQ (list.selected, c.selected);
         EXPECT_EQ (list.size(), c.count);
         if (c.inserted)
+        {
             EXPECT_EQ (list.points[(size_t) c.selected], (Point { c.x, 77 }));
+        }
     }
 }
 

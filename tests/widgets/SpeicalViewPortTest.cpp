@@ -28,6 +28,14 @@ struct Page : juce::Component
     }
 };
 
+/** A page that counts how often it is deleted. */
+struct CountedPage : Page
+{
+    int& deletions;
+    explicit CountedPage (int& counter) : deletions (counter) {}
+    ~CountedPage() override { ++deletions; }
+};
+
 class PageViewport : public ::testing::Test
 {
 protected:
@@ -76,11 +84,15 @@ TEST_F (PageViewport, DeletesAPageThatStillExistsAndNoneThatIsGone)
     }
     EXPECT_EQ (kept.getComponent(), nullptr);
 
-    auto owned = std::make_unique<Page>();
+    int deletions = 0;
+    auto owned = std::make_unique<CountedPage> (deletions);
     auto holder = std::make_unique<SpeicalViewPort> (owned.get());
+    ASSERT_EQ (holder->getViewport().getViewedComponent(), owned.get());
     owned.reset();    // the page's owner goes first, as the main component does
+    EXPECT_EQ (deletions, 1);
+    EXPECT_EQ (holder->getViewport().getViewedComponent(), nullptr); // nothing left to delete
     holder.reset();   // must not delete it again
-    SUCCEED();
+    EXPECT_EQ (deletions, 1);
 }
 
 class PageViewportOnDesktop : public PageViewport

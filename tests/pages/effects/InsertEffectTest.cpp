@@ -325,7 +325,9 @@ TEST_F (AuxPage, ChildrenAreCreatedInTheirOrderWithTheirKindsBoundsTextsAndState
         {
             EXPECT_EQ (l->getName(), "new combo box");
             if (juce::String (row.text) != "<128>")
+            {
                 EXPECT_EQ (itemsOf (*l), row.text);
+            }
             EXPECT_EQ (l->getItemId (0), 1);
             EXPECT_FALSE (l->isTextEditable());
             EXPECT_EQ (l->getTextWhenNoChoicesAvailable(), "(no choices)");

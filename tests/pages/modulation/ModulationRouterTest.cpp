@@ -179,7 +179,9 @@ TEST_F (ModPage, NodesSitDownEachColumnAndEachNodeHasItsChildrenInOrder)
         EXPECT_EQ (c.getBounds(), juce::Rectangle<int> (row.x, row.y, row.w, row.h));
         EXPECT_EQ (c.isVisible(), row.visible);
         if (auto* label = dynamic_cast<juce::Label*> (&c))
+        {
             EXPECT_EQ (label->getText(), row.text);
+        }
     }
     EXPECT_EQ (first.getChildComponent (2), &first.getAmountSlider());
     EXPECT_EQ (first.getChildComponent (3), &first.getSourceCombo());
@@ -254,7 +256,9 @@ TEST_F (ModPage, ChoosingALinkFramesTheNodeMarksTheTargetAndNarrowsTheLists)
     EXPECT_EQ (dest (0).getText(), "66:To node 3");
     for (int k = 0; k < 16; ++k)
         if (k != 2)
+        {
             EXPECT_TRUE (markersShown (k).isEmpty()) << k;
+        }
 
     choose (dest (0), 3); // "2:Pitch"
     EXPECT_EQ (take(), (std::vector<Posted> { { MSG_PATCH_PARAM, 53, 2, 0 } }));

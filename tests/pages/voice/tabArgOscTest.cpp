@@ -308,11 +308,17 @@ TEST_F (VoicePage, ChildrenAreCreatedInTheirOrderWithTheirKindsBoundsTextsAndRan
         EXPECT_EQ (c.isVisible(), row.visible);
 
         if (auto* label = dynamic_cast<juce::Label*> (&c))
+        {
             EXPECT_EQ (label->getText(), row.text);
+        }
         if (auto* frame = dynamic_cast<juce::GroupComponent*> (&c))
+        {
             EXPECT_EQ (frame->getText(), row.text);
+        }
         if (auto* toggle = dynamic_cast<juce::ToggleButton*> (&c))
+        {
             EXPECT_EQ (toggle->getButtonText(), row.text);
+        }
         if (auto* knob = dynamic_cast<CSliderSpecial*> (&c))
         {
             EXPECT_EQ (knob->getMinimum(), row.minimum);
@@ -593,11 +599,14 @@ TEST_F (VoicePage, DoubleClickOnARateKnobRevertsTheRateButNotOnItsDivisionList)
 TEST_F (VoicePage, DoubleClickOnAKnobsTextBoxPostsNothing)
 {
     auto& knob = child<juce::Slider> (osc1Coarse);
+    int textBoxes = 0;
     for (auto* part : knob.getChildren())
     {
+        textBoxes += dynamic_cast<juce::Label*> (part) != nullptr ? 1 : 0;
         page.mouseDoubleClick (mouseEventOn (*part, 0));
         EXPECT_TRUE (take().empty());
     }
+    EXPECT_EQ (textBoxes, 1); // the loop above met the text box below the knob
 }
 
 //==============================================================================
