@@ -366,6 +366,9 @@ private:
     int32_t patchDumpRetryCount = 0;
     uint8_t dumpBank = 0;
     uint8_t dumpNumber = 0;
+    // Bit 0: the output is open, bit 1: the input is open.
+    static constexpr uint8_t outputOpen = 0x01, inputOpen = 0x02, bothPortsOpen = outputOpen | inputOpen;
+    bool isDeviceConnected() const noexcept { return portState == bothPortsOpen; }
     uint8_t portState = 0;
     bool hardwarePending = false;
     int32_t hardwareRequestIndex = 0;

@@ -117,7 +117,7 @@ void MainContentComponent::handleMessage (const juce::Message& message)
             patchDumpActive = false;
             loadAllActive = false;
             patchRequestPending = false;
-            if (portState == 3)
+            if (isDeviceConnected())
             {
                 addReport ("Load all start 2..");
                 startTimer (TIMER_LOAD_ALL_START, 200);

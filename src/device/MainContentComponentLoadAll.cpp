@@ -59,7 +59,7 @@ void MainContentComponent::connectionPoll()
     loadAllActive = false;
     patchRequestPending = false;
 
-    if (portState == 3)
+    if (isDeviceConnected())
     {
         if (patchModified)
         {
@@ -90,7 +90,7 @@ void MainContentComponent::deviceLost()
     if (updateRunning)
         return;
 
-    if (portState == 3)
+    if (isDeviceConnected())
         addReport ("Device lost, try to connect again...");
 
     closeBothPorts();
@@ -190,7 +190,7 @@ void MainContentComponent::startPatchStepOfLoadAll()
 void MainContentComponent::loadPatchesFromDevice()
 {
     // Without the device the dialog closes with a trace, as a store does.
-    if (portState != 3)
+    if (! isDeviceConnected())
     {
         addReport ("Load patch fail! Device not connected.");
         return;

@@ -36,7 +36,7 @@ void MainContentComponent::openSynthOutput()
         outputList->setSelectedItemIndex (i, juce::dontSendNotification);
         synthOutput = portService.openOutput (i);
         if (synthOutput != nullptr)
-            portState |= 0x01;
+            portState |= outputOpen;
         return;
     }
 
@@ -72,7 +72,7 @@ void MainContentComponent::openSynthInput()
             inputList->setItemEnabled (i + 1, true);
             synthInput->start();
             inputList->setSelectedItemIndex (i, juce::dontSendNotification);
-            portState |= 0x02;
+            portState |= inputOpen;
             globalPage->getProductNameLabel().setText (names[i], juce::dontSendNotification);
             break;
         }

@@ -65,7 +65,7 @@ void MainContentComponent::savePatchesToDevice()
 {
     // Only a save that can start keeps the edits first; the start lists a
     // missing device, and leaves a transfer that runs already alone.
-    if (portState == 3 && ! patchDumpActive)
+    if (isDeviceConnected() && ! patchDumpActive)
         keepEditsForDeviceSave();
 
     // 0: the selector's current patch; 1: its bank from number 0; 2: everything.
@@ -78,7 +78,7 @@ void MainContentComponent::savePatchesToDevice()
 
 bool MainContentComponent::startPatchTransfer (int scope, int bank, int number)
 {
-    if (portState != 3)
+    if (! isDeviceConnected())
     {
         addReport ("Dump patch fail! Device not connected.");
         return false;
@@ -217,7 +217,7 @@ void MainContentComponent::patchStoreTimedOut()
 
 void MainContentComponent::startCategoryTransfer (const int32_t* list, int count)
 {
-    if (portState != 3)
+    if (! isDeviceConnected())
     {
         addReport ("Dump CATEGORY fail. Device not connected.");
         return;

@@ -69,7 +69,7 @@ void MainContentComponent::startStore (int scope, int bank, int number)
 {
     // A transfer that runs is not cut short: its remaining patches would
     // never reach the device. The new one is refused with a row instead.
-    if (portState == 3 && patchDumpActive)
+    if (isDeviceConnected() && patchDumpActive)
     {
         addReport ("Dump patch fail! Another transfer is running.");
         return;
