@@ -9,7 +9,8 @@
 // patch and is shaped by a recipe chosen from its name (a bass is low and
 // mono with a closing filter envelope, a pad is slow to rise and fall, ...),
 // then varied within the recipe's ranges by a fixed-seed generator, so every
-// run writes the same bytes. Slot A128 and banks C and D are the init patch.
+// run, whichever compiler built it, writes the same bytes. Slot A128 and banks
+// C and D are the init patch.
 
 #include "device/InitPatch.h"
 #include "device/PatchRecord.h"
@@ -334,6 +335,12 @@ private:
 
 //==============================================================================
 // The recipes. Times and levels are knob values 0..127.
+//
+// Every random draw is sequenced: C++ leaves the order of a call's arguments
+// to the compiler, so a call making several draws would make the bank depend
+// on it. A call makes at most one draw of its own; the others are made before
+// it into named values, from its last argument back to its first (the order
+// in which the committed bank was first written).
 
 void makeBass (Sound& s)
 {
@@ -345,18 +352,42 @@ void makeBass (Sound& s)
     s.mono (true);
     if (rng.chance (45))
         s.glide (1, rng.between (6, 24));
-    s.osc (1, rng.pick (mainWaves), -12, 0, rng.between (100, 120));
-    s.osc (2, rng.pick (subWaves), rng.chance (50) ? -12 : -24, rng.between (-6, 6), rng.between (50, 90));
+
+    const int osc1Level = rng.between (100, 120);
+    s.osc (1, rng.pick (mainWaves), -12, 0, osc1Level);
+
+    const int osc2Level = rng.between (50, 90);
+    const int osc2Fine = rng.between (-6, 6);
+    const int osc2Octave = rng.chance (50) ? -12 : -24;
+    s.osc (2, rng.pick (subWaves), osc2Octave, osc2Fine, osc2Level);
+
     s.osc (3, wave::sine, -24, 0, rng.chance (50) ? rng.between (40, 80) : 0);
-    s.env (1, rng.between (0, 2), 0, rng.between (40, 70), rng.between (70, 110), rng.between (6, 16));
+
+    const int env1Release = rng.between (6, 16);
+    const int env1Sustain = rng.between (70, 110);
+    const int env1Decay = rng.between (40, 70);
+    s.env (1, rng.between (0, 2), 0, env1Decay, env1Sustain, env1Release);
+
     // The filter opens on the attack and closes again: a sustain well below its peak.
-    s.env (2, rng.between (0, 2), 0, rng.between (25, 55), rng.between (0, 20), rng.between (8, 16));
-    s.filterSetting (rng.chance (25) ? filter::lp12 : filter::lp24, rng.between (22, 45), rng.between (15, 60),
-                     rng.between (60, 100), rng.between (40, 80));
+    const int env2Release = rng.between (8, 16);
+    const int env2Sustain = rng.between (0, 20);
+    const int env2Decay = rng.between (25, 55);
+    s.env (2, rng.between (0, 2), 0, env2Decay, env2Sustain, env2Release);
+
+    const int keyTrack = rng.between (40, 80);
+    const int envAmount = rng.between (60, 100);
+    const int resonance = rng.between (15, 60);
+    const int cutoff = rng.between (22, 45);
+    s.filterSetting (rng.chance (25) ? filter::lp12 : filter::lp24, cutoff, resonance, envAmount, keyTrack);
+
     s.set (P_BEND_RANGE, rng.chance (70) ? 2 : 12);
     s.modulation (4, mod::velocity, mod::cutoff, kNoModulation + rng.between (10, 30));
     if (rng.chance (50))
-        s.reverb (3, rng.between (40, 70), rng.between (30, 60), 0, rng.between (10, 25));
+    {
+        const int reverbSend = rng.between (10, 25);
+        const int reverbTime = rng.between (30, 60);
+        s.reverb (3, rng.between (40, 70), reverbTime, 0, reverbSend);
+    }
 }
 
 void makePad (Sound& s)
@@ -368,26 +399,59 @@ void makePad (Sound& s)
 
     s.mono (false);
     const int detune = rng.between (4, 9);
+
     // A piano layered with the pad keeps the piano's wave on oscillator 1.
-    s.osc (1, s.n.has ("piano") ? wave::grand : rng.pick (padWaves), 0, -detune, rng.between (90, 110));
-    s.osc (2, rng.pick (padWaves), rng.pick (intervals), detune, rng.between (80, 105));
+    const int osc1Level = rng.between (90, 110);
+    s.osc (1, s.n.has ("piano") ? wave::grand : rng.pick (padWaves), 0, -detune, osc1Level);
+
+    const int osc2Level = rng.between (80, 105);
+    const int osc2Interval = rng.pick (intervals);
+    s.osc (2, rng.pick (padWaves), osc2Interval, detune, osc2Level);
+
     s.osc (3, wave::sine, 12, 0, rng.chance (40) ? rng.between (20, 50) : 0);
+
     // Slow to rise and slow to fall.
-    s.env (1, rng.between (60, 95), 0, rng.between (60, 90), rng.between (95, 120), rng.between (70, 100));
-    s.env (2, rng.between (50, 90), rng.between (0, 10), rng.between (70, 100), rng.between (50, 90),
-           rng.between (60, 90));
-    s.filterSetting (rng.chance (15) ? filter::bp12 : (rng.chance (50) ? filter::lp12 : filter::lp24),
-                     rng.between (55, 90), rng.between (5, 30), rng.between (15, 40), rng.between (50, 80));
-    s.lfo (2, rng.chance (50) ? 0 : 2, rng.between (8, 20), 0, rng.between (0, 40));
+    const int env1Release = rng.between (70, 100);
+    const int env1Sustain = rng.between (95, 120);
+    const int env1Decay = rng.between (60, 90);
+    s.env (1, rng.between (60, 95), 0, env1Decay, env1Sustain, env1Release);
+
+    const int env2Release = rng.between (60, 90);
+    const int env2Sustain = rng.between (50, 90);
+    const int env2Decay = rng.between (70, 100);
+    const int env2Hold = rng.between (0, 10);
+    s.env (2, rng.between (50, 90), env2Hold, env2Decay, env2Sustain, env2Release);
+
+    const int keyTrack = rng.between (50, 80);
+    const int envAmount = rng.between (15, 40);
+    const int resonance = rng.between (5, 30);
+    const int cutoff = rng.between (55, 90);
+    s.filterSetting (rng.chance (15) ? filter::bp12 : (rng.chance (50) ? filter::lp12 : filter::lp24), cutoff,
+                     resonance, envAmount, keyTrack);
+
+    const int lfo2Attack = rng.between (0, 40);
+    const int lfo2Rate = rng.between (8, 20);
+    s.lfo (2, rng.chance (50) ? 0 : 2, lfo2Rate, 0, lfo2Attack);
+
     s.modulation (5, mod::lfo2, mod::cutoff, kNoModulation + rng.between (6, 14));
     s.modulation (1, mod::polyPressure, mod::cutoff, kNoModulation + rng.between (10, 20));
     if (rng.chance (30))
-        s.unison (rng.between (2, 4), rng.between (10, 30));
+    {
+        const int unisonDetune = rng.between (10, 30);
+        s.unison (rng.between (2, 4), unisonDetune);
+    }
+
     const int halls[] = { 1, 2, 8 };
-    s.reverb (rng.pick (halls), rng.between (95, 120), rng.between (90, 120), rng.between (10, 40),
-              rng.between (60, 100));
+    const int reverbSend = rng.between (60, 100);
+    const int reverbPreDelay = rng.between (10, 40);
+    const int reverbTime = rng.between (90, 120);
+    const int reverbLevel = rng.between (95, 120);
+    s.reverb (rng.pick (halls), reverbLevel, reverbTime, reverbPreDelay, reverbSend);
+
     const Fx3Type choruses[] = { chorus1, chorus2, chorus3, chorus4, celeste };
-    s.fx3 (choruses[rng.next() % 5], rng.between (50, 80), rng.between (40, 70));
+    const int fx3Send = rng.between (40, 70);
+    const int fx3Level = rng.between (50, 80);
+    s.fx3 (choruses[rng.next() % 5], fx3Level, fx3Send);
 }
 
 void makeLead (Sound& s)
@@ -401,21 +465,52 @@ void makeLead (Sound& s)
     if (rng.chance (60))
         s.glide (1, rng.between (10, 30));
     const int detune = rng.between (3, 8);
-    s.osc (1, rng.pick (leadWaves), 0, -detune, rng.between (100, 120));
-    s.osc (2, rng.pick (leadWaves), rng.pick (intervals), detune, rng.between (70, 100));
+
+    const int osc1Level = rng.between (100, 120);
+    s.osc (1, rng.pick (leadWaves), 0, -detune, osc1Level);
+
+    const int osc2Level = rng.between (70, 100);
+    const int osc2Interval = rng.pick (intervals);
+    s.osc (2, rng.pick (leadWaves), osc2Interval, detune, osc2Level);
+
     s.osc (3, wave::squ1, -12, 0, rng.chance (30) ? rng.between (20, 40) : 0);
-    s.env (1, rng.between (0, 6), 0, rng.between (50, 80), rng.between (90, 120), rng.between (15, 35));
-    s.env (2, rng.between (0, 5), 0, rng.between (40, 70), rng.between (40, 80), rng.between (20, 30));
-    s.filterSetting (rng.chance (50) ? filter::lp24 : filter::lp12, rng.between (65, 100), rng.between (20, 55),
-                     rng.between (25, 55), rng.between (50, 90));
-    s.lfo (1, 0, rng.between (55, 75), rng.between (30, 60), rng.between (20, 50));
+
+    const int env1Release = rng.between (15, 35);
+    const int env1Sustain = rng.between (90, 120);
+    const int env1Decay = rng.between (50, 80);
+    s.env (1, rng.between (0, 6), 0, env1Decay, env1Sustain, env1Release);
+
+    const int env2Release = rng.between (20, 30);
+    const int env2Sustain = rng.between (40, 80);
+    const int env2Decay = rng.between (40, 70);
+    s.env (2, rng.between (0, 5), 0, env2Decay, env2Sustain, env2Release);
+
+    const int keyTrack = rng.between (50, 90);
+    const int envAmount = rng.between (25, 55);
+    const int resonance = rng.between (20, 55);
+    const int cutoff = rng.between (65, 100);
+    s.filterSetting (rng.chance (50) ? filter::lp24 : filter::lp12, cutoff, resonance, envAmount, keyTrack);
+
+    const int lfo1Attack = rng.between (20, 50);
+    const int lfo1Delay = rng.between (30, 60);
+    s.lfo (1, 0, rng.between (55, 75), lfo1Delay, lfo1Attack);
+
     s.modulation (1, mod::polyPressure, mod::cutoff, kNoModulation + rng.between (10, 25));
     if (rng.chance (40))
-        s.unison (rng.between (2, 4), rng.between (15, 35));
+    {
+        const int unisonDetune = rng.between (15, 35);
+        s.unison (rng.between (2, 4), unisonDetune);
+    }
     s.set (P_BEND_RANGE, rng.chance (60) ? 2 : 12);
-    s.fx3 (delayEcho, rng.between (40, 65), rng.between (30, 60));
-    s.reverb (rng.chance (50) ? 4 : 6, rng.between (60, 90), rng.between (50, 80), rng.between (0, 20),
-              rng.between (25, 50));
+
+    const int fx3Send = rng.between (30, 60);
+    s.fx3 (delayEcho, rng.between (40, 65), fx3Send);
+
+    const int reverbSend = rng.between (25, 50);
+    const int reverbPreDelay = rng.between (0, 20);
+    const int reverbTime = rng.between (50, 80);
+    const int reverbLevel = rng.between (60, 90);
+    s.reverb (rng.chance (50) ? 4 : 6, reverbLevel, reverbTime, reverbPreDelay, reverbSend);
 }
 
 void makePluck (Sound& s)
@@ -425,17 +520,41 @@ void makePluck (Sound& s)
     const int intervals[] = { 0, 12, 7, 19 };
 
     s.mono (false);
-    s.osc (1, rng.pick (pluckWaves), 0, 0, rng.between (100, 120));
-    s.osc (2, rng.pick (pluckWaves), rng.pick (intervals), rng.between (-5, 5), rng.between (50, 90));
-    s.env (1, 0, 0, rng.between (35, 60), rng.between (0, 15), rng.between (25, 45));
-    s.env (2, 0, 0, rng.between (20, 45), rng.between (0, 10), rng.between (20, 35));
-    s.filterSetting (rng.chance (60) ? filter::lp24 : filter::lp12, rng.between (30, 55), rng.between (15, 45),
-                     rng.between (65, 100), rng.between (70, 100));
+    const int osc1Level = rng.between (100, 120);
+    s.osc (1, rng.pick (pluckWaves), 0, 0, osc1Level);
+
+    const int osc2Level = rng.between (50, 90);
+    const int osc2Fine = rng.between (-5, 5);
+    const int osc2Interval = rng.pick (intervals);
+    s.osc (2, rng.pick (pluckWaves), osc2Interval, osc2Fine, osc2Level);
+
+    const int env1Release = rng.between (25, 45);
+    const int env1Sustain = rng.between (0, 15);
+    s.env (1, 0, 0, rng.between (35, 60), env1Sustain, env1Release);
+
+    const int env2Release = rng.between (20, 35);
+    const int env2Sustain = rng.between (0, 10);
+    s.env (2, 0, 0, rng.between (20, 45), env2Sustain, env2Release);
+
+    const int keyTrack = rng.between (70, 100);
+    const int envAmount = rng.between (65, 100);
+    const int resonance = rng.between (15, 45);
+    const int cutoff = rng.between (30, 55);
+    s.filterSetting (rng.chance (60) ? filter::lp24 : filter::lp12, cutoff, resonance, envAmount, keyTrack);
+
     s.modulation (4, mod::velocity, mod::cutoff, kNoModulation + rng.between (12, 30));
     if (rng.chance (50))
-        s.fx3 (rng.chance (50) ? delayEcho : delayLeftRight, rng.between (40, 60), rng.between (30, 50));
-    s.reverb (rng.chance (50) ? 3 : 8, rng.between (60, 95), rng.between (50, 90), rng.between (0, 20),
-              rng.between (30, 60));
+    {
+        const int fx3Send = rng.between (30, 50);
+        const int fx3Level = rng.between (40, 60);
+        s.fx3 (rng.chance (50) ? delayEcho : delayLeftRight, fx3Level, fx3Send);
+    }
+
+    const int reverbSend = rng.between (30, 60);
+    const int reverbPreDelay = rng.between (0, 20);
+    const int reverbTime = rng.between (50, 90);
+    const int reverbLevel = rng.between (60, 95);
+    s.reverb (rng.chance (50) ? 3 : 8, reverbLevel, reverbTime, reverbPreDelay, reverbSend);
 }
 
 void makeKeys (Sound& s)
@@ -454,16 +573,37 @@ void makeKeys (Sound& s)
 
     s.mono (false);
     s.osc (1, main, 0, 0, rng.between (105, 120));
-    s.osc (2, wave::sine, 12, rng.between (-3, 3), rng.between (0, 30));
-    s.env (1, 0, 0, rng.between (70, 100), rng.between (10, 40), rng.between (25, 45));
-    s.env (2, 0, 0, rng.between (50, 80), rng.between (30, 60), rng.between (25, 40));
-    s.filterSetting (n.any ("clav") ? filter::bp12 : filter::lp12, rng.between (75, 110), rng.between (0, 15),
-                     rng.between (20, 40), rng.between (60, 100));
+
+    const int osc2Level = rng.between (0, 30);
+    s.osc (2, wave::sine, 12, rng.between (-3, 3), osc2Level);
+
+    const int env1Release = rng.between (25, 45);
+    const int env1Sustain = rng.between (10, 40);
+    s.env (1, 0, 0, rng.between (70, 100), env1Sustain, env1Release);
+
+    const int env2Release = rng.between (25, 40);
+    const int env2Sustain = rng.between (30, 60);
+    s.env (2, 0, 0, rng.between (50, 80), env2Sustain, env2Release);
+
+    const int keyTrack = rng.between (60, 100);
+    const int envAmount = rng.between (20, 40);
+    const int resonance = rng.between (0, 15);
+    s.filterSetting (n.any ("clav") ? filter::bp12 : filter::lp12, rng.between (75, 110), resonance, envAmount,
+                     keyTrack);
+
     s.modulation (4, mod::velocity, mod::cutoff, kNoModulation + rng.between (15, 30));
     if (main == wave::fmEp || main == wave::fmEp2 || main == wave::redDrop)
-        s.fx3 (rng.chance (50) ? chorus1 : chorus3, rng.between (45, 70), rng.between (35, 60));
-    s.reverb (rng.chance (50) ? 4 : 6, rng.between (60, 90), rng.between (50, 85), rng.between (0, 20),
-              rng.between (25, 50));
+    {
+        const int fx3Send = rng.between (35, 60);
+        const int fx3Level = rng.between (45, 70);
+        s.fx3 (rng.chance (50) ? chorus1 : chorus3, fx3Level, fx3Send);
+    }
+
+    const int reverbSend = rng.between (25, 50);
+    const int reverbPreDelay = rng.between (0, 20);
+    const int reverbTime = rng.between (50, 85);
+    const int reverbLevel = rng.between (60, 90);
+    s.reverb (rng.chance (50) ? 4 : 6, reverbLevel, reverbTime, reverbPreDelay, reverbSend);
 }
 
 void makeOrgan (Sound& s)
@@ -472,20 +612,39 @@ void makeOrgan (Sound& s)
     s.mono (false);
     // Drawbar-like: the fundamental, the octave and a higher footage.
     s.osc (1, wave::sine, 0, 0, rng.between (100, 115));
-    s.osc (2, rng.chance (70) ? wave::sine : wave::tri, 12, rng.between (-2, 2), rng.between (80, 100));
-    s.osc (3, wave::sine, rng.chance (50) ? 19 : 24, 0, rng.between (50, 90));
-    s.env (1, rng.between (0, 2), 0, rng.between (0, 10), rng.between (120, 127), rng.between (5, 12));
+
+    const int osc2Level = rng.between (80, 100);
+    const int osc2Fine = rng.between (-2, 2);
+    s.osc (2, rng.chance (70) ? wave::sine : wave::tri, 12, osc2Fine, osc2Level);
+
+    const int osc3Level = rng.between (50, 90);
+    s.osc (3, wave::sine, rng.chance (50) ? 19 : 24, 0, osc3Level);
+
+    const int env1Release = rng.between (5, 12);
+    const int env1Sustain = rng.between (120, 127);
+    const int env1Decay = rng.between (0, 10);
+    s.env (1, rng.between (0, 2), 0, env1Decay, env1Sustain, env1Release);
     s.env (2, 0, 0, 0, 127, 10);
-    s.filterSetting (filter::lp12, rng.between (100, 120), rng.between (0, 10), 0, rng.between (60, 90));
+
+    const int keyTrack = rng.between (60, 90);
+    const int resonance = rng.between (0, 10);
+    s.filterSetting (filter::lp12, rng.between (100, 120), resonance, 0, keyTrack);
+
     // The rotating speaker: a tremolo on level and pan.
     s.set (P_TREMOLO_WAVE, 0);
     s.set (P_TREMOLO_RATE, 40, 70);
     s.set (P_TREMOLO_VOL_DEPTH, 15, 40);
     s.set (P_TREMOLO_PAN_DEPTH, 30, 60);
     if (rng.chance (50))
-        s.fx3 (chorus3, rng.between (40, 60), rng.between (30, 50));
-    s.reverb (s.n.any ("church") ? 1 : 3, rng.between (70, 110), rng.between (60, 115), rng.between (0, 20),
-              rng.between (35, 70));
+    {
+        const int fx3Send = rng.between (30, 50);
+        s.fx3 (chorus3, rng.between (40, 60), fx3Send);
+    }
+
+    const int reverbSend = rng.between (35, 70);
+    const int reverbPreDelay = rng.between (0, 20);
+    const int reverbTime = rng.between (60, 115);
+    s.reverb (s.n.any ("church") ? 1 : 3, rng.between (70, 110), reverbTime, reverbPreDelay, reverbSend);
 }
 
 void makeBell (Sound& s)
@@ -495,21 +654,48 @@ void makeBell (Sound& s)
     const int ratios[] = { 19, 24, 28, 31 };
 
     s.mono (false);
-    s.osc (1, mallet ? wave::tri : (rng.chance (50) ? wave::glockig : wave::sine), 0, 0, rng.between (100, 120));
-    s.osc (2, wave::sine, rng.pick (ratios), rng.between (-4, 4), rng.between (40, 80));
+    const int osc1Level = rng.between (100, 120);
+    s.osc (1, mallet ? wave::tri : (rng.chance (50) ? wave::glockig : wave::sine), 0, 0, osc1Level);
+
+    const int osc2Level = rng.between (40, 80);
+    const int osc2Fine = rng.between (-4, 4);
+    s.osc (2, wave::sine, rng.pick (ratios), osc2Fine, osc2Level);
+
     s.set (P_FM, rng.between (30, 70));
     s.set (P_RING_MOD, rng.between (0, 40));
     if (mallet)
-        s.env (1, 0, 0, rng.between (40, 55), 0, rng.between (20, 35));
+    {
+        const int env1Release = rng.between (20, 35);
+        s.env (1, 0, 0, rng.between (40, 55), 0, env1Release);
+    }
     else
-        s.env (1, 0, 0, rng.between (60, 90), rng.between (0, 10), rng.between (50, 80));
-    s.env (2, 0, 0, rng.between (40, 70), rng.between (10, 30), rng.between (40, 60));
-    s.filterSetting (filter::lp12, rng.between (90, 120), rng.between (0, 20), rng.between (10, 30), rng.between (70, 110));
+    {
+        const int env1Release = rng.between (50, 80);
+        const int env1Sustain = rng.between (0, 10);
+        s.env (1, 0, 0, rng.between (60, 90), env1Sustain, env1Release);
+    }
+
+    const int env2Release = rng.between (40, 60);
+    const int env2Sustain = rng.between (10, 30);
+    s.env (2, 0, 0, rng.between (40, 70), env2Sustain, env2Release);
+
+    const int keyTrack = rng.between (70, 110);
+    const int envAmount = rng.between (10, 30);
+    const int resonance = rng.between (0, 20);
+    s.filterSetting (filter::lp12, rng.between (90, 120), resonance, envAmount, keyTrack);
+
     s.modulation (4, mod::velocity, mod::amplitude, kNoModulation + rng.between (10, 25));
     if (rng.chance (40))
-        s.fx3 (delayLeftRight, rng.between (35, 55), rng.between (25, 45));
-    s.reverb (rng.chance (50) ? 2 : 8, rng.between (85, 115), rng.between (80, 115), rng.between (10, 30),
-              rng.between (50, 85));
+    {
+        const int fx3Send = rng.between (25, 45);
+        s.fx3 (delayLeftRight, rng.between (35, 55), fx3Send);
+    }
+
+    const int reverbSend = rng.between (50, 85);
+    const int reverbPreDelay = rng.between (10, 30);
+    const int reverbTime = rng.between (80, 115);
+    const int reverbLevel = rng.between (85, 115);
+    s.reverb (rng.chance (50) ? 2 : 8, reverbLevel, reverbTime, reverbPreDelay, reverbSend);
 }
 
 void makeArp (Sound& s)
@@ -519,15 +705,41 @@ void makeArp (Sound& s)
     const int orders[] = { 0, 1, 2, 3, 8 };
 
     s.mono (false);
-    s.osc (1, rng.pick (waves), 0, 0, rng.between (100, 120));
-    s.osc (2, rng.pick (waves), rng.chance (50) ? 12 : 0, rng.between (-5, 5), rng.between (50, 90));
-    s.env (1, 0, 0, rng.between (30, 55), rng.between (0, 30), rng.between (20, 40));
-    s.env (2, 0, 0, rng.between (20, 45), rng.between (0, 20), rng.between (20, 35));
-    s.filterSetting (filter::lp24, rng.between (35, 65), rng.between (20, 60), rng.between (50, 90), rng.between (60, 100));
+    const int osc1Level = rng.between (100, 120);
+    s.osc (1, rng.pick (waves), 0, 0, osc1Level);
+
+    const int osc2Level = rng.between (50, 90);
+    const int osc2Fine = rng.between (-5, 5);
+    const int osc2Interval = rng.chance (50) ? 12 : 0;
+    s.osc (2, rng.pick (waves), osc2Interval, osc2Fine, osc2Level);
+
+    const int env1Release = rng.between (20, 40);
+    const int env1Sustain = rng.between (0, 30);
+    s.env (1, 0, 0, rng.between (30, 55), env1Sustain, env1Release);
+
+    const int env2Release = rng.between (20, 35);
+    const int env2Sustain = rng.between (0, 20);
+    s.env (2, 0, 0, rng.between (20, 45), env2Sustain, env2Release);
+
+    const int keyTrack = rng.between (60, 100);
+    const int envAmount = rng.between (50, 90);
+    const int resonance = rng.between (20, 60);
+    s.filterSetting (filter::lp24, rng.between (35, 65), resonance, envAmount, keyTrack);
+
     s.modulation (4, mod::velocity, mod::cutoff, kNoModulation + rng.between (10, 25));
-    s.arpeggiator (rng.between (0, 127), rng.pick (orders), rng.between (1, 2), rng.chance (70));
-    s.fx3 (rng.chance (50) ? delayEcho : crossDelay, rng.between (40, 65), rng.between (30, 55));
-    s.reverb (3, rng.between (50, 80), rng.between (40, 70), 0, rng.between (20, 40));
+
+    const bool arpSynced = rng.chance (70);
+    const int arpOctaves = rng.between (1, 2);
+    const int arpOrder = rng.pick (orders);
+    s.arpeggiator (rng.between (0, 127), arpOrder, arpOctaves, arpSynced);
+
+    const int fx3Send = rng.between (30, 55);
+    const int fx3Level = rng.between (40, 65);
+    s.fx3 (rng.chance (50) ? delayEcho : crossDelay, fx3Level, fx3Send);
+
+    const int reverbSend = rng.between (20, 40);
+    const int reverbTime = rng.between (40, 70);
+    s.reverb (3, rng.between (50, 80), reverbTime, 0, reverbSend);
 }
 
 void makeDrums (Sound& s)
@@ -550,9 +762,14 @@ void makeDrums (Sound& s)
     s.osc (1, kit, 0, 0, rng.between (110, 127));
     s.osc (2, wave::squ1, 0, 0, 0);
     s.osc (3, wave::sine, 0, 0, 0);
-    s.env (1, 0, 0, rng.between (80, 100), 0, rng.between (50, 70));
+
+    const int env1Release = rng.between (50, 70);
+    s.env (1, 0, 0, rng.between (80, 100), 0, env1Release);
     s.env (2, 0, 0, 0, 127, 20);
-    s.filterSetting (rng.chance (50) ? filter::off : filter::lp24, rng.between (110, 127), 0, 0, 0);
+
+    const int cutoff = rng.between (110, 127);
+    s.filterSetting (rng.chance (50) ? filter::off : filter::lp24, cutoff, 0, 0, 0);
+
     s.modulation (4, mod::velocity, mod::amplitude, kNoModulation + rng.between (15, 35));
     if (! n.any ("soft"))
     {
@@ -562,7 +779,11 @@ void makeDrums (Sound& s)
         s.set (P_FX1_COMP_THRESHOLD, 40, 70);
         s.set (P_FX1_COMP_RATIO, 40, 80);
     }
-    s.reverb (rng.between (3, 5), rng.between (40, 80), rng.between (20, 50), 0, rng.between (15, 40));
+
+    const int reverbSend = rng.between (15, 40);
+    const int reverbTime = rng.between (20, 50);
+    const int reverbLevel = rng.between (40, 80);
+    s.reverb (rng.between (3, 5), reverbLevel, reverbTime, 0, reverbSend);
 }
 
 void makeEffect (Sound& s)
@@ -590,19 +811,43 @@ void makeEffect (Sound& s)
     const bool riser = n.any ("rise");
     s.mono (false);
     s.osc (1, main, 0, 0, rng.between (100, 120));
-    s.osc (2, rng.chance (50) ? wave::saw1 : wave::whiteNoise, rng.between (-12, 12), rng.between (-20, 20),
-           rng.between (20, 70));
-    s.env (1, riser ? rng.between (90, 115) : rng.between (10, 70), 0, rng.between (60, 100),
-           rng.between (60, 110), rng.between (60, 110));
-    s.env (2, riser ? rng.between (100, 120) : rng.between (40, 90), 0, rng.between (60, 100), riser ? 127 : rng.between (30, 90),
-           rng.between (50, 90));
-    s.filterSetting (rng.chance (40) ? filter::bp12 : filter::lp24, riser ? rng.between (20, 35) : rng.between (40, 80),
-                     rng.between (40, 90), riser ? rng.between (90, 110) : rng.between (40, 90), rng.between (30, 70));
-    s.lfo (1, rng.between (0, 13), rng.between (20, 90), 0, rng.between (0, 60));
+
+    const int osc2Level = rng.between (20, 70);
+    const int osc2Fine = rng.between (-20, 20);
+    const int osc2Semitones = rng.between (-12, 12);
+    s.osc (2, rng.chance (50) ? wave::saw1 : wave::whiteNoise, osc2Semitones, osc2Fine, osc2Level);
+
+    const int env1Release = rng.between (60, 110);
+    const int env1Sustain = rng.between (60, 110);
+    const int env1Decay = rng.between (60, 100);
+    s.env (1, riser ? rng.between (90, 115) : rng.between (10, 70), 0, env1Decay, env1Sustain, env1Release);
+
+    const int env2Release = rng.between (50, 90);
+    const int env2Sustain = riser ? 127 : rng.between (30, 90);
+    const int env2Decay = rng.between (60, 100);
+    s.env (2, riser ? rng.between (100, 120) : rng.between (40, 90), 0, env2Decay, env2Sustain, env2Release);
+
+    const int keyTrack = rng.between (30, 70);
+    const int envAmount = riser ? rng.between (90, 110) : rng.between (40, 90);
+    const int resonance = rng.between (40, 90);
+    const int cutoff = riser ? rng.between (20, 35) : rng.between (40, 80);
+    s.filterSetting (rng.chance (40) ? filter::bp12 : filter::lp24, cutoff, resonance, envAmount, keyTrack);
+
+    const int lfo1Attack = rng.between (0, 60);
+    const int lfo1Rate = rng.between (20, 90);
+    s.lfo (1, rng.between (0, 13), lfo1Rate, 0, lfo1Attack);
+
     s.modulation (3, mod::lfo1, mod::pitch, kNoModulation + rng.between (10, 30));
     s.set (P_RING_MOD, rng.chance (40) ? rng.between (30, 90) : 0);
-    s.reverb (2, rng.between (95, 120), rng.between (100, 127), rng.between (20, 60), rng.between (60, 100));
-    s.fx3 (rng.chance (50) ? crossDelay : flanger, rng.between (45, 75), rng.between (40, 70));
+
+    const int reverbSend = rng.between (60, 100);
+    const int reverbPreDelay = rng.between (20, 60);
+    const int reverbTime = rng.between (100, 127);
+    s.reverb (2, rng.between (95, 120), reverbTime, reverbPreDelay, reverbSend);
+
+    const int fx3Send = rng.between (40, 70);
+    const int fx3Level = rng.between (45, 75);
+    s.fx3 (rng.chance (50) ? crossDelay : flanger, fx3Level, fx3Send);
 }
 
 void makeStrings (Sound& s)
@@ -613,29 +858,69 @@ void makeStrings (Sound& s)
     s.osc (1, wave::saw1, 0, -detune, rng.between (95, 110));
     s.osc (2, wave::saw2, 0, detune, rng.between (85, 105));
     s.osc (3, wave::saw1, 12, 0, rng.chance (50) ? rng.between (20, 45) : 0);
-    s.env (1, rng.between (35, 60), 0, rng.between (55, 75), rng.between (100, 115), rng.between (45, 65));
-    s.env (2, rng.between (30, 50), 0, rng.between (60, 80), rng.between (70, 100), rng.between (45, 60));
-    s.filterSetting (filter::lp12, rng.between (60, 85), rng.between (5, 20), rng.between (10, 30), rng.between (50, 80));
+
+    const int env1Release = rng.between (45, 65);
+    const int env1Sustain = rng.between (100, 115);
+    const int env1Decay = rng.between (55, 75);
+    s.env (1, rng.between (35, 60), 0, env1Decay, env1Sustain, env1Release);
+
+    const int env2Release = rng.between (45, 60);
+    const int env2Sustain = rng.between (70, 100);
+    const int env2Decay = rng.between (60, 80);
+    s.env (2, rng.between (30, 50), 0, env2Decay, env2Sustain, env2Release);
+
+    const int keyTrack = rng.between (50, 80);
+    const int envAmount = rng.between (10, 30);
+    const int resonance = rng.between (5, 20);
+    s.filterSetting (filter::lp12, rng.between (60, 85), resonance, envAmount, keyTrack);
+
     s.lfo (2, 2, rng.between (10, 25), 0, 0);
     s.modulation (5, mod::lfo2, mod::cutoff, kNoModulation + rng.between (4, 10));
     s.modulation (1, mod::polyPressure, mod::cutoff, kNoModulation + rng.between (10, 20));
-    s.fx3 (rng.chance (50) ? chorus2 : chorus4, rng.between (50, 75), rng.between (40, 65));
-    s.reverb (1, rng.between (90, 115), rng.between (85, 115), rng.between (10, 30), rng.between (55, 85));
+
+    const int fx3Send = rng.between (40, 65);
+    const int fx3Level = rng.between (50, 75);
+    s.fx3 (rng.chance (50) ? chorus2 : chorus4, fx3Level, fx3Send);
+
+    const int reverbSend = rng.between (55, 85);
+    const int reverbPreDelay = rng.between (10, 30);
+    const int reverbTime = rng.between (85, 115);
+    s.reverb (1, rng.between (90, 115), reverbTime, reverbPreDelay, reverbSend);
 }
 
 void makeStab (Sound& s)
 {
     auto& rng = s.random();
     s.mono (false);
-    s.osc (1, rng.chance (50) ? wave::saw1 : wave::megaSaw, 0, -4, rng.between (100, 120));
-    s.osc (2, wave::saw2, rng.chance (50) ? 12 : 7, 4, rng.between (70, 100));
-    s.env (1, 0, 0, rng.between (35, 55), rng.between (10, 40), rng.between (15, 30));
-    s.env (2, 0, 0, rng.between (30, 45), rng.between (10, 30), rng.between (15, 25));
-    s.filterSetting (filter::lp24, rng.between (45, 70), rng.between (20, 50), rng.between (60, 90), rng.between (60, 90));
-    s.unison (rng.between (3, 6), rng.between (20, 40));
+    const int osc1Level = rng.between (100, 120);
+    s.osc (1, rng.chance (50) ? wave::saw1 : wave::megaSaw, 0, -4, osc1Level);
+
+    const int osc2Level = rng.between (70, 100);
+    s.osc (2, wave::saw2, rng.chance (50) ? 12 : 7, 4, osc2Level);
+
+    const int env1Release = rng.between (15, 30);
+    const int env1Sustain = rng.between (10, 40);
+    s.env (1, 0, 0, rng.between (35, 55), env1Sustain, env1Release);
+
+    const int env2Release = rng.between (15, 25);
+    const int env2Sustain = rng.between (10, 30);
+    s.env (2, 0, 0, rng.between (30, 45), env2Sustain, env2Release);
+
+    const int keyTrack = rng.between (60, 90);
+    const int envAmount = rng.between (60, 90);
+    const int resonance = rng.between (20, 50);
+    s.filterSetting (filter::lp24, rng.between (45, 70), resonance, envAmount, keyTrack);
+
+    const int unisonDetune = rng.between (20, 40);
+    s.unison (rng.between (3, 6), unisonDetune);
+
     s.modulation (4, mod::velocity, mod::cutoff, kNoModulation + rng.between (10, 25));
-    s.reverb (rng.chance (50) ? 4 : 8, rng.between (70, 100), rng.between (60, 90), rng.between (0, 20),
-              rng.between (35, 60));
+
+    const int reverbSend = rng.between (35, 60);
+    const int reverbPreDelay = rng.between (0, 20);
+    const int reverbTime = rng.between (60, 90);
+    const int reverbLevel = rng.between (70, 100);
+    s.reverb (rng.chance (50) ? 4 : 8, reverbLevel, reverbTime, reverbPreDelay, reverbSend);
 }
 
 void makeBrass (Sound& s)
@@ -644,11 +929,28 @@ void makeBrass (Sound& s)
     s.mono (false);
     s.osc (1, wave::saw1, 0, -3, rng.between (100, 120));
     s.osc (2, wave::saw2, 0, 3, rng.between (85, 105));
-    s.env (1, rng.between (5, 15), 0, rng.between (50, 70), rng.between (90, 110), rng.between (20, 30));
-    s.env (2, rng.between (8, 20), 0, rng.between (50, 70), rng.between (50, 70), rng.between (20, 30));
-    s.filterSetting (filter::lp24, rng.between (45, 65), rng.between (10, 30), rng.between (50, 75), rng.between (60, 90));
+
+    const int env1Release = rng.between (20, 30);
+    const int env1Sustain = rng.between (90, 110);
+    const int env1Decay = rng.between (50, 70);
+    s.env (1, rng.between (5, 15), 0, env1Decay, env1Sustain, env1Release);
+
+    const int env2Release = rng.between (20, 30);
+    const int env2Sustain = rng.between (50, 70);
+    const int env2Decay = rng.between (50, 70);
+    s.env (2, rng.between (8, 20), 0, env2Decay, env2Sustain, env2Release);
+
+    const int keyTrack = rng.between (60, 90);
+    const int envAmount = rng.between (50, 75);
+    const int resonance = rng.between (10, 30);
+    s.filterSetting (filter::lp24, rng.between (45, 65), resonance, envAmount, keyTrack);
+
     s.modulation (1, mod::polyPressure, mod::cutoff, kNoModulation + rng.between (15, 25));
-    s.reverb (6, rng.between (70, 95), rng.between (60, 90), rng.between (5, 20), rng.between (30, 55));
+
+    const int reverbSend = rng.between (30, 55);
+    const int reverbPreDelay = rng.between (5, 20);
+    const int reverbTime = rng.between (60, 90);
+    s.reverb (6, rng.between (70, 95), reverbTime, reverbPreDelay, reverbSend);
 }
 
 void makeGuitar (Sound& s)
@@ -657,15 +959,38 @@ void makeGuitar (Sound& s)
     const bool distorted = s.n.any ("dist", "riff", "pwr", "feedbk", "morph");
     s.mono (false);
     s.osc (1, distorted ? wave::gtrDist : wave::gtrClean, 0, 0, rng.between (105, 120));
-    s.osc (2, wave::saw1, s.n.any ("pwr", "chrd") ? 7 : 0, rng.between (-4, 4), rng.between (0, 40));
-    s.env (1, 0, 0, rng.between (70, 100), rng.between (40, 80), rng.between (20, 40));
-    s.env (2, 0, 0, rng.between (40, 70), rng.between (40, 70), rng.between (20, 35));
-    s.filterSetting (filter::lp12, rng.between (80, 110), rng.between (5, 25), rng.between (15, 35), rng.between (60, 90));
+
+    const int osc2Level = rng.between (0, 40);
+    s.osc (2, wave::saw1, s.n.any ("pwr", "chrd") ? 7 : 0, rng.between (-4, 4), osc2Level);
+
+    const int env1Release = rng.between (20, 40);
+    const int env1Sustain = rng.between (40, 80);
+    s.env (1, 0, 0, rng.between (70, 100), env1Sustain, env1Release);
+
+    const int env2Release = rng.between (20, 35);
+    const int env2Sustain = rng.between (40, 70);
+    s.env (2, 0, 0, rng.between (40, 70), env2Sustain, env2Release);
+
+    const int keyTrack = rng.between (60, 90);
+    const int envAmount = rng.between (15, 35);
+    const int resonance = rng.between (5, 25);
+    s.filterSetting (filter::lp12, rng.between (80, 110), resonance, envAmount, keyTrack);
+
     if (distorted)
-        s.distortion (rng.between (0, 1), rng.between (60, 100));
+    {
+        const int distortionDepth = rng.between (60, 100);
+        s.distortion (rng.between (0, 1), distortionDepth);
+    }
     else
-        s.fx3 (chorus1, rng.between (40, 60), rng.between (30, 50));
-    s.reverb (rng.chance (50) ? 4 : 6, rng.between (60, 90), rng.between (50, 80), 0, rng.between (25, 45));
+    {
+        const int fx3Send = rng.between (30, 50);
+        s.fx3 (chorus1, rng.between (40, 60), fx3Send);
+    }
+
+    const int reverbSend = rng.between (25, 45);
+    const int reverbTime = rng.between (50, 80);
+    const int reverbLevel = rng.between (60, 90);
+    s.reverb (rng.chance (50) ? 4 : 6, reverbLevel, reverbTime, 0, reverbSend);
 }
 
 void makeChords (Sound& s)
@@ -674,13 +999,33 @@ void makeChords (Sound& s)
     s.mono (false);
     // A minor seventh chord on one key.
     s.osc (1, wave::saw1, 0, 0, rng.between (95, 110));
-    s.osc (2, wave::saw2, 3, rng.between (-3, 3), rng.between (80, 100));
-    s.osc (3, wave::saw1, 7, rng.between (-3, 3), rng.between (80, 100));
-    s.env (1, 0, 0, rng.between (45, 65), rng.between (30, 60), rng.between (25, 40));
-    s.env (2, 0, 0, rng.between (35, 55), rng.between (20, 40), rng.between (20, 35));
-    s.filterSetting (filter::lp24, rng.between (50, 75), rng.between (15, 40), rng.between (40, 70), rng.between (60, 90));
-    s.fx3 (delayLeftRight, rng.between (40, 60), rng.between (30, 50));
-    s.reverb (8, rng.between (70, 100), rng.between (60, 90), rng.between (5, 25), rng.between (35, 60));
+
+    const int osc2Level = rng.between (80, 100);
+    s.osc (2, wave::saw2, 3, rng.between (-3, 3), osc2Level);
+
+    const int osc3Level = rng.between (80, 100);
+    s.osc (3, wave::saw1, 7, rng.between (-3, 3), osc3Level);
+
+    const int env1Release = rng.between (25, 40);
+    const int env1Sustain = rng.between (30, 60);
+    s.env (1, 0, 0, rng.between (45, 65), env1Sustain, env1Release);
+
+    const int env2Release = rng.between (20, 35);
+    const int env2Sustain = rng.between (20, 40);
+    s.env (2, 0, 0, rng.between (35, 55), env2Sustain, env2Release);
+
+    const int keyTrack = rng.between (60, 90);
+    const int envAmount = rng.between (40, 70);
+    const int resonance = rng.between (15, 40);
+    s.filterSetting (filter::lp24, rng.between (50, 75), resonance, envAmount, keyTrack);
+
+    const int fx3Send = rng.between (30, 50);
+    s.fx3 (delayLeftRight, rng.between (40, 60), fx3Send);
+
+    const int reverbSend = rng.between (35, 60);
+    const int reverbPreDelay = rng.between (5, 25);
+    const int reverbTime = rng.between (60, 90);
+    s.reverb (8, rng.between (70, 100), reverbTime, reverbPreDelay, reverbSend);
 }
 
 void makeSynth (Sound& s)
@@ -691,18 +1036,49 @@ void makeSynth (Sound& s)
     const int intervals[] = { 0, 0, 7, 12, -12 };
 
     s.mono (rng.chance (20));
-    s.osc (1, rng.pick (waves), 0, rng.between (-5, 0), rng.between (95, 120));
-    s.osc (2, rng.pick (waves), rng.pick (intervals), rng.between (0, 6), rng.between (60, 100));
+    const int osc1Level = rng.between (95, 120);
+    const int osc1Fine = rng.between (-5, 0);
+    s.osc (1, rng.pick (waves), 0, osc1Fine, osc1Level);
+
+    const int osc2Level = rng.between (60, 100);
+    const int osc2Fine = rng.between (0, 6);
+    const int osc2Interval = rng.pick (intervals);
+    s.osc (2, rng.pick (waves), osc2Interval, osc2Fine, osc2Level);
+
     s.osc (3, wave::sine, -12, 0, rng.chance (40) ? rng.between (20, 50) : 0);
-    s.env (1, rng.between (0, 20), 0, rng.between (50, 80), rng.between (70, 110), rng.between (20, 50));
-    s.env (2, rng.between (0, 15), 0, rng.between (40, 75), rng.between (30, 70), rng.between (20, 45));
-    s.filterSetting (rng.chance (60) ? filter::lp24 : filter::lp12, rng.between (55, 95), rng.between (10, 45),
-                     rng.between (30, 60), rng.between (50, 90));
-    s.lfo (1, rng.between (0, 4), rng.between (30, 70), 0, 0);
+
+    const int env1Release = rng.between (20, 50);
+    const int env1Sustain = rng.between (70, 110);
+    const int env1Decay = rng.between (50, 80);
+    s.env (1, rng.between (0, 20), 0, env1Decay, env1Sustain, env1Release);
+
+    const int env2Release = rng.between (20, 45);
+    const int env2Sustain = rng.between (30, 70);
+    const int env2Decay = rng.between (40, 75);
+    s.env (2, rng.between (0, 15), 0, env2Decay, env2Sustain, env2Release);
+
+    const int keyTrack = rng.between (50, 90);
+    const int envAmount = rng.between (30, 60);
+    const int resonance = rng.between (10, 45);
+    const int cutoff = rng.between (55, 95);
+    s.filterSetting (rng.chance (60) ? filter::lp24 : filter::lp12, cutoff, resonance, envAmount, keyTrack);
+
+    const int lfo1Rate = rng.between (30, 70);
+    s.lfo (1, rng.between (0, 4), lfo1Rate, 0, 0);
+
     s.modulation (4, mod::velocity, mod::cutoff, kNoModulation + rng.between (8, 20));
     if (rng.chance (50))
-        s.fx3 (rng.chance (50) ? chorus2 : delayEcho, rng.between (40, 65), rng.between (30, 55));
-    s.reverb (rng.between (3, 8), rng.between (60, 95), rng.between (50, 90), rng.between (0, 25), rng.between (25, 55));
+    {
+        const int fx3Send = rng.between (30, 55);
+        const int fx3Level = rng.between (40, 65);
+        s.fx3 (rng.chance (50) ? chorus2 : delayEcho, fx3Level, fx3Send);
+    }
+
+    const int reverbSend = rng.between (25, 55);
+    const int reverbPreDelay = rng.between (0, 25);
+    const int reverbTime = rng.between (50, 90);
+    const int reverbLevel = rng.between (60, 95);
+    s.reverb (rng.between (3, 8), reverbLevel, reverbTime, reverbPreDelay, reverbSend);
 }
 
 /** Touches that parts of a name ask for, on top of the recipe. */
@@ -714,9 +1090,15 @@ void applyNameTouches (Sound& s)
     if (n.any ("fuzz"))
         s.distortion (2, rng.between (70, 110));
     else if (n.any ("dist", "dirt", "harsh", "crunch", "bitter", "heavy"))
-        s.distortion (rng.between (0, 1), rng.between (50, 95));
+    {
+        const int distortionDepth = rng.between (50, 95);
+        s.distortion (rng.between (0, 1), distortionDepth);
+    }
     else if (n.any ("lofi", "vinyl", "8bit", "bit", "cass", "radio"))
-        s.lofi (rng.between (4, 9), rng.between (40, 90));
+    {
+        const int lofiSampleRate = rng.between (40, 90);
+        s.lofi (rng.between (4, 9), lofiSampleRate);
+    }
     else if (n.any ("talk", "wowler", "wonk"))
     {
         s.set (P_FX1_TYPE, 4);
@@ -749,11 +1131,20 @@ void applyNameTouches (Sound& s)
         s.set (P_PWM, 60, 90);
     }
     if (n.any ("uni", "super", "spr"))
-        s.unison (rng.between (4, 8), rng.between (25, 50));
+    {
+        const int unisonDetune = rng.between (25, 50);
+        s.unison (rng.between (4, 8), unisonDetune);
+    }
     if (n.any ("dly", "delay", "echo"))
-        s.fx3 (delayEcho, rng.between (50, 70), rng.between (40, 60));
+    {
+        const int fx3Send = rng.between (40, 60);
+        s.fx3 (delayEcho, rng.between (50, 70), fx3Send);
+    }
     if (n.any ("flang"))
-        s.fx3 (flanger, rng.between (50, 70), rng.between (40, 60));
+    {
+        const int fx3Send = rng.between (40, 60);
+        s.fx3 (flanger, rng.between (50, 70), fx3Send);
+    }
     if (n.any ("saw"))
         s.set (P_OSC1_WAVE, wave::saw1);
     if (n.any ("sine", "sin "))
