@@ -16,5 +16,7 @@ fi
 # its own (tests/support/with-own-display.sh); the protocol tests need none.
 cd build
 # A test that fails on timing alone (a popup menu that closes itself on a
-# slow machine) gets one more try.
-ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2
+# slow machine) gets one more try. The two window checks spend most of their
+# time waiting on the window manager, so one slot more than there are cores
+# keeps the cores busy meanwhile.
+ctest --output-on-failure -j"$(( $(nproc) + 1 ))" --repeat until-pass:2

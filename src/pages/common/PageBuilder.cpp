@@ -25,10 +25,13 @@ void PageBuilder::styleKnob (CSliderSpecial& knob, int minimum, int maximum)
     knob.clampMin = minimum;
     knob.clampMax = maximum;
     knob.setRange (minimum, maximum, 1.0);
+    // A slider builds its value box anew on every change of style or colour;
+    // without a box until the colours are in, it builds the box once.
+    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 80, 16);
     knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 16);
     knob.setColour (juce::Slider::textBoxTextColourId, palette::textGrey);
     knob.setColour (juce::Slider::textBoxOutlineColourId, palette::frameGrey);
+    knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 16);
     if (sliderListener != nullptr)
         knob.addListener (sliderListener);
 }
