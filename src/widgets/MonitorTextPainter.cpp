@@ -1,0 +1,300 @@
+#include "widgets/MonitorTextPainter.h"
+
+#include <cmath>
+
+namespace
+{
+// Scans are taken this many pixels right of the pixel grid's origin, so that
+// every coordinate the renderer divides is positive, as on screen.
+constexpr int kScanOrigin = 64;
+
+enum SpanKind : uint8_t
+{
+    pixel,
+    pixelFull,
+    line,
+    lineFull
+};
+
+constexpr bool isNonBreakingSpace (juce::juce_wchar c)
+{
+    return c == 0x00a0 || c == 0x2007 || c == 0x202f || c == 0x2060;
+}
+
+uint64_t scanKey (int glyph, int phase, int levelMultiplier)
+{
+    return ((uint64_t) (uint32_t) glyph << 32) | ((uint64_t) (uint32_t) levelMultiplier << 8) | (uint64_t) phase;
+}
+} // namespace
+
+/** Takes down what EdgeTable::iterate hands to a filler. */
+struct MonitorTextPainter::Recorder
+{
+    std::vector<Span>& spans;
+    int y = 0;
+
+    void setEdgeTableYPos (int newY) noexcept { y = newY; }
+    void handleEdgeTablePixel (int x, int level) { add (x, 1, level, pixel); }
+    void handleEdgeTablePixelFull (int x) { add (x, 1, 255, pixelFull); }
+    void handleEdgeTableLine (int x, int width, int level) { add (x, width, level, line); }
+    void handleEdgeTableLineFull (int x, int width) { add (x, width, 255, lineFull); }
+
+    void add (int x, int width, int level, uint8_t kind)
+    {
+        spans.push_back ({ (int16_t) y, (int16_t) (x - kScanOrigin), (int16_t) width, (uint8_t) level, kind });
+    }
+};
+
+MonitorTextPainter::MonitorTextPainter() = default;
+MonitorTextPainter::~MonitorTextPainter() = default;
+
+void MonitorTextPainter::useFont (const juce::Font& font)
+{
+    if (hasFont && font == currentFont)
+        return;
+
+    hasFont = true;
+    currentFont = font;
+    scans.clear();
+    glyphTables.clear();
+    hinted = currentFont.getTypefacePtr() != nullptr && currentFont.getTypefacePtr()->isHinted();
+}
+
+const juce::EdgeTable* MonitorTextPainter::glyphTable (int glyph)
+{
+    auto found = glyphTables.find (glyph);
+    if (found != glyphTables.end())
+        return found->second.get();
+
+    // The edge table the renderer's glyph cache makes for this font.
+    std::unique_ptr<juce::EdgeTable> table;
+    if (auto typeface = currentFont.getTypefacePtr())
+    {
+        const float height = currentFont.getHeight();
+        table.reset (typeface->getEdgeTableForGlyph (
+            glyph, juce::AffineTransform::scale (height * currentFont.getHorizontalScale(), height), height));
+    }
+    return glyphTables.emplace (glyph, std::move (table)).first->second.get();
+}
+
+const MonitorTextPainter::Scan& MonitorTextPainter::scanFor (int glyph, int phase, float levelScale, int levelMultiplier)
+{
+    const auto key = scanKey (glyph, phase, levelMultiplier);
+    auto found = scans.find (key);
+    if (found != scans.end())
+        return found->second;
+
+    Scan& scan = scans[key];
+    if (const auto* table = glyphTable (glyph))
+    {
+        // What the renderer does with the glyph's table before it fills it:
+        // moves it (here by the sub-pixel part only) and, for a light
+        // colour, strengthens its coverage.
+        juce::EdgeTable moved (*table);
+        moved.translate ((float) kScanOrigin + (float) phase / 256.0f, 0);
+        if (levelScale > 0.0f)
+            moved.multiplyLevels (levelScale);
+
+        Recorder recorder { scan.spans };
+        moved.iterate (recorder);
+
+        scan.tableBounds = table->getMaximumBounds();
+        for (const auto& s : scan.spans)
+            scan.inked = scan.inked.getUnion ({ s.x, s.y, s.width, 1 });
+    }
+    return scan;
+}
+
+bool MonitorTextPainter::layOut (const juce::String& text, juce::Rectangle<int> areaInt, juce::Justification justification,
+                                 float minimumHorizontalScale)
+{
+    // GlyphArrangement::addFittedText's arithmetic, step for step, for one
+    // line that fits without squeezing; anything else is left to it.
+    if (text.containsAnyOf ("\r\n") || justification.testFlags (juce::Justification::horizontallyJustified))
+        return false;
+    if (minimumHorizontalScale == 0.0f)
+        minimumHorizontalScale = juce::Font::getDefaultMinimumHorizontalScaleFactor();
+
+    const auto area = areaInt.toFloat();
+    const float x = area.getX(), y = area.getY(), width = area.getWidth(), height = area.getHeight();
+
+    const auto trimmed = text.trim();
+    glyphNumbers.clearQuick();
+    glyphOffsets.clearQuick();
+    glyphX.clear();
+    glyphWidth.clear();
+    glyphIsSpace.clear();
+    if (trimmed.isEmpty())
+        return true;
+
+    currentFont.getGlyphPositions (trimmed, glyphNumbers, glyphOffsets);
+    const int n = glyphNumbers.size();
+    if (n == 0 || glyphOffsets.size() < n + 1)
+        return n == 0;
+
+    auto t = trimmed.getCharPointer();
+    for (int i = 0; i < n; ++i)
+    {
+        const float thisX = glyphOffsets.getUnchecked (i);
+        const float nextX = glyphOffsets.getUnchecked (i + 1);
+        glyphIsSpace.push_back (isNonBreakingSpace (*t) || t.isWhitespace());
+        glyphX.push_back (x + thisX);
+        glyphWidth.push_back (nextX - thisX);
+        t.getAndAdvance();
+    }
+
+    const float lineWidth = (glyphX.back() + glyphWidth.back()) - glyphX.front();
+    if (! (lineWidth > 0.0f) || ! (lineWidth * minimumHorizontalScale < width) || lineWidth > width)
+        return false;
+
+    const bool withSpaces = ! justification.testFlags (juce::Justification::horizontallyJustified
+                                                       | juce::Justification::horizontallyCentred);
+    const float top = y - currentFont.getAscent();
+    const float fontHeight = currentFont.getHeight();
+    juce::Rectangle<float> box;
+    for (int i = 0; i < n; ++i)
+        if (withSpaces || ! glyphIsSpace[(size_t) i])
+            box = box.getUnion ({ glyphX[(size_t) i], top, glyphWidth[(size_t) i], fontHeight });
+
+    float deltaX = x, deltaY = y;
+    if (justification.testFlags (juce::Justification::horizontallyCentred))
+        deltaX += (width - box.getWidth()) * 0.5f - box.getX();
+    else if (justification.testFlags (juce::Justification::right))
+        deltaX += width - box.getRight();
+    else
+        deltaX -= box.getX();
+
+    if (justification.testFlags (juce::Justification::top))
+        deltaY -= box.getY();
+    else if (justification.testFlags (juce::Justification::bottom))
+        deltaY += height - box.getBottom();
+    else
+        deltaY += (height - box.getHeight()) * 0.5f - box.getY();
+
+    baselineY = y;
+    if (deltaX != 0.0f || deltaY != 0.0f)
+    {
+        for (auto& gx : glyphX)
+            gx += deltaX;
+        baselineY += deltaY;
+    }
+    return true;
+}
+
+void MonitorTextPainter::drawFittedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
+                                         juce::Justification justification, int maximumLines,
+                                         float minimumHorizontalScale, const juce::Font& font, juce::Colour colour,
+                                         juce::PixelARGB background, int originX)
+{
+    if (text.isEmpty() || area.isEmpty() || ! g.clipRegionIntersects (area))
+        return;
+
+    auto drawnByJuce = [&] {
+        ++leftToRenderer;
+        g.setFont (font);
+        g.setColour (colour);
+        g.drawFittedText (text, area, justification, maximumLines, minimumHorizontalScale);
+    };
+
+    // Only the software renderer, untransformed, draws as copied here.
+    auto& context = g.getInternalContext();
+    if (dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&context) == nullptr
+        || context.getPhysicalPixelScaleFactor() != 1.0f || background.getAlpha() != 0xff || colour.isTransparent())
+        return drawnByJuce();
+
+    useFont (font);
+    if (hinted || ! layOut (text, area, justification, minimumHorizontalScale))
+        return drawnByJuce();
+
+    if (scans.size() >= kMaxScans)
+        scans.clear();
+
+    // The renderer's glyph fill strengthens the coverage of light colours.
+    const float brightness = colour.getBrightness() - 0.5f;
+    const float levelScale = brightness > 0.0f ? 1.0f + 1.6f * brightness : 0.0f;
+    const int levelMultiplier = levelScale > 0.0f ? (int) (levelScale * 256.0f) : 0;
+
+    const auto clip = g.getClipBounds();
+    const int baselinePixel = juce::roundToInt (baselineY);
+    placements.clear();
+    juce::Rectangle<int> inked;
+
+    for (size_t i = 0; i < glyphX.size(); ++i)
+    {
+        if (glyphIsSpace[i])
+            continue;
+
+        // Where the renderer puts the glyph: its sub-pixel position in the
+        // painted area's coordinates, a 256th of a pixel cut off.
+        const float x = glyphX[i] + (float) originX;
+        const int fixedX = (int) (x * 256.0f);
+        if (x < 0.0f || fixedX < 0)
+            return drawnByJuce();
+
+        const auto& scan = scanFor (glyphNumbers.getUnchecked ((int) i), fixedX & 255, levelScale, levelMultiplier);
+        if (scan.spans.empty())
+            continue;
+
+        // The renderer clips a glyph whose table reaches past the clip, which
+        // changes how the pixels at the cut are blended.
+        const auto tableBounds = scan.tableBounds.translated ((int) std::floor (x) - originX, baselinePixel);
+        if (! clip.contains (tableBounds))
+            return drawnByJuce();
+
+        const Placement placement { &scan, (fixedX >> 8) - originX, baselinePixel };
+        placements.push_back (placement);
+        inked = inked.getUnion (scan.inked.translated (placement.x, placement.y));
+    }
+
+    inked = inked.getIntersection (clip);
+    if (inked.isEmpty() || ! g.clipRegionIntersects (inked))
+        return;
+
+    if (canvas.isNull() || canvas.getWidth() < inked.getWidth() || canvas.getHeight() < inked.getHeight())
+        canvas = juce::Image (juce::Image::RGB, juce::jmax (inked.getWidth(), canvas.isNull() ? 0 : canvas.getWidth()),
+                              juce::jmax (inked.getHeight(), canvas.isNull() ? 0 : canvas.getHeight()), false,
+                              juce::SoftwareImageType());
+
+    {
+        juce::Image::BitmapData pixels (canvas, 0, 0, inked.getWidth(), inked.getHeight(),
+                                        juce::Image::BitmapData::readWrite);
+
+        // The background, then each glyph through the renderer's own solid
+        // colour filler. On an opaque background its RGB arithmetic gives
+        // the same colours as on the screen's ARGB pixels.
+        for (int y = 0; y < inked.getHeight(); ++y)
+        {
+            auto* p = pixels.getLinePointer (y);
+            for (int x = 0; x < inked.getWidth(); ++x, p += pixels.pixelStride)
+                reinterpret_cast<juce::PixelRGB*> (p)->set (background);
+        }
+
+        juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelRGB, false> fill (pixels, colour.getPixelARGB());
+        for (const auto& placement : placements)
+        {
+            const int dx = placement.x - inked.getX();
+            const int dy = placement.y - inked.getY();
+            for (const auto& s : placement.scan->spans)
+            {
+                const int y = s.y + dy;
+                const int x = s.x + dx;
+                if (y < 0 || y >= inked.getHeight() || x < 0 || x + s.width > inked.getWidth())
+                    continue; // never: every glyph lies inside the clip; kept off the canvas's edges
+                fill.setEdgeTableYPos (y);
+                switch (s.kind)
+                {
+                    case pixel: fill.handleEdgeTablePixel (x, s.level); break;
+                    case pixelFull: fill.handleEdgeTablePixelFull (x); break;
+                    case line: fill.handleEdgeTableLine (x, s.width, s.level); break;
+                    case lineFull: fill.handleEdgeTableLineFull (x, s.width); break;
+                    default: break;
+                }
+            }
+        }
+    }
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (inked);
+    g.setOpacity (1.0f);
+    g.drawImageAt (canvas, inked.getX(), inked.getY());
+}
