@@ -6,6 +6,7 @@ const juce::Colour rowTextGrey (0xff585858);
 const juce::Colour inText (0xff151515);
 const juce::Colour outText (0xe0ef7a00);
 const juce::Colour selectedRow (0x80898989);
+const juce::Colour tableWhite (0xffffffff);
 
 bool isTextSource (int source) noexcept
 {
@@ -37,10 +38,9 @@ CMidiEventTableList::CMidiEventTableList()
     table->setOutlineThickness (1);
     table->setHeaderHeight (20);
     table->setRowHeight (16);
-    // The table paints its own white, the white the window shows around it,
-    // so that nothing behind it is painted again with every refresh.
-    table->setColour (juce::ListBox::backgroundColourId, juce::Colours::white);
-    table->setOpaque (true);
+    // The table paints its own white, the white the window shows around it:
+    // opaque, it spares painting everything behind it on every refresh.
+    table->setColour (juce::ListBox::backgroundColourId, tableWhite);
     header.setColour (juce::TableHeaderComponent::textColourId, juce::Colour (0xff303030));
     header.setColour (juce::TableHeaderComponent::backgroundColourId, juce::Colour (0x70ef7a00));
     table->getVerticalScrollBar().setColour (juce::ScrollBar::backgroundColourId, juce::Colour (0xffefefef));
@@ -252,7 +252,7 @@ void CMidiEventTableList::paintCell (juce::Graphics& g, int rowNumber, int colum
         return;
 
     // Cells are drawn over the table's own background and the row's.
-    auto background = table->findColour (juce::ListBox::backgroundColourId).getPixelARGB();
+    auto background = tableWhite.getPixelARGB();
     if (rowIsSelected)
         background.blend (selectedRow.getPixelARGB());
 

@@ -1,6 +1,8 @@
 #include "widgets/MonitorTextPainter.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace
 {
@@ -77,7 +79,7 @@ const juce::EdgeTable* MonitorTextPainter::glyphTable (int glyph)
     return glyphTables.emplace (glyph, std::move (table)).first->second.get();
 }
 
-const MonitorTextPainter::Scan& MonitorTextPainter::scanFor (int glyph, int phase, float levelScale, int levelMultiplier)
+MonitorTextPainter::Scan& MonitorTextPainter::scanFor (int glyph, int phase, float levelScale, int levelMultiplier)
 {
     const auto key = scanKey (glyph, phase, levelMultiplier);
     auto found = scans.find (key);
@@ -103,6 +105,60 @@ const MonitorTextPainter::Scan& MonitorTextPainter::scanFor (int glyph, int phas
             scan.inked = scan.inked.getUnion ({ s.x, s.y, s.width, 1 });
     }
     return scan;
+}
+
+void MonitorTextPainter::replay (const Scan& scan, const juce::Image::BitmapData& pixels, int x, int y,
+                                 juce::PixelARGB colour)
+{
+    // The renderer's own solid colour filler. On an opaque background its
+    // RGB arithmetic gives the same colours as on the screen's ARGB pixels.
+    juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelRGB, false> fill (pixels, colour);
+    for (const auto& s : scan.spans)
+    {
+        const int spanX = s.x + x;
+        const int spanY = s.y + y;
+        if (spanY < 0 || spanY >= pixels.height || spanX < 0 || spanX + s.width > pixels.width)
+            continue; // never: every glyph lies inside the clip; kept off the image's edges
+        fill.setEdgeTableYPos (spanY);
+        switch (s.kind)
+        {
+            case pixel: fill.handleEdgeTablePixel (spanX, s.level); break;
+            case pixelFull: fill.handleEdgeTablePixelFull (spanX); break;
+            case line: fill.handleEdgeTableLine (spanX, s.width, s.level); break;
+            case lineFull: fill.handleEdgeTableLineFull (spanX, s.width); break;
+            default: break;
+        }
+    }
+}
+
+namespace
+{
+void fillWith (const juce::Image::BitmapData& pixels, juce::PixelARGB colour)
+{
+    if (pixels.width <= 0 || pixels.height <= 0)
+        return;
+    auto* first = pixels.getLinePointer (0);
+    for (int x = 0; x < pixels.width; ++x)
+        reinterpret_cast<juce::PixelRGB*> (first + x * pixels.pixelStride)->set (colour);
+    for (int y = 1; y < pixels.height; ++y)
+        std::memcpy (pixels.getLinePointer (y), first, (size_t) (pixels.width * pixels.pixelStride));
+}
+} // namespace
+
+const juce::Image& MonitorTextPainter::tileFor (Scan& scan, juce::PixelARGB colour, juce::PixelARGB background)
+{
+    for (const auto& tile : scan.tiles)
+        if (tile.colour == colour.getNativeARGB() && tile.background == background.getNativeARGB())
+            return tile.pixels;
+
+    juce::Image pixels (juce::Image::RGB, scan.inked.getWidth(), scan.inked.getHeight(), false, juce::SoftwareImageType());
+    {
+        const juce::Image::BitmapData data (pixels, juce::Image::BitmapData::readWrite);
+        fillWith (data, background);
+        replay (scan, data, -scan.inked.getX(), -scan.inked.getY(), colour);
+    }
+    scan.tiles.push_back ({ colour.getNativeARGB(), background.getNativeARGB(), std::move (pixels) });
+    return scan.tiles.back().pixels;
 }
 
 bool MonitorTextPainter::layOut (const juce::String& text, juce::Rectangle<int> areaInt, juce::Justification justification,
@@ -231,7 +287,7 @@ void MonitorTextPainter::drawFittedText (juce::Graphics& g, const juce::String& 
         if (x < 0.0f || fixedX < 0)
             return drawnByJuce();
 
-        const auto& scan = scanFor (glyphNumbers.getUnchecked ((int) i), fixedX & 255, levelScale, levelMultiplier);
+        auto& scan = scanFor (glyphNumbers.getUnchecked ((int) i), fixedX & 255, levelScale, levelMultiplier);
         if (scan.spans.empty())
             continue;
 
@@ -256,40 +312,33 @@ void MonitorTextPainter::drawFittedText (juce::Graphics& g, const juce::String& 
                               juce::SoftwareImageType());
 
     {
-        juce::Image::BitmapData pixels (canvas, 0, 0, inked.getWidth(), inked.getHeight(),
-                                        juce::Image::BitmapData::readWrite);
+        const juce::Image::BitmapData pixels (canvas, 0, 0, inked.getWidth(), inked.getHeight(),
+                                              juce::Image::BitmapData::readWrite);
+        fillWith (pixels, background);
 
-        // The background, then each glyph through the renderer's own solid
-        // colour filler. On an opaque background its RGB arithmetic gives
-        // the same colours as on the screen's ARGB pixels.
-        for (int y = 0; y < inked.getHeight(); ++y)
-        {
-            auto* p = pixels.getLinePointer (y);
-            for (int x = 0; x < inked.getWidth(); ++x, p += pixels.pixelStride)
-                reinterpret_cast<juce::PixelRGB*> (p)->set (background);
-        }
-
-        juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelRGB, false> fill (pixels, colour.getPixelARGB());
+        // A glyph clear of the ones before it is copied in as drawn over the
+        // background; one that overlaps them is blended over them, as the
+        // renderer does.
+        const auto ink = colour.getPixelARGB();
+        int drawnRight = std::numeric_limits<int>::min();
         for (const auto& placement : placements)
         {
-            const int dx = placement.x - inked.getX();
-            const int dy = placement.y - inked.getY();
-            for (const auto& s : placement.scan->spans)
+            const int x = placement.x - inked.getX();
+            const int y = placement.y - inked.getY();
+            const auto box = placement.scan->inked.translated (x, y);
+            if (box.getX() >= drawnRight && pixels.getBounds().contains (box))
             {
-                const int y = s.y + dy;
-                const int x = s.x + dx;
-                if (y < 0 || y >= inked.getHeight() || x < 0 || x + s.width > inked.getWidth())
-                    continue; // never: every glyph lies inside the clip; kept off the canvas's edges
-                fill.setEdgeTableYPos (y);
-                switch (s.kind)
-                {
-                    case pixel: fill.handleEdgeTablePixel (x, s.level); break;
-                    case pixelFull: fill.handleEdgeTablePixelFull (x); break;
-                    case line: fill.handleEdgeTableLine (x, s.width, s.level); break;
-                    case lineFull: fill.handleEdgeTableLineFull (x, s.width); break;
-                    default: break;
-                }
+                const juce::Image::BitmapData tile (tileFor (*placement.scan, ink, background),
+                                                    juce::Image::BitmapData::readOnly);
+                for (int line = 0; line < tile.height; ++line)
+                    std::memcpy (pixels.getPixelPointer (box.getX(), box.getY() + line), tile.getLinePointer (line),
+                                 (size_t) (tile.width * tile.pixelStride));
             }
+            else
+            {
+                replay (*placement.scan, pixels, x, y, ink);
+            }
+            drawnRight = juce::jmax (drawnRight, box.getRight());
         }
     }
 

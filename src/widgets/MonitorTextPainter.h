@@ -55,23 +55,33 @@ private:
         uint8_t level, kind;
     };
 
+    /** The glyph's pixels, drawn over a background, for one colour. */
+    struct Tile
+    {
+        uint32_t colour, background;
+        juce::Image pixels;
+    };
+
     struct Scan
     {
         std::vector<Span> spans;
         juce::Rectangle<int> tableBounds; // the glyph's edge table before it is moved
         juce::Rectangle<int> inked;       // the pixels the spans touch, relative to the glyph's pixel origin
+        std::vector<Tile> tiles;
     };
 
     struct Placement
     {
-        const Scan* scan;
+        Scan* scan;
         int x, y; // the glyph's pixel origin in g's coordinates
     };
 
     struct Recorder;
 
     bool layOut (const juce::String& text, juce::Rectangle<int> area, juce::Justification, float minimumHorizontalScale);
-    const Scan& scanFor (int glyph, int phase, float levelScale, int levelMultiplier);
+    Scan& scanFor (int glyph, int phase, float levelScale, int levelMultiplier);
+    static const juce::Image& tileFor (Scan&, juce::PixelARGB colour, juce::PixelARGB background);
+    static void replay (const Scan&, const juce::Image::BitmapData&, int x, int y, juce::PixelARGB colour);
     const juce::EdgeTable* glyphTable (int glyph);
     void useFont (const juce::Font&);
 

@@ -83,6 +83,7 @@ TEST (MonitorTextPainter, DrawsTheRenderersPixelsOrLeavesTheTextToIt)
         { "row number", "4241", juce::Justification::horizontallyCentred, 0, { 2, 0, 40, 16 }, 50, 16, 14.4f, grey, juce::Colours::white, false, false },
         { "source", "Msg", juce::Justification::centredLeft, 926, { 2, 0, 52, 16 }, 62, 16, 14.4f, grey, juce::Colours::white, true, false },
         { "text beyond ASCII", cells, left, 50, { 2, 0, 872, 16 }, 876, 16, 14.4f, dark, juce::Colours::white, false, false },
+        { "crowded glyphs", "WWMMmm%%@@ww", left, 50, { 2, 0, 872, 16 }, 876, 16, 14.4f, orange, juce::Colours::white, true, false },
         { "right-aligned, other background", "12.345", juce::Justification::right, 988, { 2, 0, 96, 16 }, 100, 16, 14.4f, grey, juce::Colour (0xffe8f0ff), false, false },
         { "larger font", hexRow().substring (0, 40), left, 50, { 2, 0, 872, 24 }, 876, 24, 20.0f, dark, juce::Colours::white, false, false },
         { "squeezed to fit", hexRow(), left, 50, { 2, 0, 700, 16 }, 876, 16, 14.4f, dark, juce::Colours::white, false, true },
