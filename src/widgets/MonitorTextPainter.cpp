@@ -58,25 +58,7 @@ void MonitorTextPainter::useFont (const juce::Font& font)
     hasFont = true;
     currentFont = font;
     scans.clear();
-    glyphTables.clear();
     hinted = currentFont.getTypefacePtr() != nullptr && currentFont.getTypefacePtr()->isHinted();
-}
-
-const juce::EdgeTable* MonitorTextPainter::glyphTable (int glyph)
-{
-    auto found = glyphTables.find (glyph);
-    if (found != glyphTables.end())
-        return found->second.get();
-
-    // The edge table the renderer's glyph cache makes for this font.
-    std::unique_ptr<juce::EdgeTable> table;
-    if (auto typeface = currentFont.getTypefacePtr())
-    {
-        const float height = currentFont.getHeight();
-        table.reset (typeface->getEdgeTableForGlyph (
-            glyph, juce::AffineTransform::scale (height * currentFont.getHorizontalScale(), height), height));
-    }
-    return glyphTables.emplace (glyph, std::move (table)).first->second.get();
 }
 
 MonitorTextPainter::Scan& MonitorTextPainter::scanFor (int glyph, int phase, float levelScale, int levelMultiplier)
@@ -87,33 +69,53 @@ MonitorTextPainter::Scan& MonitorTextPainter::scanFor (int glyph, int phase, flo
         return found->second;
 
     Scan& scan = scans[key];
-    if (const auto* table = glyphTable (glyph))
-    {
-        // What the renderer does with the glyph's table before it fills it:
-        // moves it (here by the sub-pixel part only) and, for a light
-        // colour, strengthens its coverage.
-        juce::EdgeTable moved (*table);
-        moved.translate ((float) kScanOrigin + (float) phase / 256.0f, 0);
-        if (levelScale > 0.0f)
-            moved.multiplyLevels (levelScale);
-
-        Recorder recorder { scan.spans };
-        moved.iterate (recorder);
-
-        scan.tableBounds = table->getMaximumBounds();
-        for (const auto& s : scan.spans)
-            scan.inked = scan.inked.getUnion ({ s.x, s.y, s.width, 1 });
-    }
+    scan.glyph = glyph;
+    scan.phase = phase;
+    scan.levelScale = levelScale;
+    scanGlyph (scan);
+    for (const auto& s : scan.spans)
+        scan.inked = scan.inked.getUnion ({ s.x, s.y, s.width, 1 });
     return scan;
 }
 
-void MonitorTextPainter::replay (const Scan& scan, const juce::Image::BitmapData& pixels, int x, int y,
+void MonitorTextPainter::scanGlyph (Scan& scan)
+{
+    // The edge table the renderer's glyph cache makes for this font, and
+    // what the renderer does with it before it fills it: moves it (here by
+    // the sub-pixel part only) and, for a light colour, strengthens it.
+    const float height = currentFont.getHeight();
+    std::unique_ptr<juce::EdgeTable> table;
+    if (auto typeface = currentFont.getTypefacePtr())
+        table.reset (typeface->getEdgeTableForGlyph (
+            scan.glyph, juce::AffineTransform::scale (height * currentFont.getHorizontalScale(), height), height));
+    if (table == nullptr)
+        return;
+
+    scan.tableBounds = table->getMaximumBounds();
+    table->translate ((float) kScanOrigin + (float) scan.phase / 256.0f, 0);
+    if (scan.levelScale > 0.0f)
+        table->multiplyLevels (scan.levelScale);
+
+    scan.spans.clear();
+    Recorder recorder { scan.spans };
+    table->iterate (recorder);
+    scan.spans.shrink_to_fit();
+}
+
+const std::vector<MonitorTextPainter::Span>& MonitorTextPainter::spansOf (Scan& scan)
+{
+    if (scan.spans.empty() && ! scan.inked.isEmpty())
+        scanGlyph (scan);
+    return scan.spans;
+}
+
+void MonitorTextPainter::replay (const std::vector<Span>& spans, const juce::Image::BitmapData& pixels, int x, int y,
                                  juce::PixelARGB colour)
 {
     // The renderer's own solid colour filler. On an opaque background its
     // RGB arithmetic gives the same colours as on the screen's ARGB pixels.
     juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelRGB, false> fill (pixels, colour);
-    for (const auto& s : scan.spans)
+    for (const auto& s : spans)
     {
         const int spanX = s.x + x;
         const int spanY = s.y + y;
@@ -145,20 +147,35 @@ void fillWith (const juce::Image::BitmapData& pixels, juce::PixelARGB colour)
 }
 } // namespace
 
-const juce::Image& MonitorTextPainter::tileFor (Scan& scan, juce::PixelARGB colour, juce::PixelARGB background)
+const MonitorTextPainter::Tile& MonitorTextPainter::tileFor (Scan& scan, juce::PixelARGB colour, juce::PixelARGB background)
 {
     for (const auto& tile : scan.tiles)
         if (tile.colour == colour.getNativeARGB() && tile.background == background.getNativeARGB())
-            return tile.pixels;
+            return tile;
 
-    juce::Image pixels (juce::Image::RGB, scan.inked.getWidth(), scan.inked.getHeight(), false, juce::SoftwareImageType());
+    const int w = scan.inked.getWidth(), h = scan.inked.getHeight();
+    if (tileCanvas.isNull() || tileCanvas.getWidth() < w || tileCanvas.getHeight() < h)
+        tileCanvas = juce::Image (juce::Image::RGB, juce::jmax (w, tileCanvas.isNull() ? 0 : tileCanvas.getWidth()),
+                                  juce::jmax (h, tileCanvas.isNull() ? 0 : tileCanvas.getHeight()), false,
+                                  juce::SoftwareImageType());
+
+    Tile tile { colour.getNativeARGB(), background.getNativeARGB(), {} };
+    const juce::Image::BitmapData pixels (tileCanvas, 0, 0, w, h, juce::Image::BitmapData::readWrite);
+    fillWith (pixels, background);
+    replay (spansOf (scan), pixels, -scan.inked.getX(), -scan.inked.getY(), colour);
+
+    const auto lineBytes = (size_t) (w * pixels.pixelStride);
+    tile.rgb.resize (lineBytes * (size_t) h);
+    for (int y = 0; y < h; ++y)
+        std::memcpy (tile.rgb.data() + lineBytes * (size_t) y, pixels.getLinePointer (y), lineBytes);
+
+    scan.tiles.push_back (std::move (tile));
+    if (! scan.keepSpans)
     {
-        const juce::Image::BitmapData data (pixels, juce::Image::BitmapData::readWrite);
-        fillWith (data, background);
-        replay (scan, data, -scan.inked.getX(), -scan.inked.getY(), colour);
+        scan.spans.clear();
+        scan.spans.shrink_to_fit();
     }
-    scan.tiles.push_back ({ colour.getNativeARGB(), background.getNativeARGB(), std::move (pixels) });
-    return scan.tiles.back().pixels;
+    return scan.tiles.back();
 }
 
 bool MonitorTextPainter::layOut (const juce::String& text, juce::Rectangle<int> areaInt, juce::Justification justification,
@@ -288,7 +305,7 @@ void MonitorTextPainter::drawFittedText (juce::Graphics& g, const juce::String& 
             return drawnByJuce();
 
         auto& scan = scanFor (glyphNumbers.getUnchecked ((int) i), fixedX & 255, levelScale, levelMultiplier);
-        if (scan.spans.empty())
+        if (scan.inked.isEmpty())
             continue;
 
         // The renderer clips a glyph whose table reaches past the clip, which
@@ -328,15 +345,16 @@ void MonitorTextPainter::drawFittedText (juce::Graphics& g, const juce::String& 
             const auto box = placement.scan->inked.translated (x, y);
             if (box.getX() >= drawnRight && pixels.getBounds().contains (box))
             {
-                const juce::Image::BitmapData tile (tileFor (*placement.scan, ink, background),
-                                                    juce::Image::BitmapData::readOnly);
-                for (int line = 0; line < tile.height; ++line)
-                    std::memcpy (pixels.getPixelPointer (box.getX(), box.getY() + line), tile.getLinePointer (line),
-                                 (size_t) (tile.width * tile.pixelStride));
+                const auto& tile = tileFor (*placement.scan, ink, background);
+                const auto lineBytes = (size_t) (box.getWidth() * pixels.pixelStride);
+                for (int line = 0; line < box.getHeight(); ++line)
+                    std::memcpy (pixels.getPixelPointer (box.getX(), box.getY() + line),
+                                 tile.rgb.data() + lineBytes * (size_t) line, lineBytes);
             }
             else
             {
-                replay (*placement.scan, pixels, x, y, ink);
+                placement.scan->keepSpans = true;
+                replay (spansOf (*placement.scan), pixels, x, y, ink);
             }
             drawnRight = juce::jmax (drawnRight, box.getRight());
         }

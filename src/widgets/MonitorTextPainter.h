@@ -55,16 +55,23 @@ private:
         uint8_t level, kind;
     };
 
-    /** The glyph's pixels, drawn over a background, for one colour. */
+    /** The glyph's pixels (its inked box, RGB, line by line) drawn over a
+        background in one colour. */
     struct Tile
     {
         uint32_t colour, background;
-        juce::Image pixels;
+        std::vector<uint8_t> rgb;
     };
 
+    /** A glyph at one sub-pixel phase and coverage strength. Its spans are
+        dropped once it has a tile, unless it has had to be blended over a
+        neighbour; they are scanned again when needed. */
     struct Scan
     {
+        int glyph = 0, phase = 0;
+        float levelScale = 0.0f;
         std::vector<Span> spans;
+        bool keepSpans = false;
         juce::Rectangle<int> tableBounds; // the glyph's edge table before it is moved
         juce::Rectangle<int> inked;       // the pixels the spans touch, relative to the glyph's pixel origin
         std::vector<Tile> tiles;
@@ -80,9 +87,10 @@ private:
 
     bool layOut (const juce::String& text, juce::Rectangle<int> area, juce::Justification, float minimumHorizontalScale);
     Scan& scanFor (int glyph, int phase, float levelScale, int levelMultiplier);
-    static const juce::Image& tileFor (Scan&, juce::PixelARGB colour, juce::PixelARGB background);
-    static void replay (const Scan&, const juce::Image::BitmapData&, int x, int y, juce::PixelARGB colour);
-    const juce::EdgeTable* glyphTable (int glyph);
+    void scanGlyph (Scan&);
+    const std::vector<Span>& spansOf (Scan&);
+    const Tile& tileFor (Scan&, juce::PixelARGB colour, juce::PixelARGB background);
+    static void replay (const std::vector<Span>&, const juce::Image::BitmapData&, int x, int y, juce::PixelARGB colour);
     void useFont (const juce::Font&);
 
     juce::Font currentFont;
@@ -90,7 +98,6 @@ private:
     int leftToRenderer = 0;
     bool hinted = false;
     std::unordered_map<uint64_t, Scan> scans;
-    std::unordered_map<int, std::unique_ptr<juce::EdgeTable>> glyphTables;
 
     // Scratch, kept between calls so that drawing allocates nothing.
     juce::Array<int> glyphNumbers;
@@ -99,7 +106,7 @@ private:
     std::vector<bool> glyphIsSpace;
     float baselineY = 0.0f;
     std::vector<Placement> placements;
-    juce::Image canvas;
+    juce::Image canvas, tileCanvas;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MonitorTextPainter)
 };
