@@ -1,8 +1,10 @@
 #include "widgets/CJuceTableList.h"
 
+#include "widgets/CJuceTableListBox.h"
+
 CJuceTableList::CJuceTableList()
 {
-    table = std::make_unique<juce::TableListBox> ("default table", this);
+    table = std::make_unique<CJuceTableListBox> ("default table", this);
     addAndMakeVisible (*table);
 
     cellTextEditor = std::make_unique<juce::TextEditor> ("Usereditor");

@@ -389,3 +389,33 @@ TEST (JuceTableList, EditingStaysOff)
             EXPECT_FALSE (child->isVisible());
 }
 } // namespace
+
+TEST (JuceTableList, TheOutlineIsDrawnWhereverAPaintReachesIt)
+{
+    CMidiEventTableList list;
+    list.setBounds (0, 0, 300, 120);
+    auto& table = list.getTable();
+    table.setColour (juce::ListBox::outlineColourId, juce::Colours::blue);
+    const auto blue = juce::Colours::blue.getARGB();
+    const auto red = juce::Colours::red.getARGB();
+    const int w = table.getWidth(), h = table.getHeight();
+
+    // Paints the table within clip over red; which of its four edges, and
+    // one pixel just inside it, come out blue.
+    auto paintWithin = [&] (juce::Rectangle<int> clip) {
+        juce::Image image (juce::Image::ARGB, w, h, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::red);
+        g.reduceClipRegion (clip);
+        table.paintEntireComponent (g, false);
+        return std::vector<bool> { image.getPixelAt (0, h / 2).getARGB() == blue, image.getPixelAt (w - 1, h / 2).getARGB() == blue,
+                                   image.getPixelAt (w / 2, 0).getARGB() == blue, image.getPixelAt (w / 2, h - 1).getARGB() == blue,
+                                   image.getPixelAt (w - 2, h / 2).getARGB() == red };
+    };
+    EXPECT_EQ (paintWithin ({ 0, 0, w, h }), (std::vector<bool> { true, true, true, true, false }));
+    // A paint of the rows, inside the outline, leaves it alone; one that
+    // reaches an edge draws the outline there.
+    EXPECT_EQ (paintWithin ({ 1, 30, w - 2, h - 31 }), (std::vector<bool> { false, false, false, false, false }));
+    EXPECT_EQ (paintWithin ({ w / 2, 30, w / 2, h - 31 }), (std::vector<bool> { false, true, false, false, false }));
+    EXPECT_EQ (paintWithin ({ 1, 30, w - 2, h - 30 }), (std::vector<bool> { false, false, false, true, false }));
+}
