@@ -419,3 +419,45 @@ TEST (JuceTableList, TheOutlineIsDrawnWhereverAPaintReachesIt)
     EXPECT_EQ (paintWithin ({ w / 2, 30, w / 2, h - 31 }), (std::vector<bool> { false, true, false, false, false }));
     EXPECT_EQ (paintWithin ({ 1, 30, w - 2, h - 30 }), (std::vector<bool> { false, false, false, true, false }));
 }
+
+TEST (JuceTableList, ARefreshSendsNoFakeMouseMoveAndLeavesTheRowsClickable)
+{
+    // Hiding or showing a component that takes clicks makes JUCE ask the X
+    // server where the mouse is; the holder takes none while the refresh
+    // hides and shows it, and takes them again afterwards.
+    struct VisibilityWatcher : juce::ComponentListener
+    {
+        int changes = 0, changesWhileClickable = 0;
+        void componentVisibilityChanged (juce::Component& holder) override
+        {
+            ++changes;
+            bool clicks = false, childClicks = false;
+            holder.getInterceptsMouseClicks (clicks, childClicks);
+            if (clicks || childClicks)
+                ++changesWhileClickable;
+        }
+    };
+
+    CMidiEventTableList list;
+    list.setBounds (0, 0, 400, 120);
+    list.addReport ("first");
+    list.timerCallback();
+
+    auto& holder = *list.getTable().getViewport()->getViewedComponent();
+    bool clicksBefore = false, childClicksBefore = false;
+    holder.getInterceptsMouseClicks (clicksBefore, childClicksBefore);
+    VisibilityWatcher watcher;
+    holder.addComponentListener (&watcher);
+    for (int i = 0; i < 50; ++i)
+        list.addReport (juce::String (i));
+    list.timerCallback();
+    holder.removeComponentListener (&watcher);
+
+    EXPECT_EQ (watcher.changes, 2);
+    EXPECT_EQ (watcher.changesWhileClickable, 0);
+    bool clicks = false, childClicks = false;
+    holder.getInterceptsMouseClicks (clicks, childClicks);
+    EXPECT_EQ (clicks, clicksBefore);
+    EXPECT_EQ (childClicks, childClicksBefore);
+    EXPECT_TRUE (clicks); // the rows take clicks again
+}
