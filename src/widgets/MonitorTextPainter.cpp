@@ -360,8 +360,10 @@ void MonitorTextPainter::drawFittedText (juce::Graphics& g, const juce::String& 
         }
     }
 
+    // Only the part drawn: a larger image would make the renderer cut its
+    // area down to the clip first.
     juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (inked);
     g.setOpacity (1.0f);
-    g.drawImageAt (canvas, inked.getX(), inked.getY());
+    g.drawImage (canvas, inked.getX(), inked.getY(), inked.getWidth(), inked.getHeight(), 0, 0, inked.getWidth(),
+                 inked.getHeight());
 }
