@@ -16,14 +16,16 @@
     glyph (its runs of pixels with their coverage, as the renderer hands them
     to its pixel operations) is recorded once per glyph, sub-pixel offset and
     colour brightness, and replayed with the renderer's own pixel operations
-    into an image of the text's area, filled first with the background. That
-    image is then copied in one call. The line is laid out with the same
-    arithmetic as drawFittedText, without building a GlyphArrangement.
+    into an image of the text's area, filled first with the background; a
+    glyph clear of its neighbours is copied in as a tile, replayed once per
+    colour and background. That image is then copied in one call. The line
+    is laid out with the same arithmetic as drawFittedText, without building
+    a GlyphArrangement.
 
     Text that the renderer would treat otherwise is drawn by drawFittedText
     itself: line breaks, text squeezed or split to fit, justified text, a
     hinted typeface, glyphs reaching beyond the clip, a translucent
-    background. */
+    background, a context other than the untransformed software renderer. */
 class MonitorTextPainter
 {
 public:
@@ -40,7 +42,8 @@ public:
                          juce::Justification justification, int maximumLines, float minimumHorizontalScale,
                          const juce::Font& font, juce::Colour colour, juce::PixelARGB background, int originX);
 
-    /** How many glyph scans are kept; at most kMaxScans. */
+    /** How many glyph scans are kept; they are dropped together when a
+        call starts with kMaxScans of them. */
     size_t getNumScans() const noexcept { return scans.size(); }
 
     /** How many calls so far were left to drawFittedText itself. */
