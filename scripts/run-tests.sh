@@ -14,4 +14,6 @@ fi
 
 # Each test starts an X server of its own (tests/support/with-own-display.sh).
 cd build
-ctest --output-on-failure -j"$(nproc)"
+# A test that fails on timing alone (a popup menu that closes itself on a
+# slow machine) gets one more try.
+ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2

@@ -2,9 +2,11 @@
 
 #include "app/DialogService.h"
 #include "app/JuceDialogService.h"
+#include "app/SettingsFilePages.h"
 #include "device/JuceMidiPortService.h"
 #include "device/MidiPortService.h"
 #include "device/TimerIds.h"
+#include "library/SettingsFiles.h"
 #include "library/category_manage.h"
 #include "library/patchSelector.h"
 #include "library/saveLoadFileDialog.h"
@@ -110,6 +112,8 @@ MainContentComponent::MainContentComponent (EditorServices services)
     auxPage = std::make_unique<InsertEffect> (this);
     expertPage = std::make_unique<tabGlobal> (this);
     macroPage = std::make_unique<tabMacro> (this);
+    settingsPages = std::make_unique<SettingsFilePages> (*this, *globalPage, *auxPage, *expertPage, *macroPage);
+    settingsFiles = std::make_unique<SettingsFiles> (*settingsPages, dialogService);
 
     buildChildren();
 
@@ -189,6 +193,10 @@ MainContentComponent::~MainContentComponent()
     for (int id = 0; id <= TIMER_WATCHDOG; ++id)
         stopTimer (id);
     keyboardState.removeListener (this);
+
+    // The settings files reach into the pages: they go before them.
+    settingsFiles.reset();
+    settingsPages.reset();
 
     // Pages first: their viewports hold them weakly and so delete nothing later.
     oscPage.reset();

@@ -3,6 +3,9 @@
 #include "app/ControlBindingRegistry.h"
 #include "app/EditorServices.h"
 #include "device/PatchRecord.h"
+#include "device/StoreAnswerLedger.h"
+#include "library/PatchFileHost.h"
+#include "library/PatchFiles.h"
 #include "lookandfeel/userLookAnddFeel_V4Custom.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -29,6 +32,8 @@ class category_manage;
 class patchSelector;
 class saveLoadFileDialog;
 class UpdateMessage;
+class SettingsFilePages;
+class SettingsFiles;
 
 /** The one component inside the main window and the hub of the editor: it
     owns every page, panel and control, the MIDI ports, the patch store and
@@ -47,7 +52,8 @@ class MainContentComponent : public juce::Component,
                              public juce::MultiTimer,
                              public juce::ComboBox::Listener,
                              public juce::Button::Listener,
-                             public ControlBindingRegistry
+                             public ControlBindingRegistry,
+                             private PatchFileHost
 {
 public:
     static constexpr int numBanks = kNumBanks;
@@ -111,6 +117,9 @@ public:
     void requestCategory();          // i = categoryIndex
     void requestPatch();             // requestedBank & 3, requestedNumber & 0x7F
     void requestCurrentPatch();
+    /** The 25 values of the GLOBAL dump and the global file, gathered from
+        the "GLOBAL" and "AUX" pages. */
+    std::array<int, 25> globalDumpValues();
     void sendGlobalDump();
     void sendMacroDump();
     void sendMidiCcDump();
@@ -184,6 +193,9 @@ public:
     void loadPatchesFromDevice();
     void savePatchesToDevice();
     void saveSinglePatch (int bank, int number);
+    /** Before a save to the device: settles a pending rename and keeps the
+        edit buffer in the current slot, which then counts as unmodified. */
+    void keepEditsForDeviceSave();
     void saveGlobalFile (const juce::String& path);
     void saveExpertFile (const juce::String& path);
     void loadGlobalFile();
@@ -237,6 +249,8 @@ public:
     void finishCategoryLoad();
     void handlePatchDump (const uint8_t* bytes, int length);
     void advancePatchLoad();
+    /** The answer to the load's init-patch request: kept, then the current patch is asked for. */
+    void takeInitPatch (const uint8_t* parameters);
 
     //==============================================================================
     // Transfers to the device
@@ -247,8 +261,11 @@ public:
     bool startPatchTransfer (int scope, int bank, int number);
     void sendCurrentStore();
     void endPatchTransfer (const juce::String& report);
+    /** An acknowledgement or refusal of a patch store; the part is settled
+        once the answers already received are taken. */
+    void answerPatchStore (StoreAnswerLedger::Answer answer);
+    void settlePatchStore (StoreAnswerLedger::Decision decision);
     void patchStoreAccepted();
-    void patchStoreRefused (bool repeatable);
     void repeatRefusedStore();
     void patchStoreTimedOut();
     /** Sends the listed categories one at a time (the list ends early at an
@@ -256,6 +273,8 @@ public:
     void startCategoryTransfer (const int32_t* list, int count);
     void sendCurrentCategory();
     void endCategoryTransfer();
+    void answerCategoryStore (StoreAnswerLedger::Answer answer);
+    void settleCategoryStore (StoreAnswerLedger::Decision decision);
     void categoryStoreAccepted();
     void categoryStoreRefused();
     void categoryStoreTimedOut();
@@ -361,6 +380,8 @@ private:
     int32_t categorySendCount = 0;
     int32_t categorySendRetryCount = 0;
     std::array<int32_t, 32> categorySendList {};
+    StoreAnswerLedger patchStoreAnswers;
+    StoreAnswerLedger categoryStoreAnswers;
 
     //==============================================================================
     // Firmware update and device information
@@ -378,6 +399,8 @@ private:
     std::unique_ptr<InsertEffect> auxPage;
     std::unique_ptr<tabGlobal> expertPage;
     std::unique_ptr<tabMacro> macroPage;
+    std::unique_ptr<SettingsFilePages> settingsPages; // the settings files' view of the pages
+    std::unique_ptr<SettingsFiles> settingsFiles;
     juce::userLookAnddFeel_V4Custom lookAndFeel;
 
     std::unique_ptr<category_manage> categoryManager;
@@ -437,6 +460,27 @@ private:
     /** Prints the port service's complaint of the last listing, once. */
     void reportPortError();
     bool isStoreComplete() const noexcept { return patchStore.size() == patchStoreSize; }
+
+    //==============================================================================
+    // What the patch files reach of the editor
+    const juce::Array<int32_t>& readPatchStore() const override { return patchStore; }
+    juce::Array<int32_t>& changePatchStore() override { return patchStore; }
+    const int32_t* readEditBuffer() const override { return editBuffer.data(); }
+    int editedBank() const override { return currentBank; }
+    int editedProgram() const override { return currentProgram; }
+    void listReport (const juce::String& text) override { addReport (text); }
+    void nameSlot (int bank, int number, const juce::String& name) override;
+    void nameAllSlots() override { updateAllPatchNames(); }
+    void showBankFilePath (const juce::String& path) override;
+    void enableSelector() override;
+    void unmarkModified (int bank, int number) override;
+    void makeCurrent (int bank, int number) override;
+    void showInSelector (int bank, int number) override;
+    void refreshWavePictures() override;
+    void startStore (int scope, int bank, int number) override;
+
+    /** Patch files: export and load. Declared last, so it is destroyed first. */
+    PatchFiles patchFiles { *this, dialogService };
 
     friend class MainContentComponentTestAccess;
 

@@ -5,15 +5,6 @@
 #include "app/MainContentComponent.h"
 
 // Built with the patch library (patch and settings files).
-void MainContentComponent::exportPatchesToFile (int) {}
-void MainContentComponent::loadPatchesFromFile (const juce::String&, int, int, int) {}
-void MainContentComponent::saveSinglePatch (int, int) {}
-void MainContentComponent::saveGlobalFile (const juce::String&) {}
-void MainContentComponent::saveExpertFile (const juce::String&) {}
-void MainContentComponent::loadGlobalFile() {}
-void MainContentComponent::loadExpertFile() {}
-void MainContentComponent::saveMacroFile() {}
-void MainContentComponent::loadMacroFile() {}
 
 // Built with the firmware updater.
 void MainContentComponent::startUpdateFromFile() {}

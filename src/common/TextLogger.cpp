@@ -63,6 +63,8 @@ void logPrint (TextLogger& logger, const char* format, ...)
     std::vsnprintf (buffer, sizeof (buffer), format, args);
     va_end (args);
 
-    const auto wide = juce::String::fromUTF8 (buffer).toWideCharPointer();
-    logWrite (logger, wide);
+    // The wide text lives inside the string that converts it: the string
+    // must outlast the write.
+    const auto text = juce::String::fromUTF8 (buffer);
+    logWrite (logger, text.toWideCharPointer());
 }

@@ -189,7 +189,13 @@ void MainContentComponent::startPatchStepOfLoadAll()
 
 void MainContentComponent::loadPatchesFromDevice()
 {
-    if (portState != 3 || patchRequestPending)
+    // Without the device the dialog closes with a trace, as a store does.
+    if (portState != 3)
+    {
+        addReport ("Load patch fail! Device not connected.");
+        return;
+    }
+    if (patchRequestPending)
         return;
 
     // 0: the selector's current patch; 1: its bank from number 0; 2: everything.
@@ -256,7 +262,9 @@ void MainContentComponent::loadStepTimedOut (int timerId)
         loadAllActive = false;
         addReport ("Load all fail!");
         startTimer (TIMER_WATCHDOG, kReconnectAfterFailureMs);
-        if (timerId == TIMER_PATCH)
+        // Patches missing from the store cannot be chosen; after the init
+        // patch's request every slot is filled, and the selector stays usable.
+        if (timerId == TIMER_PATCH && requestedBank < numBanks)
             patchSelectorPanel->setControlsEnabled (false);
         return;
     }

@@ -48,7 +48,9 @@ void MainContentComponent::requestCategory()
 
 void MainContentComponent::requestPatch()
 {
-    sendSysEx (sysex::buildRequestPatch (requestedBank & 0x03, requestedNumber & 0x7F));
+    // Bank 4 asks for the device's init patch; any other bank is one of the four.
+    const int bank = requestedBank == 4 ? 4 : (requestedBank & 0x03);
+    sendSysEx (sysex::buildRequestPatch (bank, requestedNumber & 0x7F));
 }
 
 void MainContentComponent::requestCurrentPatch()
@@ -56,7 +58,7 @@ void MainContentComponent::requestCurrentPatch()
     sendSysEx (sysex::buildRequestCurrentPatch());
 }
 
-void MainContentComponent::sendGlobalDump()
+std::array<int, 25> MainContentComponent::globalDumpValues()
 {
     constexpr int tempoIndex = 11, clockIndex = 20, routingIndex = 24;
 
@@ -67,8 +69,12 @@ void MainContentComponent::sendGlobalDump()
     values[tempoIndex] = auxPage->getTempo();
     values[clockIndex] = sysex::globalClockValue (auxPage->isClockRunning(), globalPage->getGlobalParameter (clockIndex));
     values[routingIndex] = auxPage->getRoutingBits() & 0x7F;
+    return values;
+}
 
-    sendSysEx (sysex::buildGlobalDump (values));
+void MainContentComponent::sendGlobalDump()
+{
+    sendSysEx (sysex::buildGlobalDump (globalDumpValues()));
 }
 
 void MainContentComponent::sendMacroDump()
@@ -84,7 +90,7 @@ void MainContentComponent::sendMidiCcDump()
 {
     std::array<int, sysex::kCcSlots> controllers {};
     for (int slot = 0; slot < sysex::kCcSlots; ++slot)
-        controllers[(size_t) slot] = globalPage->getCcMapController (slot);
+        controllers[(size_t) slot] = globalPage->getCcNumber (slot);
 
     sendSysEx (sysex::buildMidiCcDump (controllers));
 }

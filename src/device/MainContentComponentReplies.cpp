@@ -2,9 +2,10 @@
 // (length first, then checksum), applied to the patch store or handed to the
 // page that shows it, and, during a load, answered with the next request.
 //
-// A reply moves a sequence on only while its request is pending, and the
-// pending flag is cleared when it is accepted: a late answer that crosses a
-// repeated request is taken once, never as the start of a second chain.
+// A reply is taken only while its request is pending, and the pending flag
+// is cleared when it is accepted: a late answer that crosses a repeated
+// request is taken once, never as the start of a second chain, and a dump
+// nobody waits for is listed in the monitor and otherwise ignored.
 
 #include "app/MainContentComponent.h"
 
@@ -36,6 +37,9 @@ constexpr int kSerialReplyLength = 16;
 constexpr int kValueChangeMinLength = 13;   // fields up to position 11, then F7
 constexpr int kHardwareKeyMinLength = 15;   // fields up to position 13
 constexpr int kLevelReportItem = 0x17;
+constexpr int kHardwareValuesRequest = 5;   // n of the request after the five touch curves
+constexpr int kLastHardwareIndex = 40;
+constexpr uint8_t kInitPatchBank = 4;
 
 bool isCategoryReplyLength (int length)
 {
@@ -215,11 +219,11 @@ void MainContentComponent::handleDeviceValue (const uint8_t* bytes, int length)
             else if (index == 20)
             {
                 auxPage->setClockRunning (high != 0);
-                globalPage->setGlobalParameter (20, low != 0 ? 1 : 0);
+                globalPage->setGlobalParameter (20, low != 0 ? 1 : 0, false);
             }
             else if (index == 23)
             {
-                globalPage->setGlobalParameter (23, value != 0 ? 1 : 0);
+                globalPage->setGlobalParameter (23, value != 0 ? 1 : 0, false);
             }
             else if (index == 24)
             {
@@ -227,7 +231,7 @@ void MainContentComponent::handleDeviceValue (const uint8_t* bytes, int length)
             }
             else if (index <= 19)
             {
-                globalPage->setGlobalParameter (index, value);
+                globalPage->setGlobalParameter (index, value, false);
             }
             break;
 
@@ -319,7 +323,9 @@ void MainContentComponent::handleHardwareValue (const uint8_t* bytes, int length
     else
         return;
 
-    if (index != 40 || ! hardwarePending)
+    // Only the answer to the step's last request ends it: a key record that
+    // comes while a touch curve is awaited would skip the curves still to come.
+    if (index != kLastHardwareIndex || ! hardwarePending || hardwareRequestIndex != kHardwareValuesRequest)
         return;
 
     addReport ("Load HARDWARE OK.");
@@ -394,13 +400,14 @@ void MainContentComponent::parseDataDump (const uint8_t* bytes, int length)
 
 void MainContentComponent::handleGlobalDump (const uint8_t* bytes, int length)
 {
-    const bool wasPending = std::exchange (globalPending, false);
+    if (! std::exchange (globalPending, false))
+        return;
 
     const auto dump = globalReplyComplete (bytes, length) ? sysex::parseGlobalDump (bytes, length) : std::nullopt;
     if (! dump || ! dump->checksumOk)
     {
         addReport ("Global data error.");
-        if (loadAllActive && wasPending)
+        if (loadAllActive)
             retryAfterBadReply (TIMER_GLOBAL);
         return;
     }
@@ -413,7 +420,7 @@ void MainContentComponent::handleGlobalDump (const uint8_t* bytes, int length)
         if (k == 0)
         {
             if (value <= 1023)
-                globalPage->setGlobalParameter (0, value);
+                globalPage->setGlobalParameter (0, value, false);
         }
         else if (k == 11)
         {
@@ -424,7 +431,7 @@ void MainContentComponent::handleGlobalDump (const uint8_t* bytes, int length)
         {
             if (k == 20)
                 auxPage->setClockRunning (((value >> 7) & 0x02) != 0);
-            globalPage->setGlobalParameter (k, low);
+            globalPage->setGlobalParameter (k, low, false);
         }
         else if (k == 24)
         {
@@ -433,7 +440,7 @@ void MainContentComponent::handleGlobalDump (const uint8_t* bytes, int length)
     }
 
     addReport ("Load Global data OK.");
-    if (loadAllActive && wasPending)
+    if (loadAllActive)
     {
         stopTimer (TIMER_GLOBAL);
         loadRetryCount = 0;
@@ -443,13 +450,14 @@ void MainContentComponent::handleGlobalDump (const uint8_t* bytes, int length)
 
 void MainContentComponent::handleMidiCcDump (const uint8_t* bytes, int length)
 {
-    const bool wasPending = std::exchange (midiCcPending, false);
+    if (! std::exchange (midiCcPending, false))
+        return;
 
     const auto dump = length == kMidiCcReplyLength ? sysex::parseMidiCcDump (bytes, length) : std::nullopt;
     if (! dump || ! dump->checksumOk)
     {
         addReport ("MIDI CC data error.");
-        if (loadAllActive && wasPending)
+        if (loadAllActive)
             retryAfterBadReply (TIMER_MIDI_CC);
         return;
     }
@@ -461,11 +469,11 @@ void MainContentComponent::handleMidiCcDump (const uint8_t* bytes, int length)
             continue;
         if (controller == 0 || controller == 6)
             controller = 1;
-        globalPage->setCcMapController (slot, controller);
+        globalPage->setCcNumber (slot, controller);
     }
 
     addReport ("Load MIDI CC OK.");
-    if (loadAllActive && wasPending)
+    if (loadAllActive)
     {
         stopTimer (TIMER_MIDI_CC);
         loadRetryCount = 0;
@@ -476,14 +484,15 @@ void MainContentComponent::handleMidiCcDump (const uint8_t* bytes, int length)
 
 void MainContentComponent::handleMacroDump (const uint8_t* bytes, int length)
 {
-    const bool wasPending = std::exchange (macroPending, false);
+    if (! std::exchange (macroPending, false))
+        return;
 
     const auto dump = length == kMacroReplyLength ? sysex::parseMacroDump (bytes, length, sysex::DumpForm::device)
                                                   : std::nullopt;
     if (! dump || ! dump->checksumOk)
     {
         addReport ("MACRO data error.");
-        if (loadAllActive && wasPending)
+        if (loadAllActive)
             retryAfterBadReply (TIMER_MACRO);
         return;
     }
@@ -491,7 +500,7 @@ void MainContentComponent::handleMacroDump (const uint8_t* bytes, int length)
     applyMacroValues (dump->values);
 
     addReport ("Load MACRO OK.");
-    if (loadAllActive && wasPending)
+    if (loadAllActive)
     {
         stopTimer (TIMER_MACRO);
         loadRetryCount = 0;
@@ -603,17 +612,28 @@ void MainContentComponent::handlePatchDump (const uint8_t* bytes, int length)
 
     if (patchRequestPending)
     {
+        // Only the slot asked for is taken, and only once. A late second
+        // answer, a patch picked on the device meanwhile or a dump naming
+        // another slot is listed and otherwise ignored: stored here, it would
+        // land in the wrong slot and shift every later one.
+        if (p[P_BANK] != requestedBank || p[P_PATCH] != requestedNumber)
+            return;
+
+        if (requestedBank == kInitPatchBank)
+        {
+            takeInitPatch (p.data());
+            return;
+        }
+
         storePatchBytes (requestedBank, requestedNumber, p.data());
         advancePatchLoad();
         return;
     }
 
-    if (p[P_BANK] == 4)
-    {
-        std::copy (p.begin(), p.end(), initPatch.begin());
-        addReport ("Load init patch OK.");
+    // The editor asks for the device's init patch itself; one nobody waits
+    // for is a surplus answer.
+    if (p[P_BANK] == kInitPatchBank)
         return;
-    }
 
     // The device's current patch, or one the user chose on it: shown, not sent back.
     const int bank = p[P_BANK] & 3;
@@ -650,13 +670,18 @@ void MainContentComponent::advancePatchLoad()
 
             if (loadAllActive)
             {
-                sendSysEx (sysex::buildRequestPatch (4, 0));
-                requestCurrentPatch();
                 updateAllPatchNames();
                 patchSelectorPanel->setControlsEnabled (true);
                 patchSelectorPanel->fillPatchCombo (0);
                 patchSelectorPanel->selectPatch (0, 0);
-                loadAllActive = false;
+
+                // The device's init patch is asked for like every other
+                // load request: under a time-out, repeated, and given up
+                // as a failed load.
+                loadRetryCount = 0;
+                requestedBank = kInitPatchBank;
+                requestedNumber = 0;
+                sendTimedRequest (TIMER_PATCH);
             }
             else
             {
@@ -703,4 +728,17 @@ void MainContentComponent::advancePatchLoad()
             return;
         }
     }
+}
+
+void MainContentComponent::takeInitPatch (const uint8_t* parameters)
+{
+    stopTimer (TIMER_PATCH);
+    patchRequestPending = false;
+    requestedBank = 0;
+    std::copy (parameters, parameters + patchSize, initPatch.begin());
+    addReport ("Load init patch OK.");
+
+    // The last step: the device's current patch is shown once it comes.
+    requestCurrentPatch();
+    loadAllActive = false;
 }

@@ -5,6 +5,9 @@
 //
 // Every store waits under a time-out with the same retry limit as a
 // refusal, so no transfer can stay active when the device stops answering.
+// The device's answers name no slot: a StoreAnswerLedger matches them to
+// the stores sent, and each part is settled only after the message queue
+// has caught up with the answers already received.
 
 #include "app/MainContentComponent.h"
 
@@ -28,13 +31,12 @@ void MainContentComponent::handleAcknowledgement (const uint8_t* bytes, int leng
 
     // A patch store is answered in the short form (item 01) or the long one
     // (item 00, type 01).
+    // The long refusal form is final; the short one may be sent again.
+    using Answer = StoreAnswerLedger::Answer;
     const bool shortForm = reply->item == 0x01;
     if (shortForm || (reply->item == 0x00 && reply->type == sysex::DUMP_PATCH))
     {
-        if (reply->accepted)
-            patchStoreAccepted();
-        else
-            patchStoreRefused (shortForm);
+        answerPatchStore (reply->accepted ? Answer::accepted : shortForm ? Answer::refused : Answer::failed);
         return;
     }
 
@@ -45,10 +47,7 @@ void MainContentComponent::handleAcknowledgement (const uint8_t* bytes, int leng
     switch (reply->type)
     {
         case sysex::DUMP_CATEGORY:
-            if (ok)
-                categoryStoreAccepted();
-            else
-                categoryStoreRefused();
+            answerCategoryStore (ok ? Answer::accepted : Answer::refused);
             break;
         case sysex::DUMP_GLOBAL: addReport (ok ? "Dump Global OK." : "Dump Global fail."); break;
         case sysex::DUMP_MACRO: addReport (ok ? "Dump MACRO OK." : "Dump MACRO fail."); break;
@@ -64,13 +63,16 @@ void MainContentComponent::handleAcknowledgement (const uint8_t* bytes, int leng
 
 void MainContentComponent::savePatchesToDevice()
 {
+    // Only a save that can start keeps the edits first; the start lists a
+    // missing device, and leaves a transfer that runs already alone.
+    if (portState == 3 && ! patchDumpActive)
+        keepEditsForDeviceSave();
+
     // 0: the selector's current patch; 1: its bank from number 0; 2: everything.
     const int scope = juce::jlimit (0, 2, fileDialogChoice);
     const int bank = scope == 2 ? 0 : (patchSelectorPanel->currentBank & 3);
     const int number = scope == 0 ? (patchSelectorPanel->currentPatch & 0x7F) : 0;
 
-    // The start reports a missing device, as every store does, and leaves a
-    // transfer that runs already alone.
     startPatchTransfer (scope, bank, number);
 }
 
@@ -90,18 +92,53 @@ bool MainContentComponent::startPatchTransfer (int scope, int bank, int number)
     dumpNumber = (uint8_t) number;
     patchDumpActive = true;
     patchDumpRetryCount = 0;
+    patchStoreAnswers.reset();
     sendCurrentStore();
     return true;
 }
 
 void MainContentComponent::sendCurrentStore()
 {
+    patchStoreAnswers.storeSent();
     if (dumpBank == kInitPatchBank)
         sendInitPatch();
     else
         sendPatchDump (dumpBank, dumpNumber);
 
     startTimer (TIMER_PATCH_STORE, kStoreTimeoutMs);
+}
+
+void MainContentComponent::answerPatchStore (StoreAnswerLedger::Answer answer)
+{
+    // Surplus answers, and every answer while no transfer runs, are only listed.
+    if (! patchDumpActive || ! patchStoreAnswers.take (answer))
+        return;
+
+    juce::Component::SafePointer<MainContentComponent> self (this);
+    juce::MessageManager::callAsync ([self] {
+        if (self != nullptr)
+            self->settlePatchStore (self->patchStoreAnswers.decide());
+    });
+}
+
+void MainContentComponent::settlePatchStore (StoreAnswerLedger::Decision decision)
+{
+    if (! patchDumpActive)
+        return;
+
+    switch (decision)
+    {
+        case StoreAnswerLedger::Decision::advance: patchStoreAccepted(); break;
+        case StoreAnswerLedger::Decision::repeat: repeatRefusedStore(); break;
+        case StoreAnswerLedger::Decision::fail:
+            endPatchTransfer (patchDumpScope == 0 && dumpBank == kInitPatchBank ? "Save init patch fail." : "Dump patch fail!");
+            break;
+        case StoreAnswerLedger::Decision::wait:
+            // A running transfer always waits under its time-out.
+            if (! isTimerRunning (TIMER_PATCH_STORE))
+                startTimer (TIMER_PATCH_STORE, kStoreTimeoutMs);
+            break;
+    }
 }
 
 void MainContentComponent::endPatchTransfer (const juce::String& report)
@@ -156,21 +193,6 @@ void MainContentComponent::patchStoreAccepted()
     sendCurrentStore();
 }
 
-void MainContentComponent::patchStoreRefused (bool repeatable)
-{
-    if (! patchDumpActive)
-        return;
-
-    if (repeatable)
-    {
-        repeatRefusedStore();
-        return;
-    }
-
-    // The long refusal form is final, in every scope.
-    endPatchTransfer (patchDumpScope == 0 && dumpBank == kInitPatchBank ? "Save init patch fail." : "Dump patch fail!");
-}
-
 void MainContentComponent::repeatRefusedStore()
 {
     if (patchDumpRetryCount++ < kMaxStoreRetries)
@@ -187,7 +209,7 @@ void MainContentComponent::repeatRefusedStore()
 void MainContentComponent::patchStoreTimedOut()
 {
     if (patchDumpActive)
-        repeatRefusedStore();
+        settlePatchStore (patchStoreAnswers.timedOut());
 }
 
 //==============================================================================
@@ -216,6 +238,7 @@ void MainContentComponent::startCategoryTransfer (const int32_t* list, int count
     categorySendActive = true;
     categorySendPos = 0;
     categorySendRetryCount = 0;
+    categoryStoreAnswers.reset();
     sendCurrentCategory();
 }
 
@@ -241,8 +264,40 @@ void MainContentComponent::sendChangedCategories()
 
 void MainContentComponent::sendCurrentCategory()
 {
+    categoryStoreAnswers.storeSent();
     sendCategoryDump (categorySendList[(size_t) categorySendPos]);
     startTimer (TIMER_CATEGORY_STORE, kStoreTimeoutMs);
+}
+
+void MainContentComponent::answerCategoryStore (StoreAnswerLedger::Answer answer)
+{
+    // Surplus answers, and every answer while no transfer runs, are only listed.
+    if (! categorySendActive || ! categoryStoreAnswers.take (answer))
+        return;
+
+    juce::Component::SafePointer<MainContentComponent> self (this);
+    juce::MessageManager::callAsync ([self] {
+        if (self != nullptr)
+            self->settleCategoryStore (self->categoryStoreAnswers.decide());
+    });
+}
+
+void MainContentComponent::settleCategoryStore (StoreAnswerLedger::Decision decision)
+{
+    if (! categorySendActive)
+        return;
+
+    switch (decision)
+    {
+        case StoreAnswerLedger::Decision::advance: categoryStoreAccepted(); break;
+        case StoreAnswerLedger::Decision::repeat:
+        case StoreAnswerLedger::Decision::fail: categoryStoreRefused(); break;
+        case StoreAnswerLedger::Decision::wait:
+            // A running transfer always waits under its time-out.
+            if (! isTimerRunning (TIMER_CATEGORY_STORE))
+                startTimer (TIMER_CATEGORY_STORE, kStoreTimeoutMs);
+            break;
+    }
 }
 
 void MainContentComponent::endCategoryTransfer()
@@ -255,17 +310,14 @@ void MainContentComponent::endCategoryTransfer()
 void MainContentComponent::categoryStoreAccepted()
 {
     // A running transfer always holds at least one category, each 0..31.
-    if (categorySendActive)
+    if (++categorySendPos < categorySendCount)
     {
-        ++categorySendPos;
-        if (categorySendPos < categorySendCount)
-        {
-            categorySendRetryCount = 0;
-            sendCurrentCategory();
-            return;
-        }
+        categorySendRetryCount = 0;
+        sendCurrentCategory();
+        return;
     }
 
+    // Reported once, and only when every category was kept.
     endCategoryTransfer();
     addReport ("Dump CATEGORY OK.");
 }
@@ -273,9 +325,6 @@ void MainContentComponent::categoryStoreAccepted()
 void MainContentComponent::categoryStoreRefused()
 {
     addReport ("Dump CATEGORY fail.");
-
-    if (! categorySendActive)
-        return;
 
     if (categorySendRetryCount++ >= kMaxStoreRetries)
     {
@@ -290,7 +339,7 @@ void MainContentComponent::categoryStoreRefused()
 void MainContentComponent::categoryStoreTimedOut()
 {
     if (categorySendActive)
-        categoryStoreRefused();
+        settleCategoryStore (categoryStoreAnswers.timedOut());
 }
 
 //==============================================================================

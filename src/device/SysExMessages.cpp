@@ -328,10 +328,13 @@ Bytes buildCategoryDump (int index, const juce::String& name, const std::vector<
     for (int i = 0; i < kCategoryNameBytes; ++i)
         out.push_back (p.isEmpty() ? (uint8_t) 0x00 : nameByte (p.getAndAdvance()));
 
+    // The list ends at the first code that names no patch: bank 0..3,
+    // number 0..127 (a -1 included). Masked, any other code would travel as
+    // another patch.
     int count = 0;
     for (auto code : members)
     {
-        if (code < 0 || count == kCategoryMaxMembers)
+        if (code < 0 || (code >> 8) > 3 || (code & 0xFF) > 127 || count == kCategoryMaxMembers)
             break;
         out.push_back (seven (code >> 8));
         out.push_back (seven (code));
@@ -583,12 +586,13 @@ std::optional<CategoryDump> parseCategoryDump (const uint8_t* bytes, int length)
     if (! c.unnamed)
     {
         c.name = latin1 (bytes + 10, nameBytes);
-        // Members run until a bank byte above 3, the end of the message (its
+        // Members run until a pair that names no patch (a bank byte above 3,
+        // or a number byte with bit 7 set), the end of the message (its
         // checksum and F7 excluded) or 64 pairs.
         const int end = length - 2;
         for (int pos = 24; pos + 1 < end && (int) c.members.size() < kCategoryMaxMembers; pos += 2)
         {
-            if (bytes[pos] > 3)
+            if (bytes[pos] > 3 || bytes[pos + 1] > 0x7F)
                 break;
             c.members.push_back ((int32_t) (bytes[pos] << 8 | bytes[pos + 1]));
         }

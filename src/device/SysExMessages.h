@@ -189,7 +189,8 @@ Bytes buildTouchCurveDump (int curve, const std::array<int, kTouchCurveValues>& 
 
 /** Category i: an empty name gives the 14-byte unnamed form; otherwise
     name (14 bytes, zero-padded, non-printable characters as blanks) and up
-    to 64 members (PatchCode bank << 8 | number; a -1 ends the list early). */
+    to 64 members (PatchCode bank << 8 | number; a -1, or any code that names
+    no patch, ends the list early). */
 Bytes buildCategoryDump (int index, const juce::String& name, const std::vector<int32_t>& members);
 
 Bytes buildMidiCcDump (const std::array<int, kCcSlots>& controllers); // 28 bytes
@@ -290,8 +291,9 @@ struct TouchCurveDump
 std::optional<TouchCurveDump> parseTouchCurveDump (const uint8_t* bytes, int length, DumpForm form = DumpForm::device);
 
 /** A category: its index, name (bytes 10..23 up to the first zero) and
-    members; the list ends at a bank byte above 3, at the message's end or
-    after 64 members. unnamed is true for the 14-byte form (00 00). */
+    members; the list ends at a pair that names no patch (a bank byte above
+    3 or a number byte above 127), at the message's end or after 64 members.
+    unnamed is true for the 14-byte form (00 00). */
 struct CategoryDump
 {
     int index = 0;

@@ -170,8 +170,9 @@ juce::String CMidiEventTableList::formatEventText (int row, bool hex) const
             // Reports are UTF-8; anything that is not valid UTF-8 is shown
             // one character per byte.
             const auto* chars = reinterpret_cast<const char*> (bytes);
+            // The row's length counts bytes, not characters.
             if (juce::CharPointer_UTF8::isValidString (chars, (int) n))
-                return juce::String (juce::CharPointer_UTF8 (chars), n);
+                return juce::String::fromUTF8 (chars, (int) n);
 
             juce::String latin;
             latin.preallocateBytes (n * 2);

@@ -30,6 +30,30 @@ inline double secondsSince (Clock::time_point start)
     return std::chrono::duration<double> (Clock::now() - start).count();
 }
 
+inline double millisecondsSince (Clock::time_point start)
+{
+    return secondsSince (start) * 1000.0;
+}
+
+/** The editor with the time of each handled message added up: the editor's
+    own work, without the message loop's waiting. */
+class TimedEditor : public MainContentComponent
+{
+public:
+    using MainContentComponent::MainContentComponent;
+
+    double handlingSeconds = 0.0;
+    int handled = 0;
+
+    void handleMessage (const juce::Message& message) override
+    {
+        const auto start = Clock::now();
+        MainContentComponent::handleMessage (message);
+        handlingSeconds += secondsSince (start);
+        ++handled;
+    }
+};
+
 /** JUCE's message loop and window system, set up as in the application.
     With no application instance JUCE's X11 layer aborts on the first X
     error (a bare Xvfb has no window manager); a creator that returns

@@ -7,6 +7,8 @@
 // The editor runs without a device (the factory bank is shown), so no
 // synthesizer's time is mixed in. Run under an X server (xvfb-run -a).
 
+#include "BenchSupport.h"
+
 #include "app/MainContentComponent.h"
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
@@ -25,30 +27,7 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-double secondsSince (Clock::time_point start)
-{
-    return std::chrono::duration<double> (Clock::now() - start).count();
-}
-
-/** The editor with the time of each handled message added up. */
-class TimedEditor : public MainContentComponent
-{
-public:
-    using MainContentComponent::MainContentComponent;
-
-    double handlingSeconds = 0.0;
-    int handled = 0;
-
-    void handleMessage (const juce::Message& message) override
-    {
-        const auto start = Clock::now();
-        MainContentComponent::handleMessage (message);
-        handlingSeconds += secondsSince (start);
-        ++handled;
-    }
-};
+using namespace tolvek::bench;
 
 /** Delivers what the editor posted, and what that posted in turn, without
     the test pump's waiting (the queue is first-in first-out). */

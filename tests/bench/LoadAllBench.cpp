@@ -25,24 +25,6 @@ namespace
 using namespace tolvek::bench;
 using tolvek::test::VirtualSynth;
 
-/** The editor with the time of each handled message added up. */
-class TimedEditor : public MainContentComponent
-{
-public:
-    using MainContentComponent::MainContentComponent;
-
-    double handlingSeconds = 0.0;
-    int handled = 0;
-
-    void handleMessage (const juce::Message& message) override
-    {
-        const auto start = Clock::now();
-        MainContentComponent::handleMessage (message);
-        handlingSeconds += secondsSince (start);
-        ++handled;
-    }
-};
-
 bool loadFinished (VirtualSynth& synth, MainContentComponent& editor)
 {
     return synth.countReceived (VirtualSynth::Request::currentPatch) == 1

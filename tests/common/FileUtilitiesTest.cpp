@@ -2,6 +2,7 @@
 #include "common/TextLogger.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <juce_core/juce_core.h>
 
 namespace
@@ -71,6 +72,24 @@ TEST_F (FileUtilities, LogPrintWritesExactlyItsFormattedText)
     logPrint (closed, "\n");
     logWrite (closed, L"text");
     EXPECT_FALSE (closed.isOpen());
+}
+
+TEST_F (FileUtilities, LogPrintWritesTextThatOutlivesItsFormatting)
+{
+    // Freed memory is overwritten at once, so a formatted text that is read
+    // after its buffer was released comes out as garbage instead of by luck.
+    mallopt (M_PERTURB, 0x5A);
+    const std::string longText (1000, 'q');
+    const auto file = folder.getChildFile ("rows.txt");
+    {
+        TextLogger logger;
+        ASSERT_TRUE (logger.open (file.getFullPathName().toWideCharPointer()));
+        logPrint (logger, "%s|", longText.c_str());
+        logPrint (logger, "\n");
+        logPrint (logger, "%s", std::string (2000, 'z').c_str()); // cut at 1023 bytes
+    }
+    mallopt (M_PERTURB, 0);
+    EXPECT_EQ (file.loadFileAsString().toStdString(), longText + "|\n" + std::string (1023, 'z'));
 }
 
 TEST_F (FileUtilities, LogWriteKeepsNonAsciiTextAsUtf8)

@@ -77,6 +77,7 @@ TEST_F (DeviceLevelsAndNotes, ClockAndRoutingReachTheAuxPageWithoutBeingSentBack
     values[11] = 100;
     values[20] = 0;     // clock stopped
     values[24] = 2;
+    editor->loadGlobalFromDevice(); // a dump is taken when it was asked for
     receive (sysex::buildGlobalDump (values));
     EXPECT_FALSE (aux.isClockRunning());
     EXPECT_EQ (aux.getRoutingBits(), 2);

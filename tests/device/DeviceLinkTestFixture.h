@@ -2,6 +2,7 @@
 
 #include "app/MainContentComponent.h"
 #include "device/TimerIds.h"
+#include "support/EditorClock.h"
 #include "support/FakeDialogService.h"
 #include "support/MainContentComponentTestAccess.h"
 #include "support/MessagePump.h"
@@ -92,6 +93,46 @@ protected:
     }
 
     bool timerAt (int id, int ms) { return editor->isTimerRunning (id) && editor->getTimerInterval (id) == ms; }
+
+    /** Lets time pass: fires the running timer that is due first. An
+        answer held back as late goes out right after the editor's repeat,
+        so the two arrive together. False when no timer runs. */
+    bool fireNextDue()
+    {
+        if (! fireNextDueTimer (*editor, synth))
+            return false;
+        pump();
+        return true;
+    }
+
+    bool loadEnded() { return isLoadEnded (*access); }
+
+    /** Fires timers until the running load has ended (completed or failed). */
+    void runLoadToItsEnd (int maxFirings = 100)
+    {
+        for (int i = 0; i < maxFirings && ! loadEnded(); ++i)
+            if (! fireNextDue())
+                break;
+    }
+
+    /** Fires timers until the running transfer has ended. */
+    void runTransferToItsEnd (int maxFirings = 100)
+    {
+        for (int i = 0; i < maxFirings && (access->patchDumpActive() || access->categorySendActive()); ++i)
+            if (! fireNextDue())
+                break;
+    }
+
+    /** Every patch slot of the store holds the device's patch for it. */
+    bool storeHoldsTheDevicesPatches()
+    {
+        const auto& store = editor->getPatchStore();
+        for (int slot = 0; slot < 512; ++slot)
+            for (int k = 0; k < 188; ++k)
+                if (store[slot * 188 + k] != synth.patches[(size_t) (slot / 128)][(size_t) (slot % 128)][(size_t) k])
+                    return false;
+        return true;
+    }
 
     /** Connects with one kind of request unanswered: it goes out once under
         its time-out, and five expiries send it five times more, each after

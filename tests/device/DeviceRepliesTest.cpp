@@ -30,6 +30,15 @@ protected:
         synth.sendUnasked (m);
         pump();
     }
+
+    /** The GLOBAL page asks for its two blocks; the device does not answer. */
+    void askForGlobalBlocks()
+    {
+        synth.staySilent (Request::global, 1);
+        synth.staySilent (Request::midiCc, 1);
+        editor->loadGlobalFromDevice();
+        pump();
+    }
 };
 
 TEST_F (DeviceReplies, LongMessagesAreListedWithTheirOwnBytesUpToTheFiltersLimit)
@@ -78,6 +87,36 @@ TEST_F (DeviceReplies, LongMessagesAreListedWithTheirOwnBytesUpToTheFiltersLimit
     }
 }
 
+TEST_F (DeviceReplies, DumpsNobodyAskedForAreListedAndOtherwiseIgnored)
+{
+    auto& globalPage = editor->getGlobalPage();
+    auto& macroPage = editor->getMacroPage();
+    std::array<int, 25> global {};
+    global.fill (5);
+    std::array<int, 16> slots {};
+    slots.fill (50);
+    std::array<int, 64> macro {};
+    macro.fill (9);
+    auto init = synth.initPatch;
+    init[60] = (uint8_t) ((editor->getInitPatch()[60] + 1) & 0x7F);
+
+    int rows = editor->getMonitor().getNumRows();
+    for (const auto& dump : { VirtualSynth::globalDump (global), VirtualSynth::midiCcDump (slots),
+                              VirtualSynth::macroDump (macro), VirtualSynth::patchDump (init) })
+    {
+        deviceSends (dump);
+        rows += ((int) dump.size() + 31) / 32; // listed in rows of 32 bytes
+    }
+
+    EXPECT_EQ (editor->getMonitor().getNumRows(), rows);
+    EXPECT_EQ (reports().size(), 0);
+    EXPECT_NE (globalPage.getGlobalParameter (5), 5);
+    EXPECT_NE (globalPage.getCcNumber (3), 50);
+    EXPECT_NE (macroPage.getValue (20), 9);
+    EXPECT_NE (editor->getInitPatch()[60], init[60]);
+    EXPECT_TRUE (synth.received.empty());
+}
+
 TEST_F (DeviceReplies, SerialNumberIsShownWithItsHighBitsRestored)
 {
     EXPECT_EQ (editor->getGlobalPage().getSerialNumberLabel().getText(), "T812233445566");
@@ -87,7 +126,7 @@ TEST_F (DeviceReplies, ShortGlobalReplySetsOnlyTheValuesItHolds)
 {
     auto& page = editor->getGlobalPage();
     for (int k = 1; k < 24; ++k)
-        page.setGlobalParameter (k, 99);
+        page.setGlobalParameter (k, 0, false);
 
     // 23 values: F7 at position 57, checksum at 56.
     std::array<int, 25> values {};
@@ -99,13 +138,15 @@ TEST_F (DeviceReplies, ShortGlobalReplySetsOnlyTheValuesItHolds)
     reply.push_back (0xF7);
     ASSERT_EQ (reply.size(), 58u);
 
+    askForGlobalBlocks();
     deviceSends (reply);
     EXPECT_EQ (countReports ("Load Global data OK."), 1);
     EXPECT_EQ (page.getGlobalParameter (0), 1);
-    EXPECT_EQ (page.getGlobalParameter (22), 23);
-    EXPECT_EQ (page.getGlobalParameter (23), 99);
+    EXPECT_EQ (page.getGlobalParameter (22), 1); // a switch: 23 turns it on
+    EXPECT_EQ (page.getGlobalParameter (23), 0); // not in the reply
 
     // Without an F7 where the dump may end, nothing is read.
+    askForGlobalBlocks();
     auto cut = VirtualSynth::globalDump (values);
     cut.resize (50);
     deviceSends (cut);
@@ -119,17 +160,19 @@ TEST_F (DeviceReplies, MidiCcMapTakesValidControllersOnly)
     for (int s = 0; s < 16; ++s)
     {
         slots[(size_t) s] = 30 + s;
-        page.setCcMapController (s, 50);
+        page.setCcNumber (s, 50);
     }
     slots[1] = 6;
     slots[2] = 0;
     slots[3] = 120;
 
+    askForGlobalBlocks();
+    synth.clearReceived();
     deviceSends (VirtualSynth::midiCcDump (slots));
-    EXPECT_EQ (page.getCcMapController (0), 30);
-    EXPECT_EQ (page.getCcMapController (1), 1);
-    EXPECT_EQ (page.getCcMapController (2), 1);
-    EXPECT_EQ (page.getCcMapController (3), 50);
+    EXPECT_EQ (page.getCcNumber (0), 30);
+    EXPECT_EQ (page.getCcNumber (1), 1);
+    EXPECT_EQ (page.getCcNumber (2), 1);
+    EXPECT_EQ (page.getCcNumber (3), 50);
     EXPECT_EQ (countReports ("Load MIDI CC OK."), 1);
     EXPECT_TRUE (synth.received.empty()); // no load runs: nothing more is asked
 }
@@ -187,10 +230,12 @@ TEST_F (DeviceReplies, SingleValuesAreShownWithinTheirRanges)
     deviceSends (VS::frame ({ 0x02, 0x08, 0x00, 0x0B, 0x02, 0x2C, 0x00 })); // 300: out of range
     EXPECT_EQ (editor->getTempoLabel().getText(), "150");
 
-    deviceSends (VS::frame ({ 0x02, 0x08, 0x00, 0x05, 0x00, 0x11, 0x00 }));
-    EXPECT_EQ (editor->getGlobalPage().getGlobalParameter (5), 0x11);
-    deviceSends (VS::frame ({ 0x02, 0x08, 0x00, 0x05, 0x00 })); // too short for its value
-    EXPECT_EQ (editor->getGlobalPage().getGlobalParameter (5), 0x11);
+    deviceSends (VS::frame ({ 0x02, 0x08, 0x00, 0x07, 0x00, 0x02, 0x00 })); // Display Time "2 Seconds"
+    EXPECT_EQ (editor->getGlobalPage().getGlobalParameter (7), 2);
+    deviceSends (VS::frame ({ 0x02, 0x08, 0x00, 0x07, 0x00, 0x11, 0x00 })); // no such item
+    EXPECT_EQ (editor->getGlobalPage().getGlobalParameter (7), 2);
+    deviceSends (VS::frame ({ 0x02, 0x08, 0x00, 0x07, 0x00 })); // too short for its value
+    EXPECT_EQ (editor->getGlobalPage().getGlobalParameter (7), 2);
 
     // Only the tempo goes back: its slider posts its own change, as a user's
     // would. Nothing else is sent and nothing is marked modified.

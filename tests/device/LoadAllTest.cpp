@@ -5,6 +5,7 @@
 
 #include "device/SysExMessages.h"
 #include "library/category_manage.h"
+#include "pages/expert/tabGlobal.h"
 
 using namespace tolvek::test;
 
@@ -480,6 +481,136 @@ TEST_F (LoadAll, WithoutDeviceTheFactoryBankIsShownOnce)
     EXPECT_TRUE (std::any_of (store.begin(), store.end(), [] (int32_t v) { return v != 0; }));
     EXPECT_EQ (reports().size(), 0);
     EXPECT_TRUE (synth.received.empty());
+}
+
+struct StrayPatchCase
+{
+    const char* name;
+    int slot; // bank * 128 + number of the request that suffers the fault
+    VirtualSynth::Fault fault;
+    friend std::ostream& operator<< (std::ostream& os, const StrayPatchCase& c) { return os << c.name; }
+};
+
+class StrayPatchDumps : public DeviceLinkTest, public ::testing::WithParamInterface<StrayPatchCase>
+{
+};
+
+// During the patch step only the slot asked for is taken, and only once: a
+// dump for any other slot would land in the slot asked for and shift every
+// later patch by one.
+TEST_P (StrayPatchDumps, NeverLandInTheSlotAskedFor)
+{
+    const auto& c = GetParam();
+    synth.injectFault (Request::patch, c.slot, c.fault);
+    connect();
+    runLoadToItsEnd();
+
+    EXPECT_TRUE (loadEnded());
+    EXPECT_TRUE (storeHoldsTheDevicesPatches());
+    EXPECT_EQ (countReports ("Load all patches OK."), 1);
+    EXPECT_EQ (countReports ("Load all fail!"), 0);
+    EXPECT_EQ (countLog ("patch 3 127"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    DuringThePatchStep, StrayPatchDumps,
+    ::testing::Values (StrayPatchCase { "late_answer_after_the_repeat", 1 * 128 + 64, VirtualSynth::Fault::late },
+                       StrayPatchCase { "another_slot_answers", 0 * 128 + 10, VirtualSynth::Fault::misfit },
+                       StrayPatchCase { "patch_picked_on_the_device_meanwhile", 2 * 128 + 5, VirtualSynth::Fault::unasked }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+class HardwareStepEnd : public DeviceLinkTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P (HardwareStepEnd, ComesOnlyWithTheAnswerToTheLastRequest)
+{
+    const int curve = GetParam();
+    synth.staySilentOn (Request::hardware, curve);
+    connect();
+    ASSERT_TRUE (access->hardwarePending());
+    ASSERT_EQ (access->hardwareRequestIndex(), curve);
+
+    // The last key record (index 40), while a touch curve is awaited.
+    synth.sendUnasked ({ 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00, 0x02, 0x16, 0x00, 0x28, 0x04, 0x22, 0x7C, 0x28, 0x00, 0xF7 });
+    pump();
+    EXPECT_EQ (countReports ("Load HARDWARE OK."), 0);
+    EXPECT_TRUE (access->hardwarePending());
+    EXPECT_EQ (countLog ("cat 0"), 0);
+
+    runLoadToItsEnd();
+    EXPECT_EQ (countReports ("Load HARDWARE OK."), 1);
+    for (int n = 0; n <= 5; ++n)
+        EXPECT_EQ (countLog ("hw " + std::to_string (n)), n == curve ? 2 : 1) << n;
+    for (int n = 0; n < 5; ++n)
+        for (int j = 0; j < 256; ++j)
+            ASSERT_EQ (editor->getExpertPage().getTouchCurve (n)[(size_t) j], synth.curves[(size_t) n][(size_t) (255 - j)])
+                << n << "/" << j;
+    EXPECT_EQ (countLog ("cat 0"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (WhicheverCurveIsAwaited, HardwareStepEnd, ::testing::Values (0, 2, 4));
+
+struct InitPatchCase
+{
+    const char* name;
+    VirtualSynth::Fault fault;
+    int retryMs;
+    friend std::ostream& operator<< (std::ostream& os, const InitPatchCase& c) { return os << c.name; }
+};
+
+class InitPatchRequest : public DeviceLinkTest, public ::testing::WithParamInterface<InitPatchCase>
+{
+};
+
+TEST_P (InitPatchRequest, IsAskedForAgainLikeEveryLoadRequest)
+{
+    const auto& c = GetParam();
+    synth.initPatch[50] = (uint8_t) ((editor->getInitPatch()[50] + 1) & 0x7F);
+    synth.injectFault (Request::patch, 4 * 128, c.fault);
+    connect();
+    EXPECT_EQ (countLog ("init"), 1);
+    EXPECT_TRUE (access->loadAllActive());
+    EXPECT_TRUE (timerAt (TIMER_PATCH, c.retryMs));
+    EXPECT_EQ (countReports ("Load init patch OK."), 0);
+
+    fire (TIMER_PATCH);
+    EXPECT_EQ (countReports ("Load fail! retry..."), 1);
+    EXPECT_EQ (countLog ("init"), 2);
+    EXPECT_EQ (countReports ("Load init patch OK."), 1);
+    EXPECT_TRUE (std::equal (synth.initPatch.begin(), synth.initPatch.end(), editor->getInitPatch().begin()));
+    EXPECT_EQ (synth.requestLog().back(), "current");
+    EXPECT_FALSE (access->loadAllActive());
+    EXPECT_TRUE (storeHoldsTheDevicesPatches());
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    LostOrBad, InitPatchRequest,
+    ::testing::Values (InitPatchCase { "lost", VirtualSynth::Fault::silent, 2000 },
+                       InitPatchCase { "corrupt", VirtualSynth::Fault::corruptChecksum, 500 },
+                       InitPatchCase { "short", VirtualSynth::Fault::truncated, 500 },
+                       InitPatchCase { "another_slot", VirtualSynth::Fault::misfit, 2000 }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (LoadAll, InitPatchThatNeverComesFailsTheLoad)
+{
+    synth.staySilentOn (Request::patch, 4 * 128, 10);
+    connect();
+    ASSERT_EQ (countReports ("Load all patches OK."), 1);
+
+    for (int i = 0; i < 5; ++i)
+        fire (TIMER_PATCH);
+    EXPECT_EQ (countLog ("init"), 6);
+    EXPECT_EQ (countReports ("Load fail! retry..."), 5);
+    EXPECT_TRUE (access->loadAllActive());
+
+    fire (TIMER_PATCH);
+    EXPECT_EQ (countLog ("init"), 6);
+    EXPECT_EQ (countReports ("Load all fail!"), 1);
+    EXPECT_FALSE (access->loadAllActive());
+    EXPECT_FALSE (access->patchRequestPending());
+    EXPECT_TRUE (timerAt (TIMER_WATCHDOG, 1000));
+    EXPECT_EQ (countLog ("current"), 0);
 }
 
 TEST_F (LoadAll, CategoryLoadFromTheManagerFailsAloneWithItsOwnCount)

@@ -53,6 +53,8 @@ TEST_F (MessageSetOperations, RequestsCarryTheirIndexes)
           { 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00, 0x03, 0x15, 0x05, 0x1D, 0xF7 } },
         { "patch, bank and number masked", [&] { access->requestedBank() = 6; access->requestedNumber() = 0x85; editor->requestPatch(); },
           sysex::buildRequestPatch (2, 5) },
+        { "init patch", [&] { access->requestedBank() = 4; access->requestedNumber() = 0; editor->requestPatch(); },
+          { 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00, 0x01, 0x01, 0x04, 0x00, 0xF7 } },
         { "current patch", [&] { editor->requestCurrentPatch(); }, sysex::buildRequestCurrentPatch() },
         { "key stream start", [&] { editor->sendKeyStream (true); }, sysex::buildKeyStream (true) },
         { "key stream stop", [&] { editor->sendKeyStream (false); }, sysex::buildKeyStream (false) },
@@ -67,8 +69,10 @@ TEST_F (MessageSetOperations, RequestsCarryTheirIndexes)
 
 TEST_F (MessageSetOperations, GlobalDumpGathersTheTwoPages)
 {
+    // A value each setting takes, none of them its value at the start.
+    const int values[24] = { 1000, 16, 15, 0, 0, 0, 2, 0, 0, 60, 76, 0, 1, 100, 1, 5, 1, 0, 2, 0, 1, 0, 1, 0 };
     for (int k = 0; k < 24; ++k)
-        editor->getGlobalPage().setGlobalParameter (k, k + 1);
+        editor->getGlobalPage().setGlobalParameter (k, values[k], false);
     editor->getAuxPage().setTempo (133, juce::dontSendNotification);
 
     editor->sendGlobalDump();
@@ -77,12 +81,12 @@ TEST_F (MessageSetOperations, GlobalDumpGathersTheTwoPages)
     ASSERT_TRUE (dump.has_value());
     EXPECT_EQ (m.size(), 62u);
     EXPECT_TRUE (dump->checksumOk);
-    EXPECT_EQ (dump->values[0], 1);
-    EXPECT_EQ (dump->values[10], 11);
+    for (int k = 0; k < 24; ++k)
+        if (k != 11 && k != 20)
+            EXPECT_EQ (dump->values[(size_t) k], values[k]) << k;
     EXPECT_EQ (dump->values[11], 133); // the AUX page's tempo
-    EXPECT_EQ (dump->values[19], 20);
     EXPECT_EQ (m[50], editor->getAuxPage().isClockRunning() ? 0x02 : 0x00);
-    EXPECT_EQ (m[51], 21);             // receive clock from the GLOBAL page
+    EXPECT_EQ (m[51], 1);              // receive clock from the GLOBAL page
     EXPECT_EQ (dump->values[24], editor->getAuxPage().getRoutingBits());
 }
 
@@ -109,7 +113,7 @@ TEST_F (MessageSetOperations, MacroAndMidiCcDumpsComeFromThePages)
 
     ports.clearSent();
     for (int slot = 0; slot < 16; ++slot)
-        editor->getGlobalPage().setCcMapController (slot, 20 + slot);
+        editor->getGlobalPage().setCcNumber (slot, 20 + slot);
     editor->sendMidiCcDump();
     m = only();
     const auto cc = sysex::parseMidiCcDump (m.data(), (int) m.size());

@@ -219,6 +219,15 @@ TEST (SysExBuilders, CategoryDumpForms)
     EXPECT_EQ (m64[152], (0x17 + 31 + sumOf (m64, 10, 152)) & 0x7F);
     EXPECT_EQ (m64[153], 0xF7);
 
+    // A code that names no patch ends the list like -1: written, it would
+    // come back as another patch.
+    for (int32_t stray : { 0x0180, 0x0400, 0x7FFF })
+    {
+        const auto cut = buildCategoryDump (4, "Keys", { 0x0102, stray, 0x0001 });
+        ASSERT_EQ (cut.size(), 28u + 2u) << stray;
+        EXPECT_EQ (hex (Bytes (cut.begin() + 24, cut.begin() + 28)), "01 02 7f 7f") << stray;
+    }
+
     // Unnamed: 14 bytes.
     const auto unnamed = buildCategoryDump (7, {}, { 0x0001 });
     EXPECT_EQ (hex (unnamed), hex (msg ({ 0x02, 0x00, 0x15, 0x07, 0x00, 0x00, 0x1E, 0xF7 })));
@@ -424,6 +433,11 @@ TEST (SysExReaders, DumpsRoundTripInBothForms)
     EXPECT_TRUE (cd->checksumOk);
     const auto unnamed = buildCategoryDump (9, {}, {});
     EXPECT_TRUE (parseCategoryDump (unnamed.data(), (int) unnamed.size())->unnamed);
+
+    // A number byte with bit 7 set is no patch number: the members end there.
+    auto odd = buildCategoryDump (9, "Bells", { 0x0001, 0x0302, 0x0203 });
+    odd[27] = 0x85;
+    EXPECT_EQ (parseCategoryDump (odd.data(), (int) odd.size())->members, (std::vector<int32_t> { 0x0001 }));
 }
 
 TEST (SysExReaders, WrongChecksumsAreReported)

@@ -228,6 +228,124 @@ TEST_F (Transfers, RefusedCategoryIsSentFourTimesAtMost)
     EXPECT_FALSE (access->categorySendActive());
 }
 
+struct AnswerFaultCase
+{
+    const char* name;
+    int scope, bank, number; // the transfer: scope 0 one patch (bank 4: the init patch), 1 a bank, 2 everything
+    std::vector<std::pair<int, VirtualSynth::Fault>> faults; // by store slot, bank * 128 + number
+    const char* report;
+    friend std::ostream& operator<< (std::ostream& os, const AnswerFaultCase& c) { return os << c.name; }
+};
+
+class PatchStoreAnswers : public Transfers, public ::testing::WithParamInterface<AnswerFaultCase>
+{
+};
+
+// Acknowledgements name no slot: each one may settle one store that still
+// awaits its answer, and a part is done only when the device kept it.
+TEST_P (PatchStoreAnswers, SettleOneStoreEachAndNoPartIsSkipped)
+{
+    const auto& c = GetParam();
+    const int first = c.bank * 128 + c.number;
+    const int count = c.scope == 0 ? 1 : c.scope == 1 ? 128 : 512;
+    std::vector<int> edited (512, -1); // the editor's own edits, unlike what the device holds
+    for (int slot = first; slot < first + count && slot < 512; ++slot)
+    {
+        edited[(size_t) slot] = (synth.patchInSlot (slot)[40] + 1) & 0x7F;
+        access->patchStore().set (slot * 188 + 40, edited[(size_t) slot]);
+    }
+    access->initPatch()[40] = (uint8_t) ((synth.initPatch[40] + 1) & 0x7F);
+    for (const auto& [slot, fault] : c.faults)
+        synth.injectFault (Request::patchStore, slot, fault);
+
+    ASSERT_TRUE (editor->startPatchTransfer (c.scope, c.bank, c.number));
+    pump();
+    runTransferToItsEnd();
+
+    EXPECT_FALSE (access->patchDumpActive());
+    if (c.bank == 4)
+        EXPECT_EQ (synth.initPatch[40], access->initPatch()[40]);
+    for (int slot = first; slot < first + count && slot < 512; ++slot)
+        ASSERT_EQ (synth.patchInSlot (slot)[40], edited[(size_t) slot]) << "slot " << slot << " was not written";
+    EXPECT_EQ (countReports (c.report), 1);
+    EXPECT_EQ (countReports ("Dump patch fail.Exit dump"), 0);
+}
+
+using Fault = VirtualSynth::Fault;
+INSTANTIATE_TEST_SUITE_P (
+    Transfers, PatchStoreAnswers,
+    ::testing::Values (
+        AnswerFaultCase { "repeated_acknowledgement_then_a_refusal", 1, 1, 0,
+                          { { 1 * 128 + 64, Fault::repeated }, { 1 * 128 + 65, Fault::refused } }, "Dump bank patches OK." },
+        AnswerFaultCase { "acknowledgement_after_the_repeat_then_a_refusal", 1, 1, 0,
+                          { { 1 * 128 + 64, Fault::late }, { 1 * 128 + 66, Fault::refused } }, "Dump bank patches OK." },
+        AnswerFaultCase { "stray_acknowledgement_before_a_refusal_one_patch", 0, 2, 9, { { 2 * 128 + 9, Fault::unasked } }, "Dump patch OK." },
+        AnswerFaultCase { "stray_acknowledgement_before_a_refusal_bank", 1, 3, 0, { { 3 * 128 + 0, Fault::unasked } }, "Dump bank patches OK." },
+        AnswerFaultCase { "stray_acknowledgement_before_a_refusal_all", 2, 0, 0, { { 0 * 128 + 127, Fault::unasked } }, "Dump all patches OK." },
+        AnswerFaultCase { "stray_acknowledgement_before_a_refusal_init_patch", 0, 4, 0, { { 4 * 128, Fault::unasked } }, "Save init patch OK." }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (Transfers, ATimeOutWhileAnswersAreBeingSettledLeavesTheStoreWaitingUnderItsTimeOut)
+{
+    const int slot = 2 * 128 + 9;
+    synth.staySilentOn (Request::patchStore, slot, 2);
+    ASSERT_TRUE (editor->startPatchTransfer (0, 2, 9));
+    pump();
+    editor->timerCallback (TIMER_PATCH_STORE); // no answer: the store goes out again
+    pump();
+    ASSERT_EQ (storedSlots().size(), 2u);
+
+    // One of the two copies is accepted, and the time-out comes before that
+    // answer is settled.
+    const auto accepted = VirtualSynth::ack ({ 0x00, 0x01 });
+    editor->handleDeviceReply ((int) accepted.size(), accepted.data());
+    editor->timerCallback (TIMER_PATCH_STORE);
+    pump();
+    EXPECT_TRUE (access->patchDumpActive());
+    ASSERT_TRUE (editor->isTimerRunning (TIMER_PATCH_STORE)) << "nothing would ever end the transfer";
+
+    // The other copy stays unanswered: the time-out gives it up.
+    fire (TIMER_PATCH_STORE);
+    EXPECT_FALSE (access->patchDumpActive());
+    EXPECT_EQ (reports(), juce::StringArray ({ "Dump patch fail.Retry...", "Dump patch OK." }));
+}
+
+TEST_F (Transfers, CategoryAnswersSettleOneStoreEachAndSuccessIsReportedOnce)
+{
+    auto& manager = editor->getCategoryManager();
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<int, VirtualSynth::Fault>> faults; // by category
+    } cases[] = {
+        { "acknowledgement after the repeat, then a refusal", { { 3, Fault::late }, { 5, Fault::refused } } },
+        { "stray acknowledgement before a refusal", { { 5, Fault::unasked } } },
+        { "the last acknowledgement repeated", { { 7, Fault::repeated } } },
+    };
+
+    int round = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        editor->getMonitor().clearEvents();
+        ++round;
+        for (int i : { 3, 5, 7 })
+            manager.setCategoryName (i, "Edit " + juce::String (round) + "/" + juce::String (i));
+        for (const auto& [index, fault] : c.faults)
+            synth.injectFault (Request::categoryStore, index, fault);
+
+        const int32_t list[] = { 3, 5, 7 };
+        editor->startCategoryTransfer (list, 3);
+        pump();
+        runTransferToItsEnd();
+
+        EXPECT_FALSE (access->categorySendActive());
+        for (int i : { 3, 5, 7 })
+            EXPECT_EQ (synth.categories[(size_t) i].name, ("Edit " + juce::String (round) + "/" + juce::String (i)).toStdString());
+        EXPECT_EQ (countReports ("Dump CATEGORY OK."), 1);
+    }
+}
+
 TEST_F (Transfers, SettingsDumpsAreAcknowledgedByARowOnly)
 {
     editor->sendGlobalDump();
@@ -240,11 +358,13 @@ TEST_F (Transfers, SettingsDumpsAreAcknowledgedByARowOnly)
 
     synth.sendUnasked (VirtualSynth::nak ({ 0x00, 0x14 }));
     synth.sendUnasked (VirtualSynth::ack ({ 0x00, 0x13 }));
-    synth.sendUnasked (VirtualSynth::ack ({ 0x00, 0x15 })); // no transfer runs
+    synth.sendUnasked (VirtualSynth::ack ({ 0x00, 0x15 })); // no transfer runs: listed only
+    synth.sendUnasked (VirtualSynth::ack ({ 0x00, 0x01 }));
     pump();
     EXPECT_EQ (countReports ("Dump Touch curve fail."), 1);
     EXPECT_EQ (countReports ("Dump Hardware OK."), 1);
-    EXPECT_EQ (countReports ("Dump CATEGORY OK."), 1);
+    EXPECT_EQ (countReports ("Dump CATEGORY OK."), 0);
+    EXPECT_EQ (countReports ("Dump patch OK."), 0);
 }
 } // namespace
 

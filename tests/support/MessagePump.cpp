@@ -16,7 +16,24 @@ void deliverPostedSoFar()
     for (int i = 0; i < 100000 && ! *done; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 }
+
+// The sentinel stays queued until it has run, so the loop never finds the
+// queue empty and never sleeps.
+void deliverPostedSoFarWithoutWaiting()
+{
+    auto done = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([done] { *done = true; });
+
+    for (int i = 0; i < 1000000 && ! *done; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+}
 } // namespace
+
+void drainMessagesWithoutWaiting (int maxRounds)
+{
+    for (int round = 0; round < maxRounds; ++round)
+        deliverPostedSoFarWithoutWaiting();
+}
 
 void drainMessages (int maxRounds)
 {

@@ -6,11 +6,13 @@
 
 namespace tolvek::test
 {
-/** A folder of its own under the temporary folder, removed with the object. */
+/** A folder of its own under the temporary folder, removed with the object.
+    Its name is unique, so that tests running side by side in several
+    processes never share one. */
 struct ScratchFolder
 {
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("tolvek-test", {}, false);
+                            .getChildFile ("tolvek-test-" + juce::Uuid().toDashedString());
 
     ScratchFolder() { folder.createDirectory(); }
     ~ScratchFolder() { folder.deleteRecursively(); }

@@ -184,6 +184,16 @@ VirtualSynth::Bytes VirtualSynth::macroDump (const std::array<int, 64>& values)
     return m;
 }
 
+VirtualSynth::Bytes VirtualSynth::hardwareDump (const std::array<int, 64>& values)
+{
+    auto m = header();
+    m.insert (m.end(), { 0x02, 0x00, 0x13 });
+    for (int v : values)
+        m.push_back ((uint8_t) (v & 0x7F));
+    finish (m, 0x15, 9);
+    return m;
+}
+
 VirtualSynth::Bytes VirtualSynth::touchCurveDump (int curve, const std::array<int, 256>& wireValues)
 {
     auto m = header();
@@ -306,6 +316,164 @@ void VirtualSynth::refuseCategories (int count) { categoryRefusals = count; }
 
 void VirtualSynth::staySilentOn (Request kind, int arg, int count) { silenceOn[{ kind, arg }] = count; }
 
+//==============================================================================
+// Faults of single answers
+
+const char* VirtualSynth::faultName (Fault fault)
+{
+    switch (fault)
+    {
+        case Fault::silent: return "silent";
+        case Fault::late: return "late";
+        case Fault::repeated: return "repeated";
+        case Fault::corruptChecksum: return "corrupt checksum";
+        case Fault::truncated: return "short";
+        case Fault::lengthened: return "long";
+        case Fault::misfit: return "misfit";
+        case Fault::unasked: return "unasked";
+        case Fault::vanish: return "vanish";
+        case Fault::refused: return "refused";
+    }
+    return "?";
+}
+
+void VirtualSynth::injectFault (Request kind, int arg, Fault fault) { faults[{ kind, arg }] = fault; }
+
+void VirtualSynth::clearFaults()
+{
+    faults.clear();
+    silence.clear();
+    silenceOn.clear();
+    corruption.clear();
+    storeRefusals = 0;
+    categoryRefusals = 0;
+}
+
+std::optional<VirtualSynth::Fault> VirtualSynth::takeFault (Request kind, int arg)
+{
+    for (int key : { arg, -1 })
+    {
+        auto it = faults.find ({ kind, key });
+        if (it != faults.end())
+        {
+            const auto fault = it->second;
+            faults.erase (it);
+            return fault;
+        }
+    }
+    return std::nullopt;
+}
+
+void VirtualSynth::respond (Request kind, int arg, std::vector<Bytes> replies)
+{
+    deliverWithFault (takeFault (kind, arg), kind, arg, std::move (replies));
+}
+
+void VirtualSynth::deliverWithFault (std::optional<Fault> fault, Request kind, int arg, std::vector<Bytes> replies)
+{
+    if (! fault)
+    {
+        for (auto& r : replies)
+            reply (std::move (r), kind);
+        return;
+    }
+
+    switch (*fault)
+    {
+        case Fault::silent:
+        case Fault::refused:
+            return;
+        case Fault::vanish:
+            vanish();
+            return;
+        case Fault::late:
+            for (auto& r : replies)
+                held.push_back (std::move (r));
+            return;
+        case Fault::repeated:
+            for (int copy = 0; copy < 2; ++copy)
+                for (const auto& r : replies)
+                    sendUnasked (r);
+            return;
+        case Fault::corruptChecksum:
+            if (! replies.empty())
+                corrupt (replies.back());
+            break;
+        case Fault::truncated:
+            if (! replies.empty() && replies.back().size() > 8)
+                replies.back().erase (replies.back().end() - 2);
+            break;
+        case Fault::lengthened:
+            if (! replies.empty())
+                replies.back().insert (replies.back().end() - 1, 0x00);
+            break;
+        case Fault::misfit:
+            replies = misfitFor (kind, arg);
+            break;
+        case Fault::unasked:
+            for (const auto& m : strayFor (kind, arg))
+                sendUnasked (m);
+            break;
+    }
+
+    for (const auto& r : replies)
+        sendUnasked (r);
+}
+
+const std::array<uint8_t, VirtualSynth::patchBytes>& VirtualSynth::patchInSlot (int slot) const
+{
+    const int s = ((slot % 512) + 512) % 512;
+    return patches[(size_t) (s / patchesPerBank)][(size_t) (s % patchesPerBank)];
+}
+
+std::vector<VirtualSynth::Bytes> VirtualSynth::misfitFor (Request kind, int arg) const
+{
+    switch (kind)
+    {
+        // A block asked for is answered by a valid dump of another block.
+        case Request::version: return { macroDump (macro) };
+        case Request::macro: return { hardwareDump (macro) };
+        case Request::global: return { midiCcDump (ccMap) };
+        case Request::midiCc: return { globalDump (global) };
+        // An indexed one by its neighbour.
+        case Request::hardware:
+        {
+            const int other = arg < 5 ? (arg + 1) % 5 : 4;
+            return { touchCurveDump (other, curves[(size_t) other]) };
+        }
+        case Request::category:
+        {
+            const int other = (arg + 1) % numCategories;
+            return { categoryDump (other, categories[(size_t) other]) };
+        }
+        case Request::patch: return { patchDump (patchInSlot (arg + 1)) };
+        case Request::currentPatch: return { patchDump (patchInSlot (currentBank * patchesPerBank + currentNumber + 1)) };
+        // A store by the acknowledgement of another kind of store.
+        case Request::patchStore: return { ack ({ 0x00, 0x15 }) };
+        case Request::categoryStore: return { ack ({ 0x00, 0x01 }) };
+        default: return {};
+    }
+}
+
+std::vector<VirtualSynth::Bytes> VirtualSynth::strayFor (Request kind, int arg) const
+{
+    switch (kind)
+    {
+        // The last key record, which closes the hardware values.
+        case Request::hardware: return { hardwareKey (40, keyRecords[24]) };
+        case Request::category:
+        {
+            const int other = (arg + 1) % numCategories;
+            return { categoryDump (other, categories[(size_t) other]) };
+        }
+        // An acceptance nobody asked for, before the store is refused.
+        case Request::patchStore: return { ack ({ 0x00, 0x01 }) };
+        case Request::categoryStore: return { ack ({ 0x00, 0x15 }) };
+        // Otherwise the user picks a patch on the device meanwhile.
+        default: return { patchDump (patchInSlot (arg + 7)) };
+    }
+}
+
 bool VirtualSynth::consumeSilence (Request kind, int arg)
 {
     auto on = silenceOn.find ({ kind, arg });
@@ -396,6 +564,7 @@ void VirtualSynth::deliver (const Bytes& bytes)
 
 void VirtualSynth::receive (const Bytes& m)
 {
+    allSent.push_back (m);
     if (! present)
         return;
 
@@ -437,7 +606,7 @@ void VirtualSynth::handleRequest (const Bytes& m)
     {
         log (Request::version, 0);
         if (! consumeSilence (Request::version))
-            reply (versionReply (version), Request::version);
+            respond (Request::version, 0, { versionReply (version) });
         return;
     }
 
@@ -453,7 +622,7 @@ void VirtualSynth::handleRequest (const Bytes& m)
     {
         log (Request::macro, 0);
         if (! consumeSilence (Request::macro))
-            reply (macroDump (macro), Request::macro);
+            respond (Request::macro, 0, { macroDump (macro) });
         return;
     }
 
@@ -467,7 +636,7 @@ void VirtualSynth::handleRequest (const Bytes& m)
         }
         log (Request::category, b);
         if (! consumeSilence (Request::category, b))
-            reply (categoryDump (b, categories[(size_t) b]), Request::category);
+            respond (Request::category, b, { categoryDump (b, categories[(size_t) b]) });
         return;
     }
 
@@ -475,7 +644,7 @@ void VirtualSynth::handleRequest (const Bytes& m)
     {
         log (Request::global, 0);
         if (! consumeSilence (Request::global))
-            reply (globalDump (global), Request::global);
+            respond (Request::global, 0, { globalDump (global) });
         return;
     }
 
@@ -483,7 +652,7 @@ void VirtualSynth::handleRequest (const Bytes& m)
     {
         log (Request::midiCc, 0);
         if (! consumeSilence (Request::midiCc))
-            reply (midiCcDump (ccMap), Request::midiCc);
+            respond (Request::midiCc, 0, { midiCcDump (ccMap) });
         return;
     }
 
@@ -491,7 +660,7 @@ void VirtualSynth::handleRequest (const Bytes& m)
     {
         log (Request::currentPatch, 0);
         if (! consumeSilence (Request::currentPatch))
-            reply (patchDump (editBuffer), Request::currentPatch);
+            respond (Request::currentPatch, 0, { patchDump (editBuffer) });
         return;
     }
 
@@ -502,9 +671,9 @@ void VirtualSynth::handleRequest (const Bytes& m)
         if (consumeSilence (Request::patch, bank * 128 + number))
             return;
         if (bank == 4 && number == 0)
-            reply (patchDump (initPatch), Request::patch);
+            respond (Request::patch, bank * 128 + number, { patchDump (initPatch) });
         else if (bank >= 0 && bank < numBanks && number >= 0 && number < patchesPerBank)
-            reply (patchDump (patches[(size_t) bank][(size_t) number]), Request::patch);
+            respond (Request::patch, bank * 128 + number, { patchDump (patches[(size_t) bank][(size_t) number]) });
         return;
     }
 
@@ -516,14 +685,17 @@ void VirtualSynth::handleRequest (const Bytes& m)
             return;
         if (n >= 0 && n < 5)
         {
-            reply (touchCurveDump (n, curves[(size_t) n]), Request::hardware);
+            respond (Request::hardware, n, { touchCurveDump (n, curves[(size_t) n]) });
         }
         else if (n == 5)
         {
+            // 41 single values; a fault of the answer falls on the last, index 40.
+            std::vector<Bytes> values;
             for (int i = 0; i < 16; ++i)
-                reply (hardwareValue (i, hardwareValues[(size_t) i][0], hardwareValues[(size_t) i][1]), Request::other);
+                values.push_back (hardwareValue (i, hardwareValues[(size_t) i][0], hardwareValues[(size_t) i][1]));
             for (int k = 0; k < 25; ++k)
-                reply (hardwareKey (16 + k, keyRecords[(size_t) k]), Request::other);
+                values.push_back (hardwareKey (16 + k, keyRecords[(size_t) k]));
+            respond (Request::hardware, n, std::move (values));
         }
         return;
     }
@@ -543,11 +715,27 @@ void VirtualSynth::handleData (const Bytes& m)
         case 0x01: // patch store
         {
             const int bank = at (m, 8), number = at (m, 9);
-            log (Request::patchStore, bank * 128 + number);
-            if (consumeSilence (Request::patchStore, bank * 128 + number))
+            const int slot = bank * 128 + number;
+            log (Request::patchStore, slot);
+            if (consumeSilence (Request::patchStore, slot))
                 return;
+            const auto fault = takeFault (Request::patchStore, slot);
+            if (fault == Fault::silent)
+                return;
+            if (fault == Fault::vanish)
+            {
+                vanish();
+                return;
+            }
             if (size != 200 || m[198] != ((3 + bank + number + sum (m, 10, 198)) & 0x7F))
             {
+                sendUnasked (nak ({ 0x01 }));
+                return;
+            }
+            if (fault == Fault::unasked || fault == Fault::refused)
+            {
+                for (const auto& stray : fault == Fault::unasked ? strayFor (Request::patchStore, slot) : std::vector<Bytes> {})
+                    sendUnasked (stray);
                 sendUnasked (nak ({ 0x01 }));
                 return;
             }
@@ -563,7 +751,8 @@ void VirtualSynth::handleData (const Bytes& m)
                 initPatch = p;
             else if (bank >= 0 && bank < numBanks && number >= 0 && number < patchesPerBank)
                 patches[(size_t) bank][(size_t) number] = p;
-            sendUnasked (storeAck == StoreAck::longForm ? ack ({ 0x00, 0x01 }) : ack ({ 0x01 }));
+            deliverWithFault (fault, Request::patchStore, slot,
+                              { storeAck == StoreAck::longForm ? ack ({ 0x00, 0x01 }) : ack ({ 0x01 }) });
             return;
         }
 
@@ -606,9 +795,21 @@ void VirtualSynth::handleData (const Bytes& m)
                 log (Request::categoryStore, index);
                 if (consumeSilence (Request::categoryStore, index))
                     return;
+                const auto fault = takeFault (Request::categoryStore, index);
+                if (fault == Fault::silent)
+                    return;
+                if (fault == Fault::vanish)
+                {
+                    vanish();
+                    return;
+                }
+                if (fault == Fault::unasked)
+                    for (const auto& stray : strayFor (Request::categoryStore, index))
+                        sendUnasked (stray);
                 const bool sizeOk = size == 14 || size == 154 || (size >= 28 && size < 154 && size % 2 == 0);
                 const bool checksumOk = m[(size_t) (size - 2)] == ((0x17 + index + sum (m, 10, size - 2)) & 0x7F);
-                if (! sizeOk || ! checksumOk || index >= numCategories || categoryRefusals > 0)
+                const bool refuse = categoryRefusals > 0 || fault == Fault::unasked || fault == Fault::refused;
+                if (! sizeOk || ! checksumOk || index >= numCategories || refuse)
                 {
                     if (categoryRefusals > 0)
                         --categoryRefusals;
@@ -624,7 +825,7 @@ void VirtualSynth::handleData (const Bytes& m)
                         cat.members.push_back (m[(size_t) pos] << 8 | m[(size_t) (pos + 1)]);
                 }
                 categories[(size_t) index] = cat;
-                sendUnasked (ack ({ 0x00, 0x15 }));
+                deliverWithFault (fault, Request::categoryStore, index, { ack ({ 0x00, 0x15 }) });
             }
             else
             {

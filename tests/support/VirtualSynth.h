@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@ namespace tolvek::test
     posts them, and the test delivers them by pumping messages. It can be
     told to misbehave: stay silent, hold its answers until released, corrupt
     a checksum, refuse stores, acknowledge in the short form, send unasked
-    messages, or vanish. */
+    messages, or vanish; and each answer can be given one fault of its own
+    (injectFault). */
 class VirtualSynth : public MidiPortService
 {
 public:
@@ -90,6 +92,26 @@ public:
         longForm,  // 7F 00 01
     };
 
+    /** What can go wrong with one answer. Stores (patch, category) take
+        the fault on their acknowledgement. */
+    enum class Fault
+    {
+        silent,          // never answered (a store is not kept)
+        late,            // answered, but held until releaseHeld()
+        repeated,        // answered twice, back to back
+        corruptChecksum, // the byte before F7 of the (last) answer is off by one
+        truncated,       // the byte before F7 of the (last) answer is missing
+        lengthened,      // a zero byte is added before F7 of the (last) answer
+        misfit,          // answered with something that fits another request
+        unasked,         // something unasked goes out first; a store is then refused
+        vanish,          // the device disappears when the request arrives
+        refused,         // a store is refused in the short form (requests: silent)
+    };
+    static constexpr Fault allFaults[] = { Fault::silent, Fault::late, Fault::repeated, Fault::corruptChecksum,
+                                          Fault::truncated, Fault::lengthened, Fault::misfit, Fault::unasked,
+                                          Fault::vanish };
+    static const char* faultName (Fault fault);
+
     VirtualSynth();
     ~VirtualSynth() override;
 
@@ -117,9 +139,14 @@ public:
         parameters 2 and 3 its slot, its name "B-nnn". */
     void fillWithTestContent (int namedCategories = 4);
 
+    /** The patch of slot bank * 128 + number (taken modulo 512). */
+    const std::array<uint8_t, patchBytes>& patchInSlot (int slot) const;
+
     //==============================================================================
     // Traffic
     std::vector<Received> received;
+    /** Every message sent on the synthesizer's output, also while it was away. */
+    std::vector<Bytes> allSent;
 
     /** Every request (not stores or value changes) in order, as text:
         "version", "serial", "macro", "global", "midicc", "hw 3", "cat 5",
@@ -148,6 +175,15 @@ public:
 
     /** The next count category stores are refused. */
     void refuseCategories (int count);
+
+    /** The answer to the next request (or store) of this kind with this
+        argument (a slot bank * 128 + number, a category, a curve; -1: any)
+        suffers the fault, once. */
+    void injectFault (Request kind, int arg, Fault fault);
+
+    /** Forgets every misbehaviour still planned: silences, corruptions,
+        refusals and injected faults. */
+    void clearFaults();
 
     StoreAck storeAck = StoreAck::longForm;
 
@@ -184,6 +220,7 @@ public:
     static Bytes globalDump (const std::array<int, 25>& values);
     static Bytes midiCcDump (const std::array<int, 16>& slots);
     static Bytes macroDump (const std::array<int, 64>& values);
+    static Bytes hardwareDump (const std::array<int, 64>& values); // the macro layout, type 13
     static Bytes touchCurveDump (int curve, const std::array<int, 256>& wireValues);
     static Bytes categoryDump (int index, const Category& category);
     static Bytes patchDump (const std::array<uint8_t, patchBytes>& parameters);
@@ -210,6 +247,14 @@ private:
     void handleRequest (const Bytes& m);
     void handleData (const Bytes& m);
     void reply (Bytes bytes, Request answering);
+    /** Sends the answers to a request, with the fault injected for it, if any. */
+    void respond (Request kind, int arg, std::vector<Bytes> replies);
+    void deliverWithFault (std::optional<Fault> fault, Request kind, int arg, std::vector<Bytes> replies);
+    std::optional<Fault> takeFault (Request kind, int arg);
+    /** An answer that fits another request than (kind, arg). */
+    std::vector<Bytes> misfitFor (Request kind, int arg) const;
+    /** What the device sends unasked just before answering (kind, arg). */
+    std::vector<Bytes> strayFor (Request kind, int arg) const;
     void deliver (const Bytes& bytes);
     bool consumeSilence (Request kind, int arg = -1);
     bool consumeCorruption (Request kind);
@@ -217,6 +262,7 @@ private:
     std::map<Request, int> silence;
     std::map<std::pair<Request, int>, int> silenceOn;
     std::map<Request, int> corruption;
+    std::map<std::pair<Request, int>, Fault> faults;
     int storeRefusals = 0;
     Refusal storeRefusalForm = Refusal::shortForm;
     int categoryRefusals = 0;

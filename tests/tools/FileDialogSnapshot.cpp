@@ -7,6 +7,8 @@
 // after a bank file was chosen (bank B of the factory bank, offered as bank
 // C), then one in its save-one-patch mode on slot B005, and quits.
 
+#include "ToolWindow.h"
+
 #include "app/MainContentComponent.h"
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
@@ -22,23 +24,6 @@
 namespace
 {
 using namespace tolvek::test;
-
-class EditorWindow : public juce::DocumentWindow
-{
-public:
-    explicit EditorWindow (std::unique_ptr<MainContentComponent> content)
-        : juce::DocumentWindow ("Tolvek Editor (file dialog)", juce::Colours::black,
-                                juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton)
-    {
-        setUsingNativeTitleBar (true);
-        setContentOwned (content.release(), true);
-        setResizable (false, false);
-        centreWithSize (getWidth(), getHeight());
-        setVisible (true);
-    }
-
-    void closeButtonPressed() override { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }
-};
 
 /** Steps through the two pictures, one step per tick, letting the window paint between them. */
 class Script : public juce::Timer
@@ -145,7 +130,7 @@ public:
         editor->setTextBankFolder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tolvek-no-text-bank"));
         editor->stopTimer (TIMER_CONNECT_POLL);
         auto* editorPtr = editor.get();
-        window = std::make_unique<EditorWindow> (std::move (editor));
+        window = std::make_unique<ToolWindow> ("Tolvek Editor (file dialog)", std::move (editor));
         script = std::make_unique<Script> (*editorPtr, dialogs, loadPicture, savePicture);
     }
 
@@ -162,7 +147,7 @@ public:
 private:
     FakeMidiPortService ports;
     FakeDialogService dialogs;
-    std::unique_ptr<EditorWindow> window;
+    std::unique_ptr<ToolWindow> window;
     std::unique_ptr<Script> script;
 };
 } // namespace

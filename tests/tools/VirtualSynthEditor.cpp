@@ -2,7 +2,8 @@
 // device and load everything (for example under Xvfb).
 //
 //   VirtualSynthEditor [--pace MS] [--tab NAME] [--snapshot FILE.png] [--filter]
-//                      [--categories] [--param P=V ...] [--pages DIR]
+//                      [--categories] [--param P=V ...] [--pages DIR] [--export FILE.syx]
+//                      [--import FILE.syx] [--dialog-snapshot FILE.png]
 //
 // --pace       milliseconds between two answers of the synthesizer (default 2;
 //              0 answers at once)
@@ -17,9 +18,19 @@
 // --pages      after the load, shows each tab in turn and writes a picture of
 //              the window for each (DIR/tab-1.png to DIR/tab-6.png) and one of
 //              the monitor alone (DIR/monitor.png), then quits
+// --export     after the load, exports all patches through the file dialog
+//              ("Export Patch(es)", "Export"); the save panel answers FILE
+// --import     after the load (and the export), loads FILE through the file
+//              dialog ("Load Patch(es)", "Open File...", "Load") with its
+//              default option, which also stores the patches on the
+//              synthesizer; the open panel answers FILE
+// --dialog-snapshot  with --import: a picture of the window while the dialog
+//              shows the checked file, before "Load"
 //
 // The synthesizer's first patch carries a few modulation links and its macro
 // block a few assignments, so that the MOD and MACRO pages show them.
+
+#include "ToolWindow.h"
 
 #include "app/JuceDialogService.h"
 #include "app/MainContentComponent.h"
@@ -29,13 +40,63 @@
 #include "library/FactoryPatchNames.h"
 #include "library/patchSelector.h"
 #include "support/VirtualSynth.h"
+#include "library/saveLoadFileDialog.h"
 #include "widgets/CMidiEventTableList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <deque>
+
 namespace
 {
 using tolvek::test::VirtualSynth;
+
+/** JUCE's boxes, with file panels answered from a queue while it holds an
+    answer (asynchronously, as a panel would); nobody clicks in a panel. */
+class ScriptedPanels : public DialogService
+{
+public:
+    std::deque<juce::File> answers;
+
+    void showAlert (const juce::String& title, const juce::String& message, const juce::String& buttonText,
+                    std::function<void()> onDismissed) override
+    {
+        boxes.showAlert (title, message, buttonText, std::move (onDismissed));
+    }
+
+    void showOkCancel (const juce::String& title, const juce::String& message, const juce::String& okText,
+                       const juce::String& cancelText, std::function<void (bool)> onResult) override
+    {
+        boxes.showOkCancel (title, message, okText, cancelText, std::move (onResult));
+    }
+
+    void chooseFileToSave (const juce::String& title, const juce::File& initialFile, const juce::String& patterns,
+                           std::function<void (const juce::File&)> onChosen) override
+    {
+        if (! answerFromQueue (onChosen))
+            boxes.chooseFileToSave (title, initialFile, patterns, std::move (onChosen));
+    }
+
+    void chooseFileToOpen (const juce::String& title, const juce::File& initialFile, const juce::String& patterns,
+                           std::function<void (const juce::File&)> onChosen) override
+    {
+        if (! answerFromQueue (onChosen))
+            boxes.chooseFileToOpen (title, initialFile, patterns, std::move (onChosen));
+    }
+
+private:
+    bool answerFromQueue (std::function<void (const juce::File&)>& onChosen)
+    {
+        if (answers.empty())
+            return false;
+        auto file = answers.front();
+        answers.pop_front();
+        juce::MessageManager::callAsync ([file, cb = std::move (onChosen)] { cb (file); });
+        return true;
+    }
+
+    JuceDialogService boxes;
+};
 
 void giveModulationAndMacros (VirtualSynth& synth)
 {
@@ -100,16 +161,29 @@ struct Options
     bool filter = false;
     bool categories = false;
     std::vector<std::pair<int, int>> parameters;
+    juce::File exportFile, importFile, dialogSnapshot;
 };
+
+/** Writes a picture of the component as it is drawn now. */
+void writePicture (juce::Component& component, const juce::File& file)
+{
+    const auto image = component.createComponentSnapshot (component.getLocalBounds());
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    out.flush();
+}
 
 /** Releases the synthesizer's answers one at a time and sends its
     keep-alives; watches for the end of the load. */
 class SynthClock : public juce::Timer
 {
 public:
-    SynthClock (VirtualSynth& s, MainContentComponent& e, const Options& options)
-        : synth (s), editor (e), pace (options.pace), tab (options.tab), snapshot (options.snapshot),
-          pages (options.pages), filterAfterLoad (options.filter), categoriesToOpen (options.categories)
+    SynthClock (VirtualSynth& s, MainContentComponent& e, ScriptedPanels& p, const Options& options)
+        : synth (s), editor (e), panels (p), pace (options.pace), tab (options.tab), snapshot (options.snapshot),
+          pages (options.pages), filterAfterLoad (options.filter), categoriesToOpen (options.categories),
+          exportFile (options.exportFile), importFile (options.importFile), dialogSnapshot (options.dialogSnapshot)
     {
         synth.holdReplies (pace > 0);
         startTimer (juce::jmax (1, pace));
@@ -147,7 +221,10 @@ public:
             editor.postMessage (new CCustomMessage (MSG_TOGGLE_CATEGORY_MANAGER));
         }
 
-        if (snapshot != juce::File() && loadFinished())
+        if (loadFinished() && ! filesDone())
+            stepThroughFiles();
+
+        if (snapshot != juce::File() && loadFinished() && filesDone())
         {
             if (++settleTicks * juce::jmax (1, pace) > 500) // let the window paint
             {
@@ -178,53 +255,95 @@ public:
     }
 
 private:
-    static void writePicture (juce::Component& component, const juce::File& file)
-    {
-        const auto image = component.createComponentSnapshot (component.getLocalBounds());
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-        out.flush();
-    }
+    bool loadFinished() { return hasReport ([] (const juce::String& text) { return text == "Change patch OK."; }); }
 
-    bool loadFinished()
+    /** Whether the editor listed a matching report; rows are read once each. */
+    bool hasReport (const std::function<bool (const juce::String&)>& matches)
     {
         auto& monitor = editor.getMonitor();
-        for (int row = monitor.getNumRows() - 1; row >= 0 && row >= monitor.getNumRows() - 50; --row)
-            if (monitor.getEventSource (row) == MONITOR_REPORT && monitor.formatEventText (row, true) == "Change patch OK.")
-                return true;
-        return false;
+        for (; readRows < monitor.getNumRows(); ++readRows)
+            if (monitor.getEventSource (readRows) == MONITOR_REPORT)
+                reportsSeen.add (monitor.formatEventText (readRows, true));
+        return std::any_of (reportsSeen.begin(), reportsSeen.end(), matches);
+    }
+
+    bool filesDone() const { return exportFile == juce::File() && importFile == juce::File(); }
+
+    juce::Button* windowButton (const juce::String& text)
+    {
+        for (auto* child : editor.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
+                return button;
+        return nullptr;
+    }
+
+    /** The export, then the import, through the dialog as a user clicks
+        them, a step every few ticks so the window paints in between. */
+    void stepThroughFiles()
+    {
+        if (++fileTicks * juce::jmax (1, pace) < 200)
+            return;
+        fileTicks = 0;
+
+        auto& dialog = editor.getFileDialog();
+        if (exportFile != juce::File())
+        {
+            switch (fileStep++)
+            {
+                case 0: windowButton ("Export Patch(es)")->triggerClick(); break;
+                case 1:
+                    panels.answers.push_back (exportFile);
+                    dialog.getExecuteButton().triggerClick();
+                    break;
+                default:
+                    if (hasReport ([] (const juce::String& text) { return text.startsWith ("Export all patches OK:"); }))
+                    {
+                        exportFile = juce::File();
+                        fileStep = 0;
+                    }
+                    break;
+            }
+            return;
+        }
+
+        switch (fileStep++)
+        {
+            case 0: windowButton ("Load Patch(es)")->triggerClick(); break;
+            case 1:
+                panels.answers.push_back (importFile);
+                dialog.getOpenFileButton().triggerClick();
+                break;
+            case 2:
+                if (dialogSnapshot != juce::File())
+                    writePicture (*editor.getTopLevelComponent(), dialogSnapshot);
+                break;
+            case 3: dialog.getExecuteButton().triggerClick(); break;
+            default:
+                if (hasReport ([] (const juce::String& text) {
+                        return text == "Dump all patches OK." || text.startsWith ("Dump patch fail");
+                    }))
+                    importFile = juce::File();
+                break;
+        }
     }
 
     VirtualSynth& synth;
     MainContentComponent& editor;
+    ScriptedPanels& panels;
     int pace;
     juce::String tab;
     juce::File snapshot;
     juce::File pages;
     bool filterAfterLoad;
     bool categoriesToOpen;
+    juce::File exportFile, importFile, dialogSnapshot;
     juce::uint32 lastKeepAlive = 0;
     int settleTicks = 0;
     int pageShown = -1;
-};
-
-class EditorWindow : public juce::DocumentWindow
-{
-public:
-    explicit EditorWindow (std::unique_ptr<MainContentComponent> content)
-        : juce::DocumentWindow ("Tolvek Editor (virtual synthesizer)", juce::Colours::black,
-                                juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton)
-    {
-        setUsingNativeTitleBar (true);
-        setContentOwned (content.release(), true);
-        setResizable (false, false);
-        centreWithSize (getWidth(), getHeight());
-        setVisible (true);
-    }
-
-    void closeButtonPressed() override { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }
+    int fileTicks = 0;
+    int fileStep = 0;
+    int readRows = 0;
+    juce::StringArray reportsSeen;
 };
 
 class VirtualSynthEditorApp : public juce::JUCEApplication
@@ -248,6 +367,12 @@ public:
                 options.tab = args[i + 1].unquoted();
             else if (args[i] == "--snapshot")
                 options.snapshot = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1].unquoted());
+            else if (args[i] == "--export")
+                options.exportFile = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1].unquoted());
+            else if (args[i] == "--import")
+                options.importFile = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1].unquoted());
+            else if (args[i] == "--dialog-snapshot")
+                options.dialogSnapshot = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1].unquoted());
             else if (args[i] == "--param")
                 options.parameters.emplace_back (args[i + 1].upToFirstOccurrenceOf ("=", false, false).getIntValue(),
                                                  args[i + 1].fromFirstOccurrenceOf ("=", false, false).getIntValue());
@@ -266,8 +391,8 @@ public:
         synth->dropHeld();
         auto editor = std::make_unique<MainContentComponent> (EditorServices { *synth, dialogs });
         auto* editorPtr = editor.get();
-        window = std::make_unique<EditorWindow> (std::move (editor));
-        clock = std::make_unique<SynthClock> (*synth, *editorPtr, options);
+        window = std::make_unique<ToolWindow> ("Tolvek Editor (virtual synthesizer)", std::move (editor));
+        clock = std::make_unique<SynthClock> (*synth, *editorPtr, dialogs, options);
     }
 
     void shutdown() override
@@ -284,9 +409,9 @@ public:
     void systemRequestedQuit() override { quit(); }
 
 private:
-    JuceDialogService dialogs;
+    ScriptedPanels dialogs;
     std::unique_ptr<VirtualSynth> synth;
-    std::unique_ptr<EditorWindow> window;
+    std::unique_ptr<ToolWindow> window;
     std::unique_ptr<SynthClock> clock;
 };
 } // namespace

@@ -102,12 +102,14 @@ TEST_F (MidiMonitor, NonAsciiReportsAreDecodedAsUtf8)
 {
     const auto path = juce::String (juce::CharPointer_UTF8 ("Saved to /home/Ren\xc3\xa9/Cr\xc3\xa8me.syx"));
     monitor.addReport (path);
+    monitor.addReport ("Next row"); // stored right after it: a row ends at its own last byte
     EXPECT_EQ (monitor.formatEventText (0, true), path);
+    EXPECT_EQ (monitor.formatEventText (1, true), "Next row");
 
     // Bytes that are not UTF-8 still show, one character each.
     const uint8_t latin[] = { 'C', 'a', 'f', 0xE9 };
     monitor.addEvent (MONITOR_REPORT, latin, 4);
-    EXPECT_EQ (monitor.formatEventText (1, true), juce::String ("Caf") + juce::String::charToString ((juce::juce_wchar) 0xE9));
+    EXPECT_EQ (monitor.formatEventText (2, true), juce::String ("Caf") + juce::String::charToString ((juce::juce_wchar) 0xE9));
 }
 
 TEST_F (MidiMonitor, SystemExclusiveIsListedInRowsOf32Bytes)

@@ -82,6 +82,33 @@ constexpr int reverbRow (int r) { return 30 + 3 * r; }
 /** Row of FX 3 type f (0..17): TempoSync flag, level, time value, Feedback, Depth. */
 constexpr int fx3Row (int f) { return 57 + 5 * f; }
 
+/** Positions within a distortion, wah and reverb row. */
+enum DistortionField
+{
+    distLevel = 0,
+    distDepth,
+    distHighCutoff,
+    distPreGain,
+    distPostGain
+};
+
+enum WahField
+{
+    wahLevel = 0,
+    wahFrequency,
+    wahResonance,
+    wahAttack,
+    wahDecay,
+    wahThreshold
+};
+
+enum ReverbField
+{
+    reverbLevel = 0,
+    reverbTime,
+    reverbPreDelay
+};
+
 enum Fx3Field
 {
     fx3TempoSync = 0,

@@ -215,6 +215,42 @@ InsertEffect::InsertEffect (juce::MessageListener* listener) : mainListener (lis
 
     jassert ((int) children.size() == numChildren);
 
+    using namespace typeValueLayout;
+    knobRoutes = {
+        { fx1LevelSlider, P_FX1_LEVEL, Memory::fx1Level, 0 },
+        { distDepthSlider, P_FX1_DIST_DEPTH, Memory::distortion, distDepth },
+        { distHighCutoffSlider, P_FX1_DIST_HIGH_CUTOFF, Memory::distortion, distHighCutoff },
+        { distPreGainSlider, P_FX1_DIST_PRE_GAIN, Memory::distortion, distPreGain },
+        { distPostGainSlider, P_FX1_DIST_POST_GAIN, Memory::distortion, distPostGain },
+        { wahFrequencySlider, P_FX1_WAH_FREQUENCY, Memory::wah, wahFrequency },
+        { wahResonanceSlider, P_FX1_WAH_RESONANCE, Memory::wah, wahResonance },
+        { wahAttackSlider, P_FX1_WAH_ATTACK, Memory::wah, wahAttack },
+        { wahDecaySlider, P_FX1_WAH_DECAY, Memory::wah, wahDecay },
+        { wahThresholdSlider, P_FX1_WAH_THRESHOLD, Memory::wah, wahThreshold },
+        { compAttackSlider, P_FX1_COMP_ATTACK, Memory::none, 0 },
+        { compReleaseSlider, P_FX1_COMP_RELEASE, Memory::none, 0 },
+        { compThresholdSlider, P_FX1_COMP_THRESHOLD, Memory::none, 0 },
+        { compRatioSlider, P_FX1_COMP_RATIO, Memory::none, 0 },
+        { bpMidFreqSlider, P_FX1_BP_MID_FREQ, Memory::none, 0 },
+        { bpMidGainSlider, P_FX1_BP_MID_GAIN, Memory::none, 0 },
+        { bpMidQSlider, P_FX1_BP_MID_Q, Memory::none, 0 },
+        { lofiBitDepthSlider, P_FX1_LOFI_BIT_DEPTH, Memory::none, 0 },
+        { lofiSampleRateSlider, P_FX1_LOFI_SAMPLE_RATE, Memory::none, 0 },
+        { eqLowFreqSlider, P_EQ_LOW_FREQ, Memory::none, 0 },
+        { eqLowGainSlider, P_EQ_LOW_GAIN, Memory::none, 0 },
+        { eqHighFreqSlider, P_EQ_HIGH_FREQ, Memory::none, 0 },
+        { eqHighGainSlider, P_EQ_HIGH_GAIN, Memory::none, 0 },
+        { fx2LevelSlider, P_FX2_LEVEL, Memory::reverb, reverbLevel },
+        { fx2TimeSlider, P_FX2_TIME, Memory::reverb, reverbTime },
+        { fx2PreDelaySlider, P_FX2_PRE_DELAY, Memory::reverb, reverbPreDelay },
+        { fx3LevelSlider, P_FX3_LEVEL, Memory::fx3, fx3Level },
+        { fx3SpeedSlider, P_FX3_SPEED_TIME_L, Memory::fx3, fx3Time },
+        { fx3FeedbackSlider, P_FX3_FEEDBACK, Memory::fx3, fx3Feedback },
+        { fx3DepthSlider, P_FX3_DEPTH_TIME_R, Memory::fx3, fx3Depth },
+        { patchVolumeSlider, P_PATCH_VOLUME, Memory::none, 0 },
+        { arpOctaveSlider, P_ARP_OCTAVE, Memory::none, 0 },
+    };
+
     // FX 1 starts at "Off" with its type's controls hidden; the other two
     // types are chosen after this first pass.
     fx1TypeCombo->setSelectedItemIndex (0, juce::dontSendNotification);
@@ -296,25 +332,81 @@ void InsertEffect::post (int code, int p1, int p2, int p3)
 void InsertEffect::sliderValueChanged (juce::Slider* slider)
 {
     if (slider == tempoSlider)
+    {
         post (MSG_GLOBAL_PARAM, 11, getTempo());
+        return;
+    }
+
+    for (const auto& route : knobRoutes)
+    {
+        if (route.knob == slider)
+        {
+            const int value = (int) slider->getValue();
+            post (MSG_PATCH_PARAM, route.parameter, value);
+            remember (storeSlot (route.memory, route.field), value);
+            return;
+        }
+    }
 }
 
 void InsertEffect::comboBoxChanged (juce::ComboBox* list)
 {
-    if (list == arpBankCombo)
-    {
-        // A bank value with no item leaves the list empty: nothing to send.
-        const int id = arpBankCombo->getSelectedId();
-        if (id <= 0)
-            return;
-        post (MSG_PATCH_PARAM, P_ARP_BANK, id - 1);
+    const std::pair<juce::ComboBox*, int> lists[] = {
+        { fx1TypeCombo, P_FX1_TYPE },           { fx2TypeCombo, P_FX2_TYPE },
+        { fx3TypeCombo, P_FX3_TYPE },           { distTypeCombo, P_FX1_DIST_TYPE },
+        { wahTypeCombo, P_FX1_WAH_TYPE },       { fx3DivisionCombo, P_FX3_SPEED_TIME_L },
+        { arpBankCombo, P_ARP_BANK },           { arpPatternCombo, P_ARP_PATTERN },
+        { arpModeCombo, P_ARP_MODE },           { arpNoteOrderCombo, P_ARP_NOTE_ORDER },
+        { arpRootNoteCombo, P_ARP_ROOT_NOTE },
+    };
+    const auto found = std::find_if (std::begin (lists), std::end (lists),
+                                     [list] (const auto& entry) { return entry.first == list; });
+    if (found == std::end (lists))
+        return;
+
+    // A value that names no item leaves the list empty: nothing to send,
+    // nothing to restore.
+    const int id = list->getSelectedId();
+    if (id <= 0)
+        return;
+    post (MSG_PATCH_PARAM, found->second, id - 1);
+
+    if (list == fx1TypeCombo)
+        refresh (restoreFx1);
+    else if (list == fx2TypeCombo)
+        refresh (restoreFx2);
+    else if (list == fx3TypeCombo)
+        refresh (restoreFx3);
+    else if (list == distTypeCombo)
+        restoreDistortionValues();
+    else if (list == wahTypeCombo)
+        restoreWahValues();
+    else if (list == fx3DivisionCombo)
+        remember (storeSlot (Memory::fx3, typeValueLayout::fx3Time), id - 1);
+    else if (list == arpBankCombo)
         fillPatternList (id - 1);
-    }
+    else if (list == arpModeCombo)
+        updateArpModeControls();
 }
 
 void InsertEffect::buttonClicked (juce::Button* button)
 {
-    if (button == clockToggle)
+    const bool on = button->getToggleState();
+
+    if (button == arpEnableToggle)
+        post (MSG_PATCH_PARAM, P_ARP_ENABLE, on ? 127 : 0);
+    else if (button == arpLatchToggle)
+        post (MSG_PATCH_PARAM, P_ARP_LATCH, on ? 127 : 0);
+    else if (button == arpSyncToggle)
+    {
+        post (MSG_PATCH_PARAM, P_ARP_SYNC_BIPOLAR, on ? 1 : 0, 2);
+        tempoSlider->setEnabled (! on); // a synced arpeggiator follows the clock, not the knob
+    }
+    else if (button == arpBipolarToggle)
+        post (MSG_PATCH_PARAM, P_ARP_SYNC_BIPOLAR, on ? 1 : 0, 1);
+    else if (button == fx3TempoSyncToggle)
+        switchTempoSync();
+    else if (button == clockToggle)
         sendClockRun();
     else if (std::find (routingToggles.begin(), routingToggles.end(), button) != routingToggles.end())
         sendRoutingBits();
@@ -328,14 +420,215 @@ void InsertEffect::handleMessage (const juce::Message& message)
 }
 
 //==============================================================================
-void InsertEffect::refresh (int)
+namespace
 {
-    // Bringing back remembered values (restore flags) and storing them
-    // afterwards belong to the page's type memory; the controls shown,
-    // hidden and enabled follow the selections here.
+/** Gives a knob a remembered value. Only a different value is set, and then
+    with a notification that arrives later, so the knob's own handler posts
+    it and remembers it again; an equal value posts nothing. */
+void restoreKnob (juce::Slider& knob, int value)
+{
+    if (knob.getValue() != (double) value)
+        knob.setValue (value, juce::sendNotificationAsync);
+}
+} // namespace
+
+int InsertEffect::storeSlot (Memory memory, int field) const
+{
+    using namespace typeValueLayout;
+    const auto rowOf = [] (const juce::ComboBox* list, int count, auto row) {
+        const int index = list->getSelectedItemIndex();
+        return juce::isPositiveAndBelow (index, count) ? row (index) : -1;
+    };
+
+    int row = -1;
+    switch (memory)
+    {
+        case Memory::none:
+            return -1;
+        case Memory::fx1Level:
+            switch (fx1TypeCombo->getSelectedItemIndex())
+            {
+                case fx1Bandpass: return bandpassLevel;
+                case fx1Compressor: return compressorLevel;
+                case fx1LoFi: return lofiLevel;
+                case fx1Distortion: row = rowOf (distTypeCombo, kDistortionTypeCount, distortionRow); break;
+                case fx1WahWah: row = rowOf (wahTypeCombo, kWahTypeCount, wahRow); break;
+                default: return -1; // "Off" remembers no level
+            }
+            break;
+        case Memory::distortion: row = rowOf (distTypeCombo, kDistortionTypeCount, distortionRow); break;
+        case Memory::wah: row = rowOf (wahTypeCombo, kWahTypeCount, wahRow); break;
+        case Memory::reverb: row = rowOf (fx2TypeCombo, kReverbTypeCount, reverbRow); break;
+        case Memory::fx3: row = rowOf (fx3TypeCombo, kFx3TypeCount, fx3Row); break;
+    }
+    return row < 0 ? -1 : row + field;
+}
+
+void InsertEffect::remember (int slot, int value)
+{
+    if (juce::isPositiveAndBelow (slot, typeValueLayout::size))
+        typeValueStore[(size_t) slot] = (uint8_t) juce::jlimit (0, 127, value);
+}
+
+int InsertEffect::recall (int slot) const
+{
+    return juce::isPositiveAndBelow (slot, typeValueLayout::size) ? (int) typeValueStore[(size_t) slot] : 0;
+}
+
+void InsertEffect::refresh (int steps)
+{
     updateInsertControls();
+    if ((steps & restoreFx1) != 0)
+        restoreInsertType();
+
     updateReverbControls();
+    if ((steps & restoreFx2) != 0)
+        restoreReverbType();
+
     updateFx3Controls();
+    if ((steps & restoreFx3) != 0)
+        restoreFx3Type();
+
+    if ((steps & storeAfterwards) != 0)
+        storeTypeValues();
+}
+
+void InsertEffect::restoreInsertType()
+{
+    switch (fx1TypeCombo->getSelectedItemIndex())
+    {
+        case fx1Bandpass:
+        case fx1Compressor:
+        case fx1LoFi:
+        {
+            // These types have no other remembered knob; their level always
+            // goes out, so the device has it even when the knob showed it.
+            const int level = recall (storeSlot (Memory::fx1Level, 0));
+            fx1LevelSlider->setValue (level, juce::dontSendNotification);
+            post (MSG_PATCH_PARAM, P_FX1_LEVEL, level);
+            break;
+        }
+        case fx1Distortion: restoreDistortionValues(); break;
+        case fx1WahWah: restoreWahValues(); break;
+        default: break;
+    }
+}
+
+void InsertEffect::restoreDistortionValues()
+{
+    using namespace typeValueLayout;
+    const int d = distTypeCombo->getSelectedItemIndex();
+    if (! juce::isPositiveAndBelow (d, kDistortionTypeCount))
+        return;
+
+    const int row = distortionRow (d);
+    restoreKnob (*fx1LevelSlider, recall (row + distLevel));
+    restoreKnob (*distDepthSlider, recall (row + distDepth));
+    restoreKnob (*distHighCutoffSlider, recall (row + distHighCutoff));
+    restoreKnob (*distPreGainSlider, recall (row + distPreGain));
+    restoreKnob (*distPostGainSlider, recall (row + distPostGain));
+}
+
+void InsertEffect::restoreWahValues()
+{
+    using namespace typeValueLayout;
+    const int w = wahTypeCombo->getSelectedItemIndex();
+    if (! juce::isPositiveAndBelow (w, kWahTypeCount))
+        return;
+
+    const int row = wahRow (w);
+    restoreKnob (*fx1LevelSlider, recall (row + wahLevel));
+    restoreKnob (*wahFrequencySlider, recall (row + wahFrequency));
+    restoreKnob (*wahResonanceSlider, recall (row + wahResonance));
+    restoreKnob (*wahAttackSlider, recall (row + wahAttack));
+    restoreKnob (*wahDecaySlider, recall (row + wahDecay));
+    restoreKnob (*wahThresholdSlider, recall (row + wahThreshold));
+}
+
+void InsertEffect::restoreReverbType()
+{
+    using namespace typeValueLayout;
+    const int r = fx2TypeCombo->getSelectedItemIndex();
+    if (r <= 0 || r >= kReverbTypeCount)
+        return;
+
+    const int row = reverbRow (r);
+    restoreKnob (*fx2LevelSlider, recall (row + reverbLevel));
+    restoreKnob (*fx2TimeSlider, recall (row + reverbTime));
+    restoreKnob (*fx2PreDelaySlider, recall (row + reverbPreDelay));
+}
+
+void InsertEffect::restoreFx3Type()
+{
+    using namespace typeValueLayout;
+    const int f = fx3Type();
+    if (f <= 0 || f >= kFx3TypeCount)
+        return;
+
+    const int row = fx3Row (f);
+
+    // A type remembered with the other TempoSync state switches the toggle
+    // first; the switch writes the row, which is read only afterwards.
+    const bool synced = recall (row + fx3TempoSync) != 0;
+    if (synced != fx3TempoSyncToggle->getToggleState())
+        fx3TempoSyncToggle->setToggleState (synced, juce::sendNotificationSync);
+
+    restoreKnob (*fx3LevelSlider, recall (row + fx3Level));
+    if (recall (row + fx3TempoSync) != 0)
+    {
+        int division = recall (row + fx3Time);
+        if (division >= fx3DivisionCombo->getNumItems())
+            division = syncDivisionId - 1;
+        if (fx3DivisionCombo->getSelectedItemIndex() != division)
+            fx3DivisionCombo->setSelectedItemIndex (division, juce::sendNotificationAsync);
+    }
+    else
+    {
+        restoreKnob (*fx3SpeedSlider, recall (row + fx3Time));
+    }
+    restoreKnob (*fx3FeedbackSlider, recall (row + fx3Feedback));
+    restoreKnob (*fx3DepthSlider, recall (row + fx3Depth));
+}
+
+void InsertEffect::switchTempoSync()
+{
+    using namespace typeValueLayout;
+    const bool on = fx3TempoSyncToggle->getToggleState();
+    const bool delayType = fx3Type() >= kFirstFx3DelayType;
+
+    remember (storeSlot (Memory::fx3, fx3TempoSync), on ? 1 : 0);
+
+    if (on)
+    {
+        fx3DivisionCombo->setVisible (true);
+        fx3SpeedSlider->setVisible (false);
+        // Cleared first, so that the list always reports its "1/4".
+        fx3DivisionCombo->setSelectedId (0, juce::dontSendNotification);
+        fx3DivisionCombo->setSelectedId (syncDivisionId, juce::sendNotificationAsync);
+        remember (storeSlot (Memory::fx3, fx3Time), syncDivisionId - 1);
+        fx3SpeedLabel->setText (TRANS ("Beat"), juce::dontSendNotification);
+        showAll ({ fx3DepthSlider, fx3DepthLabel }, ! delayType);
+    }
+    else
+    {
+        showAll ({ fx3DepthSlider, fx3DepthLabel }, true);
+        fx3DivisionCombo->setVisible (false);
+        fx3SpeedSlider->setVisible (true);
+        // Moved away first, so that the knob always reports its value.
+        fx3SpeedSlider->setValue (50, juce::dontSendNotification);
+        fx3SpeedSlider->setValue (syncOffValue, juce::sendNotificationAsync);
+        remember (storeSlot (Memory::fx3, fx3Time), syncOffValue);
+        if (delayType)
+        {
+            fx3DepthSlider->setValue (50, juce::dontSendNotification);
+            fx3DepthSlider->setValue (syncOffValue, juce::sendNotificationAsync);
+            remember (storeSlot (Memory::fx3, fx3Depth), syncOffValue);
+        }
+        fx3SpeedLabel->setText (delayType ? TRANS ("Time L") : TRANS ("Speed"), juce::dontSendNotification);
+    }
+
+    // The main component rebuilds parameter 36 from the switch.
+    post (MSG_RATE_MODES, 0, 1);
 }
 
 void InsertEffect::updateInsertControls()
@@ -416,7 +709,14 @@ void InsertEffect::updateArpModeControls()
 
 void InsertEffect::storeTypeValues()
 {
-    // Filled in with the page's type memory.
+    using namespace typeValueLayout;
+    for (const auto& route : knobRoutes)
+        if (route.memory != Memory::none && route.knob != fx3SpeedSlider)
+            remember (storeSlot (route.memory, route.field), (int) route.knob->getValue());
+
+    // The FX 3 time is the division while synced, else the speed knob.
+    remember (storeSlot (Memory::fx3, fx3TempoSync), fx3TempoSyncToggle->getToggleState() ? 1 : 0);
+    remember (storeSlot (Memory::fx3, fx3Time), getDelayTime());
 }
 
 void InsertEffect::fillPatternList (int)

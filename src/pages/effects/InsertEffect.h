@@ -60,6 +60,13 @@ public:
     void updateFx3Controls();
     /** Root note, note order, BiPolar and octave shown by arpeggiator mode. */
     void updateArpModeControls();
+    /** Sets the FX 1 level and the distortion knobs of the chosen
+        distortion type to what that type remembers. */
+    void restoreDistortionValues();
+    /** Sets the FX 1 level and the wah knobs of the chosen wah type to what
+        that type remembers. */
+    void restoreWahValues();
+    /** Writes the knob values of the chosen types into their rows. */
     void storeTypeValues();
     /** Refills the pattern list with "1" to "128" and selects "1", silently. */
     void fillPatternList (int bank);
@@ -101,9 +108,39 @@ public:
     int getSyncDivisionId() const noexcept { return syncDivisionId; }
 
 private:
+    /** Which row of the value store a knob is remembered in. */
+    enum class Memory
+    {
+        none,
+        fx1Level,   // the chosen insert type's Post level
+        distortion, // the chosen distortion type's row
+        wah,        // the chosen wah type's row
+        reverb,     // the chosen FX 2 type's row
+        fx3         // the chosen FX 3 type's row
+    };
+
+    /** A knob, the patch parameter it posts, and where it is remembered. */
+    struct KnobRoute
+    {
+        juce::Slider* knob;
+        int parameter;
+        Memory memory;
+        int field;
+    };
+
     void post (int code, int p1, int p2, int p3 = 0);
     /** The FX 3 type's position in its list, or -1 without a selection. */
     int fx3Type() const;
+    /** Store position of a field in the row the current selections name;
+        -1 when that row's list has no selection, or for "Off" of FX 1. */
+    int storeSlot (Memory memory, int field) const;
+    void remember (int slot, int value);
+    int recall (int slot) const;
+    void restoreInsertType();
+    void restoreReverbType();
+    void restoreFx3Type();
+    /** The FX 3 TempoSync switch was clicked. */
+    void switchTempoSync();
 
     juce::MessageListener* mainListener;
 
@@ -116,6 +153,7 @@ private:
 
     // Owns the children in the order of creation (the stacking order).
     std::vector<std::unique_ptr<juce::Component>> children;
+    std::vector<KnobRoute> knobRoutes;
 
     // The children by name (not owned), in the order of creation.
     juce::Label* distTypeLabel = nullptr;

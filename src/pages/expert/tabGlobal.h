@@ -24,7 +24,30 @@ public:
     void handleMessage (const juce::Message&) override {}
     void resized() override;
 
+    static constexpr int numHardwareValues = 41; // 0..15 single values, 16..40 the key records
+    static constexpr int firstKeyIndex = 16;
+    static constexpr int numKeys = 25;           // MIDI notes 48..72
+
+    /** The velocity settings of one key. */
+    struct KeyRecord
+    {
+        int curve = 1, minimum = 1, maximum = 127, gain = 0;
+    };
+
+    /** Takes one hardware value from the device or a file, kept at once
+        and posting nothing. Index 0..15: a and b are the value's high and
+        low seven bits, taken within that value's range; 3, 5 and 15 are
+        ignored. Index 16..40: a = curve << 8 | minimum, b = maximum << 8 |
+        gain; the curve is taken below 6, the gain up to 99, and a maximum
+        below the minimum becomes 127. Any other index is ignored. */
     void setHardwareValue (int index, int a, int b);
+    /** Index 0..14 the value (3 and 5 give the device's fixed 60 and 30);
+        index 16..40 a field of that key's record, part 0 curve, 1 minimum,
+        2 maximum, 3 gain; 0 for 15 and anything else. */
+    int getHardwareValue (int index, int part) const;
+    /** Posts every hardware value (2, 0, 1, 9..14, 4, 6, 7, 8), the 25 key
+        records, the five touch curves and last the commit. */
+    void sendAllToDevice();
     /** Stores a curve received in device order (reversed) and reloads the
         editor when that curve is shown. */
     void setTouchCurve (int curve, const uint8_t* bytes);
@@ -49,6 +72,8 @@ public:
 private:
     juce::MessageListener* mainListener;
     std::array<Curve, numCurves> touchCurves {};
+    std::array<int, firstKeyIndex> hardwareValues {};
+    std::array<KeyRecord, numKeys> keyRecords {};
     int currentCurve = 0;
     bool settingsShown = false;
     CurvePointList curvePoints;

@@ -109,6 +109,33 @@ TEST_F (AuxPageInEditor, APatchShowsItsInsertTypeAndItsSyncedDelay)
     EXPECT_EQ (knob (fx3Level).getValue(), 33.0);
 }
 
+TEST_F (AuxPageInEditor, ASelectedPatchIsRememberedForItsEffectTypes)
+{
+    selectPatchWith ({ { P_FX2_TYPE, 3 }, { P_FX2_LEVEL, 90 }, { P_FX3_TYPE, 14 }, { P_TEMPO_SYNC_BITS, 64 },
+                       { P_FX3_SPEED_TIME_L, 10 } }); // "Room 1"; "Delay Echo" synced at "1/2"
+
+    list (fx2Type).setSelectedId (2, juce::sendNotificationAsync); // "Hall 1"
+    drainMessages();
+    EXPECT_EQ (knob (fx2Level).getValue(), 64.0);
+
+    ports.clearSent();
+    list (fx2Type).setSelectedId (4, juce::sendNotificationAsync); // "Room 1" again
+    drainMessages();
+    EXPECT_EQ (knob (fx2Level).getValue(), 90.0);
+    EXPECT_TRUE (sentChange (P_FX2_LEVEL, 90));
+
+    // The synced delay comes back synced, at the switch's own "1/4".
+    list (fx3Type).setSelectedId (3, juce::sendNotificationAsync);
+    drainMessages();
+    EXPECT_FALSE (toggle (fx3TempoSync).getToggleState());
+    list (fx3Type).setSelectedId (15, juce::sendNotificationAsync);
+    drainMessages();
+    EXPECT_TRUE (toggle (fx3TempoSync).getToggleState());
+    EXPECT_EQ (list (fx3Division).getText(), "1/4");
+    EXPECT_EQ (access->editBuffer()[P_TEMPO_SYNC_BITS] & 64, 64);
+    EXPECT_EQ (access->editBuffer()[P_FX3_SPEED_TIME_L], 7);
+}
+
 TEST_F (AuxPageInEditor, TheHiddenMidQKnobStillCarriesItsParameter)
 {
     selectPatchWith ({ { P_FX1_TYPE, 1 }, { P_FX1_BP_MID_Q, 77 } });

@@ -677,6 +677,281 @@ TEST_F (AuxPage, TheSyncFlagMessageRefreshesTheShownControls)
 }
 
 //==============================================================================
+// What the controls post, and what the page remembers per effect type.
+
+namespace more
+{
+constexpr int compThreshold = 22, distHighCutoff = 23, lofiSampleRate = 24, bpMidGain = 28, wahDecay = 29,
+              compAttack = 31, wahResonance = 36, wahAttack = 37, eqLowGain = 60, eqHighFreq = 63, eqHighGain = 64,
+              compRatio = 21;
+} // namespace more
+
+Posted param (int parameter, int value, int mask = 0)
+{
+    return { MSG_PATCH_PARAM, parameter, value, mask };
+}
+
+const Posted rateModes { MSG_RATE_MODES, 0, 1, 0 };
+
+TEST_F (AuxPage, EveryKnobPostsItsParameterAndTheTempoItsGlobalSetting)
+{
+    struct Case
+    {
+        int knob, value;
+        Posted expected;
+    };
+    using namespace more;
+    const Case cases[] = {
+        { child::fx1Level, 101, param (167, 101) },          { child::distDepth, 11, param (143, 11) },
+        { distHighCutoff, 12, param (146, 12) },             { child::distPreGain, 13, param (144, 13) },
+        { child::distPostGain, 14, param (145, 14) },        { child::wahFrequency, 15, param (132, 15) },
+        { wahResonance, 16, param (133, 16) },               { wahAttack, 17, param (134, 17) },
+        { wahDecay, 18, param (135, 18) },                   { child::wahThreshold, 19, param (136, 19) },
+        { compAttack, 20, param (137, 20) },                 { child::compRelease, 21, param (138, 21) },
+        { compThreshold, 22, param (139, 22) },              { compRatio, 23, param (140, 23) },
+        { child::bpMidFreq, 24, param (147, 24) },           { bpMidGain, 25, param (148, 25) },
+        { child::bpMidQ, 26, param (149, 26) },              { child::lofiBitDepth, 9, param (150, 9) },
+        { lofiSampleRate, 28, param (151, 28) },             { child::eqLowFreq, 29, param (123, 29) },
+        { eqLowGain, 30, param (124, 30) },                  { eqHighFreq, 31, param (125, 31) },
+        { eqHighGain, 32, param (126, 32) },                 { child::fx2Level, 33, param (154, 33) },
+        { child::fx2Time, 34, param (158, 34) },             { child::fx2PreDelay, 35, param (156, 35) },
+        { child::fx3Level, 36, param (162, 36) },            { child::fx3Speed, 37, param (163, 37) },
+        { child::fx3Feedback, 38, param (164, 38) },         { child::fx3Depth, 39, param (161, 39) },
+        { child::patchVolume, 40, param (166, 40) },         { child::arpOctave, 2, param (174, 2) },
+        { child::tempo, 99, { MSG_GLOBAL_PARAM, 11, 99, 0 } },
+    };
+    for (const auto& c : cases)
+    {
+        knob (c.knob).setValue (c.value, juce::sendNotificationSync);
+        EXPECT_EQ (take(), (std::vector<Posted> { c.expected })) << "child " << c.knob;
+    }
+}
+
+TEST_F (AuxPage, EveryListPostsItsItemAndTogglesPostTheirStates)
+{
+    struct ListCase
+    {
+        int list, id;
+        Posted expected;
+    };
+    for (const auto& c : { ListCase { child::arpPattern, 50, param (171, 49) },
+                           ListCase { child::arpNoteOrder, 3, param (173, 2) },
+                           ListCase { child::arpRootNote, 70, param (177, 69) },
+                           ListCase { child::arpMode, 2, param (172, 1) },
+                           ListCase { child::arpBank, 2, param (170, 1) },
+                           ListCase { child::fx3Division, 4, param (163, 3) },
+                           ListCase { child::distType, 3, param (142, 2) },
+                           ListCase { child::wahType, 2, param (131, 1) },
+                           ListCase { child::fx1Type, 2, param (122, 1) },
+                           ListCase { child::fx2Type, 9, param (153, 8) },
+                           ListCase { child::fx3Type, 18, param (160, 17) } })
+    {
+        list (c.list).setSelectedId (c.id, juce::sendNotificationAsync);
+        const auto posted = take();
+        ASSERT_FALSE (posted.empty()) << "child " << c.list;
+        EXPECT_EQ (posted.front(), c.expected) << "child " << c.list;
+    }
+
+    struct ToggleCase
+    {
+        int toggle;
+        bool on;
+        Posted expected;
+    };
+    for (const auto& c : { ToggleCase { child::arpEnable, true, param (168, 127) },
+                           ToggleCase { child::arpEnable, false, param (168, 0) },
+                           ToggleCase { child::arpLatch, true, param (176, 127) },
+                           ToggleCase { child::arpLatch, false, param (176, 0) },
+                           ToggleCase { child::arpSync, true, param (175, 1, 2) },
+                           ToggleCase { child::arpSync, false, param (175, 0, 2) },
+                           ToggleCase { child::arpBipolar, true, param (175, 1, 1) },
+                           ToggleCase { child::arpBipolar, false, param (175, 0, 1) },
+                           ToggleCase { child::routing0 + 1, false, { MSG_GLOBAL_PARAM, 24, 20, 0 } },
+                           ToggleCase { child::routing0 + 1, true, { MSG_GLOBAL_PARAM, 24, 22, 0 } } })
+    {
+        toggle (c.toggle).setToggleState (c.on, juce::sendNotificationSync);
+        EXPECT_EQ (take(), (std::vector<Posted> { c.expected })) << "child " << c.toggle << " " << c.on;
+    }
+}
+
+TEST_F (AuxPage, ArpeggiatorModeBankAndSyncChangeTheControlsTheyGovern)
+{
+    list (child::arpMode).setSelectedId (2, juce::sendNotificationAsync);
+    EXPECT_EQ (take(), (std::vector<Posted> { param (172, 1) }));
+    EXPECT_TRUE (list (child::arpRootNote).isVisible());
+    EXPECT_TRUE (label (child::arpRootNoteLabel).isVisible());
+    EXPECT_TRUE (knob (child::arpOctave).isVisible());
+    EXPECT_FALSE (list (child::arpNoteOrder).isVisible());
+    EXPECT_FALSE (toggle (child::arpBipolar).isVisible());
+
+    list (child::arpPattern).setSelectedId (77, juce::dontSendNotification);
+    list (child::arpBank).setSelectedId (2, juce::sendNotificationAsync);
+    EXPECT_EQ (take(), (std::vector<Posted> { param (170, 1) })) << "no pattern goes out";
+    EXPECT_EQ (list (child::arpPattern).getText(), "1");
+
+    toggle (child::arpSync).setToggleState (true, juce::sendNotificationSync);
+    EXPECT_FALSE (knob (child::tempo).isEnabled());
+    toggle (child::arpSync).setToggleState (false, juce::sendNotificationSync);
+    EXPECT_TRUE (knob (child::tempo).isEnabled());
+    take();
+}
+
+TEST_F (AuxPage, ChoosingAReverbTypeRestoresOnlyTheKnobsThatDiffer)
+{
+    list (child::fx2Type).setSelectedId (2, juce::sendNotificationAsync); // "Hall 1"
+    EXPECT_EQ (take(), (std::vector<Posted> { param (153, 1), param (154, 64), param (158, 24) }))
+        << "PreDelay 0 equals the knob's 0";
+    EXPECT_TRUE (knob (child::fx2Level).isEnabled());
+
+    // The knobs remember per type.
+    knob (child::fx2Time).setValue (90, juce::sendNotificationSync);
+    list (child::fx2Type).setSelectedId (6, juce::sendNotificationAsync); // "Room 3"
+    EXPECT_EQ (take(), (std::vector<Posted> { param (158, 90), param (153, 5), param (158, 24), param (156, 127) }));
+    list (child::fx2Type).setSelectedId (2, juce::sendNotificationAsync);
+    EXPECT_EQ (take(), (std::vector<Posted> { param (153, 1), param (158, 90), param (156, 0) }));
+
+    list (child::fx2Type).setSelectedId (1, juce::sendNotificationAsync); // "Off"
+    EXPECT_EQ (take(), (std::vector<Posted> { param (153, 0) }));
+    for (int n : { child::fx2Level, child::fx2PreDelay, child::fx2Time, 42, 43, 44 })
+        EXPECT_FALSE (created[(size_t) n - 1]->isEnabled()) << "child " << n;
+
+    list (child::fx2Type).setSelectedId (1, juce::sendNotificationAsync);
+    EXPECT_TRUE (take().empty()) << "the chosen item again";
+}
+
+TEST_F (AuxPage, InsertTypesRestoreTheirPostLevelAndSubTypesTheirKnobs)
+{
+    knob (child::fx1Level).setValue (127, juce::dontSendNotification);
+    list (child::fx1Type).setSelectedId (4, juce::sendNotificationAsync); // "Compressor"
+    EXPECT_EQ (take(), (std::vector<Posted> { param (122, 3), param (167, 127) })) << "sent although unchanged";
+
+    // Distortion sends its level only when it differs; its knobs start at 64.
+    list (child::distType).setSelectedItemIndex (0, juce::dontSendNotification);
+    list (child::fx1Type).setSelectedId (3, juce::sendNotificationAsync);
+    EXPECT_EQ (take(), (std::vector<Posted> { param (122, 2), param (143, 64), param (146, 64), param (144, 64),
+                                               param (145, 64) }));
+    knob (child::fx1Level).setValue (90, juce::sendNotificationSync);
+    knob (child::distDepth).setValue (10, juce::sendNotificationSync);
+    take();
+
+    list (child::fx1Type).setSelectedId (4, juce::sendNotificationAsync);
+    EXPECT_EQ (take(), (std::vector<Posted> { param (122, 3), param (167, 127) }));
+    list (child::fx1Type).setSelectedId (3, juce::sendNotificationAsync);
+    EXPECT_EQ (take(), (std::vector<Posted> { param (122, 2), param (167, 90) }));
+    list (child::fx1Type).setSelectedId (3, juce::sendNotificationAsync);
+    EXPECT_TRUE (take().empty()) << "the chosen item again";
+
+    // Each distortion type keeps its own row.
+    list (child::distType).setSelectedId (3, juce::sendNotificationAsync); // "2:Fuzz"
+    EXPECT_EQ (take(), (std::vector<Posted> { param (142, 2), param (167, 127), param (143, 64) }));
+    list (child::distType).setSelectedId (1, juce::sendNotificationAsync);
+    EXPECT_EQ (take(), (std::vector<Posted> { param (142, 0), param (167, 90), param (143, 10) }));
+
+    // Wah types likewise; Attack, Decay and threshold start at 0.
+    list (child::wahType).setSelectedItemIndex (1, juce::dontSendNotification);
+    list (child::fx1Type).setSelectedId (5, juce::sendNotificationAsync); // "WahWah"
+    EXPECT_EQ (take(), (std::vector<Posted> { param (122, 4), param (167, 127), param (132, 64), param (133, 64) }));
+    knob (child::wahThreshold).setValue (5, juce::sendNotificationSync);
+    list (child::wahType).setSelectedId (1, juce::sendNotificationAsync);
+    EXPECT_EQ (take(), (std::vector<Posted> { param (136, 5), param (131, 0), param (136, 0) }));
+
+    // "Off" restores nothing.
+    list (child::fx1Type).setSelectedId (1, juce::sendNotificationAsync);
+    EXPECT_EQ (take(), (std::vector<Posted> { param (122, 0) }));
+    EXPECT_FALSE (knob (child::fx1Level).isEnabled());
+}
+
+TEST_F (AuxPage, TempoSyncSwitchesBetweenDivisionAndSpeedAndTypesRememberIt)
+{
+    list (child::fx3Type).setSelectedId (3, juce::sendNotificationAsync); // "Chorus 2"
+    EXPECT_EQ (take(), (std::vector<Posted> { param (160, 2), param (162, 64), param (163, 10), param (164, 15),
+                                               param (161, 76) }));
+
+    toggle (child::fx3TempoSync).setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ (take(), (std::vector<Posted> { rateModes, param (163, 7) }));
+    EXPECT_TRUE (list (child::fx3Division).isVisible());
+    EXPECT_EQ (list (child::fx3Division).getText(), "1/4");
+    EXPECT_FALSE (knob (child::fx3Speed).isVisible());
+    EXPECT_EQ (label (child::fx3SpeedLabel).getText(), "Beat");
+    EXPECT_TRUE (knob (child::fx3Depth).isVisible());
+
+    toggle (child::fx3TempoSync).setToggleState (false, juce::sendNotificationSync);
+    EXPECT_EQ (take(), (std::vector<Posted> { rateModes, param (163, 64) }));
+    EXPECT_TRUE (knob (child::fx3Speed).isVisible());
+    EXPECT_EQ (knob (child::fx3Speed).getValue(), 64.0);
+    EXPECT_FALSE (list (child::fx3Division).isVisible());
+    EXPECT_EQ (label (child::fx3SpeedLabel).getText(), "Speed");
+
+    // A delay type: Time L and Time R, and TempoSync hides Time R.
+    list (child::fx3Type).setSelectedId (15, juce::sendNotificationAsync); // "Delay Echo"
+    EXPECT_EQ (take(), (std::vector<Posted> { param (160, 14), param (164, 64), param (161, 64) }));
+    EXPECT_EQ (label (child::fx3SpeedLabel).getText(), "Time L");
+    EXPECT_EQ (label (child::fx3DepthLabel).getText(), "Time R");
+    EXPECT_TRUE (knob (child::fx3Depth).isVisible());
+    toggle (child::fx3TempoSync).setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ (take(), (std::vector<Posted> { rateModes, param (163, 7) }));
+    EXPECT_FALSE (knob (child::fx3Depth).isVisible());
+    EXPECT_FALSE (label (child::fx3DepthLabel).isVisible());
+    list (child::fx3Division).setSelectedId (11, juce::sendNotificationAsync); // "1/2"
+    EXPECT_EQ (take(), (std::vector<Posted> { param (163, 10) }));
+
+    // A type remembered without TempoSync switches it off; back again, on,
+    // with the switch's own "1/4" in place of the remembered "1/2".
+    list (child::fx3Type).setSelectedId (3, juce::sendNotificationAsync);
+    auto posted = take();
+    EXPECT_FALSE (toggle (child::fx3TempoSync).getToggleState());
+    EXPECT_EQ (std::count (posted.begin(), posted.end(), rateModes), 1);
+    EXPECT_TRUE (knob (child::fx3Speed).isVisible());
+
+    list (child::fx3Type).setSelectedId (15, juce::sendNotificationAsync);
+    posted = take();
+    EXPECT_TRUE (toggle (child::fx3TempoSync).getToggleState());
+    EXPECT_EQ (std::count (posted.begin(), posted.end(), rateModes), 1);
+    EXPECT_EQ (list (child::fx3Division).getText(), "1/4");
+    EXPECT_EQ (page.getDelayTime(), 7);
+}
+
+TEST_F (AuxPage, StoringKeepsTheShownValuesForTheChosenTypesOnly)
+{
+    using namespace typeValueLayout;
+    list (child::fx1Type).setSelectedItemIndex (2, juce::dontSendNotification);
+    list (child::distType).setSelectedItemIndex (1, juce::dontSendNotification);
+    list (child::wahType).setSelectedItemIndex (0, juce::dontSendNotification);
+    list (child::fx2Type).setSelectedItemIndex (3, juce::dontSendNotification);
+    list (child::fx3Type).setSelectedItemIndex (16, juce::dontSendNotification);
+    for (int n : { child::fx1Level, child::distDepth, child::wahFrequency, child::fx2Level, child::fx3Level,
+                   child::fx3Speed, child::fx3Feedback, child::fx3Depth, child::compRelease })
+        knob (n).setValue (33, juce::dontSendNotification);
+    page.setTempoSyncBit (0);
+
+    auto expected = page.getTypeValueStore();
+    const auto put = [&expected] (int slot, int value) { expected[(size_t) slot] = (uint8_t) value; };
+    put (distortionRow (1) + distLevel, 33);
+    put (distortionRow (1) + distDepth, 33);
+    for (int f : { distHighCutoff, distPreGain, distPostGain })
+        put (distortionRow (1) + f, 0);
+    put (wahRow (0) + wahFrequency, 33);
+    for (int f : { wahResonance, wahAttack, wahDecay, wahThreshold })
+        put (wahRow (0) + f, 0);
+    put (reverbRow (3) + reverbLevel, 33);
+    put (reverbRow (3) + reverbTime, 0);
+    put (reverbRow (3) + reverbPreDelay, 0);
+    for (int f : { fx3Level, fx3Time, fx3Feedback, fx3Depth })
+        put (fx3Row (16) + f, 33);
+
+    page.refresh (InsertEffect::storeAfterwards);
+    EXPECT_EQ (page.getTypeValueStore(), expected);
+    EXPECT_TRUE (take().empty());
+
+    // While synced the division is the remembered time.
+    page.setTempoSyncBit (64);
+    page.setDelayTime (12);
+    page.storeTypeValues();
+    EXPECT_EQ (page.getTypeValueStore()[(size_t) (fx3Row (16) + fx3TempoSync)], 1);
+    EXPECT_EQ (page.getTypeValueStore()[(size_t) (fx3Row (16) + fx3Time)], 12);
+}
+
+//==============================================================================
 /** Records what the page registers. */
 struct RecordingRegistry : ControlBindingRegistry
 {

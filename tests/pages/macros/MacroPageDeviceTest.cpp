@@ -94,13 +94,18 @@ TEST_F (MacroPageOnTheSynth, LoadShowsTheDevicesBlockAndSaveSendsItBack)
 
 TEST_F (MacroPageOnTheSynth, ABlockWithABadChecksumChangesNothing)
 {
+    // "Load from Tolvek", answered with a damaged block.
     const auto before = shownBlock();
-    auto bad = VirtualSynth::macroDump (sampleBlock());
-    VirtualSynth::corrupt (bad);
-    synth.sendUnasked (bad);
-    pump();
+    synth.macro = sampleBlock();
+    synth.injectFault (Request::macro, 0, VirtualSynth::Fault::corruptChecksum);
+    click (page().getLoadFromDeviceButton());
     EXPECT_EQ (shownBlock(), before);
     EXPECT_EQ (countReports ("MACRO data error."), 1);
+
+    // A block nobody asked for is listed and otherwise ignored, damaged or not.
+    synth.sendUnasked (VirtualSynth::macroDump (sampleBlock()));
+    pump();
+    EXPECT_EQ (shownBlock(), before);
 }
 
 TEST_F (MacroPageOnTheSynth, SingleValuesTravelBothWays)

@@ -1,0 +1,213 @@
+// The main component against a virtual synthesizer, fed through its MIDI
+// input path. Each input is a script: messages from the device (made up or
+// well formed), timers fired by hand, loads and transfers started, faults of
+// the device, vanishing and coming back. Whatever happens, nothing the
+// editor sends may carry a byte with bit 7 set inside a System Exclusive
+// message, and the sanitizers watch every step.
+
+#include "app/MainContentComponent.h"
+#include "device/TimerIds.h"
+#include "support/FakeDialogService.h"
+#include "support/MainContentComponentTestAccess.h"
+#include "support/MessagePump.h"
+#include "support/VirtualSynth.h"
+#include "widgets/CMidiEventTableList.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdlib>
+
+using namespace tolvek::test;
+using Request = VirtualSynth::Request;
+
+namespace
+{
+juce::JUCEApplicationBase* createNoApplication() { return nullptr; }
+
+const int kTimers[] = { TIMER_PORT_SCAN, TIMER_PATCH_STORE, TIMER_LOAD_ALL_START, TIMER_CONNECT_POLL, TIMER_VERSION,
+                        TIMER_MACRO, TIMER_GLOBAL, TIMER_HARDWARE, TIMER_PATCH, TIMER_CATEGORY_STORE, TIMER_CATEGORY,
+                        TIMER_MIDI_CC, TIMER_WATCHDOG };
+
+const Request kFaultKinds[] = { Request::version, Request::macro, Request::global, Request::midiCc, Request::hardware,
+                                Request::category, Request::patch, Request::currentPatch, Request::patchStore,
+                                Request::categoryStore };
+
+const VirtualSynth::Fault kFaults[] = { VirtualSynth::Fault::silent, VirtualSynth::Fault::late, VirtualSynth::Fault::repeated,
+                                        VirtualSynth::Fault::corruptChecksum, VirtualSynth::Fault::truncated,
+                                        VirtualSynth::Fault::lengthened, VirtualSynth::Fault::misfit,
+                                        VirtualSynth::Fault::unasked, VirtualSynth::Fault::vanish, VirtualSynth::Fault::refused };
+
+/** One editor for the whole run: building one takes far longer than a run
+    of a script. Each script starts from a fresh connection. */
+struct Harness
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    VirtualSynth synth;
+    FakeDialogService dialogs;
+    std::unique_ptr<MainContentComponent> editor;
+    std::unique_ptr<MainContentComponentTestAccess> access;
+
+    Harness()
+    {
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        editor = std::make_unique<MainContentComponent> (EditorServices { synth, dialogs });
+        access = std::make_unique<MainContentComponentTestAccess> (*editor);
+        drainMessages (2);
+    }
+
+    ~Harness()
+    {
+        access.reset();
+        editor.reset();
+        drainMessages (2);
+    }
+};
+
+Harness* harness = nullptr;
+
+void destroyHarness()
+{
+    delete harness;
+    harness = nullptr;
+}
+
+VirtualSynth::Bytes madeUpMessage (FuzzedDataProvider& in)
+{
+    // Mostly well framed (the frame and F7 around seven-bit data), sometimes raw.
+    const bool raw = in.ConsumeIntegralInRange (0, 7) == 0;
+    auto body = in.ConsumeBytes<uint8_t> (in.ConsumeIntegralInRange<size_t> (0, 300));
+    if (raw)
+        return body;
+    VirtualSynth::Bytes m { 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00 };
+    for (auto b : body)
+        m.push_back ((uint8_t) (b & 0x7F));
+    m.push_back (0xF7);
+    return m;
+}
+
+VirtualSynth::Bytes wellFormedMessage (FuzzedDataProvider& in, const VirtualSynth& synth)
+{
+    const int arg = in.ConsumeIntegral<uint16_t>();
+    switch (in.ConsumeIntegralInRange (0, 12))
+    {
+        case 0: return VirtualSynth::versionReply (synth.version);
+        case 1: return VirtualSynth::serialReply (synth.serial);
+        case 2: return VirtualSynth::globalDump (synth.global);
+        case 3: return VirtualSynth::midiCcDump (synth.ccMap);
+        case 4: return VirtualSynth::macroDump (synth.macro);
+        case 5: return VirtualSynth::touchCurveDump (arg % 5, synth.curves[(size_t) (arg % 5)]);
+        case 6: return VirtualSynth::categoryDump (arg % 32, synth.categories[(size_t) (arg % 32)]);
+        case 7: return VirtualSynth::patchDump (arg % 513 == 512 ? synth.initPatch : synth.patchInSlot (arg));
+        case 8: return VirtualSynth::patchSaved (synth.patchInSlot (arg));
+        case 9: return VirtualSynth::hardwareKey (16 + arg % 26, synth.keyRecords[(size_t) (arg % 25)]);
+        case 10: return VirtualSynth::hardwareValue (arg % 16, arg & 0x7F, (arg >> 7) & 0x7F);
+        case 11: return arg & 1 ? VirtualSynth::ack ({ 0x00, (arg >> 1) & 0x7F }) : VirtualSynth::nak ({ 0x00, (arg >> 1) & 0x7F });
+        default: return arg & 1 ? VirtualSynth::ack ({ 0x01 }) : VirtualSynth::nak ({ 0x01 });
+    }
+}
+
+void checkSentBytes (const VirtualSynth& synth)
+{
+    for (const auto& m : synth.allSent)
+    {
+        if (m.empty() || m.front() != 0xF0)
+            continue;
+        if (m.back() != 0xF7)
+            std::abort();
+        for (size_t i = 1; i + 1 < m.size(); ++i)
+            if (m[i] & 0x80)
+                std::abort();
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    // Without an application JUCE's X11 layer would abort on the first X error.
+    juce::JUCEApplicationBase::createInstance = &createNoApplication;
+    harness = new Harness();
+    std::atexit (destroyHarness);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    auto& h = *harness;
+    auto& synth = h.synth;
+    auto& editor = *h.editor;
+
+    // A fresh start: the device back, nothing held or planned, the ports
+    // closed and found again.
+    synth.reappear();
+    synth.clearFaults();
+    synth.dropHeld();
+    synth.holdReplies (false);
+    synth.clearReceived();
+    synth.allSent.clear();
+    editor.getMonitor().clearEvents();
+    editor.timerCallback (TIMER_WATCHDOG);
+    editor.timerCallback (TIMER_CONNECT_POLL);
+    drainMessagesWithoutWaiting (1);
+
+    FuzzedDataProvider in (data, size);
+    for (int step = 0; step < 64 && in.remaining_bytes() > 0; ++step)
+    {
+        switch (in.ConsumeIntegralInRange (0, 11))
+        {
+            case 0:
+            case 1:
+            case 2:
+                synth.sendUnasked (madeUpMessage (in));
+                break;
+            case 3:
+                synth.sendUnasked (wellFormedMessage (in, synth));
+                break;
+            case 4:
+            case 5:
+                editor.timerCallback (in.PickValueInArray (kTimers));
+                break;
+            case 6:
+                synth.injectFault (in.PickValueInArray (kFaultKinds), in.ConsumeIntegralInRange (-1, 520), in.PickValueInArray (kFaults));
+                break;
+            case 7:
+                synth.holdReplies (in.ConsumeBool());
+                synth.releaseHeld (in.ConsumeIntegralInRange (-1, 4));
+                break;
+            case 8:
+                if (in.ConsumeBool())
+                    synth.vanish();
+                else
+                    synth.reappear();
+                break;
+            case 9:
+                editor.startPatchTransfer (in.ConsumeIntegralInRange (0, 2), in.ConsumeIntegralInRange (0, 4),
+                                           in.ConsumeIntegralInRange (0, 127));
+                break;
+            case 10:
+            {
+                int32_t list[4];
+                for (auto& entry : list)
+                    entry = in.ConsumeIntegralInRange (-1, 40);
+                editor.startCategoryTransfer (list, in.ConsumeIntegralInRange (0, 4));
+                break;
+            }
+            default:
+                h.access->fileDialogChoice() = in.ConsumeIntegralInRange (0, 2);
+                switch (in.ConsumeIntegralInRange (0, 3))
+                {
+                    case 0: editor.loadPatchesFromDevice(); break;
+                    case 1: editor.loadHardwareFromDevice(); break;
+                    case 2: editor.loadGlobalFromDevice(); break;
+                    default: editor.loadCategoriesFromDevice(); break;
+                }
+                break;
+        }
+
+        // A few rounds of the message loop: sequences move on a little
+        // between the script's steps, never all at once.
+        drainMessagesWithoutWaiting (in.ConsumeIntegralInRange (1, 3));
+    }
+
+    checkSentBytes (synth);
+    return 0;
+}

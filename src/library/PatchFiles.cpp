@@ -1,0 +1,192 @@
+#include "library/PatchFiles.h"
+
+#include "app/DialogService.h"
+#include "common/AtomicFileWriter.h"
+#include "common/FileOpen.h"
+#include "device/PatchRecord.h"
+#include "library/PatchFileContent.h"
+#include "library/PatchFileHost.h"
+
+#include <cstdio>
+
+namespace
+{
+/** Scope of a store on the device: one patch, one bank, all patches. */
+enum StoreScope
+{
+    storeOne = 0,
+    storeBank = 1,
+    storeAll = 2,
+};
+
+juce::String exportReport (int choice)
+{
+    switch (choice)
+    {
+        case patchfile::kindSinglePatch: return "Export single patch OK:";
+        case patchfile::kindBank: return "Export bank patches OK:";
+        default: return "Export all patches OK:";
+    }
+}
+
+/** The bytes to the temporary, closed without error. */
+bool writeWhole (const juce::File& temporary, const std::vector<uint8_t>& bytes)
+{
+    std::FILE* stream = fopenWide (temporary.getFullPathName().toWideCharPointer(), L"wb");
+    if (stream == nullptr)
+        return false;
+
+    const bool written = std::fwrite (bytes.data(), 1, bytes.size(), stream) == bytes.size();
+    const bool closed = std::fclose (stream) == 0;
+    return written && closed;
+}
+} // namespace
+
+PatchFiles::PatchFiles (PatchFileHost& h, DialogService& d) : host (h), dialogs (d) {}
+
+PatchFiles::~PatchFiles() = default;
+
+//==============================================================================
+void PatchFiles::exportPatches (int choice)
+{
+    const auto& store = host.readPatchStore();
+
+    // What is current now is exported, whatever happens while the panel is open.
+    auto bytes = patchfile::buildPatchFile (choice, store.getRawDataPointer(), store.size(), host.readEditBuffer(),
+                                            host.editedBank(), host.editedProgram());
+    if (bytes.empty())
+        return;
+
+    juce::WeakReference<PatchFiles> self (this);
+    dialogs.chooseFileToSave (TRANS ("export patch to file"), juce::File(), "*.syx",
+                              [self, choice, content = std::move (bytes)] (const juce::File& file) {
+                                  if (self != nullptr && file != juce::File())
+                                      self->writeExport (file, content, choice);
+                              });
+}
+
+void PatchFiles::writeExport (const juce::File& file, const std::vector<uint8_t>& bytes, int choice)
+{
+    const auto path = file.getFullPathName();
+
+    // Written beside the target and moved over it only once complete: a
+    // failure leaves an existing file as it was.
+    AtomicFileWriter writer (file);
+    if (! writer.begin() || ! writeWhole (writer.getTemporaryFile(), bytes) || ! writer.commit())
+    {
+        writer.discard();
+        dialogs.showAlert (TRANS ("Error"), TRANS ("Error saving voice to file:") + path, TRANS ("OK"));
+        return;
+    }
+
+    host.listReport (exportReport (choice) + path);
+}
+
+//==============================================================================
+void PatchFiles::loadPatches (const juce::String& path, int fileKind, int bank, int number, int choice)
+{
+    if (patchfile::recordsOfKind (fileKind) == 0)
+        return; // a wrong file: nothing to do
+
+    bank &= 3;
+    number &= 0x7F;
+
+    const bool storeComplete = host.readPatchStore().size() == kPatchStoreSize;
+    if (fileKind == patchfile::kindSinglePatch && ! storeComplete)
+    {
+        host.listReport ("Current sound bank error! Can't load patch!");
+        return;
+    }
+    if (fileKind == patchfile::kindBank && ! storeComplete)
+    {
+        host.listReport ("Current sound bank error! Can't load patches!");
+        return;
+    }
+
+    const auto bytes = patchfile::readPatchFileHead (path);
+    if (! bytes || (fileKind == patchfile::kindSinglePatch && bytes->size() < (size_t) patchfile::kRecordSize))
+    {
+        host.listReport ("Can't load file!");
+        return;
+    }
+
+    // All or nothing: the file is checked again as a whole, and nothing is
+    // changed unless it is still the kind the dialog found.
+    const auto patches = patchfile::readPatchRecords (bytes->data(), bytes->size(), fileKind);
+    if (! patches)
+    {
+        host.listReport ("load file error!");
+        return;
+    }
+
+    auto& store = host.changePatchStore();
+    if (store.size() != kPatchStoreSize)
+        store.resize (kPatchStoreSize);
+    int32_t* values = store.getRawDataPointer();
+
+    // Parameters 2 and 3 always name the slot the patch now lives in.
+    const auto put = [values] (int slotBank, int slotNumber, const patchfile::PatchBytes& patch) {
+        int32_t* slot = values + patchStoreIndex (slotBank, slotNumber);
+        std::copy (patch.begin(), patch.end(), slot);
+        slot[P_BANK] = slotBank;
+        slot[P_PATCH] = slotNumber;
+    };
+
+    const int currentBank = host.editedBank();
+    const int currentProgram = host.editedProgram();
+
+    switch (fileKind)
+    {
+        case patchfile::kindSinglePatch:
+        {
+            put (bank, number, patches->front());
+            host.listReport ("Load " + path);
+            host.enableSelector();
+            host.nameSlot (bank, number, patchNameFromValues (values + patchStoreIndex (bank, number)));
+            host.unmarkModified (bank, number);
+            host.makeCurrent (bank, number);
+            host.showInSelector (bank, number);
+            host.refreshWavePictures();
+            if (choice == 1)
+                host.startStore (storeOne, bank, number);
+            break;
+        }
+
+        case patchfile::kindBank:
+        {
+            for (int n = 0; n < kPatchesPerBank; ++n)
+                put (bank, n, (*patches)[(size_t) n]);
+            host.listReport ("Load " + path);
+            host.enableSelector();
+            host.nameAllSlots();
+            // Another bank's patch being edited keeps its edits.
+            if (bank == currentBank)
+            {
+                host.unmarkModified (currentBank, currentProgram);
+                host.makeCurrent (currentBank, currentProgram);
+                host.showInSelector (currentBank, currentProgram);
+                host.refreshWavePictures();
+            }
+            if (choice == 1)
+                host.startStore (storeBank, bank, 0);
+            break;
+        }
+
+        default:
+        {
+            for (int n = 0; n < patchfile::kAllPatchesRecords; ++n)
+                put (n / kPatchesPerBank, n % kPatchesPerBank, (*patches)[(size_t) n]);
+            host.showBankFilePath (path);
+            host.listReport ("Load " + path);
+            host.enableSelector();
+            host.unmarkModified (currentBank, currentProgram);
+            host.makeCurrent (currentBank, currentProgram);
+            host.nameAllSlots();
+            host.showInSelector (currentBank, currentProgram);
+            host.refreshWavePictures();
+            if (choice == 1)
+                host.startStore (storeAll, 0, 0);
+            break;
+        }
+    }
+}

@@ -1,0 +1,336 @@
+// The settings files in the editor, on the virtual synthesizer: the pages'
+// buttons, the choosers, what the pages show after a load and what reaches
+// the device, in which order.
+
+#include "device/DeviceLinkTestFixture.h"
+
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+#include "library/SettingsFileFormat.h"
+#include "pages/effects/InsertEffect.h"
+#include "pages/expert/tabGlobal.h"
+#include "pages/global/allOther.h"
+#include "pages/macros/tabMacro.h"
+
+namespace
+{
+using namespace tolvek::test;
+using Request = VirtualSynth::Request;
+using Bytes = settingsfile::Bytes;
+
+class SettingsFilesOnTheSynth : public DeviceLinkTest
+{
+protected:
+    ScratchFolder scratch;
+
+    void SetUp() override
+    {
+        DeviceLinkTest::SetUp();
+        synth.choosePatchOnDevice (0, 0);
+        connect();
+        ASSERT_FALSE (access->loadAllActive());
+        synth.clearReceived();
+        editor->getMonitor().clearEvents();
+    }
+
+    allOther& global() { return editor->getGlobalPage(); }
+    InsertEffect& aux() { return editor->getAuxPage(); }
+    tabGlobal& expert() { return editor->getExpertPage(); }
+    tabMacro& macro() { return editor->getMacroPage(); }
+
+    /** The page's button message, answered with the file (or cancelled). */
+    void run (int code, const juce::File& answer)
+    {
+        dialogs.fileAnswers.push_back (answer);
+        editor->postMessage (new CCustomMessage (code));
+        pump();
+    }
+
+    juce::File fileWith (const juce::String& name, const Bytes& bytes)
+    {
+        return scratch.write (name, bytes.data(), bytes.size());
+    }
+
+    static Bytes bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        const auto* data = static_cast<const uint8_t*> (block.getData());
+        return Bytes (data, data + block.getSize());
+    }
+
+    std::vector<Request> receivedKinds() const
+    {
+        std::vector<Request> kinds;
+        for (const auto& r : synth.received)
+            kinds.push_back (r.kind);
+        return kinds;
+    }
+
+    void expectOpenFailureFor (const juce::File& file)
+    {
+        ASSERT_EQ (dialogs.count ("alert"), 1);
+        EXPECT_EQ (dialogs.last ("alert")->title, "Error");
+        EXPECT_EQ (dialogs.last ("alert")->message, "Error openning file:" + file.getFullPathName());
+    }
+
+    // A distinctive global state: every setting away from its start.
+    static constexpr int globalValues[24] = { 1000, 16, 15, 0, 0, 0, 2, 0, 0, 60, 76, 0,
+                                              1, 100, 1, 5, 1, 0, 2, 0, 1, 0, 1, 0 };
+
+    void setDistinctiveGlobals()
+    {
+        for (int k = 0; k < 24; ++k)
+            global().setGlobalParameter (k, globalValues[k], false);
+        for (int s = 0; s < 16; ++s)
+            global().setCcNumber (s, s < 5 ? s + 1 : s + 2);
+        aux().setTempo (133, juce::dontSendNotification);
+        aux().setClockRunning (true);
+        aux().setRoutingBits (1 | 2 | 16);
+    }
+
+    void setOtherGlobals()
+    {
+        for (int k = 0; k < 24; ++k)
+            global().setGlobalParameter (k, k == 16 ? 127 : k == 9 || k == 10 ? 64 : 0, false);
+        for (int s = 0; s < 16; ++s)
+            global().setCcNumber (s, 90);
+        aux().setTempo (90, juce::dontSendNotification);
+        aux().setClockRunning (false);
+        aux().setRoutingBits (4);
+    }
+};
+
+//==============================================================================
+TEST_F (SettingsFilesOnTheSynth, AGlobalFileRestoresEveryValueAndSendsBothDumpsBeforeTheSingleChanges)
+{
+    setDistinctiveGlobals();
+    const auto file = scratch.folder.getChildFile ("global.syx");
+    run (MSG_SAVE_GLOBAL_FILE, file);
+    EXPECT_EQ (dialogs.last ("save")->title, "save Global parameters to file...");
+    EXPECT_EQ (dialogs.last ("save")->patterns, "*.syx");
+    const auto bytes = bytesOf (file);
+    ASSERT_EQ (bytes.size(), 90u);
+    EXPECT_EQ (bytes[50], 0x02) << "the clock runs";
+    EXPECT_EQ (bytes[88], 0x2B) << "CC slots 1 to 5, 7 to 17";
+    EXPECT_TRUE (synth.received.empty()) << "saving sends nothing";
+
+    setOtherGlobals();
+    run (MSG_OPEN_GLOBAL_FILE, file);
+    EXPECT_EQ (dialogs.last ("open")->title, "Open GLOBAL parameters file");
+    EXPECT_EQ (dialogs.count ("alert"), 0);
+
+    for (int k = 0; k < 24; ++k)
+        if (k != 11)
+            EXPECT_EQ (global().getGlobalParameter (k), globalValues[k]) << k;
+    for (int s = 0; s < 16; ++s)
+        EXPECT_EQ (global().getCcNumber (s), s < 5 ? s + 1 : s + 2) << s;
+    EXPECT_EQ (aux().getTempo(), 133);
+    EXPECT_TRUE (aux().isClockRunning());
+    EXPECT_EQ (aux().getRoutingBits(), 1 | 2 | 16);
+
+    // The two dumps first, then one single change per value that changed.
+    const auto kinds = receivedKinds();
+    ASSERT_GE (kinds.size(), 3u);
+    EXPECT_EQ (kinds[0], Request::globalStore);
+    EXPECT_EQ (kinds[1], Request::midiCcStore);
+    EXPECT_TRUE (std::all_of (kinds.begin() + 2, kinds.end(), [] (Request k) { return k == Request::singleValue; }));
+    EXPECT_EQ (synth.global[0], 1000);
+    EXPECT_EQ (synth.global[11], 133);
+    EXPECT_EQ (synth.global[20], 2 << 7 | 1);
+    EXPECT_EQ (synth.global[24], 1 | 2 | 16);
+    EXPECT_EQ (synth.ccMap[5], 7);
+    EXPECT_EQ (countReports ("Dump Global OK."), 1);
+}
+
+TEST_F (SettingsFilesOnTheSynth, ALoadedClockAndRoutingAreSwitchedAndCcNumbersTheMapLacksAreMended)
+{
+    std::array<int, 25> values {};
+    for (int k = 0; k < 24; ++k)
+        values[(size_t) k] = global().getGlobalParameter (k);
+    values[11] = 120;
+    values[20] = 2 << 7;
+    values[24] = 2;
+    std::array<int, 16> cc {};
+    for (int s = 0; s < 16; ++s)
+        cc[(size_t) s] = global().getCcNumber (s);
+    cc[0] = 6;
+    cc[1] = 120;
+    const int slot1 = global().getCcNumber (1);
+
+    aux().setClockRunning (false);
+    aux().setRoutingBits (16);
+    run (MSG_OPEN_GLOBAL_FILE, fileWith ("clock.syx", settingsfile::buildGlobalFile (values, cc)));
+
+    EXPECT_TRUE (aux().isClockRunning());
+    EXPECT_EQ (aux().getRoutingBits(), 2);
+    EXPECT_EQ (global().getCcNumber (0), 1);
+    EXPECT_EQ (global().getCcNumber (1), slot1);
+
+    // The clock went out on its own, and the routing as a whole when its
+    // fourth switch changed.
+    const auto sent = [this] (const std::vector<uint8_t>& message) {
+        return std::any_of (synth.received.begin(), synth.received.end(),
+                            [&message] (const auto& r) { return r.bytes == message; });
+    };
+    EXPECT_TRUE (sent (VirtualSynth::frame ({ 0x02, 0x08, 0x00, 20, 0x02, 0x00, 0x00 })));
+    EXPECT_TRUE (sent (VirtualSynth::frame ({ 0x02, 0x08, 0x00, 24, 0x00, 0x02, 0x00 })));
+}
+
+TEST_F (SettingsFilesOnTheSynth, ABadGlobalFileChangesAndSendsNothing)
+{
+    setDistinctiveGlobals();
+    const auto file = scratch.folder.getChildFile ("global.syx");
+    run (MSG_SAVE_GLOBAL_FILE, file);
+    auto bytes = bytesOf (file);
+    ++bytes[30];
+    const auto bad = fileWith ("bad.syx", bytes);
+
+    setOtherGlobals();
+    run (MSG_OPEN_GLOBAL_FILE, bad);
+    expectOpenFailureFor (bad);
+    EXPECT_EQ (global().getGlobalParameter (0), 0);
+    EXPECT_EQ (aux().getTempo(), 90);
+    EXPECT_TRUE (synth.received.empty());
+}
+
+//==============================================================================
+TEST_F (SettingsFilesOnTheSynth, AnExpertFileRoundTripsAndReachesTheDeviceInOrderBeforeTheCommit)
+{
+    expert().setHardwareValue (4, 2, 44); // 300 ms
+    expert().setHardwareValue (12, 0, 20);
+    expert().setHardwareValue (18, 3 << 8 | 30, 90 << 8 | 12);
+    std::array<uint8_t, 256> curve {};
+    for (int j = 0; j < 256; ++j)
+        curve[(size_t) j] = (uint8_t) (j / 2);
+    expert().setTouchCurve (2, curve.data());
+
+    const auto file = scratch.folder.getChildFile ("expert.syx");
+    run (MSG_SAVE_EXPERT_FILE, file);
+    EXPECT_EQ (dialogs.last ("save")->title, "save SETUP parameters to file...");
+    const auto bytes = bytesOf (file);
+    ASSERT_EQ (bytes.size(), 1974u);
+    EXPECT_EQ (bytes[66], 0x02);
+    EXPECT_EQ (bytes[67], 0x2C);
+    EXPECT_EQ (bytes[14 * 3 + 11], 60);
+    EXPECT_EQ (bytes[14 * 5 + 11], 30);
+    EXPECT_EQ (bytes[14 * 15 + 11], 0);
+    EXPECT_EQ (bytes[624 + 2 * 270 + 12], curve[0]) << "the page's last position, as the device keeps it";
+
+    expert().setHardwareValue (4, 0, 120);
+    expert().setHardwareValue (12, 0, 13);
+    expert().setHardwareValue (18, 1 << 8 | 1, 127 << 8);
+    expert().setTouchCurve (2, std::array<uint8_t, 256> {}.data());
+    synth.clearReceived();
+
+    run (MSG_OPEN_EXPERT_FILE, file);
+    EXPECT_EQ (dialogs.last ("open")->title, "Open EXPERT parameters file");
+    EXPECT_EQ (dialogs.count ("alert"), 0);
+    EXPECT_EQ (expert().getHardwareValue (4, 0), 300);
+    EXPECT_EQ (expert().getHardwareValue (12, 0), 20);
+    EXPECT_EQ (expert().getHardwareValue (18, 0), 3);
+    EXPECT_EQ (expert().getHardwareValue (18, 3), 12);
+    EXPECT_EQ (expert().getTouchCurve (2)[0], 127);
+    EXPECT_EQ (expert().getTouchCurve (2)[255], 0);
+
+    // The values 2, 0, 1, 9 to 14, 4, 6, 7, 8, the keys, the curves, the commit.
+    std::vector<int> order;
+    for (const auto& r : synth.received)
+        order.push_back (r.kind == Request::touchCurveStore ? 1000 + r.arg : r.bytes[9]);
+    std::vector<int> expected { 2, 0, 1, 9, 10, 11, 12, 13, 14, 4, 6, 7, 8 };
+    for (int k = 16; k <= 40; ++k)
+        expected.push_back (k);
+    for (int c = 0; c < 5; ++c)
+        expected.push_back (1000 + c);
+    expected.push_back (127);
+    EXPECT_EQ (order, expected);
+    EXPECT_TRUE (synth.hardwareCommitted);
+    EXPECT_EQ (synth.hardwareValues[4], (std::array<int, 2> { 2, 44 }));
+    EXPECT_EQ (synth.keyRecords[2].curve, 3);
+    for (int j = 0; j < 256; ++j)
+        EXPECT_EQ (synth.curves[2][(size_t) j], curve[(size_t) j]) << "in the device's order, " << j;
+}
+
+TEST_F (SettingsFilesOnTheSynth, AnExpertFileLoadsAroundABadKeyMessageAndRefusesAShortFile)
+{
+    expert().setHardwareValue (17, 2 << 8 | 5, 120 << 8 | 9);
+    expert().setHardwareValue (18, 2 << 8 | 5, 120 << 8 | 9);
+    const auto file = scratch.folder.getChildFile ("expert.syx");
+    run (MSG_SAVE_EXPERT_FILE, file);
+    auto bytes = bytesOf (file);
+    bytes[224 + 2 * 16 + 9] = 17; // the third key message names the second key
+
+    expert().setHardwareValue (17, 0, 0);
+    expert().setHardwareValue (18, 0, 0);
+    expert().setHardwareValue (2, 0, 50);
+    run (MSG_OPEN_EXPERT_FILE, fileWith ("one-bad.syx", bytes));
+    EXPECT_EQ (expert().getHardwareValue (17, 0), 2);
+    EXPECT_EQ (expert().getHardwareValue (18, 0), 0) << "its message is skipped";
+    EXPECT_EQ (expert().getHardwareValue (2, 0), 4);
+    EXPECT_TRUE (synth.hardwareCommitted);
+
+    synth.clearReceived();
+    expert().setHardwareValue (2, 0, 50);
+    bytes.pop_back();
+    const auto shortFile = fileWith ("short.syx", bytes);
+    run (MSG_OPEN_EXPERT_FILE, shortFile);
+    expectOpenFailureFor (shortFile);
+    EXPECT_EQ (expert().getHardwareValue (2, 0), 50);
+    EXPECT_TRUE (synth.received.empty());
+}
+
+//==============================================================================
+TEST_F (SettingsFilesOnTheSynth, AMacroFileIsTheMacroDumpAndALoadShowsAndSendsIt)
+{
+    macro().setValues ({});
+    const auto file = scratch.folder.getChildFile ("macro.syx");
+    run (MSG_SAVE_MACRO_FILE, file);
+    EXPECT_EQ (dialogs.last ("save")->title, "save MACRO parameters to file...");
+    Bytes expected { 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00, 0x02, 0x00, 0x12, 0x00 };
+    expected.resize (74, 0x00);
+    expected.insert (expected.end(), { 0x14, 0xF7 });
+    EXPECT_EQ (bytesOf (file), expected);
+
+    std::array<int, 64> block {};
+    block[0] = 40;
+    block[16] = 3;
+    block[17] = 60;
+    block[18] = 100;
+    block[19] = 1;
+    macro().setValue (18, 50); // box 0 shows 0 to 50
+    run (MSG_OPEN_MACRO_FILE, fileWith ("block.syx", settingsfile::buildMacroFile (block)));
+    EXPECT_EQ (dialogs.last ("open")->title, "Open MACRO parameters file");
+    EXPECT_EQ (macro().getValue (17), 60);
+    EXPECT_EQ (macro().getValue (18), 100);
+    EXPECT_EQ (macro().getBox (0).getMinimumLabel().getText(), "60");
+    EXPECT_EQ (macro().getBox (0).getMaximumLabel().getText(), "100");
+    EXPECT_EQ (macro().getValue (0), 40);
+
+    ASSERT_EQ (synth.countReceived (Request::macroStore), 1);
+    const auto& dump = synth.received.back().bytes;
+    EXPECT_EQ (dump.size(), 76u);
+    EXPECT_EQ (synth.macro[17], 60);
+    EXPECT_EQ (synth.macro[18], 100);
+
+    synth.clearReceived();
+    auto bad = settingsfile::buildMacroFile ({});
+    bad[74] = 0x15;
+    const auto badFile = fileWith ("bad.syx", bad);
+    run (MSG_OPEN_MACRO_FILE, badFile);
+    expectOpenFailureFor (badFile);
+    EXPECT_EQ (macro().getValue (17), 60);
+    EXPECT_TRUE (synth.received.empty());
+}
+
+TEST_F (SettingsFilesOnTheSynth, CancelledChoosersDoNothing)
+{
+    for (int code : { MSG_SAVE_GLOBAL_FILE, MSG_OPEN_GLOBAL_FILE, MSG_SAVE_EXPERT_FILE, MSG_OPEN_EXPERT_FILE,
+                      MSG_SAVE_MACRO_FILE, MSG_OPEN_MACRO_FILE })
+        run (code, juce::File());
+    EXPECT_EQ (dialogs.count ("save"), 3);
+    EXPECT_EQ (dialogs.count ("open"), 3);
+    EXPECT_EQ (dialogs.count ("alert"), 0);
+    EXPECT_TRUE (synth.received.empty());
+    EXPECT_TRUE (scratch.folder.findChildFiles (juce::File::findFilesAndDirectories, false).isEmpty());
+}
+} // namespace

@@ -1,0 +1,468 @@
+// Every load step and every transfer part against every fault of a single
+// answer, on the real main component and a virtual synthesizer, with time
+// let pass by firing the due timer by hand. Each case checks the same
+// invariants; the test prints how many cases ran and lists every violation.
+
+#include "app/MainContentComponent.h"
+#include "device/TimerIds.h"
+#include "library/category_manage.h"
+#include "pages/expert/tabGlobal.h"
+#include "pages/global/allOther.h"
+#include "pages/macros/tabMacro.h"
+#include "support/EditorClock.h"
+#include "support/FakeDialogService.h"
+#include "support/MainContentComponentTestAccess.h"
+#include "support/MessagePump.h"
+#include "support/VirtualSynth.h"
+#include "widgets/CMidiEventTableList.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
+
+using namespace tolvek::test;
+using Request = VirtualSynth::Request;
+using Fault = VirtualSynth::Fault;
+
+namespace
+{
+constexpr int kNamedCategories = 4;
+
+enum class Sequence
+{
+    load,
+    patchTransfer,
+    categoryTransfer,
+};
+
+/** One place where an answer can go wrong: a request of the load, or one
+    part of a transfer. */
+struct Target
+{
+    const char* name;
+    Sequence sequence;
+    Request kind;
+    int arg;                        // slot, category or curve of the request or store
+    int scope = 0, bank = 0, number = 0; // a patch transfer's start
+};
+
+const Target kTargets[] = {
+    { "load: version", Sequence::load, Request::version, 0 },
+    { "load: macro", Sequence::load, Request::macro, 0 },
+    { "load: global", Sequence::load, Request::global, 0 },
+    { "load: MIDI CC", Sequence::load, Request::midiCc, 0 },
+    { "load: touch curve 0", Sequence::load, Request::hardware, 0 },
+    { "load: touch curve 1", Sequence::load, Request::hardware, 1 },
+    { "load: touch curve 2", Sequence::load, Request::hardware, 2 },
+    { "load: touch curve 3", Sequence::load, Request::hardware, 3 },
+    { "load: touch curve 4", Sequence::load, Request::hardware, 4 },
+    { "load: hardware values", Sequence::load, Request::hardware, 5 },
+    { "load: category 0", Sequence::load, Request::category, 0 },
+    { "load: category 2", Sequence::load, Request::category, 2 },
+    { "load: category 4 (the empty one)", Sequence::load, Request::category, kNamedCategories },
+    { "load: patch A-001", Sequence::load, Request::patch, 0 },
+    { "load: patch B-065", Sequence::load, Request::patch, 1 * 128 + 64 },
+    { "load: patch D-128", Sequence::load, Request::patch, 3 * 128 + 127 },
+    { "load: init patch", Sequence::load, Request::patch, 4 * 128 },
+    { "load: current patch", Sequence::load, Request::currentPatch, 0 },
+    { "one patch: C-010", Sequence::patchTransfer, Request::patchStore, 2 * 128 + 9, 0, 2, 9 },
+    { "init patch", Sequence::patchTransfer, Request::patchStore, 4 * 128, 0, 4, 0 },
+    { "bank B: B-001", Sequence::patchTransfer, Request::patchStore, 1 * 128 + 0, 1, 1, 0 },
+    { "bank B: B-065", Sequence::patchTransfer, Request::patchStore, 1 * 128 + 64, 1, 1, 0 },
+    { "bank B: B-128", Sequence::patchTransfer, Request::patchStore, 1 * 128 + 127, 1, 1, 0 },
+    { "all patches: A-001", Sequence::patchTransfer, Request::patchStore, 0, 2, 0, 0 },
+    { "all patches: B-128", Sequence::patchTransfer, Request::patchStore, 1 * 128 + 127, 2, 0, 0 },
+    { "all patches: D-128", Sequence::patchTransfer, Request::patchStore, 3 * 128 + 127, 2, 0, 0 },
+    { "categories: 0", Sequence::categoryTransfer, Request::categoryStore, 0 },
+    { "categories: 2", Sequence::categoryTransfer, Request::categoryStore, 2 },
+    { "categories: 3", Sequence::categoryTransfer, Request::categoryStore, 3 },
+};
+
+const int32_t kCategoryList[] = { 0, 2, 3 }; // categories in use: the device names four
+
+// Reports that end a step or a transfer: each may appear once per run.
+const char* const kOutcomeReports[] = {
+    "Get versions.", "Load version fail! Ignore", "Load MACRO OK.", "Load Global data OK.", "Load MIDI CC OK.",
+    "Load HARDWARE OK.", "Load CATEGORY OK!", "Start to load all patches:", "Load all patches OK.",
+    "Load init patch OK.", "Load all fail!", "Dump patch OK.", "Dump bank patches OK.", "Dump all patches OK.",
+    "Save init patch OK.", "Save init patch fail.", "Dump patch fail!", "Dump patch fail.Exit dump", "Dump CATEGORY OK.",
+};
+
+juce::String editedCategoryName (int index) { return "Edited " + juce::String (index); }
+
+/** One editor on one virtual synthesizer, for one case. */
+class Session
+{
+public:
+    VirtualSynth synth; // outlives the editor's ports
+    FakeDialogService dialogs;
+    std::unique_ptr<MainContentComponent> editor;
+    std::unique_ptr<MainContentComponentTestAccess> access;
+    std::vector<std::string> violations;
+
+    Session()
+    {
+        synth.fillWithTestContent (kNamedCategories);
+        giveValuesThePagesShow();
+        editor = std::make_unique<MainContentComponent> (EditorServices { synth, dialogs });
+        access = std::make_unique<MainContentComponentTestAccess> (*editor);
+        drainMessages (2);
+    }
+
+    /** Macro boxes and global values that the pages take as they are and
+        that differ from the pages' start values, so that a page holding the
+        device's value shows that it was loaded; category names of the
+        device's own. */
+    void giveValuesThePagesShow()
+    {
+        for (int box = 0; box < 12; ++box)
+        {
+            synth.macro[(size_t) (16 + 4 * box)] = 1 + box;      // destination
+            synth.macro[(size_t) (17 + 4 * box)] = 10 + box;     // minimum
+            synth.macro[(size_t) (18 + 4 * box)] = 100 + box;    // maximum
+            synth.macro[(size_t) (19 + 4 * box)] = box & 1;      // mode
+        }
+        for (auto [index, value] : { std::pair { 1, 4 }, { 2, 7 }, { 5, 0 }, { 10, 60 }, { 12, 1 }, { 19, 0 } })
+            synth.global[(size_t) index] = value;
+
+        // Names of the device's own, unlike the manager's "Category 1" to
+        // "Category 16", which come back when a category load fails.
+        for (int i = 0; i < kNamedCategories; ++i)
+            synth.categories[(size_t) i].name = "Device cat " + std::to_string (i);
+    }
+
+    ~Session()
+    {
+        access.reset();
+        editor.reset();
+        drainMessages (2);
+    }
+
+    void pump()
+    {
+        int quiet = 0;
+        size_t last = synth.allSent.size();
+        for (int i = 0; i < 5000 && quiet < 3; ++i)
+        {
+            drainMessagesWithoutWaiting (1);
+            quiet = synth.allSent.size() == last ? quiet + 1 : 0;
+            last = synth.allSent.size();
+        }
+    }
+
+    /** Fires the running timer that is due first; held (late) answers go
+        out right after the repeat it causes. */
+    bool fireNextDue()
+    {
+        if (! fireNextDueTimer (*editor, synth))
+            return false;
+        pump();
+        return true;
+    }
+
+    bool loadEnded() { return isLoadEnded (*access); }
+
+    bool transferEnded() { return ! access->patchDumpActive() && ! access->categorySendActive(); }
+
+    template <typename Ended>
+    bool runUntil (Ended ended)
+    {
+        for (int i = 0; i < 300 && ! ended(); ++i)
+            if (! fireNextDue())
+                break;
+        return ended();
+    }
+
+    void connect()
+    {
+        editor->timerCallback (TIMER_CONNECT_POLL);
+        pump();
+        editor->timerCallback (TIMER_LOAD_ALL_START);
+        pump();
+    }
+
+    juce::StringArray reports()
+    {
+        auto& monitor = editor->getMonitor();
+        juce::StringArray texts;
+        for (int row = 0; row < monitor.getNumRows(); ++row)
+            if (monitor.getEventSource (row) == MONITOR_REPORT)
+                texts.add (monitor.formatEventText (row, true));
+        return texts;
+    }
+
+    void violation (const std::string& text) { violations.push_back (text); }
+
+    //==============================================================================
+    // Invariants
+
+    void checkSentBytes()
+    {
+        for (const auto& m : synth.allSent)
+        {
+            if (m.empty() || m.front() != 0xF0)
+                continue; // a channel message
+            if (m.back() != 0xF7)
+                violation ("a sent message does not end in F7");
+            for (size_t i = 1; i + 1 < m.size(); ++i)
+                if (m[i] & 0x80)
+                {
+                    violation ("a sent byte has bit 7 set at position " + std::to_string (i));
+                    break;
+                }
+        }
+    }
+
+    void checkReportedOnce (const juce::StringArray& texts)
+    {
+        for (const char* outcome : kOutcomeReports)
+        {
+            const auto n = std::count (texts.begin(), texts.end(), juce::String (outcome));
+            if (n > 1)
+                violation (std::string ("\"") + outcome + "\" reported " + std::to_string (n) + " times");
+        }
+    }
+
+    bool storeSlotIs (int slot, const std::array<uint8_t, 188>& patch)
+    {
+        const auto& store = editor->getPatchStore();
+        for (int k = 0; k < 188; ++k)
+            if (store[slot * 188 + k] != patch[(size_t) k])
+                return false;
+        return true;
+    }
+
+    void checkLoadedContent (const juce::StringArray& texts)
+    {
+        const auto reported = [&texts] (const char* text) { return texts.contains (text); };
+
+        // No patch slot holds another slot's patch, and no curve another curve.
+        for (int slot = 0; slot < 512; ++slot)
+        {
+            const auto& store = editor->getPatchStore();
+            const int named = store[slot * 188 + 2] * 128 + store[slot * 188 + 3];
+            if (named != slot && named < 512 && storeSlotIs (slot, synth.patchInSlot (named)))
+                violation ("slot " + std::to_string (slot) + " holds the patch of slot " + std::to_string (named));
+        }
+        for (int n = 0; n < 5; ++n)
+            for (int m = 0; m < 5; ++m)
+                if (m != n && curveIs (n, m))
+                    violation ("touch curve " + std::to_string (n) + " holds curve " + std::to_string (m));
+        auto& manager = editor->getCategoryManager();
+        for (int i = 0; i < manager.getNumCategories(); ++i)
+            for (int j = 0; j < kNamedCategories; ++j)
+                if (j != i && manager.getCategoryName (i) == juce::String (synth.categories[(size_t) j].name))
+                    violation ("category " + std::to_string (i) + " holds category " + std::to_string (j));
+
+        // Success only when everything it stands for is in place.
+        if (reported ("Load all patches OK."))
+            for (int slot = 0; slot < 512; ++slot)
+                if (! storeSlotIs (slot, synth.patchInSlot (slot)))
+                {
+                    violation ("\"Load all patches OK.\" with slot " + std::to_string (slot) + " not loaded");
+                    break;
+                }
+        if (reported ("Load init patch OK.")
+            && ! std::equal (synth.initPatch.begin(), synth.initPatch.end(), editor->getInitPatch().begin()))
+            violation ("\"Load init patch OK.\" without the device's init patch");
+        if (reported ("Load HARDWARE OK."))
+            for (int n = 0; n < 5; ++n)
+                if (! curveIs (n, n))
+                    violation ("\"Load HARDWARE OK.\" without touch curve " + std::to_string (n));
+        if (reported ("Load CATEGORY OK!"))
+        {
+            if (manager.getNumCategories() != kNamedCategories)
+                violation ("\"Load CATEGORY OK!\" with " + std::to_string (manager.getNumCategories()) + " categories");
+            for (int i = 0; i < juce::jmin (kNamedCategories, manager.getNumCategories()); ++i)
+                if (manager.getCategoryName (i) != juce::String (synth.categories[(size_t) i].name))
+                    violation ("\"Load CATEGORY OK!\" without category " + std::to_string (i));
+        }
+        if (reported ("Load MACRO OK."))
+            for (int k = 16; k < 64; ++k)
+                if (editor->getMacroPage().getValue (k) != synth.macro[(size_t) k])
+                {
+                    violation ("\"Load MACRO OK.\" without macro value " + std::to_string (k));
+                    break;
+                }
+        if (reported ("Load MIDI CC OK."))
+            for (int s = 0; s < 16; ++s)
+                if (editor->getGlobalPage().getCcNumber (s) != synth.ccMap[(size_t) s])
+                {
+                    violation ("\"Load MIDI CC OK.\" without controller slot " + std::to_string (s));
+                    break;
+                }
+        if (reported ("Load Global data OK."))
+            for (int k : { 1, 2, 5, 10, 12, 19 })
+                if (editor->getGlobalPage().getGlobalParameter (k) != (synth.global[(size_t) k] & 0x7F))
+                {
+                    violation ("\"Load Global data OK.\" without global value " + std::to_string (k));
+                    break;
+                }
+    }
+
+    /** The page's curve n is the device's curve m (which travels reversed). */
+    bool curveIs (int n, int m)
+    {
+        const auto& curve = editor->getExpertPage().getTouchCurve (n);
+        for (int j = 0; j < 256; ++j)
+            if (curve[(size_t) j] != synth.curves[(size_t) m][(size_t) (255 - j)])
+                return false;
+        return true;
+    }
+};
+
+struct CaseResult
+{
+    std::string name;
+    std::vector<std::string> violations;
+};
+
+CaseResult runLoadCase (const Target& target, Fault fault)
+{
+    Session s;
+    s.synth.injectFault (target.kind, target.arg, fault);
+    s.connect();
+    if (! s.runUntil ([&s] { return s.loadEnded(); }))
+        s.violation ("the load did not end");
+
+    const auto texts = s.reports();
+    s.checkSentBytes();
+    s.checkReportedOnce (texts);
+    s.checkLoadedContent (texts);
+
+    // A load that ends without failing has loaded everything.
+    if (! texts.contains ("Load all fail!"))
+        for (const char* step : { "Load MACRO OK.", "Load Global data OK.", "Load MIDI CC OK.", "Load HARDWARE OK.",
+                                  "Load CATEGORY OK!", "Load all patches OK.", "Load init patch OK." })
+            if (! texts.contains (step))
+                s.violation (std::string ("the load ended without failing and without \"") + step + "\"");
+    return { {}, s.violations };
+}
+
+CaseResult runTransferCase (const Target& target, Fault fault)
+{
+    Session s;
+    s.connect();
+    if (! s.runUntil ([&s] { return s.loadEnded(); }) || ! s.reports().contains ("Load all patches OK."))
+        return { {}, { "the load before the transfer failed" } };
+    s.editor->getMonitor().clearEvents();
+    s.synth.allSent.clear();
+
+    // The editor's own edits, unlike what the device holds.
+    std::vector<int> edited (513, -1);
+    for (int slot = 0; slot < 512; ++slot)
+    {
+        edited[(size_t) slot] = (s.synth.patchInSlot (slot)[40] + 1) & 0x7F;
+        s.access->patchStore().set (slot * 188 + 40, edited[(size_t) slot]);
+    }
+    edited[512] = (s.synth.initPatch[40] + 1) & 0x7F;
+    s.access->initPatch()[40] = (uint8_t) edited[512];
+    auto& manager = s.editor->getCategoryManager();
+    for (int i : kCategoryList)
+        manager.setCategoryName (i, editedCategoryName (i));
+
+    s.synth.injectFault (target.kind, target.arg, fault);
+    if (target.sequence == Sequence::patchTransfer)
+    {
+        if (! s.editor->startPatchTransfer (target.scope, target.bank, target.number))
+            return { {}, { "the transfer did not start" } };
+    }
+    else
+    {
+        s.editor->startCategoryTransfer (kCategoryList, 3);
+    }
+    s.pump();
+    if (! s.runUntil ([&s] { return s.transferEnded(); }))
+        s.violation ("the transfer did not end");
+
+    const auto texts = s.reports();
+    s.checkSentBytes();
+    s.checkReportedOnce (texts);
+
+    int endings = 0;
+    for (const char* end : { "Dump patch OK.", "Dump bank patches OK.", "Dump all patches OK.", "Save init patch OK.",
+                             "Save init patch fail.", "Dump patch fail!", "Dump patch fail.Exit dump", "Dump CATEGORY OK." })
+        endings += (int) std::count (texts.begin(), texts.end(), juce::String (end));
+    const bool succeeded = texts.contains ("Dump patch OK.") || texts.contains ("Dump bank patches OK.")
+                           || texts.contains ("Dump all patches OK.") || texts.contains ("Save init patch OK.")
+                           || texts.contains ("Dump CATEGORY OK.");
+    if (endings > 1)
+        s.violation ("the transfer ended " + std::to_string (endings) + " times");
+
+    if (target.sequence == Sequence::patchTransfer)
+    {
+        // The device's slots: each holds its own patch, edited or not.
+        for (int slot = 0; slot < 512; ++slot)
+        {
+            const auto& p = s.synth.patchInSlot (slot);
+            if (p[2] * 128 + p[3] != slot)
+                s.violation ("device slot " + std::to_string (slot) + " holds the patch of slot " + std::to_string (p[2] * 128 + p[3]));
+        }
+        if (s.synth.initPatch[2] != 4)
+            s.violation ("the device's init patch holds a patch of a slot");
+
+        if (succeeded)
+        {
+            std::vector<int> parts;
+            if (target.bank == 4)
+                parts.push_back (512);
+            else if (target.scope == 0)
+                parts.push_back (target.bank * 128 + target.number);
+            else
+                for (int slot = target.scope == 1 ? target.bank * 128 : 0; slot < (target.scope == 1 ? (target.bank + 1) * 128 : 512); ++slot)
+                    parts.push_back (slot);
+            for (int part : parts)
+            {
+                const int held = part == 512 ? s.synth.initPatch[40] : s.synth.patchInSlot (part)[40];
+                if (held != edited[(size_t) part])
+                {
+                    s.violation ("success reported with part " + std::to_string (part) + " not kept");
+                    break;
+                }
+            }
+        }
+    }
+    else
+    {
+        for (int i = 0; i < VirtualSynth::numCategories; ++i)
+            for (int j : kCategoryList)
+                if (i != j && juce::String (s.synth.categories[(size_t) i].name) == editedCategoryName (j))
+                    s.violation ("device category " + std::to_string (i) + " holds category " + std::to_string (j));
+        if (succeeded)
+            for (int i : kCategoryList)
+                if (juce::String (s.synth.categories[(size_t) i].name) != editedCategoryName (i))
+                    s.violation ("\"Dump CATEGORY OK.\" with category " + std::to_string (i) + " not kept");
+    }
+    return { {}, s.violations };
+}
+
+TEST (FaultMatrix, EveryStepAndPartUnderEveryFaultKeepsTheInvariants)
+{
+    int cases = 0;
+    std::vector<CaseResult> failed;
+    for (const auto& target : kTargets)
+        for (auto fault : VirtualSynth::allFaults)
+        {
+            ++cases;
+            auto result = target.sequence == Sequence::load ? runLoadCase (target, fault) : runTransferCase (target, fault);
+            if (! result.violations.empty())
+            {
+                result.name = std::string (target.name) + " / " + VirtualSynth::faultName (fault);
+                failed.push_back (std::move (result));
+            }
+        }
+
+    int violations = 0;
+    for (const auto& f : failed)
+    {
+        for (const auto& v : f.violations)
+            std::cout << "  " << f.name << ": " << v << "\n";
+        violations += (int) f.violations.size();
+    }
+    std::cout << "fault matrix: " << cases << " cases (" << std::size (kTargets) << " steps and parts x "
+              << std::size (VirtualSynth::allFaults) << " faults), " << violations << " violations in "
+              << failed.size() << " cases" << std::endl;
+    EXPECT_EQ (violations, 0);
+}
+} // namespace
