@@ -1,8 +1,10 @@
 #include "widgets/CJuceTableList.h"
 
+#include "widgets/CJuceTableListBox.h"
+
 CJuceTableList::CJuceTableList()
 {
-    table = std::make_unique<juce::TableListBox> ("default table", this);
+    table = std::make_unique<CJuceTableListBox> ("default table", this);
     addAndMakeVisible (*table);
 
     cellTextEditor = std::make_unique<juce::TextEditor> ("Usereditor");
@@ -121,12 +123,25 @@ void CJuceTableList::scrollToRow (int row)
     // stays shown, so that the focus does not move.
     auto* rows = table->getViewport()->getViewedComponent();
     const bool hideRows = rows != nullptr && rows->isVisible() && ! rows->hasKeyboardFocus (true);
+
+    // Hiding and showing it would also send a fake mouse move, which asks
+    // the server where the mouse is, another round trip per refresh. Rows
+    // react to no hovering, so the holder lets clicks through meanwhile,
+    // which skips it.
+    bool clicks = false, childClicks = false;
     if (hideRows)
+    {
+        rows->getInterceptsMouseClicks (clicks, childClicks);
+        rows->setInterceptsMouseClicks (false, false);
         rows->setVisible (false);
+    }
 
     table->updateContent();
     table->scrollToEnsureRowIsOnscreen (row);
 
     if (hideRows)
+    {
         rows->setVisible (true);
+        rows->setInterceptsMouseClicks (clicks, childClicks);
+    }
 }

@@ -5,6 +5,8 @@ namespace
 const juce::Colour rowTextGrey (0xff585858);
 const juce::Colour inText (0xff151515);
 const juce::Colour outText (0xe0ef7a00);
+const juce::Colour selectedRow (0x80898989);
+const juce::Colour tableWhite (0xffffffff);
 
 bool isTextSource (int source) noexcept
 {
@@ -36,7 +38,9 @@ CMidiEventTableList::CMidiEventTableList()
     table->setOutlineThickness (1);
     table->setHeaderHeight (20);
     table->setRowHeight (16);
-    table->setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+    // The table paints its own white, the white the window shows around it:
+    // opaque, it spares painting everything behind it on every refresh.
+    table->setColour (juce::ListBox::backgroundColourId, tableWhite);
     header.setColour (juce::TableHeaderComponent::textColourId, juce::Colour (0xff303030));
     header.setColour (juce::TableHeaderComponent::backgroundColourId, juce::Colour (0x70ef7a00));
     table->getVerticalScrollBar().setColour (juce::ScrollBar::backgroundColourId, juce::Colour (0xffefefef));
@@ -228,34 +232,54 @@ juce::String CMidiEventTableList::sourceText (int source)
 void CMidiEventTableList::paintRowBackground (juce::Graphics& g, int, int, int, bool rowIsSelected)
 {
     if (rowIsSelected)
-        g.fillAll (juce::Colour (0x80898989));
+        g.fillAll (selectedRow);
 }
 
-void CMidiEventTableList::paintCell (juce::Graphics& g, int rowNumber, int columnId, int width, int height, bool)
+const juce::Font& CMidiEventTableList::rowFont()
+{
+    const float height = 0.9f * (float) table->getRowHeight();
+    if (cellFontHeight != height)
+    {
+        cellFont = juce::Font ("PT Mono", height, juce::Font::plain);
+        cellFontHeight = height;
+    }
+    return cellFont;
+}
+
+void CMidiEventTableList::paintCell (juce::Graphics& g, int rowNumber, int columnId, int width, int height,
+                                     bool rowIsSelected)
 {
     if (rowNumber < 0 || rowNumber >= count)
         return;
 
-    g.setFont (juce::Font ("PT Mono", 0.9f * (float) table->getRowHeight(), juce::Font::plain));
+    // Cells are drawn over the table's own background and the row's.
+    auto background = tableWhite.getPixelARGB();
+    if (rowIsSelected)
+        background.blend (selectedRow.getPixelARGB());
+
+    auto& header = table->getHeader();
+    const int columnX = header.getColumnPosition (header.getIndexOfColumnId (columnId, true)).getX();
     const int source = events[(size_t) rowNumber].source;
+
+    auto draw = [&] (const juce::String& text, int textWidth, juce::Justification justification, juce::Colour colour) {
+        textPainter.drawFittedText (g, text, { 2, 0, textWidth, height }, justification, 3, 0.8f, rowFont(), colour,
+                                    background, columnX);
+    };
 
     switch (columnId)
     {
         case 1:
-            g.setColour (rowTextGrey);
-            g.drawFittedText (juce::String (rowNumber + 1), 2, 0, width - 10, height, juce::Justification::horizontallyCentred, 3, 0.8f);
+            draw (juce::String (rowNumber + 1), width - 10, juce::Justification::horizontallyCentred, rowTextGrey);
             break;
         case 2:
-            g.setColour ((source == MONITOR_IN || source == MONITOR_IN_CONTINUED) ? inText : outText);
-            g.drawFittedText (formatEventText (rowNumber, hexDisplay), 2, 0, width - 4, height, juce::Justification (0), 3, 0.8f);
+            draw (formatEventText (rowNumber, hexDisplay), width - 4, juce::Justification (0),
+                  (source == MONITOR_IN || source == MONITOR_IN_CONTINUED) ? inText : outText);
             break;
         case 3:
-            g.setColour (rowTextGrey);
-            g.drawFittedText (sourceText (source), 2, 0, width - 10, height, juce::Justification::centredLeft, 3, 0.8f);
+            draw (sourceText (source), width - 10, juce::Justification::centredLeft, rowTextGrey);
             break;
         case 4:
-            g.setColour (rowTextGrey);
-            g.drawFittedText (juce::String (events[(size_t) rowNumber].timeStamp, 3), 2, 0, width - 4, height, juce::Justification (0), 3, 0.8f);
+            draw (juce::String (events[(size_t) rowNumber].timeStamp, 3), width - 4, juce::Justification (0), rowTextGrey);
             break;
         default:
             break;

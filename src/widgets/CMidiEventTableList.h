@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/CJuceTableList.h"
+#include "widgets/MonitorTextPainter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -104,6 +105,7 @@ private:
     };
 
     void scheduleRefresh();
+    const juce::Font& rowFont();
     void storeRow (int source, RowType type, const uint8_t* bytes, int length, double timeStamp);
     const uint8_t* rowBytes (const Row&) const noexcept;
 
@@ -115,6 +117,12 @@ private:
     size_t lastBlockSize = 0;
     int count = 0;
     bool hexDisplay = true;
+
+    // Made once rather than per cell: a new font is looked up again by name
+    // and compared by name wherever glyphs and layouts are cached.
+    juce::Font cellFont;
+    float cellFontHeight = 0.0f;
+    MonitorTextPainter textPainter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CMidiEventTableList)
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 
+
 namespace
 {
 juce::MidiMessage raw (std::initializer_list<uint8_t> bytes)
@@ -27,23 +28,28 @@ protected:
 
     void SetUp() override { monitor.setBounds (0, 712, 1025, 184); }
 
-    /** The colour of the darkest-drawn pixel of a cell, to tell text colours apart. */
+    /** The colour of the pixel of a cell that differs most from the
+        table's white, to tell text colours apart; white if nothing is drawn. */
     juce::Colour cellInk (int row, int column)
     {
         juce::Image image (juce::Image::ARGB, 300, 16, true);
         {
             juce::Graphics g (image);
+            g.fillAll (juce::Colours::white);
             monitor.paintCell (g, row, column, 300, 16, false);
         }
-        juce::Colour ink;
-        float bestAlpha = 0.0f;
+        juce::Colour ink = juce::Colours::white;
+        int bestDistance = 0;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
-                if (auto c = image.getPixelAt (x, y); c.getFloatAlpha() > bestAlpha)
+            {
+                const auto c = image.getPixelAt (x, y);
+                if (const int d = 3 * 255 - c.getRed() - c.getGreen() - c.getBlue(); d > bestDistance)
                 {
-                    bestAlpha = c.getFloatAlpha();
+                    bestDistance = d;
                     ink = c;
                 }
+            }
         return ink;
     }
 };
@@ -256,8 +262,43 @@ TEST_F (MidiMonitor, MessageTextIsDarkForReceivedRowsAndOrangeOtherwise)
     EXPECT_GT (report.getRed(), 0xC0);
 
     // Row numbers count from 1; rows past the end draw nothing.
-    EXPECT_GT (cellInk (0, 1).getFloatAlpha(), 0.0f);
-    EXPECT_EQ (cellInk (3, 2).getFloatAlpha(), 0.0f);
+    EXPECT_NE (cellInk (0, 1), juce::Colours::white);
+    EXPECT_EQ (cellInk (3, 2), juce::Colours::white);
+}
+
+TEST_F (MidiMonitor, RowsShowTheirBackgroundAroundAndBetweenTheirGlyphs)
+{
+    // The table paints its own white; a selected row lays its grey over it.
+    const auto sysex = sysexOfLength (100); // rows 0 to 3
+    monitor.addSysEx (MONITOR_IN, sysex.data(), (int) sysex.size());
+    monitor.addReport ("Load init patch OK.");
+    monitor.timerCallback();
+    auto& table = monitor.getTable();
+    table.selectRow (1); // a full row of 32 bytes
+    EXPECT_TRUE (table.isOpaque());
+
+    const auto picture = monitor.createComponentSnapshot (monitor.getLocalBounds());
+    auto selectedPixel = juce::Colours::white.getPixelARGB();
+    selectedPixel.blend (juce::Colour (0x80898989).getPixelARGB());
+    const auto white = juce::Colours::white.getARGB();
+    const auto grey = juce::Colour (selectedPixel.getUnpremultiplied().getInARGBMaskOrder()).getARGB();
+
+    // How many pixels of a row (all its cells) have the colour.
+    auto pixelsOfRow = [&] (int row, juce::uint32 colour) {
+        int n = 0;
+        const int top = 2 + 1 + table.getHeaderHeight() + row * table.getRowHeight();
+        for (int y = top; y < top + table.getRowHeight(); ++y)
+            for (int x = 2 + 1; x < 2 + 1 + 50 + 876 + 62; ++x)
+                n += picture.getPixelAt (x, y).getARGB() == colour ? 1 : 0;
+        return n;
+    };
+    const int rowPixels = table.getRowHeight() * (50 + 876 + 62);
+    for (int row : { 0, 2, 4, 5 })
+        EXPECT_GT (pixelsOfRow (row, white), rowPixels / 2) << row;
+    // Text over the grey never comes out white, neither around the glyphs
+    // nor between them.
+    EXPECT_GT (pixelsOfRow (1, grey), rowPixels / 2);
+    EXPECT_EQ (pixelsOfRow (1, white), 0);
 }
 
 //==============================================================================
@@ -352,3 +393,75 @@ TEST (JuceTableList, EditingStaysOff)
         }
 }
 } // namespace
+
+TEST (JuceTableList, TheOutlineIsDrawnWhereverAPaintReachesIt)
+{
+    CMidiEventTableList list;
+    list.setBounds (0, 0, 300, 120);
+    auto& table = list.getTable();
+    table.setColour (juce::ListBox::outlineColourId, juce::Colours::blue);
+    const auto blue = juce::Colours::blue.getARGB();
+    const auto red = juce::Colours::red.getARGB();
+    const int w = table.getWidth(), h = table.getHeight();
+
+    // Paints the table within clip over red; which of its four edges, and
+    // one pixel just inside it, come out blue.
+    auto paintWithin = [&] (juce::Rectangle<int> clip) {
+        juce::Image image (juce::Image::ARGB, w, h, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::red);
+        g.reduceClipRegion (clip);
+        table.paintEntireComponent (g, false);
+        return std::vector<bool> { image.getPixelAt (0, h / 2).getARGB() == blue, image.getPixelAt (w - 1, h / 2).getARGB() == blue,
+                                   image.getPixelAt (w / 2, 0).getARGB() == blue, image.getPixelAt (w / 2, h - 1).getARGB() == blue,
+                                   image.getPixelAt (w - 2, h / 2).getARGB() == red };
+    };
+    EXPECT_EQ (paintWithin ({ 0, 0, w, h }), (std::vector<bool> { true, true, true, true, false }));
+    // A paint of the rows, inside the outline, leaves it alone; one that
+    // reaches an edge draws the outline there.
+    EXPECT_EQ (paintWithin ({ 1, 30, w - 2, h - 31 }), (std::vector<bool> { false, false, false, false, false }));
+    EXPECT_EQ (paintWithin ({ w / 2, 30, w / 2, h - 31 }), (std::vector<bool> { false, true, false, false, false }));
+    EXPECT_EQ (paintWithin ({ 1, 30, w - 2, h - 30 }), (std::vector<bool> { false, false, false, true, false }));
+}
+
+TEST (JuceTableList, ARefreshSendsNoFakeMouseMoveAndLeavesTheRowsClickable)
+{
+    // Hiding or showing a component that takes clicks makes JUCE ask the X
+    // server where the mouse is; the holder takes none while the refresh
+    // hides and shows it, and takes them again afterwards.
+    struct VisibilityWatcher : juce::ComponentListener
+    {
+        int changes = 0, changesWhileClickable = 0;
+        void componentVisibilityChanged (juce::Component& holder) override
+        {
+            ++changes;
+            bool clicks = false, childClicks = false;
+            holder.getInterceptsMouseClicks (clicks, childClicks);
+            if (clicks || childClicks)
+                ++changesWhileClickable;
+        }
+    };
+
+    CMidiEventTableList list;
+    list.setBounds (0, 0, 400, 120);
+    list.addReport ("first");
+    list.timerCallback();
+
+    auto& holder = *list.getTable().getViewport()->getViewedComponent();
+    bool clicksBefore = false, childClicksBefore = false;
+    holder.getInterceptsMouseClicks (clicksBefore, childClicksBefore);
+    VisibilityWatcher watcher;
+    holder.addComponentListener (&watcher);
+    for (int i = 0; i < 50; ++i)
+        list.addReport (juce::String (i));
+    list.timerCallback();
+    holder.removeComponentListener (&watcher);
+
+    EXPECT_EQ (watcher.changes, 2);
+    EXPECT_EQ (watcher.changesWhileClickable, 0);
+    bool clicks = false, childClicks = false;
+    holder.getInterceptsMouseClicks (clicks, childClicks);
+    EXPECT_EQ (clicks, clicksBefore);
+    EXPECT_EQ (childClicks, childClicksBefore);
+    EXPECT_TRUE (clicks); // the rows take clicks again
+}
