@@ -86,7 +86,6 @@ uint8_t nameByte (juce::juce_wchar c) noexcept
 namespace
 {
 constexpr int kNoLimit = 1 << 30;
-constexpr int kBetweenLengths = -2;
 
 /** What a message is by its command and item bytes (the frame already found). */
 MessageKind kindOf (const uint8_t* bytes, int length) noexcept
@@ -133,8 +132,9 @@ struct Layout
 {
     int minLength = 0;
     int maxLength = kNoLimit;
-    int sumFrom = -1; // -1: no checksum; kBetweenLengths: no length of the kind
+    int sumFrom = -1; // -1: no checksum
     int sumStart = 0;
+    bool betweenLengths = false; // the length lies between two of the kind's lengths
 };
 
 constexpr Layout exactly (int length, int sumFrom = -1, int sumStart = 0) { return { length, length, sumFrom, sumStart }; }
@@ -159,7 +159,7 @@ std::optional<Layout> dumpLayout (int length, int type, DumpForm writer) noexcep
                 return exactly (length, kFrameSize);
             if (length < 14 || length > 154)
                 return exactly (length < 14 ? 14 : 154);
-            return Layout { length, length, kBetweenLengths, 0 };
+            return Layout { length, length, -1, 0, true };
         }
         default: return std::nullopt;
     }
@@ -171,7 +171,7 @@ Layout layoutOf (MessageKind kind, const uint8_t* bytes, int length, DumpForm wr
     switch (kind)
     {
         case MessageKind::versionRequest: return exactly (9);
-        case MessageKind::versionReply: return atLeast (15); // later firmware may add words
+        case MessageKind::versionReply: return atLeast (15); // three words; anything after them is not read
         case MessageKind::blockRequest:
             return (item == 0x01 || (item == 0x00 && length > 8 && bytes[8] == 0x01)) ? exactly (11) : exactly (14);
         case MessageKind::requestMacro: return exactly (10, kFrameSize);
@@ -200,7 +200,7 @@ Layout layoutOf (MessageKind kind, const uint8_t* bytes, int length, DumpForm wr
 
 Flaw lengthAndEnd (const uint8_t* bytes, int length, const Layout& layout) noexcept
 {
-    if (layout.sumFrom == kBetweenLengths)
+    if (layout.betweenLengths)
         return Flaw::wrongLength;
     if (length < layout.minLength)
         return Flaw::tooShort;
