@@ -31,7 +31,7 @@ const uint8_t* checkFrame (const Bytes& m, sysex::MessageKind kind)
     require (m.back() == 0xF7);
     for (size_t i = 1; i + 1 < m.size(); ++i)
         require ((m[i] & 0x80) == 0);
-    require (sysex::classify (m.data(), (int) m.size()) == kind);
+    require (sysex::classify (m.data(), (int) m.size()).kind == kind);
     return m.data();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ControlBindingRegistry.h"
 #include "app/EditorServices.h"
+#include "device/DeviceValues.h"
 #include "device/PatchRecord.h"
 #include "device/StoreAnswerLedger.h"
 #include "library/PatchFileHost.h"
@@ -13,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class MidiPortService;
@@ -179,8 +181,9 @@ public:
     // concern (message set, device replies, transfers, patch library, updater).
     /** Shows a played note's key and marks its velocity on the shown touch curve. */
     void markVelocityOnCurve (int note, int velocity);
-    void showKeyLevel (const uint8_t* bytes, int length);
-    void showLevelReport (const uint8_t* bytes, int length);
+    void showKeyLevel (const sysex::KeyLevel& report);
+    /** A level report's level (seven bits) on the global page. */
+    void showLevelReport (int level);
     void handleDeviceReply (int length, const uint8_t* bytes);
     /** Category transfers: all categories, the ones changed while the
         manager was open, and loading them from the device. */
@@ -230,22 +233,28 @@ public:
     // Device replies
     void parseDataDump (const uint8_t* bytes, int length);
     void updateKeyStream();
-    void handleVersionReply (const uint8_t* bytes, int length);
-    void handleSerialReply (const uint8_t* bytes, int length);
-    void handleDeviceValue (const uint8_t* bytes, int length);
+    /** A version reply, or nothing when one came that is not well formed. */
+    void handleVersionReply (const std::optional<sysex::VersionWords>& words);
+    void handleSerialReply (const std::array<uint8_t, 6>& serial);
+    /** A global, parameter or macro value the device reports. */
+    void handleDeviceValue (sysex::MessageKind kind, const sysex::IndexValue& change);
     void applyDeviceParameter (int parameter, int value);
-    void handleHardwareValue (const uint8_t* bytes, int length);
-    void handlePatchSaved (const uint8_t* bytes, int length);
+    void applyGlobalValue (int index, const devicevalues::GlobalValue& value);
+    void handleHardwareValue (const sysex::HardwareChange& change);
+    void handlePatchSaved (const std::optional<sysex::PatchData>& patch);
     void storePatchBytes (int bank, int number, const uint8_t* parameters);
     /** Gives a slot's stored name to the selector, the category manager and
         the file dialog. */
     void showStoredPatchName (int bank, int number);
-    void handleGlobalDump (const uint8_t* bytes, int length);
-    void handleMidiCcDump (const uint8_t* bytes, int length);
-    void handleMacroDump (const uint8_t* bytes, int length);
+    // Each dump handler is given the dump read, or nothing when it is not
+    // well formed; a wrong checksum comes as checksumOk false.
+    void handleGlobalDump (const std::optional<sysex::GlobalDump>& dump);
+    void handleMidiCcDump (const std::optional<sysex::MidiCcDump>& dump);
+    void handleMacroDump (const std::optional<sysex::BlockDump>& dump);
     void applyMacroValues (const std::array<int, 64>& values);
-    void handleHardwareDump (const uint8_t* bytes, int length);
-    void handleTouchCurveDump (const uint8_t* bytes, int length);
+    void handleHardwareDump (const std::optional<sysex::BlockDump>& dump);
+    /** curve: the curve the dump names, read even when the dump is not. */
+    void handleTouchCurveDump (int curve, const std::optional<sysex::TouchCurveDump>& dump);
     void handleCategoryDump (const uint8_t* bytes, int length);
     void finishCategoryLoad();
     void handlePatchDump (const uint8_t* bytes, int length);

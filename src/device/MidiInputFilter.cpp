@@ -1,6 +1,7 @@
 #include "device/MidiInputFilter.h"
 
 #include "common/MessageCodes.h"
+#include "device/SysExMessages.h"
 
 bool isSynthPortName (const juce::String& name)
 {
@@ -16,27 +17,17 @@ std::unique_ptr<CCustomMessage> filterIncomingMidi (const uint8_t* bytes, int le
 
     if (status == 0xF0)
     {
-        if (length < 8 || length > kMessageDataSize)
+        // Whose message it is, not whether it is well formed: a malformed
+        // reply goes on too, since the replies answer it (a repeat, a row).
+        if (length > kMessageDataSize)
             return nullptr;
-        if (bytes[1] != 0x00 || bytes[2] != 0x20 || bytes[3] != 0x54)
-            return nullptr;
-
-        int32_t code = 0;
-        if (bytes[4] == 0x21)
+        switch (sysex::classify (bytes, length).frame)
         {
-            if (bytes[5] != 0x00)
-                return nullptr;
-            code = MSG_SYNTH_SYSEX;
+            case sysex::Frame::synth: return std::make_unique<CCustomMessage> (MSG_SYNTH_SYSEX, (uint16_t) length, bytes);
+            case sysex::Frame::loader: return std::make_unique<CCustomMessage> (MSG_LOADER_SYSEX, (uint16_t) length, bytes);
+            case sysex::Frame::none: return nullptr;
         }
-        else if (bytes[4] == 0x7B || bytes[4] == 0x7D)
-        {
-            code = MSG_LOADER_SYSEX;
-        }
-        else
-        {
-            return nullptr;
-        }
-        return std::make_unique<CCustomMessage> (code, (uint16_t) length, bytes);
+        return nullptr;
     }
 
     if (status < 0x80 || status >= 0xF0)

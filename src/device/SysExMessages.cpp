@@ -35,16 +35,6 @@ void closeWithChecksum (Bytes& out)
     out.push_back (kEnd);
 }
 
-bool isData (const uint8_t* bytes, int length, uint8_t item) noexcept
-{
-    return length >= 8 && bytes[6] == CMD_DATA && bytes[7] == item;
-}
-
-bool isDump (const uint8_t* bytes, int length, uint8_t type) noexcept
-{
-    return isData (bytes, length, ITEM_DATA_DUMP) && length >= 9 && bytes[8] == type;
-}
-
 /** Latin-1 text of up to maxBytes bytes, ending at the first zero. */
 juce::String latin1 (const uint8_t* bytes, int maxBytes)
 {
@@ -77,36 +67,6 @@ Bytes patchMessage (std::initializer_list<uint8_t> head, const std::array<uint8_
     return out;
 }
 
-std::optional<PatchData> readPatch (const uint8_t* bytes, int length, int checksumStart, bool sumFromCommand)
-{
-    constexpr int first = 10, csPos = first + kPatchBytes;
-    if (length <= csPos)
-        return std::nullopt;
-
-    PatchData p;
-    for (int i = 0; i < kPatchBytes; ++i)
-        p.parameters[(size_t) i] = bytes[first + i];
-    const uint8_t cs = sumFromCommand ? checksum (bytes, kFrameSize, csPos, 0)
-                                      : checksum (bytes, first, csPos, checksumStart);
-    p.checksumOk = cs == bytes[csPos];
-    return p;
-}
-
-/** Reads the N values of a fixed-layout dump that start at first, with the
-    checksum (summed from the command byte on) right after them; gives
-    whether the checksum holds, or nothing when the message is not a dump of
-    this type or too short for its checksum. */
-template <size_t N>
-std::optional<bool> readFixedDump (const uint8_t* bytes, int length, uint8_t type, int first, std::array<int, N>& values)
-{
-    const int csPos = first + (int) N;
-    if (! isDump (bytes, length, type) || length <= csPos)
-        return std::nullopt;
-
-    for (size_t i = 0; i < N; ++i)
-        values[i] = bytes[first + (int) i];
-    return checksum (bytes, kFrameSize, csPos, 0) == bytes[csPos];
-}
 } // namespace
 
 //==============================================================================
@@ -123,11 +83,13 @@ uint8_t nameByte (juce::juce_wchar c) noexcept
     return (c >= 0x20 && c <= 0x7E) ? (uint8_t) c : (uint8_t) 0x20;
 }
 
-MessageKind classify (const uint8_t* bytes, int length) noexcept
+namespace
 {
-    if (length < 8)
-        return MessageKind::unknown;
+constexpr int kNoLimit = 1 << 30;
 
+/** What a message is by its command and item bytes (the frame already found). */
+MessageKind kindOf (const uint8_t* bytes, int length) noexcept
+{
     const uint8_t cmd = bytes[6], item = bytes[7];
     switch (cmd)
     {
@@ -162,6 +124,168 @@ MessageKind classify (const uint8_t* bytes, int length) noexcept
         case CMD_NAK: return item <= 1 ? MessageKind::nak : MessageKind::unknown;
         default: return MessageKind::unknown;
     }
+}
+
+/** How a kind is laid out: its length range, and where its checksum is
+    summed from (the checksum sits right before the F7). */
+struct Layout
+{
+    int minLength = 0;
+    int maxLength = kNoLimit;
+    int sumFrom = -1; // -1: no checksum
+    int sumStart = 0;
+    bool betweenLengths = false; // the length lies between two of the kind's lengths
+};
+
+constexpr Layout exactly (int length, int sumFrom = -1, int sumStart = 0) { return { length, length, sumFrom, sumStart }; }
+constexpr Layout atLeast (int length) { return { length, kNoLimit, -1, 0 }; }
+
+/** The layout of a data dump of the given type; nothing for an unknown
+    type. The global dump is found by its F7 and has none. */
+std::optional<Layout> dumpLayout (int length, int type, DumpForm writer) noexcept
+{
+    const bool editor = writer == DumpForm::editor;
+    switch (type)
+    {
+        case DUMP_PATCH: return exactly (200, kFrameSize);
+        case DUMP_MACRO: return exactly (editor ? 76 : 75, kFrameSize);
+        case DUMP_HARDWARE: return exactly (75, kFrameSize);
+        case DUMP_TOUCH_CURVE: return exactly (editor ? 270 : 268, kFrameSize);
+        case DUMP_MIDI_CC: return exactly (28, kFrameSize);
+        case DUMP_CATEGORY:
+        {
+            // Unnamed (14), named with m < 64 members (28 + 2m), or 64 members (154).
+            if (length == 14 || (length >= 28 && length <= 154 && length % 2 == 0))
+                return exactly (length, kFrameSize);
+            if (length < 14 || length > 154)
+                return exactly (length < 14 ? 14 : 154);
+            return Layout { length, length, -1, 0, true };
+        }
+        default: return std::nullopt;
+    }
+}
+
+Layout layoutOf (MessageKind kind, const uint8_t* bytes, int length, DumpForm writer) noexcept
+{
+    const int item = bytes[7];
+    switch (kind)
+    {
+        case MessageKind::versionRequest: return exactly (9);
+        case MessageKind::versionReply: return atLeast (15); // three words; anything after them is not read
+        case MessageKind::blockRequest:
+            return (item == 0x01 || (item == 0x00 && length > 8 && bytes[8] == 0x01)) ? exactly (11) : exactly (14);
+        case MessageKind::requestMacro: return exactly (10, kFrameSize);
+        case MessageKind::requestCategory: return exactly (11, kFrameSize);
+        case MessageKind::patchStore: return exactly (200, kFrameSize);
+        case MessageKind::patchName: return exactly (21);
+        case MessageKind::globalChange:
+        case MessageKind::paramChange:
+        case MessageKind::macroChange:
+        case MessageKind::hardwareChange:
+        case MessageKind::keyLevel:
+        case MessageKind::ccMapChange: return atLeast (13); // fields up to position 11, then F7
+        case MessageKind::patchSaved: return exactly (200, 10, 7); // bytes 7..9 are not summed
+        case MessageKind::factoryReset: return exactly (14);
+        case MessageKind::serial: return exactly (writer == DumpForm::editor ? 10 : 16);
+        case MessageKind::keyStream: return exactly (11);
+        case MessageKind::keepAlive: return exactly (9);
+        case MessageKind::realWaveSense: return exactly (14);
+        case MessageKind::ack:
+        case MessageKind::nak: return atLeast (item == 0x00 ? 10 : item == 0x01 ? 9 : 11); // 00 type, 01, 17 level
+        case MessageKind::dataDump:
+        case MessageKind::unknown: break;
+    }
+    return {};
+}
+
+Flaw lengthAndEnd (const uint8_t* bytes, int length, const Layout& layout) noexcept
+{
+    if (layout.betweenLengths)
+        return Flaw::wrongLength;
+    if (length < layout.minLength)
+        return Flaw::tooShort;
+    if (length > layout.maxLength)
+        return Flaw::tooLong;
+    return bytes[length - 1] == kEnd ? Flaw::none : Flaw::noEnd;
+}
+
+/** The global dump ends at its first F7 from position 57 on. */
+Flaw globalDumpFlaw (const uint8_t* bytes, int length) noexcept
+{
+    int end = -1;
+    for (int p = 57; p <= 100 && p < length; ++p)
+        if (bytes[p] == kEnd)
+        {
+            end = p;
+            break;
+        }
+    if (end < 0)
+        return length < 58 ? Flaw::tooShort : Flaw::noEnd;
+    if (end != length - 1)
+        return Flaw::tooLong;
+    return checksum (bytes, 10, end - 1, 2) == bytes[end - 1] ? Flaw::none : Flaw::badChecksum;
+}
+} // namespace
+
+Classification classify (const uint8_t* bytes, int length, DumpForm writer) noexcept
+{
+    Classification c;
+    if (bytes == nullptr || length < 8 || bytes[0] != 0xF0 || bytes[1] != kFrame[1] || bytes[2] != kFrame[2]
+        || bytes[3] != kFrame[3])
+        return c;
+    if (bytes[4] == 0x7B || bytes[4] == 0x7D)
+    {
+        c.frame = Frame::loader;
+        return c;
+    }
+    if (bytes[4] != kFrame[4] || bytes[5] != kFrame[5])
+        return c;
+
+    c.frame = Frame::synth;
+    c.kind = kindOf (bytes, length);
+    if (c.kind == MessageKind::unknown)
+        return c;
+
+    Layout layout;
+    if (c.kind == MessageKind::dataDump)
+    {
+        if (length < 10) // the type and at least the F7
+        {
+            c.flaw = Flaw::tooShort;
+            return c;
+        }
+        c.dumpType = bytes[8];
+        const int indexAt = c.dumpType == DUMP_TOUCH_CURVE && writer == DumpForm::editor ? 10 : 9;
+        if ((c.dumpType == DUMP_TOUCH_CURVE || c.dumpType == DUMP_CATEGORY) && indexAt < length)
+            c.index = bytes[indexAt];
+
+        if (c.dumpType == DUMP_GLOBAL)
+        {
+            c.flaw = globalDumpFlaw (bytes, length);
+            return c;
+        }
+        const auto known = dumpLayout (length, c.dumpType, writer);
+        if (! known)
+        {
+            c.flaw = Flaw::outOfRange;
+            return c;
+        }
+        layout = *known;
+    }
+    else
+    {
+        layout = layoutOf (c.kind, bytes, length, writer);
+    }
+
+    c.flaw = lengthAndEnd (bytes, length, layout);
+    if (c.flaw != Flaw::none)
+        return c;
+
+    if (c.kind == MessageKind::serial && writer == DumpForm::device && (bytes[8] & 0x40) == 0)
+        c.flaw = Flaw::outOfRange;
+    else if (layout.sumFrom >= 0 && checksum (bytes, layout.sumFrom, length - 2, layout.sumStart) != bytes[length - 2])
+        c.flaw = Flaw::badChecksum;
+    return c;
 }
 
 int globalClockValue (bool clockRunning, int receiveClock) noexcept
@@ -424,21 +548,49 @@ Bytes buildNak (int item, int type)
 }
 
 //==============================================================================
+namespace
+{
+/** The classification when the message is a readable one of the kind. */
+std::optional<Classification> readable (const uint8_t* bytes, int length, MessageKind kind,
+                                        DumpForm writer = DumpForm::device, int dumpType = -1) noexcept
+{
+    const auto c = classify (bytes, length, writer);
+    if (c.kind != kind || ! c.readable() || (dumpType >= 0 && c.dumpType != dumpType))
+        return std::nullopt;
+    return c;
+}
+
+std::optional<PatchData> readPatch (const uint8_t* bytes, const Classification& c)
+{
+    PatchData p;
+    std::copy_n (bytes + 10, kPatchBytes, p.parameters.begin());
+    p.checksumOk = c.flaw == Flaw::none;
+    return p;
+}
+
+/** The N values of a fixed-layout dump that start at first. */
+template <size_t N>
+void readValues (const uint8_t* bytes, int first, std::array<int, N>& values)
+{
+    for (size_t i = 0; i < N; ++i)
+        values[i] = bytes[first + (int) i];
+}
+} // namespace
+
 std::optional<VersionWords> parseVersionReply (const uint8_t* bytes, int length)
 {
-    if (length < 14 || bytes[6] != CMD_VERSION)
+    if (! readable (bytes, length, MessageKind::versionReply))
         return std::nullopt;
     return VersionWords { bytes[8] * 256 + bytes[9], bytes[10] * 256 + bytes[11], bytes[12] * 256 + bytes[13] };
 }
 
 std::optional<std::array<uint8_t, 6>> parseSerialReply (const uint8_t* bytes, int length)
 {
-    if (length < 15 || bytes[6] != CMD_SERIAL || bytes[7] != 0x01)
-        return std::nullopt;
-    const uint8_t flag = bytes[8];
-    if ((flag & 0x40) == 0)
+    const auto c = readable (bytes, length, MessageKind::serial);
+    if (! c || c->flaw != Flaw::none)
         return std::nullopt;
 
+    const uint8_t flag = bytes[8];
     std::array<uint8_t, 6> serial {};
     for (int i = 0; i < 6; ++i)
         serial[(size_t) i] = (uint8_t) (bytes[9 + i] | (((flag >> (5 - i)) & 1) << 7));
@@ -447,20 +599,25 @@ std::optional<std::array<uint8_t, 6>> parseSerialReply (const uint8_t* bytes, in
 
 std::optional<IndexValue> parseIndexValue (const uint8_t* bytes, int length)
 {
-    if (length < 12 || bytes[6] != CMD_DATA)
+    const auto c = classify (bytes, length);
+    const bool indexValue = c.kind == MessageKind::globalChange || c.kind == MessageKind::paramChange
+                            || c.kind == MessageKind::macroChange || c.kind == MessageKind::hardwareChange
+                            || c.kind == MessageKind::ccMapChange;
+    if (! indexValue || ! c.wellFormed())
         return std::nullopt;
     return IndexValue { bytes[8] * 128 + bytes[9], bytes[10] * 128 + bytes[11] };
 }
 
 std::optional<HardwareChange> parseHardwareChange (const uint8_t* bytes, int length)
 {
-    if (length < 12 || ! isData (bytes, length, ITEM_HARDWARE_CHANGE))
+    if (! readable (bytes, length, MessageKind::hardwareChange))
         return std::nullopt;
     HardwareChange h;
     h.index = bytes[8] * 128 + bytes[9];
     h.b10 = bytes[10];
     h.b11 = bytes[11];
-    if (length >= 16) // the key form carries two more value bytes
+    h.keyFields = length >= 15; // bytes 12 and 13 before the F7
+    if (h.keyFields)
     {
         h.b12 = bytes[12];
         h.b13 = bytes[13];
@@ -470,41 +627,37 @@ std::optional<HardwareChange> parseHardwareChange (const uint8_t* bytes, int len
 
 std::optional<KeyLevel> parseKeyLevel (const uint8_t* bytes, int length)
 {
-    if (length < 12 || ! isData (bytes, length, ITEM_KEY_LEVEL))
+    if (! readable (bytes, length, MessageKind::keyLevel))
         return std::nullopt;
     return KeyLevel { bytes[9], bytes[10] * 128 + bytes[11] };
 }
 
 std::optional<PatchData> parsePatchDump (const uint8_t* bytes, int length)
 {
-    if (! isDump (bytes, length, DUMP_PATCH))
-        return std::nullopt;
-    return readPatch (bytes, length, 0, true);
+    const auto c = readable (bytes, length, MessageKind::dataDump, DumpForm::device, DUMP_PATCH);
+    return c ? readPatch (bytes, *c) : std::nullopt;
 }
 
 std::optional<PatchData> parsePatchStore (const uint8_t* bytes, int length)
 {
-    if (! isData (bytes, length, ITEM_PATCH_STORE))
+    const auto c = readable (bytes, length, MessageKind::patchStore, DumpForm::editor);
+    if (! c)
         return std::nullopt;
-    auto p = readPatch (bytes, length, 0, true);
-    if (p)
-    {
-        p->bank = bytes[8];
-        p->number = bytes[9];
-    }
+    auto p = readPatch (bytes, *c);
+    p->bank = bytes[8];
+    p->number = bytes[9];
     return p;
 }
 
 std::optional<PatchData> parsePatchSaved (const uint8_t* bytes, int length)
 {
-    if (length < 8 || bytes[6] != CMD_PATCH_SAVED)
-        return std::nullopt;
-    return readPatch (bytes, length, 7, false);
+    const auto c = readable (bytes, length, MessageKind::patchSaved);
+    return c ? readPatch (bytes, *c) : std::nullopt;
 }
 
 std::optional<PatchName> parsePatchName (const uint8_t* bytes, int length)
 {
-    if (length < 20 || ! isData (bytes, length, ITEM_PATCH_NAME))
+    if (! readable (bytes, length, MessageKind::patchName, DumpForm::editor))
         return std::nullopt;
     PatchName n;
     n.bank = bytes[8];
@@ -515,24 +668,14 @@ std::optional<PatchName> parsePatchName (const uint8_t* bytes, int length)
 
 std::optional<GlobalDump> parseGlobalDump (const uint8_t* bytes, int length)
 {
-    if (! isDump (bytes, length, DUMP_GLOBAL))
+    const auto c = readable (bytes, length, MessageKind::dataDump, DumpForm::device, DUMP_GLOBAL);
+    if (! c)
         return std::nullopt;
 
-    int c = 100;
-    for (int p = 57; p <= 100 && p < length; ++p)
-    {
-        if (bytes[p] == kEnd)
-        {
-            c = p - 1;
-            break;
-        }
-    }
-    if (c >= length)
-        return std::nullopt;
-
+    const int checksumAt = length - 2;
     GlobalDump g;
-    g.checksumOk = checksum (bytes, 10, c, 2) == bytes[c];
-    for (int k = 0; k < kGlobalValues && 11 + 2 * k < c; ++k)
+    g.checksumOk = c->flaw == Flaw::none;
+    for (int k = 0; k < kGlobalValues && 11 + 2 * k < checksumAt; ++k)
     {
         g.values[(size_t) k] = bytes[10 + 2 * k] * 128 + bytes[11 + 2 * k];
         g.valueCount = k + 1;
@@ -542,11 +685,12 @@ std::optional<GlobalDump> parseGlobalDump (const uint8_t* bytes, int length)
 
 static std::optional<BlockDump> parseBlockDump (const uint8_t* bytes, int length, uint8_t type, DumpForm form)
 {
-    BlockDump b;
-    const auto checksumOk = readFixedDump (bytes, length, type, form == DumpForm::editor ? 10 : 9, b.values);
-    if (! checksumOk)
+    const auto c = readable (bytes, length, MessageKind::dataDump, form, type);
+    if (! c)
         return std::nullopt;
-    b.checksumOk = *checksumOk;
+    BlockDump b;
+    readValues (bytes, form == DumpForm::editor ? 10 : 9, b.values);
+    b.checksumOk = c->flaw == Flaw::none;
     return b;
 }
 
@@ -562,80 +706,69 @@ std::optional<BlockDump> parseHardwareDump (const uint8_t* bytes, int length)
 
 std::optional<TouchCurveDump> parseTouchCurveDump (const uint8_t* bytes, int length, DumpForm form)
 {
-    const bool editorForm = form == DumpForm::editor;
-    TouchCurveDump t;
-    const auto checksumOk = readFixedDump (bytes, length, DUMP_TOUCH_CURVE, editorForm ? 12 : 10, t.values);
-    if (! checksumOk)
+    const auto c = readable (bytes, length, MessageKind::dataDump, form, DUMP_TOUCH_CURVE);
+    if (! c)
         return std::nullopt;
 
-    t.curve = bytes[editorForm ? 10 : 9];
+    TouchCurveDump t;
+    t.curve = c->index;
+    readValues (bytes, form == DumpForm::editor ? 12 : 10, t.values);
     std::reverse (t.values.begin(), t.values.end()); // the device keeps its curves the other way round
-    t.checksumOk = *checksumOk;
+    t.checksumOk = c->flaw == Flaw::none;
     return t;
 }
 
 std::optional<CategoryDump> parseCategoryDump (const uint8_t* bytes, int length)
 {
-    if (! isDump (bytes, length, DUMP_CATEGORY) || length < 12)
+    const auto c = readable (bytes, length, MessageKind::dataDump, DumpForm::device, DUMP_CATEGORY);
+    if (! c)
         return std::nullopt;
 
-    CategoryDump c;
-    c.index = bytes[9];
-    c.unnamed = bytes[10] == 0;
-    const int nameBytes = juce::jmin (kCategoryNameBytes, length - 12); // not the checksum and F7
-    if (! c.unnamed)
+    CategoryDump d;
+    d.index = c->index;
+    d.unnamed = bytes[10] == 0;
+    d.checksumOk = c->flaw == Flaw::none;
+    if (! d.unnamed)
     {
-        c.name = latin1 (bytes + 10, nameBytes);
+        d.name = latin1 (bytes + 10, juce::jmin (kCategoryNameBytes, length - 12)); // not the checksum and F7
         // Members run until a pair that names no patch (a bank byte above 3,
         // or a number byte with bit 7 set), the end of the message (its
         // checksum and F7 excluded) or 64 pairs.
         const int end = length - 2;
-        for (int pos = 24; pos + 1 < end && (int) c.members.size() < kCategoryMaxMembers; pos += 2)
+        for (int pos = 24; pos + 1 < end && (int) d.members.size() < kCategoryMaxMembers; pos += 2)
         {
             if (bytes[pos] > 3 || bytes[pos + 1] > 0x7F)
                 break;
-            c.members.push_back ((int32_t) (bytes[pos] << 8 | bytes[pos + 1]));
+            d.members.push_back ((int32_t) (bytes[pos] << 8 | bytes[pos + 1]));
         }
     }
-    if (bytes[length - 1] == kEnd)
-        c.checksumOk = checksum (bytes, kFrameSize, length - 2, 0) == bytes[length - 2];
-    return c;
+    return d;
 }
 
 std::optional<MidiCcDump> parseMidiCcDump (const uint8_t* bytes, int length)
 {
-    MidiCcDump m;
-    const auto checksumOk = readFixedDump (bytes, length, DUMP_MIDI_CC, 10, m.controllers);
-    if (! checksumOk)
+    const auto c = readable (bytes, length, MessageKind::dataDump, DumpForm::device, DUMP_MIDI_CC);
+    if (! c)
         return std::nullopt;
-    m.checksumOk = *checksumOk;
+    MidiCcDump m;
+    readValues (bytes, 10, m.controllers);
+    m.checksumOk = c->flaw == Flaw::none;
     return m;
 }
 
 std::optional<Reply> parseAckOrNak (const uint8_t* bytes, int length)
 {
-    if (length < 8 || (bytes[6] != CMD_ACK && bytes[6] != CMD_NAK))
+    const auto c = classify (bytes, length);
+    if ((c.kind != MessageKind::ack && c.kind != MessageKind::nak) || ! c.wellFormed())
         return std::nullopt;
 
     Reply r;
-    r.accepted = bytes[6] == CMD_ACK;
+    r.accepted = c.kind == MessageKind::ack;
     r.item = bytes[7];
     if (r.item == 0x00)
-    {
-        if (length < 9)
-            return std::nullopt;
         r.type = bytes[8];
-    }
-    else if (r.item == 0x17 && r.accepted)
-    {
-        if (length < 10)
-            return std::nullopt;
-        r.level = bytes[9];
-    }
-    else if (r.item != 0x01)
-    {
-        return std::nullopt;
-    }
+    else if (r.item == 0x17)
+        r.level = bytes[9] & 0x7F;
     return r;
 }
 

@@ -124,8 +124,52 @@ uint8_t checksum (const uint8_t* bytes, int from, int to, int start) noexcept;
     (control codes, bytes above 0x7E, non-ASCII letters) becomes a blank. */
 uint8_t nameByte (juce::juce_wchar c) noexcept;
 
-/** Classifies a message of the set (frame not checked; needs length >= 8). */
-MessageKind classify (const uint8_t* bytes, int length) noexcept;
+/** Whose message it is, by the bytes after F0: the synthesizer's
+    (00 20 54 21 00), the firmware loader's (00 20 54 7B or 7D, any device
+    byte), or neither. Shorter than eight bytes is neither. */
+enum class Frame
+{
+    none,
+    synth,
+    loader,
+};
+
+/** Why a message of the set is not well formed; the first that applies, in
+    this order. */
+enum class Flaw
+{
+    none,
+    tooShort,    // shorter than its kind's layout
+    tooLong,     // longer than its kind's layout, or bytes after a global dump's F7
+    wrongLength, // between the lengths of a kind that has several (a category dump)
+    noEnd,       // the last byte is not F7 (a global dump: no F7 at 57..100)
+    outOfRange,  // a field outside its values: a serial flag without bit 6, an unknown dump type
+    badChecksum,
+};
+
+/** What a message is and whether it is well formed. */
+struct Classification
+{
+    Frame frame = Frame::none;
+    MessageKind kind = MessageKind::unknown; // unknown unless the frame is the synthesizer's
+    int dumpType = -1; // byte 8 of a data dump of at least ten bytes, -1 otherwise
+    int index = -1;    // the curve of a touch-curve dump, the category of a category dump; -1 otherwise
+    Flaw flaw = Flaw::none;
+
+    bool wellFormed() const noexcept { return kind != MessageKind::unknown && flaw == Flaw::none; }
+    /** Laid out as its kind says; only the checksum may be wrong. */
+    bool readable() const noexcept { return kind != MessageKind::unknown && (flaw == Flaw::none || flaw == Flaw::badChecksum); }
+};
+
+/** The one decision on what a message is and whether it is well formed:
+    its frame, its kind by command and item, and for a message of the set
+    its length (exact where the layout is fixed, a minimum where the device
+    may send more), the F7 that ends it, the ranges above and its checksum.
+    The writer chooses between the two layouts of the macro, hardware and
+    touch-curve dumps and of the serial message. The input filter asks it for
+    the frame, the replies for the rest, and every reader below reads only
+    what it calls readable. */
+Classification classify (const uint8_t* bytes, int length, DumpForm writer = DumpForm::device) noexcept;
 
 /** The global-index-20 value: clock-running state in the high seven bits
     (02 running, 00 stopped), the receive-clock switch in the low ones. */
@@ -215,8 +259,9 @@ Bytes buildAck (int item, int type = 0);   // 7E 00 type / 7E 01 / 7E 17 00 leve
 Bytes buildNak (int item, int type = 0);   // 7F 00 type / 7F 01
 
 //==============================================================================
-// Readers. Each checks the length it needs and never reads past it; a
-// message too short for what is read gives nothing.
+// Readers. Each reads only a message that classify() finds readable for
+// its kind (length, F7, ranges) and never reads past it; anything else gives
+// nothing. A wrong checksum is read and reported in checksumOk.
 
 struct VersionWords { int v1 = 0, v2 = 0, v3 = 0; };
 std::optional<VersionWords> parseVersionReply (const uint8_t* bytes, int length);
@@ -230,12 +275,14 @@ std::optional<std::array<uint8_t, 6>> parseSerialReply (const uint8_t* bytes, in
 struct IndexValue { int index = 0; int value = 0; };
 std::optional<IndexValue> parseIndexValue (const uint8_t* bytes, int length);
 
-/** A hardware change: index and the four bytes b10..b13 (b12, b13 zero when
-    the message is too short for them; they matter for indexes 16..40). */
+/** A hardware change: index and the four bytes b10..b13. b12 and b13, which
+    matter for the keys (indexes 16..40), are there only when the message
+    holds them before its F7 (keyFields); zero otherwise. */
 struct HardwareChange
 {
     int index = 0;
     uint8_t b10 = 0, b11 = 0, b12 = 0, b13 = 0;
+    bool keyFields = false;
     int word1() const noexcept { return b10 * 256 + b11; } // curve, minimum
     int word2() const noexcept { return b12 * 256 + b13; } // maximum, gain
 };
@@ -261,9 +308,10 @@ std::optional<PatchData> parsePatchSaved (const uint8_t* bytes, int length); // 
 struct PatchName { int bank = 0; int number = 0; juce::String name; };
 std::optional<PatchName> parsePatchName (const uint8_t* bytes, int length);
 
-/** The global dump. The checksum sits before the first F7 at 57..100 (or at
-    100 without one); a value counts only when both its bytes precede the
-    checksum, so a short reply gives fewer values. */
+/** The global dump. It ends at its first F7 from position 57 on, which must
+    lie at 57..100 and be the message's last byte; the checksum sits right
+    before it. A value counts only when both its bytes precede the checksum,
+    so a short reply gives fewer values. */
 struct GlobalDump
 {
     std::array<int, kGlobalValues> values {};
@@ -312,7 +360,7 @@ struct MidiCcDump
 std::optional<MidiCcDump> parseMidiCcDump (const uint8_t* bytes, int length);
 
 /** An acknowledgement or refusal: item 00 (with its dump type), 01 (a
-    patch store) or, for an ACK, 17 (a level report with level). */
+    patch store) or, for an ACK, 17 (a level report with its seven-bit level). */
 struct Reply
 {
     bool accepted = false;

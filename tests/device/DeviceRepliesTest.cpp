@@ -153,6 +153,41 @@ TEST_F (DeviceReplies, ShortGlobalReplySetsOnlyTheValuesItHolds)
     EXPECT_EQ (countReports ("Global data error."), 1);
 }
 
+TEST_F (DeviceReplies, GlobalReplyMustEndAtItsFirstF7)
+{
+    auto& page = editor->getGlobalPage();
+    std::array<int, 25> values {};
+    for (int k = 0; k < 25; ++k)
+        values[(size_t) k] = k + 1;
+    const auto whole = VirtualSynth::globalDump (values);
+
+    // Long, but no F7 where the dump may end (57..100); and a whole dump
+    // with bytes after its F7. Neither is read, and each is reported once.
+    auto noEnd = whole;
+    noEnd.resize (whole.size() - 2);
+    while (noEnd.size() < 119)
+        noEnd.push_back (0x01);
+    noEnd.push_back (0xF7);
+    auto afterEnd = whole;
+    afterEnd.insert (afterEnd.end(), { 0x10, 0xF7 });
+
+    int errors = 0;
+    for (const auto& reply : { noEnd, afterEnd })
+    {
+        page.setGlobalParameter (1, 0, false);
+        askForGlobalBlocks();
+        deviceSends (reply);
+        EXPECT_EQ (countReports ("Global data error."), ++errors);
+        EXPECT_EQ (countReports ("Load Global data OK."), 0);
+        EXPECT_EQ (page.getGlobalParameter (1), 0);
+    }
+
+    askForGlobalBlocks();
+    deviceSends (whole);
+    EXPECT_EQ (countReports ("Load Global data OK."), 1);
+    EXPECT_EQ (page.getGlobalParameter (1), 2);
+}
+
 TEST_F (DeviceReplies, MidiCcMapTakesValidControllersOnly)
 {
     auto& page = editor->getGlobalPage();

@@ -1,6 +1,7 @@
 #include "device/MidiInputFilter.h"
 
 #include "common/MessageCodes.h"
+#include "device/SysExMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -115,5 +116,29 @@ TEST (IncomingMidiFilter, SystemMessagesOtherThanSystemExclusiveAreDropped)
     for (const auto& m : dropped)
         EXPECT_EQ (filterIncomingMidi (m.data(), (int) m.size()), nullptr) << (int) m[0];
     EXPECT_EQ (filterIncomingMidi (nullptr, 3), nullptr);
+}
+TEST (IncomingMidiFilter, TheSynthesizersMessagesPassWhateverTheirFlaw)
+{
+    // The filter takes the frame from the classifier and nothing else: a
+    // malformed reply must reach the replies, which repeat the request or
+    // say what went wrong.
+    std::array<uint8_t, sysex::kPatchBytes> patch {};
+    auto badChecksum = sysex::buildPatchDump (patch.data());
+    badChecksum[198] ^= 1;
+    auto cut = sysex::buildMidiCcDump ({});
+    cut.erase (cut.end() - 2);
+    auto open = sysex::buildKeyLevel (60, 100);
+    open.back() = 0x00;
+    const auto shortSaved = sysex (12); // a patch-saved message of 12 bytes
+
+    for (const auto& m : { badChecksum, cut, open, sysex::buildKeepAlive(), shortSaved })
+    {
+        const auto classified = sysex::classify (m.data(), (int) m.size());
+        EXPECT_EQ (classified.frame, sysex::Frame::synth);
+        const auto record = filterIncomingMidi (m.data(), (int) m.size());
+        ASSERT_NE (record, nullptr) << juce::String::toHexString (m.data(), (int) m.size());
+        EXPECT_EQ (record->code, MSG_SYNTH_SYSEX);
+        EXPECT_EQ (record->p1, (int) m.size());
+    }
 }
 } // namespace

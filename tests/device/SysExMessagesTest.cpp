@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
+#include <type_traits>
 
 using namespace sysex;
 
@@ -541,6 +543,268 @@ TEST (SysExReaders, ClassifyByCommandAndItem)
         { msg ({ 0x45, 0x00, 0xF7 }), MessageKind::unknown },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (classify (c.m.data(), (int) c.m.size()), c.kind) << hex (c.m);
+        EXPECT_EQ (classify (c.m.data(), (int) c.m.size()).kind, c.kind) << hex (c.m);
+}
+
+//==============================================================================
+// The classifier and the readers: one decision on what a message is and
+// whether it is well formed.
+
+/** A reader run on a message: nothing, or whether its checksum held. */
+using Reader = std::function<std::optional<bool> (const Bytes&)>;
+
+template <typename Parse>
+Reader readerOf (Parse parse)
+{
+    return [parse] (const Bytes& m) -> std::optional<bool>
+    {
+        const auto read = parse (m.data(), (int) m.size());
+        if (! read)
+            return std::nullopt;
+        if constexpr (std::is_same_v<std::decay_t<decltype (*read)>, PatchData> || std::is_same_v<std::decay_t<decltype (*read)>, BlockDump>
+                      || std::is_same_v<std::decay_t<decltype (*read)>, TouchCurveDump> || std::is_same_v<std::decay_t<decltype (*read)>, CategoryDump>
+                      || std::is_same_v<std::decay_t<decltype (*read)>, MidiCcDump> || std::is_same_v<std::decay_t<decltype (*read)>, GlobalDump>)
+            return read->checksumOk;
+        else
+            return true;
+    };
+}
+
+struct KindCase
+{
+    const char* name;
+    Bytes message;
+    MessageKind kind;
+    int dumpType;       // -1 for no dump
+    int minimum;        // 0: the length is exact; -1: one of several (14, 28 to 154 even); else the least length taken
+    bool summed;        // carries a checksum
+    Reader read;
+    DumpForm writer = DumpForm::device;
+};
+
+std::vector<KindCase> kindCases()
+{
+    std::array<uint8_t, kPatchBytes> patch {};
+    for (int i = 0; i < kPatchBytes; ++i)
+        patch[(size_t) i] = (uint8_t) (i < 178 ? (i * 5) & 0x7F : 'a' + (i - 178));
+    std::array<int, kMacroValues> block {};
+    for (int i = 0; i < kMacroValues; ++i)
+        block[(size_t) i] = (i * 3) & 0x7F;
+    std::array<int, kTouchCurveValues> curve {};
+    for (int j = 0; j < kTouchCurveValues; ++j)
+        curve[(size_t) j] = j / 2;
+    std::array<int, kCcSlots> cc {};
+    for (int s = 0; s < kCcSlots; ++s)
+        cc[(size_t) s] = 20 + s;
+    std::vector<int32_t> full;
+    for (int m = 0; m < kCategoryMaxMembers; ++m)
+        full.push_back ((m % 4) << 8 | m);
+
+    const auto macroEditor = [] (const uint8_t* b, int n) { return parseMacroDump (b, n, DumpForm::editor); };
+    const auto macroDevice = [] (const uint8_t* b, int n) { return parseMacroDump (b, n, DumpForm::device); };
+    const auto curveEditor = [] (const uint8_t* b, int n) { return parseTouchCurveDump (b, n, DumpForm::editor); };
+    const auto curveDevice = [] (const uint8_t* b, int n) { return parseTouchCurveDump (b, n, DumpForm::device); };
+    const auto serial = std::array<uint8_t, 6> { 0x81, 0x02, 0x03, 0x04, 0x05, 0xF6 };
+
+    return {
+        { "version reply", buildVersionReply (0x0109, 2, 3), MessageKind::versionReply, -1, 15, false, readerOf (parseVersionReply) },
+        { "serial reply", buildSerialReply (serial), MessageKind::serial, -1, 0, false, readerOf (parseSerialReply) },
+        { "global change", buildGlobalChange (11, 120), MessageKind::globalChange, -1, 13, false, readerOf (parseIndexValue) },
+        { "parameter change", buildParamChange (172, 2), MessageKind::paramChange, -1, 13, false, readerOf (parseIndexValue) },
+        { "macro change", buildMacroChange (40, 300), MessageKind::macroChange, -1, 13, false, readerOf (parseIndexValue) },
+        { "hardware value", buildHardwareChange (3, 200), MessageKind::hardwareChange, -1, 13, false, readerOf (parseHardwareChange) },
+        { "hardware key", buildHardwareKey (20, 1, 2, 3, 4), MessageKind::hardwareChange, -1, 13, false, readerOf (parseHardwareChange) },
+        { "key level", buildKeyLevel (61, 900), MessageKind::keyLevel, -1, 13, false, readerOf (parseKeyLevel) },
+        { "patch saved", buildPatchSaved (patch.data()), MessageKind::patchSaved, -1, 0, true, readerOf (parsePatchSaved) },
+        { "acknowledged dump", buildAck (0x00, DUMP_MACRO), MessageKind::ack, -1, 10, false, readerOf (parseAckOrNak) },
+        { "acknowledged store", buildAck (0x01), MessageKind::ack, -1, 9, false, readerOf (parseAckOrNak) },
+        { "level report", buildAck (0x17, 0x55), MessageKind::ack, -1, 11, false, readerOf (parseAckOrNak) },
+        { "refused dump", buildNak (0x00, DUMP_CATEGORY), MessageKind::nak, -1, 10, false, readerOf (parseAckOrNak) },
+        { "refused store", buildNak (0x01), MessageKind::nak, -1, 9, false, readerOf (parseAckOrNak) },
+        { "patch dump", buildPatchDump (patch.data()), MessageKind::dataDump, DUMP_PATCH, 0, true, readerOf (parsePatchDump) },
+        { "patch store", buildPatchStore (2, 9, patch.data()), MessageKind::patchStore, -1, 0, true, readerOf (parsePatchStore), DumpForm::editor },
+        { "patch name", buildPatchName (2, 9, "Glass"), MessageKind::patchName, -1, 0, false, readerOf (parsePatchName), DumpForm::editor },
+        { "macro dump, device", buildMacroDump (block, DumpForm::device), MessageKind::dataDump, DUMP_MACRO, 0, true, readerOf (macroDevice) },
+        { "macro dump, editor", buildMacroDump (block, DumpForm::editor), MessageKind::dataDump, DUMP_MACRO, 0, true, readerOf (macroEditor), DumpForm::editor },
+        { "hardware dump", buildHardwareDump (block), MessageKind::dataDump, DUMP_HARDWARE, 0, true, readerOf (parseHardwareDump) },
+        { "touch curve, device", buildTouchCurveDump (3, curve, DumpForm::device), MessageKind::dataDump, DUMP_TOUCH_CURVE, 0, true, readerOf (curveDevice) },
+        { "touch curve, editor", buildTouchCurveDump (3, curve, DumpForm::editor), MessageKind::dataDump, DUMP_TOUCH_CURVE, 0, true, readerOf (curveEditor), DumpForm::editor },
+        { "MIDI CC dump", buildMidiCcDump (cc), MessageKind::dataDump, DUMP_MIDI_CC, 0, true, readerOf (parseMidiCcDump) },
+        { "category, unnamed", buildCategoryDump (7, {}, {}), MessageKind::dataDump, DUMP_CATEGORY, -1, true, readerOf (parseCategoryDump) },
+        { "category, two members", buildCategoryDump (7, "Keys", { 0x0001, 0x0305 }), MessageKind::dataDump, DUMP_CATEGORY, -1, true, readerOf (parseCategoryDump) },
+        { "category, 64 members", buildCategoryDump (7, "Full", full), MessageKind::dataDump, DUMP_CATEGORY, -1, true, readerOf (parseCategoryDump) },
+    };
+}
+
+/** A message with its byte before the F7 (the checksum, where there is one) changed. */
+Bytes withBadChecksum (Bytes m)
+{
+    m[m.size() - 2] ^= 0x01;
+    return m;
+}
+
+TEST (SysExClassifier, EveryKindWellFormedAndMalformedAndItsReaderAgrees)
+{
+    for (const auto& c : kindCases())
+    {
+        SCOPED_TRACE (c.name);
+        const auto classify_ = [&c] (const Bytes& m) { return classify (m.data(), (int) m.size(), c.writer); };
+
+        const auto good = classify_ (c.message);
+        EXPECT_EQ (good.frame, Frame::synth);
+        EXPECT_EQ (good.kind, c.kind);
+        EXPECT_EQ (good.dumpType, c.dumpType);
+        EXPECT_EQ (good.flaw, Flaw::none) << hex (c.message);
+        EXPECT_EQ (c.read (c.message), std::optional<bool> (true));
+
+        // Too short: one byte cut before the F7, or below the least length.
+        Bytes cut = c.message;
+        if (c.minimum <= 0)
+            cut.erase (cut.end() - 2);
+        else
+            cut.resize ((size_t) c.minimum - 1);
+        EXPECT_EQ (classify_ (cut).kind, c.kind) << hex (cut);
+        const auto between = [&c] (size_t length, Flaw outside) { return c.minimum < 0 && length >= 14 && length <= 154 ? Flaw::wrongLength : outside; };
+        EXPECT_EQ (classify_ (cut).flaw, between (cut.size(), Flaw::tooShort)) << hex (cut);
+        EXPECT_FALSE (c.read (cut).has_value()) << hex (cut);
+
+        // One byte more before the F7: too long where the length is exact;
+        // taken where only a least length holds (the device may send more).
+        Bytes more = c.message;
+        more.insert (more.end() - 1, 0x00);
+        if (c.minimum <= 0)
+        {
+            EXPECT_EQ (classify_ (more).flaw, between (more.size(), Flaw::tooLong)) << hex (more);
+            EXPECT_FALSE (c.read (more).has_value());
+        }
+        else
+        {
+            EXPECT_EQ (classify_ (more).flaw, Flaw::none) << hex (more);
+            EXPECT_TRUE (c.read (more).has_value());
+        }
+
+        // The right length without its F7.
+        Bytes open = c.message;
+        open.back() = 0x00;
+        EXPECT_EQ (classify_ (open).flaw, Flaw::noEnd) << hex (open);
+        EXPECT_FALSE (c.read (open).has_value());
+
+        // A wrong checksum is a flaw the readers read and report.
+        if (c.summed)
+        {
+            const auto bad = withBadChecksum (c.message);
+            EXPECT_EQ (classify_ (bad).flaw, Flaw::badChecksum);
+            EXPECT_EQ (c.read (bad), std::optional<bool> (false));
+        }
+    }
+}
+
+TEST (SysExClassifier, GlobalDumpEndsAtItsFirstF7AndNowhereElse)
+{
+    std::array<int, kGlobalValues> global {};
+    for (int k = 0; k < kGlobalValues; ++k)
+        global[(size_t) k] = 3 * k + 1;
+    const auto full = buildGlobalDump (global);
+
+    // The short form the device sends: 23 values, F7 at 57.
+    Bytes shortForm (full.begin(), full.begin() + 56);
+    shortForm.push_back (checksum (shortForm.data(), 10, 56, 2));
+    shortForm.push_back (0xF7);
+
+    // A long message without F7 at 57..100: once taken by the reader with a
+    // checksum at 100, now refused like everywhere else.
+    Bytes noEnd (full.begin(), full.end() - 2);
+    while (noEnd.size() < 120)
+        noEnd.push_back (0x01);
+    Bytes afterEnd = full;
+    afterEnd.insert (afterEnd.end(), { 0x10, 0xF7 });
+    Bytes cut (full.begin(), full.begin() + 40);
+    cut.push_back (0xF7);
+
+    struct Case { const char* name; Bytes m; Flaw flaw; int values; };
+    const Case cases[] = {
+        { "all 25 values", full, Flaw::none, 25 },
+        { "23 values", shortForm, Flaw::none, 23 },
+        { "wrong checksum", withBadChecksum (full), Flaw::badChecksum, 25 },
+        { "long, without F7", noEnd, Flaw::noEnd, -1 },
+        { "bytes after the F7", afterEnd, Flaw::tooLong, -1 },
+        { "F7 before position 57", cut, Flaw::tooShort, -1 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto classified = classify (c.m.data(), (int) c.m.size());
+        EXPECT_EQ (classified.kind, MessageKind::dataDump) << c.name;
+        EXPECT_EQ (classified.dumpType, DUMP_GLOBAL) << c.name;
+        EXPECT_EQ (classified.flaw, c.flaw) << c.name;
+        const auto read = parseGlobalDump (c.m.data(), (int) c.m.size());
+        EXPECT_EQ (read.has_value(), c.values >= 0) << c.name;
+        if (read)
+        {
+            EXPECT_EQ (read->valueCount, c.values) << c.name;
+            EXPECT_EQ (read->checksumOk, c.flaw == Flaw::none) << c.name;
+        }
+    }
+}
+
+TEST (SysExClassifier, FramesRangesAndIndexes)
+{
+    // Whose message it is.
+    struct FrameCase { const char* name; Bytes m; Frame frame; };
+    const FrameCase frames[] = {
+        { "keep-alive", buildKeepAlive(), Frame::synth },
+        { "loader 7B, any device byte", { 0xF0, 0x00, 0x20, 0x54, 0x7B, 0x05, 0x00, 0xF7 }, Frame::loader },
+        { "loader 7D", { 0xF0, 0x00, 0x20, 0x54, 0x7D, 0x00, 0x00, 0xF7 }, Frame::loader },
+        { "device byte 01", { 0xF0, 0x00, 0x20, 0x54, 0x21, 0x01, 0x77, 0xF7 }, Frame::none },
+        { "other maker", { 0xF0, 0x00, 0x21, 0x54, 0x21, 0x00, 0x77, 0xF7 }, Frame::none },
+        { "seven bytes", { 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00, 0xF7 }, Frame::none },
+        { "no F0", { 0xF1, 0x00, 0x20, 0x54, 0x21, 0x00, 0x77, 0xF7 }, Frame::none },
+    };
+    for (const auto& c : frames)
+    {
+        const auto classified = classify (c.m.data(), (int) c.m.size());
+        EXPECT_EQ (classified.frame, c.frame) << c.name;
+        if (c.frame != Frame::synth)
+        {
+            EXPECT_EQ (classified.kind, MessageKind::unknown) << c.name;
+        }
+    }
+    EXPECT_EQ (classify (nullptr, 20).frame, Frame::none);
+
+    // A serial flag without bit 6 is out of range; the editor's request is
+    // the short form of the same command.
+    auto flagless = buildSerialReply ({});
+    flagless[8] = 0x20;
+    EXPECT_EQ (classify (flagless.data(), (int) flagless.size()).flaw, Flaw::outOfRange);
+    EXPECT_FALSE (parseSerialReply (flagless.data(), (int) flagless.size()).has_value());
+    const auto request = buildSerialRequest();
+    EXPECT_EQ (classify (request.data(), (int) request.size(), DumpForm::editor).flaw, Flaw::none);
+    EXPECT_EQ (classify (request.data(), (int) request.size()).flaw, Flaw::tooShort);
+
+    // A dump of a type the set does not have.
+    const auto odd = msg ({ 0x02, 0x00, 0x33, 0x00, 0x00, 0xF7 });
+    EXPECT_EQ (classify (odd.data(), (int) odd.size()).kind, MessageKind::dataDump);
+    EXPECT_EQ (classify (odd.data(), (int) odd.size()).flaw, Flaw::outOfRange);
+
+    // The index a curve or category dump names is there even when the dump is cut.
+    std::array<int, kTouchCurveValues> curve {};
+    auto touch = buildTouchCurveDump (4, curve, DumpForm::device);
+    touch.erase (touch.begin() + 100, touch.begin() + 110);
+    EXPECT_EQ (classify (touch.data(), (int) touch.size()).index, 4);
+    EXPECT_EQ (classify (touch.data(), (int) touch.size()).flaw, Flaw::tooShort);
+    const auto editorTouch = buildTouchCurveDump (2, curve, DumpForm::editor);
+    EXPECT_EQ (classify (editorTouch.data(), (int) editorTouch.size(), DumpForm::editor).index, 2);
+    auto category = buildCategoryDump (12, "Pads", { 0x0102 });
+    category.erase (category.begin() + 26);
+    EXPECT_EQ (classify (category.data(), (int) category.size()).index, 12);
+    EXPECT_EQ (classify (category.data(), (int) category.size()).flaw, Flaw::wrongLength);
+    const auto cutCategory = msg ({ 0x02, 0x00, 0x15, 0x0C, 0x00, 0xF7 });
+    EXPECT_EQ (classify (cutCategory.data(), (int) cutCategory.size()).flaw, Flaw::tooShort);
+
+    // A hardware key's two last fields are read only when they come before the F7.
+    const auto key = buildHardwareKey (30, 1, 2, 3, 4);
+    EXPECT_TRUE (parseHardwareChange (key.data(), (int) key.size())->keyFields);
+    const auto value = buildHardwareChange (30, 5);
+    EXPECT_FALSE (parseHardwareChange (value.data(), (int) value.size())->keyFields);
+    EXPECT_EQ (parseHardwareChange (value.data(), (int) value.size())->b13, 0);
 }
 } // namespace

@@ -104,6 +104,19 @@ void tabGlobal::setTouchCurve (int curve, const uint8_t* bytes)
         loadCurveIntoEditor (curve);
 }
 
+void tabGlobal::setTouchCurve (int curve, const std::array<int, curveLength>& values)
+{
+    if (! juce::isPositiveAndBelow (curve, numCurves))
+        return;
+
+    auto& c = touchCurves[(size_t) curve];
+    for (int j = 0; j < curveLength; ++j)
+        c[(size_t) j] = (uint8_t) (values[(size_t) j] & 0x7F);
+
+    if (curve == currentCurve)
+        loadCurveIntoEditor (curve);
+}
+
 void tabGlobal::loadCurveIntoEditor (int curve)
 {
     if (! juce::isPositiveAndBelow (curve, numCurves))

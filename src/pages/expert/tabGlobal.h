@@ -51,6 +51,9 @@ public:
     /** Stores a curve received in device order (reversed) and reloads the
         editor when that curve is shown. */
     void setTouchCurve (int curve, const uint8_t* bytes);
+    /** The same for a curve already in the editor's order, as the device's
+        dump reader gives it. */
+    void setTouchCurve (int curve, const std::array<int, curveLength>& values);
     void showKeyParameters (int note);
     /** Fills the editor's points from a curve: x = 0, 8, ..., 248 and 255. */
     void loadCurveIntoEditor (int curve);

@@ -1,0 +1,129 @@
+// The device's settings dumps that the load asks for one after another:
+// global values, MIDI CC numbers, macros and the touch curves, plus the
+// hardware dump nobody asks for. Each is taken only while its request is
+// pending; a dump that is not well formed is reported and, during a load,
+// asked for again.
+
+#include "app/MainContentComponent.h"
+
+#include "device/TimerIds.h"
+#include "pages/expert/tabGlobal.h"
+#include "pages/global/allOther.h"
+#include "pages/macros/tabMacro.h"
+
+#include <utility>
+
+namespace
+{
+constexpr int kLastTouchCurve = 4;
+} // namespace
+
+void MainContentComponent::handleGlobalDump (const std::optional<sysex::GlobalDump>& dump)
+{
+    if (! std::exchange (globalPending, false))
+        return;
+
+    if (! dump || ! dump->checksumOk)
+    {
+        addReport ("Global data error.");
+        if (loadAllActive)
+            retryAfterBadReply (TIMER_GLOBAL);
+        return;
+    }
+
+    for (int k = 0; k < dump->valueCount; ++k)
+        applyGlobalValue (k, devicevalues::fromGlobalDump (k, dump->values[(size_t) k]));
+
+    addReport ("Load Global data OK.");
+    if (loadAllActive)
+    {
+        stopTimer (TIMER_GLOBAL);
+        loadRetryCount = 0;
+        sendTimedRequest (TIMER_MIDI_CC);
+    }
+}
+
+void MainContentComponent::handleMidiCcDump (const std::optional<sysex::MidiCcDump>& dump)
+{
+    if (! std::exchange (midiCcPending, false))
+        return;
+
+    if (! dump || ! dump->checksumOk)
+    {
+        addReport ("MIDI CC data error.");
+        if (loadAllActive)
+            retryAfterBadReply (TIMER_MIDI_CC);
+        return;
+    }
+
+    for (int slot = 0; slot < sysex::kCcSlots; ++slot)
+        if (const auto controller = devicevalues::shownCcNumber (dump->controllers[(size_t) slot]))
+            globalPage->setCcNumber (slot, *controller);
+
+    addReport ("Load MIDI CC OK.");
+    if (loadAllActive)
+    {
+        stopTimer (TIMER_MIDI_CC);
+        loadRetryCount = 0;
+        hardwareRequestIndex = 0;
+        sendTimedRequest (TIMER_HARDWARE);
+    }
+}
+
+void MainContentComponent::handleMacroDump (const std::optional<sysex::BlockDump>& dump)
+{
+    if (! std::exchange (macroPending, false))
+        return;
+
+    if (! dump || ! dump->checksumOk)
+    {
+        addReport ("MACRO data error.");
+        if (loadAllActive)
+            retryAfterBadReply (TIMER_MACRO);
+        return;
+    }
+
+    applyMacroValues (dump->values);
+
+    addReport ("Load MACRO OK.");
+    if (loadAllActive)
+    {
+        stopTimer (TIMER_MACRO);
+        loadRetryCount = 0;
+        sendTimedRequest (TIMER_GLOBAL);
+    }
+}
+
+void MainContentComponent::applyMacroValues (const std::array<int, 64>& values)
+{
+    // As one block, so that each range arrives as a pair.
+    macroPage->setValues (values);
+}
+
+void MainContentComponent::handleHardwareDump (const std::optional<sysex::BlockDump>& dump)
+{
+    // Nothing asks for it; when it comes and holds, it is read as a macro block.
+    if (dump && dump->checksumOk)
+        applyMacroValues (dump->values);
+}
+
+void MainContentComponent::handleTouchCurveDump (int curve, const std::optional<sysex::TouchCurveDump>& dump)
+{
+    if (! hardwarePending || curve != hardwareRequestIndex)
+        return;
+
+    if (! dump || ! dump->checksumOk)
+    {
+        retryAfterBadReply (TIMER_HARDWARE);
+        return;
+    }
+
+    expertPage->setTouchCurve (curve, dump->values);
+
+    ++hardwareRequestIndex;
+    if (curve <= kLastTouchCurve)
+    {
+        loadRetryCount = 0;
+        sendTimedRequest (TIMER_HARDWARE);
+    }
+}
