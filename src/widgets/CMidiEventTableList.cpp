@@ -1,9 +1,8 @@
 #include "widgets/CMidiEventTableList.h"
+#include "pages/common/Palette.h"
 
 namespace
 {
-const juce::Colour rowTextGrey (0xff585858);
-const juce::Colour inText (0xff151515);
 const juce::Colour outText (0xe0ef7a00);
 
 bool isTextSource (int source) noexcept
@@ -37,10 +36,10 @@ CMidiEventTableList::CMidiEventTableList()
     table->setHeaderHeight (20);
     table->setRowHeight (16);
     table->setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
-    header.setColour (juce::TableHeaderComponent::textColourId, juce::Colour (0xff303030));
+    header.setColour (juce::TableHeaderComponent::textColourId, palette::textDark);
     header.setColour (juce::TableHeaderComponent::backgroundColourId, juce::Colour (0x70ef7a00));
-    table->getVerticalScrollBar().setColour (juce::ScrollBar::backgroundColourId, juce::Colour (0xffefefef));
-    table->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xff585858));
+    table->getVerticalScrollBar().setColour (juce::ScrollBar::backgroundColourId, palette::lightBackground);
+    table->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, palette::textGrey);
     header.setColumnVisible (4, false);
 
     // No cached image: the monitor changes with every row, so a cache would
@@ -242,19 +241,19 @@ void CMidiEventTableList::paintCell (juce::Graphics& g, int rowNumber, int colum
     switch (columnId)
     {
         case 1:
-            g.setColour (rowTextGrey);
+            g.setColour (palette::textGrey);
             g.drawFittedText (juce::String (rowNumber + 1), 2, 0, width - 10, height, juce::Justification::horizontallyCentred, 3, 0.8f);
             break;
         case 2:
-            g.setColour ((source == MONITOR_IN || source == MONITOR_IN_CONTINUED) ? inText : outText);
+            g.setColour ((source == MONITOR_IN || source == MONITOR_IN_CONTINUED) ? palette::textDarkest : outText);
             g.drawFittedText (formatEventText (rowNumber, hexDisplay), 2, 0, width - 4, height, juce::Justification (0), 3, 0.8f);
             break;
         case 3:
-            g.setColour (rowTextGrey);
+            g.setColour (palette::textGrey);
             g.drawFittedText (sourceText (source), 2, 0, width - 10, height, juce::Justification::centredLeft, 3, 0.8f);
             break;
         case 4:
-            g.setColour (rowTextGrey);
+            g.setColour (palette::textGrey);
             g.drawFittedText (juce::String (events[(size_t) rowNumber].timeStamp, 3), 2, 0, width - 4, height, juce::Justification (0), 3, 0.8f);
             break;
         default:

@@ -369,7 +369,7 @@ tabArgOsc::tabArgOsc (juce::MessageListener* listener) : mainListener (listener)
 
     // The toggle faces: glide names its two readings, the others are switches.
     glideLook.offText = TRANS ("Glide Rate");
-    glideLook.onColour = juce::Colour (0xff898989);
+    glideLook.onColour = frameGrey;
     glideLook.offColour = juce::Colour (0xc0ef7a00);
     glideToggle->setLookAndFeel (&glideLook);
     for (juce::Component* toggle : { (juce::Component*) keyTrackToggles[0], (juce::Component*) keyTrackToggles[1],
