@@ -7,6 +7,7 @@
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
 #include "device/MidiPortService.h"
+#include "device/PatchName.h"
 #include "device/PatchRecord.h"
 #include "device/SysExMessages.h"
 #include "device/TimerIds.h"
@@ -264,17 +265,9 @@ void MainContentComponent::handleMessage (const juce::Message& message)
             savedName = patchSelectorPanel->currentName;
 
             // What is stored is what travels: seven-bit name bytes.
-            const char* utf8 = savedName.toRawUTF8();
-            const auto byteCount = std::strlen (utf8);
-            juce::String wireName;
-            for (int j = 0; j < kNameLength; ++j)
-            {
-                const auto byte = (size_t) j < byteCount ? (uint8_t) utf8[j] : (uint8_t) 32;
-                const auto stored = sysex::nameByte ((juce::juce_wchar) byte);
-                editBuffer[(size_t) (P_NAME_0 + j)] = stored;
-                wireName += juce::String::charToString ((juce::juce_wchar) stored);
-            }
-            sendSysEx (sysex::buildPatchName (currentBank, currentProgram, wireName));
+            const auto stored = patchname::encode (savedName);
+            std::copy (stored.begin(), stored.end(), editBuffer.begin() + P_NAME_0);
+            sendSysEx (sysex::buildPatchName (currentBank, currentProgram, patchname::toText (stored)));
             patchModified = true;
             break;
         }
