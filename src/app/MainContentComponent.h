@@ -177,8 +177,6 @@ public:
     //==============================================================================
     // Operations that the dispatcher calls and that are built with their own
     // concern (message set, device replies, transfers, patch library, updater).
-    /** Shows a played note's key and marks its velocity on the shown touch curve. */
-    void markVelocityOnCurve (int note, int velocity);
     void showKeyLevel (const uint8_t* bytes, int length);
     void showLevelReport (const uint8_t* bytes, int length);
     void handleDeviceReply (int length, const uint8_t* bytes);

@@ -156,13 +156,7 @@ void MainContentComponent::handleMessage (const juce::Message& message)
 
         case MSG_SEND_TOUCH_CURVE:
             if (juce::isPositiveAndBelow (p1, tabGlobal::numCurves))
-            {
-                const auto& curve = expertPage->getTouchCurve (p1);
-                std::array<int, sysex::kTouchCurveValues> values {};
-                for (size_t i = 0; i < values.size(); ++i)
-                    values[i] = curve[i] & 127;
-                sendSysEx (sysex::buildTouchCurveDump (p1, values));
-            }
+                sendSysEx (sysex::buildTouchCurveDump (p1, expertPage->getTouchCurveForDevice (p1)));
             break;
 
         case MSG_LOAD_GLOBAL: loadGlobalFromDevice(); break;
@@ -336,7 +330,7 @@ void MainContentComponent::handleChannelMessage (int code, int p1, int p2, int p
                 keyboardState.noteOn (shownChannel, p2 & 127, (float) p3 / 127.0f);
 
             if (pageTabs->getCurrentTabIndex() == expertTabIndex)
-                markVelocityOnCurve (p2 & 255, p3 & 255);
+                expertPage->markPlayedNote (p2 & 255, p3 & 255);
             break;
         }
 
@@ -457,22 +451,6 @@ void MainContentComponent::handleToggleCategoryManager()
     patchSelectorPanel->refreshPatchLabels();
     categoryManager->findChangedCategories();
     sendChangedCategories();
-}
-
-void MainContentComponent::markVelocityOnCurve (int note, int velocity)
-{
-    expertPage->showKeyParameters (note);
-    if (velocity == 0)
-        return;
-
-    // The point of the shown curve where this velocity is first reached.
-    const auto& curve = expertPage->getTouchCurve (expertPage->getShownCurve());
-    int x = 0;
-    while (x < (int) curve.size() && curve[(size_t) x] < velocity)
-        ++x;
-
-    expertPage->getCurveEdit().insertOrSelectPoint (x, velocity);
-    expertPage->getVelocityLevelLabel().setText (juce::String (velocity), juce::dontSendNotification);
 }
 
 //==============================================================================
