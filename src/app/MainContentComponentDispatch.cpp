@@ -222,23 +222,9 @@ void MainContentComponent::handleMessage (const juce::Message& message)
         case MSG_CATEGORY_FILTER:
             sendSysEx (sysex::buildParamChange (p1, p2 & 127));
             if (code == MSG_CATEGORY_FILTER && p1 == kPseudoFilterCategory)
-            {
-                copyFilterCategoryMembers();
-                if (patchSelectorPanel->isFilterEnabled())
-                {
-                    patchSelectorPanel->fillFilteredPatchCombo();
-                    // The member in view is chosen again, which reloads it.
-                    patchSelectorPanel->selectCurrentInFilter (juce::sendNotificationSync);
-                    patchSelectorPanel->refreshPatchLabels();
-                }
-                patchSelectorPanel->updateNavigationButtons();
-            }
+                patchSelectorPanel->filterCategoryChosen (*categoryManager);
             else if (code == MSG_CATEGORY_FILTER && p1 == kPseudoFilterSwitch)
-            {
-                refreshCategoryFilter();
-                patchSelectorPanel->refreshPatchLabels();
-                patchSelectorPanel->updateNavigationButtons();
-            }
+                patchSelectorPanel->filterSwitched (*categoryManager);
             break;
 
         case MSG_TOGGLE_CATEGORY_MANAGER: handleToggleCategoryManager(); break;
@@ -256,7 +242,7 @@ void MainContentComponent::handleMessage (const juce::Message& message)
             nameEdited = true;
             savedBank = currentBank;
             savedProgram = currentProgram;
-            savedName = patchSelectorPanel->currentName;
+            savedName = patchSelectorPanel->getCurrentName();
 
             // What is stored is what travels: seven-bit name bytes.
             const auto stored = patchname::encode (savedName);
@@ -386,7 +372,7 @@ void MainContentComponent::handleFileDialogCancel()
     if (nameEdited)
     {
         nameEdited = false;
-        const auto name = patchSelectorPanel->patchNames[(size_t) (currentBank & 3)][(size_t) (currentProgram & 0x7F)];
+        const auto name = patchSelectorPanel->getPatchName (currentBank, currentProgram);
         patchSelectorPanel->setModified (currentBank, currentProgram, false);
         patchSelectorPanel->setPatchName (currentBank, currentProgram, name);
         categoryManager->setPatchName (currentBank, currentProgram, name);
@@ -458,36 +444,10 @@ void MainContentComponent::handleToggleCategoryManager()
 
 void MainContentComponent::copyFilterCategoryMembers()
 {
-    const int n = categoryManager->getNumCategories();
-    const int c = patchSelectorPanel->getSelectedCategory();
-    if (n == 0 || c < 0 || c >= n)
-        return;
-
-    const auto codes = categoryManager->getCategoryMembers (c);
-    patchSelectorPanel->setCategoryMembers (c, codes.data(), (int) codes.size());
+    patchSelectorPanel->takeCategoryMembers (*categoryManager);
 }
 
 void MainContentComponent::refreshCategoryFilter()
 {
-    auto& selector = *patchSelectorPanel;
-    auto& categories = selector.getCategoryCombo();
-    const int remembered = categories.getSelectedItemIndex();
-    categories.clear (juce::dontSendNotification);
-
-    const int n = categoryManager->getNumCategories();
-    for (int i = 0; i < n; ++i)
-        categories.addItem (categoryManager->getCategoryName (i), i + 1);
-    if (n == 0)
-        return;
-
-    // A list that had no selection gets none.
-    if (remembered >= 0)
-        selector.selectCategory (remembered < n ? remembered : 0);
-    copyFilterCategoryMembers();
-
-    if (! selector.isFilterEnabled())
-        return;
-
-    selector.fillFilteredPatchCombo();
-    selector.selectCurrentInFilter (juce::dontSendNotification);
+    patchSelectorPanel->refreshCategoryFilter (*categoryManager);
 }

@@ -200,8 +200,8 @@ void MainContentComponent::loadPatchesFromDevice()
 
     // 0: the selector's current patch; 1: its bank from number 0; 2: everything.
     patchLoadScope = juce::jlimit (0, 2, fileDialogChoice);
-    requestedBank = (uint8_t) (patchLoadScope == 2 ? 0 : (patchSelectorPanel->currentBank & 3));
-    requestedNumber = (uint8_t) (patchLoadScope == 0 ? (patchSelectorPanel->currentPatch & 0x7F) : 0);
+    requestedBank = (uint8_t) (patchLoadScope == 2 ? 0 : (patchSelectorPanel->getCurrentBank() & 3));
+    requestedNumber = (uint8_t) (patchLoadScope == 0 ? (patchSelectorPanel->getCurrentPatch() & 0x7F) : 0);
 
     if (! isStoreComplete())
         fillStoreFromFactoryBank();

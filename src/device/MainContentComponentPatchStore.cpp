@@ -88,7 +88,7 @@ void MainContentComponent::askToSavePatch()
     setControlsEnabled (false);
 
     const auto name = nameEdited ? savedName
-                                  : patchSelectorPanel->patchNames[(size_t) (currentBank & 3)][(size_t) (currentProgram & 0x7F)];
+                                  : patchSelectorPanel->getPatchName (currentBank, currentProgram);
 
     fileDialog->setMode (4);
     fileDialog->offerSlot (currentBank, currentProgram, name); // ignores a slot outside the banks

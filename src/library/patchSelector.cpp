@@ -422,6 +422,60 @@ void patchSelector::selectCategory (int index)
     categoryLabel->setText (categoryCombo->getText(), juce::dontSendNotification);
 }
 
+void patchSelector::takeCategoryMembers (const CategoryFilterSource& categories)
+{
+    const int n = categories.getNumCategories();
+    const int c = getSelectedCategory();
+    if (n == 0 || c < 0 || c >= n)
+        return;
+
+    const auto codes = categories.getCategoryMembers (c);
+    setCategoryMembers (c, codes.data(), (int) codes.size());
+}
+
+void patchSelector::refreshCategoryFilter (const CategoryFilterSource& categories)
+{
+    const int remembered = categoryCombo->getSelectedItemIndex();
+    categoryCombo->clear (juce::dontSendNotification);
+
+    const int n = categories.getNumCategories();
+    for (int i = 0; i < n; ++i)
+        categoryCombo->addItem (categories.getCategoryName (i), i + 1);
+    if (n == 0)
+        return;
+
+    // A list that had no selection gets none.
+    if (remembered >= 0)
+        selectCategory (remembered < n ? remembered : 0);
+    takeCategoryMembers (categories);
+
+    if (! isFilterEnabled())
+        return;
+
+    fillFilteredPatchCombo();
+    selectCurrentInFilter (juce::dontSendNotification);
+}
+
+void patchSelector::filterCategoryChosen (const CategoryFilterSource& categories)
+{
+    takeCategoryMembers (categories);
+    if (isFilterEnabled())
+    {
+        fillFilteredPatchCombo();
+        // The member in view is chosen again, which reloads it.
+        selectCurrentInFilter (juce::sendNotificationSync);
+        refreshPatchLabels();
+    }
+    updateNavigationButtons();
+}
+
+void patchSelector::filterSwitched (const CategoryFilterSource& categories)
+{
+    refreshCategoryFilter (categories);
+    refreshPatchLabels();
+    updateNavigationButtons();
+}
+
 //==============================================================================
 // Filter mode and enabling
 
@@ -523,6 +577,15 @@ void patchSelector::setShowModified (bool show, bool notify)
     showName (marked);
     if (notify)
         post (MSG_MODIFIED_FLAG, kPseudoModified, marked ? 1 : 0);
+}
+
+void patchSelector::forgetEdits()
+{
+    modifiedFlag = false;
+    modifiedBank = 255;
+    modifiedPatch = 255;
+    nameEditing = false;
+    renamePending = false;
 }
 
 //==============================================================================
