@@ -471,6 +471,8 @@ private:
     int editedBank() const override { return currentBank; }
     int editedProgram() const override { return currentProgram; }
     void listReport (const juce::String& text) override { addReport (text); }
+    /** Gives a slot's name to the three name lists: the selector, the
+        category manager and the file dialog. */
     void nameSlot (int bank, int number, const juce::String& name) override;
     void nameAllSlots() override { updateAllPatchNames(); }
     void showBankFilePath (const juce::String& path) override;

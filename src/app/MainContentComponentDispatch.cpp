@@ -23,11 +23,6 @@
 
 #include <array>
 
-namespace
-{
-constexpr int expertTabIndex = 5;
-} // namespace
-
 void MainContentComponent::handleMessage (const juce::Message& message)
 {
     const auto* m = dynamic_cast<const CCustomMessage*> (&message);
@@ -374,9 +369,7 @@ void MainContentComponent::handleFileDialogCancel()
         nameEdited = false;
         const auto name = patchSelectorPanel->getPatchName (currentBank, currentProgram);
         patchSelectorPanel->setModified (currentBank, currentProgram, false);
-        patchSelectorPanel->setPatchName (currentBank, currentProgram, name);
-        categoryManager->setPatchName (currentBank, currentProgram, name);
-        fileDialog->setPatchName (currentBank, currentProgram, name);
+        nameSlot (currentBank, currentProgram, name);
     }
     selectPatch (pendingBank, pendingProgram);
 }
@@ -391,8 +384,8 @@ void MainContentComponent::handleFileDialogExecute (int mode, int choice, int sl
 
     switch (mode)
     {
-        case 0: exportPatchesToFile (choice); break;
-        case 1:
+        case saveLoadFileDialog::exportToFile: exportPatchesToFile (choice); break;
+        case saveLoadFileDialog::loadFromFile:
         {
             // Nothing to load, or no destination where the file needs one:
             // the dialog stays open for another choice.
@@ -404,9 +397,9 @@ void MainContentComponent::handleFileDialogExecute (int mode, int choice, int sl
             loadPatchesFromFile (fileDialog->getFilePathLabel().getText(), kind, bankIndex & 3, patchIndex & 0x7F);
             break;
         }
-        case 2: fileDialogChoice = choice; loadPatchesFromDevice(); break;
-        case 3: fileDialogChoice = choice; savePatchesToDevice(); break;
-        case 4:
+        case saveLoadFileDialog::loadFromDevice: fileDialogChoice = choice; loadPatchesFromDevice(); break;
+        case saveLoadFileDialog::saveToDevice: fileDialogChoice = choice; savePatchesToDevice(); break;
+        case saveLoadFileDialog::savePatchToSlot:
             if (! hasSlot)
                 return;
             fileDialogChoice = choice;

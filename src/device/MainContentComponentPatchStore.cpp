@@ -90,7 +90,7 @@ void MainContentComponent::askToSavePatch()
     const auto name = nameEdited ? savedName
                                   : patchSelectorPanel->getPatchName (currentBank, currentProgram);
 
-    fileDialog->setMode (4);
+    fileDialog->setMode (saveLoadFileDialog::savePatchToSlot);
     fileDialog->offerSlot (currentBank, currentProgram, name); // ignores a slot outside the banks
     fileDialog->setVisible (true);
 }
@@ -105,9 +105,7 @@ void MainContentComponent::updateAllPatchNames()
         for (int number = 0; number < patchesPerBank; ++number)
         {
             const auto name = patchNameFromValues (patchStore.getRawDataPointer() + patchStoreIndex (bank, number));
-            patchSelectorPanel->setPatchName (bank, number, name);
-            categoryManager->setPatchName (bank, number, name);
-            fileDialog->setPatchName (bank, number, name);
+            nameSlot (bank, number, name);
         }
     }
 }

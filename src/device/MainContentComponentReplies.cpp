@@ -69,7 +69,7 @@ std::array<int32_t, sysex::kCategoryMaxMembers> memberCodes (const std::vector<i
 
 void MainContentComponent::updateKeyStream()
 {
-    const bool wanted = pageTabs->getCurrentTabIndex() == 5 && expertPage->isAdvancedShown();
+    const bool wanted = pageTabs->getCurrentTabIndex() == expertTabIndex && expertPage->isAdvancedShown();
     if (wanted && ! keyStreamOn)
     {
         keyStreamOn = true;
@@ -372,9 +372,7 @@ void MainContentComponent::storePatchBytes (int bank, int number, const uint8_t*
 void MainContentComponent::showStoredPatchName (int bank, int number)
 {
     const auto name = patchNameFromValues (patchStore.getRawDataPointer() + patchStoreIndex (bank, number));
-    patchSelectorPanel->setPatchName (bank, number, name);
-    categoryManager->setPatchName (bank, number, name);
-    fileDialog->setPatchName (bank, number, name);
+    nameSlot (bank, number, name);
 }
 
 //==============================================================================

@@ -148,7 +148,7 @@ TEST_F (PatchStore, ModifiedPatchWaitsForTheSaveDialogAndCancelSelects)
     EXPECT_EQ (access->pendingBank(), 1);
     EXPECT_EQ (access->pendingProgram(), 2);
     EXPECT_TRUE (editor->getFileDialog().isVisible());
-    EXPECT_EQ (editor->getFileDialog().getMode(), 4);
+    EXPECT_EQ (editor->getFileDialog().getMode(), saveLoadFileDialog::savePatchToSlot);
     EXPECT_EQ (access->currentProgram(), 0);
 
     handle (MSG_FILE_DIALOG_CANCEL);
