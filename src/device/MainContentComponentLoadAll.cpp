@@ -55,24 +55,10 @@ void MainContentComponent::connectionPoll()
     openSynthOutput();
     openSynthInput();
 
-    patchDumpActive = false;
-    loadAllActive = false;
-    patchRequestPending = false;
-
-    if (isDeviceConnected())
-    {
-        if (patchModified)
-        {
-            patchSelectorPanel->setShowModified (true, false);
-            patchModified = false;
-            patchSelectorPanel->setModified (currentBank, currentProgram, false);
-        }
-
-        addReport ("Load all start ...");
-        startTimer (TIMER_LOAD_ALL_START, 200);
-        setConnectedPicture (true);
+    if (isDeviceConnected() && patchModified)
+        clearModifiedMark();
+    if (scheduleLoadAll ("Load all start ..."))
         return;
-    }
 
     if (firstConnectAttempt)
     {
