@@ -87,6 +87,14 @@ TEST_F (Dispatcher, SettingsChangesGoOutAsSingleValues)
     EXPECT_EQ (editor->getTempoLabel().getText(), "133");
 }
 
+TEST_F (Dispatcher, ResettingTheGlobalSettingsSetsTheTempoBackTo120)
+{
+    editor->getAuxPage().setTempo (90, juce::dontSendNotification);
+    ASSERT_EQ (editor->getAuxPage().getTempo(), 90);
+    handle (MSG_RESET_GLOBAL);
+    EXPECT_EQ (editor->getAuxPage().getTempo(), 120);
+}
+
 TEST_F (Dispatcher, TouchCurveGoesOutWholeAndReversed)
 {
     // Curve 2 rises from 5 to 127 on the page; its values add up far beyond
