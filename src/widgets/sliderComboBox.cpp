@@ -60,7 +60,7 @@ sliderComboBox::sliderComboBox()
         syncCombo->addItem (TRANS (kTempoDivisionNames[i]), (int) i + 1);
     syncCombo->setColour (juce::ComboBox::backgroundColourId, palette::transparent);
     syncCombo->setColour (juce::ComboBox::textColourId, palette::textGrey);
-    syncCombo->setColour (juce::ComboBox::focusedOutlineColourId, juce::Colour (0xe0ff9700));
+    syncCombo->setColour (juce::ComboBox::focusedOutlineColourId, palette::brightOrange);
     syncCombo->setVisible (false);
 
     tempoSyncLabel = makeCaption (TRANS ("TempoSync"));
