@@ -385,12 +385,12 @@ void MainContentComponent::buildChildren()
     addAndMakeVisible (*tempoHeading);
     tempoHeading->setBounds (926, 9, 130, 42);
 
-    expertTabLabel = makeLabel ({}, regularFont (15.0f), juce::Justification::centredLeft, juce::Colour (0xf051d3ff));
+    expertTabLabel = makeLabel ({}, regularFont (15.0f), juce::Justification::centredLeft, palette::accentBlue);
     expertTabLabel->setColour (juce::Label::backgroundColourId, juce::Colour (0x00000000));
     addAndMakeVisible (*expertTabLabel);
     expertTabLabel->setBounds (1032, 736, 32, 23);
 
-    spareLabel = makeLabel ({}, regularFont (15.0f), juce::Justification::centredLeft, juce::Colour (0xf051d3ff));
+    spareLabel = makeLabel ({}, regularFont (15.0f), juce::Justification::centredLeft, palette::accentBlue);
     spareLabel->setColour (juce::Label::backgroundColourId, juce::Colour (0x00000000));
     addAndMakeVisible (*spareLabel);
     spareLabel->setBounds (1128, 738, 48, 24);

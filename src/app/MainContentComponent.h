@@ -179,8 +179,6 @@ public:
     //==============================================================================
     // Operations that the dispatcher calls and that are built with their own
     // concern (message set, device replies, transfers, patch library, updater).
-    /** Shows a played note's key and marks its velocity on the shown touch curve. */
-    void markVelocityOnCurve (int note, int velocity);
     void showKeyLevel (const sysex::KeyLevel& report);
     /** A level report's level (seven bits) on the global page. */
     void showLevelReport (int level);
@@ -456,10 +454,34 @@ private:
     void handleIncomingController (int p1, int controller, int value);
     void handleProgramChange (int program);
     void handleSelectPatchMessage (int bank, int number);
+    /** The selector's rename: the new name goes into the edit buffer and to the device. */
+    void handlePatchRenamed();
+    /** The mark switch on and the patch unmodified. */
+    void clearModifiedMark();
     void handleFileDialogCancel();
     void handleFileDialogExecute (int mode, int choice, int slot);
     void handleToggleCategoryManager();
     void handleRateModes (bool markModified);
+    /** Asks for the file to save the global or the expert settings in. */
+    void askForSettingsFileToSave (bool global);
+    /** A global value to the device (11 also shows the tempo; 20 carries the clock's run bit). */
+    void sendGlobalParameter (int number, int value);
+    /** The clock's run switch, sent with global value 20 in its low bits. */
+    void sendClockRun (int number, int running);
+    /** Tempo 120, the global defaults and the default controller map. */
+    void resetGlobalSettings();
+    /** Asks before the device is reset to its factory state. */
+    void askForFactoryReset();
+    /** The edit buffer becomes the init patch, stored on the device. */
+    void saveEditsAsInitPatch();
+    /** "Refresh": both ports closed, looked for again after a pause. */
+    void refreshPorts();
+    /** A port scan opened the output: the input opens and the load starts. */
+    void loadAllAfterPortScan();
+    /** Forgets any load under way; when both ports are open, reports,
+        shows the link and starts the load-all sequence a moment later.
+        Whether it did. */
+    bool scheduleLoadAll (const juce::String& report);
     void markPatchModified();
     void setIncomingKnob (int parameter, int controlValue);
     /** Shows one bit of a bit-field parameter from the device and keeps it in the edit buffer. */
@@ -482,6 +504,8 @@ private:
     int editedBank() const override { return currentBank; }
     int editedProgram() const override { return currentProgram; }
     void listReport (const juce::String& text) override { addReport (text); }
+    /** Gives a slot's name to the three name lists: the selector, the
+        category manager and the file dialog. */
     void nameSlot (int bank, int number, const juce::String& name) override;
     void nameAllSlots() override { updateAllPatchNames(); }
     void showBankFilePath (const juce::String& path) override;

@@ -7,6 +7,7 @@
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
 #include "device/ParamControllerTable.h"
+#include "device/SysExMessages.h"
 #include "library/patchSelector.h"
 #include "pages/effects/InsertEffect.h"
 #include "pages/global/allOther.h"
@@ -314,4 +315,14 @@ void MainContentComponent::markPatchModified()
 {
     patchModified = true;
     patchSelectorPanel->setModified (currentBank, currentProgram, true);
+}
+
+void MainContentComponent::handleRateModes (bool markModified)
+{
+    editBuffer[P_TEMPO_SYNC_BITS] = (oscPage->getLfoRateModes() | auxPage->getTempoSyncBit()) & 127;
+    editBuffer[P_FX3_SPEED_TIME_L] = juce::jlimit (0, 127, auxPage->getDelayTime());
+    if (markModified)
+        markPatchModified();
+
+    sendSysEx (sysex::buildParamChange (P_TEMPO_SYNC_BITS, editBuffer[P_TEMPO_SYNC_BITS]));
 }

@@ -3,28 +3,31 @@
 
 #include "app/MainContentComponent.h"
 
-#include "app/DialogService.h"
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
-#include "device/MidiPortService.h"
 #include "device/PatchRecord.h"
 #include "device/SysExMessages.h"
 #include "device/TimerIds.h"
-#include "library/PatchFileCheck.h"
 #include "library/category_manage.h"
 #include "library/patchSelector.h"
 #include "library/saveLoadFileDialog.h"
-#include "pages/effects/InsertEffect.h"
 #include "pages/expert/tabGlobal.h"
 #include "pages/global/allOther.h"
-#include "pages/voice/tabArgOsc.h"
 #include "widgets/CMidiEventTableList.h"
 
 #include <array>
 
 namespace
 {
-constexpr int expertTabIndex = 5;
+/** The first `length` bytes of a message, whatever its length: the monitor
+    lists every byte of it. The zeroed rest keeps the readers of short forms
+    within the copy. */
+std::array<uint8_t, kMessageDataSize> copyOfMessageData (const CCustomMessage& m, int length)
+{
+    std::array<uint8_t, kMessageDataSize> bytes {};
+    std::memcpy (bytes.data(), m.data, (size_t) length);
+    return bytes;
+}
 } // namespace
 
 void MainContentComponent::handleMessage (const juce::Message& message)
@@ -50,11 +53,7 @@ void MainContentComponent::handleMessage (const juce::Message& message)
             handlePatchParameter (p1, p2, p3);
             break;
 
-        case MSG_CLEAR_MODIFIED:
-            patchSelectorPanel->setShowModified (true, false);
-            patchModified = false;
-            patchSelectorPanel->setModified (currentBank, currentProgram, false);
-            break;
+        case MSG_CLEAR_MODIFIED: clearModifiedMark(); break;
 
         case MSG_SELECT_PATCH:
             handleSelectPatchMessage (p1 & 3, p2 & 0x7F);
@@ -69,20 +68,8 @@ void MainContentComponent::handleMessage (const juce::Message& message)
             sendTimedRequest (TIMER_MACRO); // the load's next step, with its time-out
             break;
 
-        case MSG_GLOBAL_PARAM:
-        {
-            int value = p2;
-            if (p1 == 11)
-                tempoLabel->setText (juce::String (p2), juce::dontSendNotification);
-            if (p1 == 20)
-                value = sysex::globalClockValue (auxPage->isClockRunning(), p2);
-            sendSysEx (sysex::buildGlobalChange (p1, value));
-            break;
-        }
-
-        case MSG_CLOCK_RUN:
-            sendSysEx (sysex::buildGlobalChange (p1, ((p2 & 127) << 7) | (globalPage->getGlobalParameter (20) & 127)));
-            break;
+        case MSG_GLOBAL_PARAM: sendGlobalParameter (p1, p2); break;
+        case MSG_CLOCK_RUN: sendClockRun (p1, p2); break;
 
         case MSG_RATE_MODES:
             handleRateModes (p2 != 0);
@@ -90,48 +77,25 @@ void MainContentComponent::handleMessage (const juce::Message& message)
 
         case MSG_SYNTH_SYSEX:
         {
-            // The whole message, whatever its length: the monitor lists
-            // every byte of it. The zeroed rest keeps the readers of short
-            // forms within the copy.
-            std::array<uint8_t, kMessageDataSize> scratch {};
             const int length = juce::jlimit (0, kMessageDataSize, p1);
-            std::memcpy (scratch.data(), m->data, (size_t) length);
-            handleDeviceReply (length, scratch.data());
+            const auto bytes = copyOfMessageData (*m, length);
+            handleDeviceReply (length, bytes.data());
             break;
         }
 
         case MSG_LOADER_SYSEX:
         {
-            std::array<uint8_t, kMessageDataSize> scratch {};
             const int length = juce::jlimit (0, kMessageDataSize, p1);
-            std::memcpy (scratch.data(), m->data, (size_t) length);
-            if (scratch[4] == 0x7B)
-                handlePartReply (scratch.data());
+            const auto bytes = copyOfMessageData (*m, length);
+            if (bytes[4] == 0x7B)
+                handlePartReply (bytes.data());
             else
-                handleLoaderReply (scratch.data(), length);
+                handleLoaderReply (bytes.data(), length);
             break;
         }
 
-        case MSG_START_LOAD_ALL:
-            openSynthInput();
-            patchDumpActive = false;
-            loadAllActive = false;
-            patchRequestPending = false;
-            if (isDeviceConnected())
-            {
-                addReport ("Load all start 2..");
-                startTimer (TIMER_LOAD_ALL_START, 200);
-                setConnectedPicture (true);
-            }
-            break;
-
-        case MSG_REFRESH_PORTS:
-            synthOutput.reset();
-            closeInput();
-            setConnectedPicture (false);
-            allNotesOff();
-            startTimer (TIMER_PORT_SCAN, 2000);
-            break;
+        case MSG_START_LOAD_ALL: loadAllAfterPortScan(); break;
+        case MSG_REFRESH_PORTS: refreshPorts(); break;
 
         case MSG_INPUT_PORT_CHANGED: openChosenInput(); break;
         case MSG_OUTPUT_PORT_CHANGED: openChosenOutput(); break;
@@ -155,13 +119,7 @@ void MainContentComponent::handleMessage (const juce::Message& message)
 
         case MSG_SEND_TOUCH_CURVE:
             if (juce::isPositiveAndBelow (p1, tabGlobal::numCurves))
-            {
-                const auto& curve = expertPage->getTouchCurve (p1);
-                std::array<int, sysex::kTouchCurveValues> values {};
-                for (size_t i = 0; i < values.size(); ++i)
-                    values[i] = curve[i] & 127;
-                sendSysEx (sysex::buildTouchCurveDump (p1, values));
-            }
+                sendSysEx (sysex::buildTouchCurveDump (p1, expertPage->getTouchCurveForDevice (p1)));
             break;
 
         case MSG_LOAD_GLOBAL: loadGlobalFromDevice(); break;
@@ -170,48 +128,19 @@ void MainContentComponent::handleMessage (const juce::Message& message)
         case MSG_SEND_MIDI_CC_MAP: sendMidiCcDump(); break;
         case MSG_SEND_MACRO: sendMacroDump(); break;
 
-        case MSG_RESET_GLOBAL:
-            auxPage->setTempo (120, juce::sendNotificationSync);
-            globalPage->loadGlobalDefaults();
-            globalPage->resetCcMap();
-            break;
+        case MSG_RESET_GLOBAL: resetGlobalSettings(); break;
 
         case MSG_UPDATE_FROM_FILE: startUpdateFromFile(); break;
         case MSG_UPDATE_BUILT_IN: startBuiltInUpdate(); break;
 
-        case MSG_FACTORY_RESET:
-        {
-            juce::Component::SafePointer<MainContentComponent> self (this);
-            dialogService.showOkCancel (TRANS ("Factory reset"), TRANS ("Do you really want to factory reset?"),
-                                        TRANS ("Yes"), TRANS ("No"), [self] (bool yes) {
-                                            if (self == nullptr || ! yes)
-                                                return;
-                                            self->sendSysEx (sysex::buildFactoryReset());
-                                        });
-            break;
-        }
+        case MSG_FACTORY_RESET: askForFactoryReset(); break;
 
         case MSG_REAL_WAVE_SENSE:
             sendSysEx (sysex::buildRealWaveSense (p1));
             break;
 
-        case MSG_SAVE_GLOBAL_FILE:
-        case MSG_SAVE_EXPERT_FILE:
-        {
-            const bool global = code == MSG_SAVE_GLOBAL_FILE;
-            juce::Component::SafePointer<MainContentComponent> self (this);
-            dialogService.chooseFileToSave (global ? TRANS ("save Global parameters to file...")
-                                                   : TRANS ("save SETUP parameters to file..."),
-                                            juce::File(), "*.syx", [self, global] (const juce::File& file) {
-                                                if (self == nullptr || file == juce::File())
-                                                    return;
-                                                if (global)
-                                                    self->saveGlobalFile (file.getFullPathName());
-                                                else
-                                                    self->saveExpertFile (file.getFullPathName());
-                                            });
-            break;
-        }
+        case MSG_SAVE_GLOBAL_FILE: askForSettingsFileToSave (true); break;
+        case MSG_SAVE_EXPERT_FILE: askForSettingsFileToSave (false); break;
 
         case MSG_OPEN_GLOBAL_FILE: loadGlobalFile(); break;
         case MSG_OPEN_EXPERT_FILE: loadExpertFile(); break;
@@ -227,23 +156,9 @@ void MainContentComponent::handleMessage (const juce::Message& message)
         case MSG_CATEGORY_FILTER:
             sendSysEx (sysex::buildParamChange (p1, p2 & 127));
             if (code == MSG_CATEGORY_FILTER && p1 == kPseudoFilterCategory)
-            {
-                copyFilterCategoryMembers();
-                if (patchSelectorPanel->isFilterEnabled())
-                {
-                    patchSelectorPanel->fillFilteredPatchCombo();
-                    // The member in view is chosen again, which reloads it.
-                    patchSelectorPanel->selectCurrentInFilter (juce::sendNotificationSync);
-                    patchSelectorPanel->refreshPatchLabels();
-                }
-                patchSelectorPanel->updateNavigationButtons();
-            }
+                patchSelectorPanel->filterCategoryChosen (*categoryManager);
             else if (code == MSG_CATEGORY_FILTER && p1 == kPseudoFilterSwitch)
-            {
-                refreshCategoryFilter();
-                patchSelectorPanel->refreshPatchLabels();
-                patchSelectorPanel->updateNavigationButtons();
-            }
+                patchSelectorPanel->filterSwitched (*categoryManager);
             break;
 
         case MSG_TOGGLE_CATEGORY_MANAGER: handleToggleCategoryManager(); break;
@@ -256,28 +171,7 @@ void MainContentComponent::handleMessage (const juce::Message& message)
         case MSG_SEND_CATEGORIES: sendAllCategories(); break;
         case MSG_LOAD_CATEGORIES: loadCategoriesFromDevice(); break;
 
-        case MSG_PATCH_RENAMED:
-        {
-            nameEdited = true;
-            savedBank = currentBank;
-            savedProgram = currentProgram;
-            savedName = patchSelectorPanel->currentName;
-
-            // What is stored is what travels: seven-bit name bytes.
-            const char* utf8 = savedName.toRawUTF8();
-            const auto byteCount = std::strlen (utf8);
-            juce::String wireName;
-            for (int j = 0; j < kNameLength; ++j)
-            {
-                const auto byte = (size_t) j < byteCount ? (uint8_t) utf8[j] : (uint8_t) 32;
-                const auto stored = sysex::nameByte ((juce::juce_wchar) byte);
-                editBuffer[(size_t) (P_NAME_0 + j)] = stored;
-                wireName += juce::String::charToString ((juce::juce_wchar) stored);
-            }
-            sendSysEx (sysex::buildPatchName (currentBank, currentProgram, wireName));
-            patchModified = true;
-            break;
-        }
+        case MSG_PATCH_RENAMED: handlePatchRenamed(); break;
 
         case MSG_SAVE_PATCH_DIALOG: askToSavePatch(); break;
 
@@ -291,15 +185,7 @@ void MainContentComponent::handleMessage (const juce::Message& message)
             startTimer (TIMER_WATCHDOG, 2000);
             break;
 
-        case MSG_SAVE_INIT_PATCH:
-            for (int p = 0; p < patchSize; ++p)
-                initPatch[(size_t) p] = (uint8_t) (editBuffer[(size_t) p] & 0xFF);
-            initPatch[P_BANK] = 4;
-            initPatch[P_PATCH] = 0;
-            // Through the transfer's own start: it checks the connection and
-            // gives the store a time-out.
-            startPatchTransfer (0, 4, 0);
-            break;
+        case MSG_SAVE_INIT_PATCH: saveEditsAsInitPatch(); break;
 
         case MSG_FILE_DIALOG_CANCEL: handleFileDialogCancel(); break;
         case MSG_FILE_DIALOG_EXECUTE: handleFileDialogExecute (p1, p2, p3); break;
@@ -343,7 +229,7 @@ void MainContentComponent::handleChannelMessage (int code, int p1, int p2, int p
                 keyboardState.noteOn (shownChannel, p2 & 127, (float) p3 / 127.0f);
 
             if (pageTabs->getCurrentTabIndex() == expertTabIndex)
-                markVelocityOnCurve (p2 & 255, p3 & 255);
+                expertPage->markPlayedNote (p2 & 255, p3 & 255);
             break;
         }
 
@@ -360,163 +246,3 @@ void MainContentComponent::handleChannelMessage (int code, int p1, int p2, int p
     }
 }
 
-void MainContentComponent::handleRateModes (bool markModified)
-{
-    editBuffer[P_TEMPO_SYNC_BITS] = (oscPage->getLfoRateModes() | auxPage->getTempoSyncBit()) & 127;
-    editBuffer[P_FX3_SPEED_TIME_L] = juce::jlimit (0, 127, auxPage->getDelayTime());
-    if (markModified)
-        markPatchModified();
-
-    sendSysEx (sysex::buildParamChange (P_TEMPO_SYNC_BITS, editBuffer[P_TEMPO_SYNC_BITS]));
-}
-
-void MainContentComponent::handleSelectPatchMessage (int bank, int number)
-{
-    const bool modified = isPatchModified();
-
-    // The patch already being edited keeps its edits and asks nothing.
-    if (modified && bank == currentBank && number == currentProgram)
-        return;
-
-    selectionPending = modified;
-    pendingBank = bank;
-    pendingProgram = number;
-
-    if (modified)
-        askToSavePatch();
-    else
-        selectPatch (bank, number);
-}
-
-void MainContentComponent::handleFileDialogCancel()
-{
-    setControlsEnabled (true);
-
-    if (! selectionPending)
-        return;
-
-    selectionPending = false;
-    if (nameEdited)
-    {
-        nameEdited = false;
-        const auto name = patchSelectorPanel->patchNames[(size_t) (currentBank & 3)][(size_t) (currentProgram & 0x7F)];
-        patchSelectorPanel->setModified (currentBank, currentProgram, false);
-        patchSelectorPanel->setPatchName (currentBank, currentProgram, name);
-        categoryManager->setPatchName (currentBank, currentProgram, name);
-        fileDialog->setPatchName (currentBank, currentProgram, name);
-    }
-    selectPatch (pendingBank, pendingProgram);
-}
-
-void MainContentComponent::handleFileDialogExecute (int mode, int choice, int slot)
-{
-    // The dialog sends 0xFF for a list without a selection.
-    const int patchIndex = slot & 0xFF;
-    const int bankIndex = (slot >> 8) & 0xFF;
-    const bool hasBank = bankIndex < numBanks;
-    const bool hasSlot = hasBank && patchIndex < patchesPerBank;
-
-    switch (mode)
-    {
-        case 0: exportPatchesToFile (choice); break;
-        case 1:
-        {
-            // Nothing to load, or no destination where the file needs one:
-            // the dialog stays open for another choice.
-            const int kind = fileDialog->getFileKind();
-            if (kind == patchfile::kindWrong || (kind == patchfile::kindBank && ! hasBank)
-                || (kind == patchfile::kindSinglePatch && ! hasSlot))
-                return;
-            fileDialogChoice = choice;
-            loadPatchesFromFile (fileDialog->getFilePathLabel().getText(), kind, bankIndex & 3, patchIndex & 0x7F);
-            break;
-        }
-        case 2: fileDialogChoice = choice; loadPatchesFromDevice(); break;
-        case 3: fileDialogChoice = choice; savePatchesToDevice(); break;
-        case 4:
-            if (! hasSlot)
-                return;
-            fileDialogChoice = choice;
-            saveSinglePatch (bankIndex, patchIndex);
-            break;
-        default: return; // the dialog stays open
-    }
-
-    fileDialog->setVisible (false);
-    setControlsEnabled (true);
-}
-
-void MainContentComponent::handleToggleCategoryManager()
-{
-    if (! categoryManager->isVisible())
-    {
-        patchSelectorPanel->setVisible (false);
-        categoryManager->toFront (false);
-        categoryManager->selectCategory (patchSelectorPanel->getCategoryCombo().getSelectedItemIndex());
-        categoryManager->setVisible (true);
-        categoryManager->snapshotCategories();
-        return;
-    }
-
-    categoryManager->setVisible (false);
-    patchSelectorPanel->setVisible (true);
-    refreshCategoryFilter();
-    patchSelectorPanel->refreshPatchLabels();
-    categoryManager->findChangedCategories();
-    sendChangedCategories();
-}
-
-void MainContentComponent::markVelocityOnCurve (int note, int velocity)
-{
-    expertPage->showKeyParameters (note);
-    if (velocity == 0)
-        return;
-
-    // The point of the shown curve where this velocity is first reached.
-    const auto& curve = expertPage->getTouchCurve (expertPage->getShownCurve());
-    int x = 0;
-    while (x < (int) curve.size() && curve[(size_t) x] < velocity)
-        ++x;
-
-    expertPage->getCurveEdit().insertOrSelectPoint (x, velocity);
-    expertPage->getVelocityLevelLabel().setText (juce::String (velocity), juce::dontSendNotification);
-}
-
-//==============================================================================
-// The patch selector's category filter, fed from the category manager.
-
-void MainContentComponent::copyFilterCategoryMembers()
-{
-    const int n = categoryManager->getNumCategories();
-    const int c = patchSelectorPanel->getSelectedCategory();
-    if (n == 0 || c < 0 || c >= n)
-        return;
-
-    const auto codes = categoryManager->getCategoryMembers (c);
-    patchSelectorPanel->setCategoryMembers (c, codes.data(), (int) codes.size());
-}
-
-void MainContentComponent::refreshCategoryFilter()
-{
-    auto& selector = *patchSelectorPanel;
-    auto& categories = selector.getCategoryCombo();
-    const int remembered = categories.getSelectedItemIndex();
-    categories.clear (juce::dontSendNotification);
-
-    const int n = categoryManager->getNumCategories();
-    for (int i = 0; i < n; ++i)
-        categories.addItem (categoryManager->getCategoryName (i), i + 1);
-    if (n == 0)
-        return;
-
-    // A list that had no selection gets none.
-    if (remembered >= 0)
-        selector.selectCategory (remembered < n ? remembered : 0);
-    copyFilterCategoryMembers();
-
-    if (! selector.isFilterEnabled())
-        return;
-
-    selector.fillFilteredPatchCombo();
-    selector.selectCurrentInFilter (juce::dontSendNotification);
-}

@@ -296,11 +296,7 @@ void MainContentComponent::showPatchChosenOnDevice (int selectorBank, int number
     // later choice offers to save them.
     patchModified = false;
     nameEdited = false;
-    patchSelectorPanel->modifiedFlag = false;
-    patchSelectorPanel->modifiedBank = 255;
-    patchSelectorPanel->modifiedPatch = 255;
-    patchSelectorPanel->nameEditing = false;
-    patchSelectorPanel->renamePending = false;
+    patchSelectorPanel->forgetEdits();
     patchSelectorPanel->selectPatch (selectorBank, number);
 
     // The device made the choice: nothing is echoed back to it.

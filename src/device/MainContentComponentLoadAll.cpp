@@ -55,24 +55,10 @@ void MainContentComponent::connectionPoll()
     openSynthOutput();
     openSynthInput();
 
-    patchDumpActive = false;
-    loadAllActive = false;
-    patchRequestPending = false;
-
-    if (isDeviceConnected())
-    {
-        if (patchModified)
-        {
-            patchSelectorPanel->setShowModified (true, false);
-            patchModified = false;
-            patchSelectorPanel->setModified (currentBank, currentProgram, false);
-        }
-
-        addReport ("Load all start ...");
-        startTimer (TIMER_LOAD_ALL_START, 200);
-        setConnectedPicture (true);
+    if (isDeviceConnected() && patchModified)
+        clearModifiedMark();
+    if (scheduleLoadAll ("Load all start ..."))
         return;
-    }
 
     if (firstConnectAttempt)
     {
@@ -200,8 +186,8 @@ void MainContentComponent::loadPatchesFromDevice()
 
     // 0: the selector's current patch; 1: its bank from number 0; 2: everything.
     patchLoadScope = juce::jlimit (0, 2, fileDialogChoice);
-    requestedBank = (uint8_t) (patchLoadScope == 2 ? 0 : (patchSelectorPanel->currentBank & 3));
-    requestedNumber = (uint8_t) (patchLoadScope == 0 ? (patchSelectorPanel->currentPatch & 0x7F) : 0);
+    requestedBank = (uint8_t) (patchLoadScope == 2 ? 0 : (patchSelectorPanel->getCurrentBank() & 3));
+    requestedNumber = (uint8_t) (patchLoadScope == 0 ? (patchSelectorPanel->getCurrentPatch() & 0x7F) : 0);
 
     if (! isStoreComplete())
         fillStoreFromFactoryBank();

@@ -88,9 +88,9 @@ void MainContentComponent::askToSavePatch()
     setControlsEnabled (false);
 
     const auto name = nameEdited ? savedName
-                                  : patchSelectorPanel->patchNames[(size_t) (currentBank & 3)][(size_t) (currentProgram & 0x7F)];
+                                  : patchSelectorPanel->getPatchName (currentBank, currentProgram);
 
-    fileDialog->setMode (4);
+    fileDialog->setMode (saveLoadFileDialog::savePatchToSlot);
     fileDialog->offerSlot (currentBank, currentProgram, name); // ignores a slot outside the banks
     fileDialog->setVisible (true);
 }
@@ -105,9 +105,7 @@ void MainContentComponent::updateAllPatchNames()
         for (int number = 0; number < patchesPerBank; ++number)
         {
             const auto name = patchNameFromValues (patchStore.getRawDataPointer() + patchStoreIndex (bank, number));
-            patchSelectorPanel->setPatchName (bank, number, name);
-            categoryManager->setPatchName (bank, number, name);
-            fileDialog->setPatchName (bank, number, name);
+            nameSlot (bank, number, name);
         }
     }
 }

@@ -168,9 +168,7 @@ void MainContentComponent::storePatchBytes (int bank, int number, const uint8_t*
 void MainContentComponent::showStoredPatchName (int bank, int number)
 {
     const auto name = patchNameFromValues (patchStore.getRawDataPointer() + patchStoreIndex (bank, number));
-    patchSelectorPanel->setPatchName (bank, number, name);
-    categoryManager->setPatchName (bank, number, name);
-    fileDialog->setPatchName (bank, number, name);
+    nameSlot (bank, number, name);
 }
 
 //==============================================================================

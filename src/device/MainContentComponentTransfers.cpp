@@ -70,8 +70,8 @@ void MainContentComponent::savePatchesToDevice()
 
     // 0: the selector's current patch; 1: its bank from number 0; 2: everything.
     const int scope = juce::jlimit (0, 2, fileDialogChoice);
-    const int bank = scope == 2 ? 0 : (patchSelectorPanel->currentBank & 3);
-    const int number = scope == 0 ? (patchSelectorPanel->currentPatch & 0x7F) : 0;
+    const int bank = scope == 2 ? 0 : (patchSelectorPanel->getCurrentBank() & 3);
+    const int number = scope == 0 ? (patchSelectorPanel->getCurrentPatch() & 0x7F) : 0;
 
     startPatchTransfer (scope, bank, number);
 }

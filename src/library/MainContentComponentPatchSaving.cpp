@@ -91,3 +91,14 @@ void MainContentComponent::saveSinglePatch (int bank, int number)
     selectPatch (bank, number);
     refreshWavePictures();
 }
+
+void MainContentComponent::saveEditsAsInitPatch()
+{
+    for (int p = 0; p < patchSize; ++p)
+        initPatch[(size_t) p] = (uint8_t) (editBuffer[(size_t) p] & 0xFF);
+    initPatch[P_BANK] = 4;
+    initPatch[P_PATCH] = 0;
+    // Through the transfer's own start: it checks the connection and
+    // gives the store a time-out.
+    startPatchTransfer (0, 4, 0);
+}

@@ -3,6 +3,7 @@
 
 #include "app/MainContentComponent.h"
 
+#include "app/DialogService.h"
 #include "library/SettingsFiles.h"
 
 void MainContentComponent::saveGlobalFile (const juce::String& path)
@@ -33,4 +34,19 @@ void MainContentComponent::saveMacroFile()
 void MainContentComponent::loadMacroFile()
 {
     settingsFiles->loadMacroFile();
+}
+
+void MainContentComponent::askForSettingsFileToSave (bool global)
+{
+    juce::Component::SafePointer<MainContentComponent> self (this);
+    dialogService.chooseFileToSave (global ? TRANS ("save Global parameters to file...")
+                                           : TRANS ("save SETUP parameters to file..."),
+                                    juce::File(), "*.syx", [self, global] (const juce::File& file) {
+                                        if (self == nullptr || file == juce::File())
+                                            return;
+                                        if (global)
+                                            self->saveGlobalFile (file.getFullPathName());
+                                        else
+                                            self->saveExpertFile (file.getFullPathName());
+                                    });
 }

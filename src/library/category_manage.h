@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/CategoryFilterSource.h"
 #include "library/MyListBoxItemData.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/DraggableListBox.h"
@@ -24,7 +25,8 @@
 class category_manage : public juce::Component,
                         public juce::MessageListener,
                         public juce::Button::Listener,
-                        public juce::ComboBox::Listener
+                        public juce::ComboBox::Listener,
+                        public CategoryFilterSource
 {
 public:
     static constexpr int numCategories = 32;
@@ -81,10 +83,10 @@ public:
 
     //==============================================================================
     // What the owner reads
-    int getNumCategories() const;
-    juce::String getCategoryName (int index) const;
+    int getNumCategories() const override;
+    juce::String getCategoryName (int index) const override;
     /** The members of a category in use, up to its end mark. */
-    std::vector<int32_t> getCategoryMembers (int index) const;
+    std::vector<int32_t> getCategoryMembers (int index) const override;
     int getSelectedCategory() const noexcept { return selectedCategory; }
     /** The slots found by findChangedCategories in rising order, then -1. */
     const std::array<int32_t, numCategories>& getChangedCategories() const noexcept { return changedCategories; }

@@ -4,15 +4,11 @@
 #include "common/MessageCodes.h"
 #include "device/PatchRecord.h"
 #include "library/FactoryPatchNames.h"
+#include "pages/common/Palette.h"
 
 namespace
 {
-const juce::Colour textGrey (0xff585858);
 const juce::Colour numberGrey (0xff787878);
-const juce::Colour frameGrey (0xff9d9d9d);
-const juce::Colour orange (0xffee7a00);
-const juce::Colour editingText (0xff151515);
-const juce::Colour transparent (0x00000000);
 
 const char* const kNameCharacters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01234567890 _.()@#$[]{}-";
@@ -37,7 +33,7 @@ std::unique_ptr<juce::Label> makeLabel (const juce::String& text, juce::Font fon
     label->setJustificationType (justification);
     label->setEditable (false, false, false);
     label->setColour (juce::Label::textColourId, textColour);
-    label->setColour (juce::Label::backgroundColourId, transparent);
+    label->setColour (juce::Label::backgroundColourId, palette::transparent);
     return label;
 }
 
@@ -49,10 +45,10 @@ std::unique_ptr<CustomComboBox> makeCombo()
     combo->setTextWhenNothingSelected ({});
     combo->setTextWhenNoChoicesAvailable (TRANS ("(no choices)"));
     // A label lies on each list and shows its text.
-    combo->setColour (juce::ComboBox::backgroundColourId, transparent);
-    combo->setColour (juce::ComboBox::textColourId, transparent);
-    combo->setColour (juce::ComboBox::outlineColourId, frameGrey);
-    combo->setColour (juce::ComboBox::arrowColourId, frameGrey);
+    combo->setColour (juce::ComboBox::backgroundColourId, palette::transparent);
+    combo->setColour (juce::ComboBox::textColourId, palette::transparent);
+    combo->setColour (juce::ComboBox::outlineColourId, palette::lineGrey);
+    combo->setColour (juce::ComboBox::arrowColourId, palette::lineGrey);
     combo->hasPopupItemHeight = true;
     combo->popupItemHeight = 22;
     return combo;
@@ -62,10 +58,10 @@ std::unique_ptr<juce::TextButton> makeTextButton (const juce::String& text)
 {
     auto button = std::make_unique<juce::TextButton> ("new button");
     button->setButtonText (text);
-    button->setColour (juce::TextButton::buttonColourId, juce::Colour (0xffffffff));
-    button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffefefef));
-    button->setColour (juce::TextButton::textColourOffId, juce::Colour (0xff303030));
-    button->setColour (juce::TextButton::textColourOnId, textGrey);
+    button->setColour (juce::TextButton::buttonColourId, palette::white);
+    button->setColour (juce::TextButton::buttonOnColourId, palette::lightBackground);
+    button->setColour (juce::TextButton::textColourOffId, palette::textDark);
+    button->setColour (juce::TextButton::textColourOnId, palette::textGrey);
     return button;
 }
 
@@ -92,15 +88,15 @@ patchSelector::patchSelector (juce::MessageListener* listener) : mainListener (l
         child.setBounds (bounds);
     };
 
-    prevLabel = makeLabel ("<", selectorFont (24.0f, false), juce::Justification::centred, textGrey);
-    prevLabel->setColour (juce::Label::outlineColourId, frameGrey);
+    prevLabel = makeLabel ("<", selectorFont (24.0f, false), juce::Justification::centred, palette::textGrey);
+    prevLabel->setColour (juce::Label::outlineColourId, palette::lineGrey);
     adopt (*prevLabel, { 73, 41, 43, 24 });
 
-    nextLabel = makeLabel (">", selectorFont (24.0f, false), juce::Justification::centred, textGrey);
-    nextLabel->setColour (juce::Label::outlineColourId, frameGrey);
+    nextLabel = makeLabel (">", selectorFont (24.0f, false), juce::Justification::centred, palette::textGrey);
+    nextLabel->setColour (juce::Label::outlineColourId, palette::lineGrey);
     adopt (*nextLabel, { 118, 41, 43, 24 });
 
-    bankLabel = makeLabel (TRANS ("BANK A"), selectorFont (24.0f, true), juce::Justification::centredLeft, orange);
+    bankLabel = makeLabel (TRANS ("BANK A"), selectorFont (24.0f, true), juce::Justification::centredLeft, palette::headerOrange);
     adopt (*bankLabel, { 8, 72, 130, 30 });
 
     patchCombo = makeCombo();
@@ -121,12 +117,12 @@ patchSelector::patchSelector (juce::MessageListener* listener) : mainListener (l
     nextButton->addListener (this);
     adopt (*nextButton, { 117, 41, 43, 24 });
 
-    categoryLabel = makeLabel (TRANS ("CATEGORY"), selectorFont (22.0f, true), juce::Justification::centredLeft, orange);
+    categoryLabel = makeLabel (TRANS ("CATEGORY"), selectorFont (22.0f, true), juce::Justification::centredLeft, palette::headerOrange);
     adopt (*categoryLabel, { 8, 182, 130, 30 });
 
     filterToggle = std::make_unique<juce::ToggleButton> ("new toggle button");
     filterToggle->setButtonText (TRANS ("Enable"));
-    filterToggle->setColour (juce::ToggleButton::textColourId, textGrey);
+    filterToggle->setColour (juce::ToggleButton::textColourId, palette::textGrey);
     filterToggle->setLookAndFeel (&toggleLookAndFeel);
     filterToggle->addListener (this);
     adopt (*filterToggle, { 16, 211, 40, 52 });
@@ -136,12 +132,12 @@ patchSelector::patchSelector (juce::MessageListener* listener) : mainListener (l
     editButton->addListener (this);
     adopt (*editButton, { 86, 220, 75, 24 });
 
-    nameLabel = makeLabel (patchNames[0][0], selectorFont (24.0f, true), juce::Justification::centredLeft, orange);
+    nameLabel = makeLabel (patchNames[0][0], selectorFont (24.0f, true), juce::Justification::centredLeft, palette::headerOrange);
     nameLabel->setTooltip (TRANS ("Click to edit current patch's name."));
     nameLabel->setEditable (true, true, false);
-    nameLabel->setColour (juce::Label::textWhenEditingColourId, editingText);
-    nameLabel->setColour (juce::Label::backgroundWhenEditingColourId, orange);
-    nameLabel->setColour (juce::TextEditor::highlightColourId, frameGrey);
+    nameLabel->setColour (juce::Label::textWhenEditingColourId, palette::textDarkest);
+    nameLabel->setColour (juce::Label::backgroundWhenEditingColourId, palette::headerOrange);
+    nameLabel->setColour (juce::TextEditor::highlightColourId, palette::lineGrey);
     nameLabel->addListener (this);
     adopt (*nameLabel, { 8, 5, 130, 30 });
 
@@ -163,7 +159,7 @@ patchSelector::patchSelector (juce::MessageListener* listener) : mainListener (l
     savePatchButton->addListener (this);
     adopt (*savePatchButton, { 86, 110, 75, 24 });
 
-    filterTitleLabel = makeLabel (TRANS ("Category Filter"), selectorFont (24.0f, false), juce::Justification::centred, textGrey);
+    filterTitleLabel = makeLabel (TRANS ("Category Filter"), selectorFont (24.0f, false), juce::Justification::centred, palette::textGrey);
     adopt (*filterTitleLabel, { 8, 152, 156, 30 });
 
     fillPatchCombo (0);
@@ -426,6 +422,60 @@ void patchSelector::selectCategory (int index)
     categoryLabel->setText (categoryCombo->getText(), juce::dontSendNotification);
 }
 
+void patchSelector::takeCategoryMembers (const CategoryFilterSource& categories)
+{
+    const int n = categories.getNumCategories();
+    const int c = getSelectedCategory();
+    if (n == 0 || c < 0 || c >= n)
+        return;
+
+    const auto codes = categories.getCategoryMembers (c);
+    setCategoryMembers (c, codes.data(), (int) codes.size());
+}
+
+void patchSelector::refreshCategoryFilter (const CategoryFilterSource& categories)
+{
+    const int remembered = categoryCombo->getSelectedItemIndex();
+    categoryCombo->clear (juce::dontSendNotification);
+
+    const int n = categories.getNumCategories();
+    for (int i = 0; i < n; ++i)
+        categoryCombo->addItem (categories.getCategoryName (i), i + 1);
+    if (n == 0)
+        return;
+
+    // A list that had no selection gets none.
+    if (remembered >= 0)
+        selectCategory (remembered < n ? remembered : 0);
+    takeCategoryMembers (categories);
+
+    if (! isFilterEnabled())
+        return;
+
+    fillFilteredPatchCombo();
+    selectCurrentInFilter (juce::dontSendNotification);
+}
+
+void patchSelector::filterCategoryChosen (const CategoryFilterSource& categories)
+{
+    takeCategoryMembers (categories);
+    if (isFilterEnabled())
+    {
+        fillFilteredPatchCombo();
+        // The member in view is chosen again, which reloads it.
+        selectCurrentInFilter (juce::sendNotificationSync);
+        refreshPatchLabels();
+    }
+    updateNavigationButtons();
+}
+
+void patchSelector::filterSwitched (const CategoryFilterSource& categories)
+{
+    refreshCategoryFilter (categories);
+    refreshPatchLabels();
+    updateNavigationButtons();
+}
+
 //==============================================================================
 // Filter mode and enabling
 
@@ -527,6 +577,15 @@ void patchSelector::setShowModified (bool show, bool notify)
     showName (marked);
     if (notify)
         post (MSG_MODIFIED_FLAG, kPseudoModified, marked ? 1 : 0);
+}
+
+void patchSelector::forgetEdits()
+{
+    modifiedFlag = false;
+    modifiedBank = 255;
+    modifiedPatch = 255;
+    nameEditing = false;
+    renamePending = false;
 }
 
 //==============================================================================

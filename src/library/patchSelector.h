@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/CategoryFilterSource.h"
 #include "library/PatchCode.h"
 #include "lookandfeel/userLookAndFeel_toggleButton2.h"
 #include "widgets/CustomComboBox.h"
@@ -87,32 +88,61 @@ public:
     /** The text the filter view shows for a member ("A001 TolvekGO"). */
     juce::String filterItemText (PatchCode code) const;
 
+    /** The device chose a patch: the patch counts as unmodified for every
+        slot and a name edit or rename in progress is dropped, without
+        touching the labels or posting. */
+    void forgetEdits();
+
     //==============================================================================
-    // State the main component reads and writes directly.
+    // The category filter, fed from the category list.
+
+    /** Takes the members of the selected category from `categories`
+        (nothing when none is selected or it does not exist there). */
+    void takeCategoryMembers (const CategoryFilterSource& categories);
+    /** Refills the category list from `categories`, keeping the chosen
+        position (the first when it is gone; a list without a selection gets
+        none), takes its members, and with the filter on shows them in the
+        patch list and selects the slot in view among them (without
+        notification). */
+    void refreshCategoryFilter (const CategoryFilterSource& categories);
+    /** Another filter category was chosen: takes its members, and with the
+        filter on shows them and chooses the slot in view again (which posts
+        it, so that it reloads); the labels and buttons follow. */
+    void filterCategoryChosen (const CategoryFilterSource& categories);
+    /** The filter was switched: the category list is refreshed and the
+        labels and buttons follow. */
+    void filterSwitched (const CategoryFilterSource& categories);
+
+    //==============================================================================
+    // State.
 
     /** The members of the chosen filter category, a code list. */
-    PatchCodeList filterMembers;
-
+    const PatchCodeList& getFilterMembers() const noexcept { return filterMembers; }
     /** The slot in view. */
-    int32_t currentBank = 0;
-    int32_t currentPatch = 0;
-
-    /** The switch that lets the mark be shown and posted, and whether the
-        patch counts as modified, for which slot (255: none). */
-    bool showModifiedMark = false;
-    bool modifiedFlag = false;
-    uint8_t modifiedBank = 255;
-    uint8_t modifiedPatch = 255;
-
+    int getCurrentBank() const noexcept { return currentBank; }
+    int getCurrentPatch() const noexcept { return currentPatch; }
+    /** Whether the mark may be shown and posted. */
+    bool isModifiedMarkShown() const noexcept { return showModifiedMark; }
+    /** Whether the patch counts as modified, and for which slot (255: none). */
+    bool isModified() const noexcept { return modifiedFlag; }
+    int getModifiedBank() const noexcept { return modifiedBank; }
+    int getModifiedPatch() const noexcept { return modifiedPatch; }
     /** The name in view without number or mark; after a rename, the new name. */
-    juce::String currentName;
+    const juce::String& getCurrentName() const noexcept { return currentName; }
+    /** Takes a name for the slot in view as a finished rename leaves it; the
+        lists and labels keep what they show. */
+    void setCurrentName (const juce::String& name) { currentName = name; }
     /** A press opened the name editor and the end of that edit is not handled yet. */
-    bool nameEditing = false;
-    /** currentName holds a new name that the lists do not have yet. */
-    bool renamePending = false;
-
-    /** The name of every slot. */
-    std::array<std::array<juce::String, patchesPerBank>, numBanks> patchNames;
+    bool isNameEditing() const noexcept { return nameEditing; }
+    /** The current name is a new one that the lists do not have yet. */
+    bool isRenamePending() const noexcept { return renamePending; }
+    /** The name of a slot (bank and number taken modulo 4 and 128). */
+    const juce::String& getPatchName (int bank, int patch) const
+    {
+        return patchNames[(size_t) (bank & 3)][(size_t) (patch & 0x7F)];
+    }
+    using PatchNameTable = std::array<std::array<juce::String, patchesPerBank>, numBanks>;
+    const PatchNameTable& getPatchNames() const noexcept { return patchNames; }
 
     //==============================================================================
     // The children, in their order of creation.
@@ -151,6 +181,18 @@ private:
     bool nameAcceptsInput() const;
 
     juce::MessageListener* mainListener;
+
+    PatchCodeList filterMembers;
+    int32_t currentBank = 0;
+    int32_t currentPatch = 0;
+    bool showModifiedMark = false;
+    bool modifiedFlag = false;
+    uint8_t modifiedBank = 255;
+    uint8_t modifiedPatch = 255;
+    juce::String currentName;
+    bool nameEditing = false;
+    bool renamePending = false;
+    PatchNameTable patchNames;
 
     // Declared before the children, one of which draws through it.
     juce::userLookAndFeel_toggleButton2 toggleLookAndFeel;

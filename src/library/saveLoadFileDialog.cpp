@@ -5,15 +5,11 @@
 #include "common/MessageCodes.h"
 #include "library/FactoryPatchNames.h"
 #include "library/PatchFileCheck.h"
+#include "pages/common/Palette.h"
 #include "widgets/CustomComboBox.h"
 
 namespace
 {
-const juce::Colour textGrey (0xff585858);
-const juce::Colour orange (0xffee7a00);
-const juce::Colour frameGrey (0xff9d9d9d);
-const juce::Colour transparent (0x00000000);
-
 const char* const nameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01234567890 _.()@#$[]{}-";
 
 const char* const loadInfo = "This reloads Patches from Tolvek hardware to Editor.\n"
@@ -88,19 +84,19 @@ saveLoadFileDialog::saveLoadFileDialog (juce::MessageListener* listener, DialogS
     : mainListener (listener), dialogService (dialogs)
 {
     const auto optionLabel = [] (const char* text) {
-        return makeLabel (text, dialogFont (24.0f, false), juce::Justification::centredLeft, textGrey);
+        return makeLabel (text, dialogFont (24.0f, false), juce::Justification::centredLeft, palette::textGrey);
     };
     const auto valueLabel = [] {
-        auto label = makeLabel ("A", dialogFont (24.0f, true), juce::Justification::centredLeft, orange);
-        label->setColour (juce::Label::backgroundColourId, transparent);
-        label->setColour (juce::Label::outlineColourId, transparent);
+        auto label = makeLabel ("A", dialogFont (24.0f, true), juce::Justification::centredLeft, palette::headerOrange);
+        label->setColour (juce::Label::backgroundColourId, palette::transparent);
+        label->setColour (juce::Label::outlineColourId, palette::transparent);
         return label;
     };
     const auto optionToggle = [this] (const char* text) {
         auto toggle = std::make_unique<juce::ToggleButton> (text);
         toggle->setName ("new toggle button");
         toggle->setRadioGroupId (optionRadioGroup);
-        toggle->setColour (juce::ToggleButton::textColourId, transparent);
+        toggle->setColour (juce::ToggleButton::textColourId, palette::transparent);
         toggle->addListener (this);
         return toggle;
     };
@@ -122,15 +118,15 @@ saveLoadFileDialog::saveLoadFileDialog (juce::MessageListener* listener, DialogS
     patchValueLabel = valueLabel();
     place (*patchValueLabel, 368, 176, 192, 30);
 
-    openFileButton = makeButton ("Open File...", orange, juce::Colour (0xd0ee7a00), juce::Colour (0xffefefef), frameGrey);
+    openFileButton = makeButton ("Open File...", palette::headerOrange, palette::levelBoxOrange, palette::lightBackground, palette::lineGrey);
     openFileButton->addListener (this);
     place (*openFileButton, 60, 100, 90, 34);
 
-    filePathLabel = makeLabel ("patches.syx", dialogFont (24.0f, false), juce::Justification::centredLeft, textGrey);
-    filePathLabel->setColour (juce::Label::outlineColourId, frameGrey);
+    filePathLabel = makeLabel ("patches.syx", dialogFont (24.0f, false), juce::Justification::centredLeft, palette::textGrey);
+    filePathLabel->setColour (juce::Label::outlineColourId, palette::lineGrey);
     place (*filePathLabel, 160, 100, 400, 34);
 
-    titleLabel = makeLabel (modeTexts[exportToFile].title, dialogFont (30.0f, true, 0.035f), juce::Justification::centred, textGrey);
+    titleLabel = makeLabel (modeTexts[exportToFile].title, dialogFont (30.0f, true, 0.035f), juce::Justification::centred, palette::textGrey);
     place (*titleLabel, 140, 55, 320, 30);
 
     optionToggle0 = optionToggle ("1");
@@ -140,26 +136,26 @@ saveLoadFileDialog::saveLoadFileDialog (juce::MessageListener* listener, DialogS
     optionToggle2 = optionToggle ("3");
     place (*optionToggle2, 130, 274, 422, 24);
 
-    executeButton = makeButton ("Export", orange, juce::Colour (0xd0ee7a00), juce::Colour (0xffefefef), frameGrey);
+    executeButton = makeButton ("Export", palette::headerOrange, palette::levelBoxOrange, palette::lightBackground, palette::lineGrey);
     executeButton->addListener (this);
     place (*executeButton, 310, 355, 90, 34);
 
-    cancelButton = makeButton ("Cancel", juce::Colour (0xffffffff), frameGrey, textGrey, juce::Colour (0xff151515));
+    cancelButton = makeButton ("Cancel", palette::white, palette::lineGrey, palette::textGrey, palette::textDarkest);
     cancelButton->addListener (this);
     place (*cancelButton, 200, 355, 90, 34);
 
-    infoLabel = makeLabel (loadInfo, dialogFont (18.0f, false), juce::Justification::centred, textGrey);
+    infoLabel = makeLabel (loadInfo, dialogFont (18.0f, false), juce::Justification::centred, palette::textGrey);
     place (*infoLabel, 100, 90, 420, 60);
 
     fileContentLabel = makeLabel ("File contains all patches", dialogFont (24.0f, true, 0.035f),
-                                  juce::Justification::centredLeft, orange);
+                                  juce::Justification::centredLeft, palette::headerOrange);
     place (*fileContentLabel, 157, 138, 300, 30);
 
     noteLabel = makeLabel ("Note:Loading Patches will overwrite the corresponding destination slots",
-                           dialogFont (18.0f, false), juce::Justification::centred, textGrey);
+                           dialogFont (18.0f, false), juce::Justification::centred, palette::textGrey);
     place (*noteLabel, 50, 308, 500, 31);
 
-    destinationLabel = makeLabel ("Load to bank:", dialogFont (24.0f, true, 0.035f), juce::Justification::centredRight, orange);
+    destinationLabel = makeLabel ("Load to bank:", dialogFont (24.0f, true, 0.035f), juce::Justification::centredRight, palette::headerOrange);
     place (*destinationLabel, 157, 175, 148, 30);
 
     const auto makeCombo = [this] {
@@ -178,12 +174,12 @@ saveLoadFileDialog::saveLoadFileDialog (juce::MessageListener* listener, DialogS
     patchCombo = makeCombo();
     place (*patchCombo, 363, 175, 197, 30);
 
-    nameLabel = makeLabel ("TestName", dialogFont (24.0f, true), juce::Justification::centredLeft, orange);
+    nameLabel = makeLabel ("TestName", dialogFont (24.0f, true), juce::Justification::centredLeft, palette::headerOrange);
     nameLabel->setEditable (true, true, false);
-    nameLabel->setColour (juce::Label::outlineColourId, frameGrey);
-    nameLabel->setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xd0ee7a00));
-    nameLabel->setColour (juce::Label::textWhenEditingColourId, juce::Colour (0xff151515));
-    nameLabel->setColour (juce::TextEditor::highlightColourId, frameGrey);
+    nameLabel->setColour (juce::Label::outlineColourId, palette::lineGrey);
+    nameLabel->setColour (juce::Label::backgroundWhenEditingColourId, palette::levelBoxOrange);
+    nameLabel->setColour (juce::Label::textWhenEditingColourId, palette::textDarkest);
+    nameLabel->setColour (juce::TextEditor::highlightColourId, palette::lineGrey);
     nameLabel->addListener (this);
     place (*nameLabel, 363, 138, 197, 34);
 
@@ -192,10 +188,10 @@ saveLoadFileDialog::saveLoadFileDialog (juce::MessageListener* listener, DialogS
 
     for (auto* combo : { bankCombo.get(), patchCombo.get() })
     {
-        combo->setColour (juce::ComboBox::backgroundColourId, transparent);
-        combo->setColour (juce::ComboBox::textColourId, transparent);
-        combo->setColour (juce::ComboBox::outlineColourId, frameGrey);
-        combo->setColour (juce::ComboBox::arrowColourId, frameGrey);
+        combo->setColour (juce::ComboBox::backgroundColourId, palette::transparent);
+        combo->setColour (juce::ComboBox::textColourId, palette::transparent);
+        combo->setColour (juce::ComboBox::outlineColourId, palette::lineGrey);
+        combo->setColour (juce::ComboBox::arrowColourId, palette::lineGrey);
         combo->hasPopupItemHeight = true;
         combo->popupItemHeight = 22;
     }
@@ -523,7 +519,7 @@ void saveLoadFileDialog::labelTextChanged (juce::Label* label)
 
 void saveLoadFileDialog::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xffffffff));
+    g.fillAll (palette::white);
     g.setColour (juce::Colour (0xc0898989));
     g.drawRoundedRectangle (29.0f, 29.0f, 562.0f, 372.0f, 5.0f, 2.0f);
 }

@@ -2,6 +2,7 @@
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
+#include "pages/common/Palette.h"
 
 UpdateMessage::UpdateMessage (juce::MessageListener* listener) : mainListener (listener)
 {
@@ -12,7 +13,7 @@ UpdateMessage::UpdateMessage (juce::MessageListener* listener) : mainListener (l
     progressSlider->setTextBoxStyle (juce::Slider::TextBoxRight, false, 60, 20);
     progressSlider->setColour (juce::Slider::backgroundColourId, juce::Colour (0x5017f8ad));
     progressSlider->setColour (juce::Slider::thumbColourId, juce::Colour (0xe0585858));
-    progressSlider->setColour (juce::Slider::trackColourId, juce::Colour (0x9017f8ad));
+    progressSlider->setColour (juce::Slider::trackColourId, palette::meterTrack);
     progressSlider->setColour (juce::Slider::textBoxTextColourId, juce::Colour (0x00000000));
     progressSlider->setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0x00000000));
     progressSlider->setColour (juce::Slider::textBoxHighlightColourId, juce::Colour (0xff000000));

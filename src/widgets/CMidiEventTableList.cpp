@@ -1,9 +1,8 @@
 #include "widgets/CMidiEventTableList.h"
+#include "pages/common/Palette.h"
 
 namespace
 {
-const juce::Colour rowTextGrey (0xff585858);
-const juce::Colour inText (0xff151515);
 const juce::Colour outText (0xe0ef7a00);
 const juce::Colour selectedRow (0x80898989);
 const juce::Colour tableWhite (0xffffffff);
@@ -41,10 +40,10 @@ CMidiEventTableList::CMidiEventTableList()
     // The table paints its own white, the white the window shows around it:
     // opaque, it spares painting everything behind it on every refresh.
     table->setColour (juce::ListBox::backgroundColourId, tableWhite);
-    header.setColour (juce::TableHeaderComponent::textColourId, juce::Colour (0xff303030));
+    header.setColour (juce::TableHeaderComponent::textColourId, palette::textDark);
     header.setColour (juce::TableHeaderComponent::backgroundColourId, juce::Colour (0x70ef7a00));
-    table->getVerticalScrollBar().setColour (juce::ScrollBar::backgroundColourId, juce::Colour (0xffefefef));
-    table->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xff585858));
+    table->getVerticalScrollBar().setColour (juce::ScrollBar::backgroundColourId, palette::lightBackground);
+    table->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, palette::textGrey);
     header.setColumnVisible (4, false);
 
     // No cached image: the monitor changes with every row, so a cache would
@@ -269,17 +268,17 @@ void CMidiEventTableList::paintCell (juce::Graphics& g, int rowNumber, int colum
     switch (columnId)
     {
         case 1:
-            draw (juce::String (rowNumber + 1), width - 10, juce::Justification::horizontallyCentred, rowTextGrey);
+            draw (juce::String (rowNumber + 1), width - 10, juce::Justification::horizontallyCentred, palette::textGrey);
             break;
         case 2:
             draw (formatEventText (rowNumber, hexDisplay), width - 4, juce::Justification (0),
-                  (source == MONITOR_IN || source == MONITOR_IN_CONTINUED) ? inText : outText);
+                  (source == MONITOR_IN || source == MONITOR_IN_CONTINUED) ? palette::textDarkest : outText);
             break;
         case 3:
-            draw (sourceText (source), width - 10, juce::Justification::centredLeft, rowTextGrey);
+            draw (sourceText (source), width - 10, juce::Justification::centredLeft, palette::textGrey);
             break;
         case 4:
-            draw (juce::String (events[(size_t) rowNumber].timeStamp, 3), width - 4, juce::Justification (0), rowTextGrey);
+            draw (juce::String (events[(size_t) rowNumber].timeStamp, 3), width - 4, juce::Justification (0), palette::textGrey);
             break;
         default:
             break;

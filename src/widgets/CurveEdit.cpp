@@ -1,5 +1,7 @@
 #include "widgets/CurveEdit.h"
 
+#include "pages/common/Palette.h"
+
 #include <algorithm>
 
 namespace
@@ -31,9 +33,9 @@ std::unique_ptr<CSliderSpecial> makeSlider (double maximum)
     slider->setRange (0.0, maximum, 1.0);
     slider->setSliderStyle (juce::Slider::LinearVertical);
     slider->setTextBoxStyle (juce::Slider::TextBoxAbove, false, 80, 16);
-    slider->setColour (juce::Slider::backgroundColourId, juce::Colour (0x2017f8ad));
+    slider->setColour (juce::Slider::backgroundColourId, palette::rangeBackground);
     slider->setColour (juce::Slider::thumbColourId, juce::Colour (0xffee7a00));
-    slider->setColour (juce::Slider::trackColourId, juce::Colour (0x9017f8ad));
+    slider->setColour (juce::Slider::trackColourId, palette::meterTrack);
     slider->setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0xff898989));
     slider->setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff585858));
     slider->setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xff585858));

@@ -2,21 +2,20 @@
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
+#include "pages/common/Palette.h"
 #include "widgets/TempoDivisionNames.h"
 
 namespace
 {
-const juce::Colour textGrey (0xff585858);
-
 std::unique_ptr<juce::Label> makeCaption (const juce::String& text)
 {
     auto label = std::make_unique<juce::Label> ("new label", text);
     label->setFont (juce::Font (15.0f, juce::Font::plain).withTypefaceStyle ("Regular"));
     label->setJustificationType (juce::Justification::centred);
     label->setEditable (false, false, false);
-    label->setColour (juce::Label::textColourId, textGrey);
+    label->setColour (juce::Label::textColourId, palette::textGrey);
     label->setColour (juce::TextEditor::textColourId, juce::Colours::black);
-    label->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+    label->setColour (juce::TextEditor::backgroundColourId, palette::transparent);
     return label;
 }
 } // namespace
@@ -30,8 +29,8 @@ sliderComboBox::sliderComboBox()
     rateSlider->setRange (0.0, 127.0, 1.0);
     rateSlider->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     rateSlider->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 16);
-    rateSlider->setColour (juce::Slider::textBoxTextColourId, textGrey);
-    rateSlider->setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0xff898989));
+    rateSlider->setColour (juce::Slider::textBoxTextColourId, palette::textGrey);
+    rateSlider->setColour (juce::Slider::textBoxOutlineColourId, palette::frameGrey);
     rateSlider->addListener (this);
 
     modeLabel = makeCaption (TRANS ("Rate"));
@@ -43,7 +42,7 @@ sliderComboBox::sliderComboBox()
         addAndMakeVisible (*toggle);
         toggle->setButtonText ({});
         toggle->addListener (this);
-        toggle->setColour (juce::ToggleButton::textColourId, textGrey);
+        toggle->setColour (juce::ToggleButton::textColourId, palette::textGrey);
         toggle->setLookAndFeel (&toggleLookAndFeel);
         return toggle;
     };
@@ -59,9 +58,9 @@ sliderComboBox::sliderComboBox()
     syncCombo->addListener (this);
     for (size_t i = 0; i < kTempoDivisionNames.size(); ++i)
         syncCombo->addItem (TRANS (kTempoDivisionNames[i]), (int) i + 1);
-    syncCombo->setColour (juce::ComboBox::backgroundColourId, juce::Colour (0x00000000));
-    syncCombo->setColour (juce::ComboBox::textColourId, textGrey);
-    syncCombo->setColour (juce::ComboBox::focusedOutlineColourId, juce::Colour (0xe0ff9700));
+    syncCombo->setColour (juce::ComboBox::backgroundColourId, palette::transparent);
+    syncCombo->setColour (juce::ComboBox::textColourId, palette::textGrey);
+    syncCombo->setColour (juce::ComboBox::focusedOutlineColourId, palette::brightOrange);
     syncCombo->setVisible (false);
 
     tempoSyncLabel = makeCaption (TRANS ("TempoSync"));

@@ -30,7 +30,7 @@ TEST_F (Bindings, RevertSetsTheStoredValueLessItsOffset)
     EXPECT_EQ (coarse1.getValue(), 6.0);
     EXPECT_EQ (access->editBuffer()[P_OSC1_COARSE], 70);
     EXPECT_TRUE (access->patchModified());
-    EXPECT_TRUE (editor->getPatchSelector().modifiedFlag);
+    EXPECT_TRUE (editor->getPatchSelector().isModified());
 }
 
 TEST_F (Bindings, RevertOfAnUnchangedParameterDoesNothing)

@@ -21,7 +21,7 @@ TEST_F (Dispatcher, PageChangesAreStoredAndSentAsParameterChanges)
     handle (MSG_PATCH_PARAM, 27, -60);
     EXPECT_EQ (access->editBuffer()[27], 4);
     EXPECT_TRUE (access->patchModified());
-    EXPECT_TRUE (editor->getPatchSelector().modifiedFlag);
+    EXPECT_TRUE (editor->getPatchSelector().isModified());
     ASSERT_EQ (sent().size(), 1u);
     EXPECT_EQ (sent()[0], framed ({ 0x02, 0x09, 0x00, 0x1B, 0x00, 0x04, 0x00, 0xF7 }));
 
@@ -85,6 +85,14 @@ TEST_F (Dispatcher, SettingsChangesGoOutAsSingleValues)
         EXPECT_EQ (sent(), c.bytes) << std::hex << c.code << std::dec << " " << c.p1;
     }
     EXPECT_EQ (editor->getTempoLabel().getText(), "133");
+}
+
+TEST_F (Dispatcher, ResettingTheGlobalSettingsSetsTheTempoBackTo120)
+{
+    editor->getAuxPage().setTempo (90, juce::dontSendNotification);
+    ASSERT_EQ (editor->getAuxPage().getTempo(), 90);
+    handle (MSG_RESET_GLOBAL);
+    EXPECT_EQ (editor->getAuxPage().getTempo(), 120);
 }
 
 TEST_F (Dispatcher, TouchCurveGoesOutWholeAndReversed)

@@ -151,9 +151,9 @@ TEST_F (MainWindowControls, InitSoundLoadsTheInitPatchIntoTheCurrentSlotAndMarks
 
     EXPECT_TRUE (access->patchModified());
     const auto& selector = editor->getPatchSelector();
-    EXPECT_TRUE (selector.modifiedFlag);
-    EXPECT_EQ (selector.modifiedBank, 2);
-    EXPECT_EQ (selector.modifiedPatch, 5);
+    EXPECT_TRUE (selector.isModified());
+    EXPECT_EQ (selector.getModifiedBank(), 2);
+    EXPECT_EQ (selector.getModifiedPatch(), 5);
 }
 
 TEST_F (MainWindowControls, TheExpertTabIsMarkedInEveryPaintWhileItIsCurrent)

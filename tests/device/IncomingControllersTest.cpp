@@ -211,7 +211,7 @@ TEST_F (IncomingControllers, BankSelectThenProgramChange)
     EXPECT_EQ (access->editBuffer()[P_BANK], 3);
     EXPECT_EQ (access->editBuffer()[P_PATCH], 17);
     EXPECT_TRUE (access->patchModified());
-    EXPECT_TRUE (editor->getPatchSelector().modifiedFlag);
+    EXPECT_TRUE (editor->getPatchSelector().isModified());
 
     // Another channel's bank select, and banks above 4, are ignored: the
     // program change is only recorded.

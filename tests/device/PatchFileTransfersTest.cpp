@@ -76,7 +76,7 @@ protected:
 
     juce::String tableName (int bank, int number)
     {
-        const auto& fromSelector = editor->getPatchSelector().patchNames[(size_t) bank][(size_t) number];
+        const auto& fromSelector = editor->getPatchSelector().getPatchNames()[(size_t) bank][(size_t) number];
         if (editor->getCategoryManager().getPatchName (bank, number) != fromSelector
             || editor->getFileDialog().getPatchName (bank, number) != fromSelector)
             return "(tables differ)";
@@ -171,7 +171,7 @@ TEST_F (PatchFileTransfers, ARunningTransferIsNotCutShortByALoad)
 TEST_F (PatchFileTransfers, SavingToTheDeviceAfterARenameStoresTheNewName)
 {
     select (0, 5);
-    editor->getPatchSelector().currentName = "Renamed";
+    editor->getPatchSelector().setCurrentName ("Renamed");
     handle (MSG_PATCH_RENAMED);
     ASSERT_TRUE (access->nameEdited());
     handle (MSG_PATCH_PARAM, P_MOD3_AMOUNT, 77, 0);
@@ -189,7 +189,7 @@ TEST_F (PatchFileTransfers, SavingToTheDeviceAfterARenameStoresTheNewName)
     EXPECT_EQ (tableName (0, 5), "Renamed   ");
     EXPECT_FALSE (access->nameEdited());
     EXPECT_FALSE (access->patchModified());
-    EXPECT_FALSE (editor->getPatchSelector().modifiedFlag);
+    EXPECT_FALSE (editor->getPatchSelector().isModified());
     EXPECT_EQ (reports(), juce::StringArray ("Dump patch OK."));
 }
 

@@ -71,7 +71,7 @@ TEST_F (PatchStore, SelectionInTheEditorEchoesThePatchInParameterOrder)
     EXPECT_EQ (access->editBuffer()[P_OSC1_COARSE], 70);
     EXPECT_EQ (access->editBuffer()[P_ARP_LATCH], 127);
     EXPECT_FALSE (access->patchModified());
-    EXPECT_FALSE (editor->getPatchSelector().modifiedFlag);
+    EXPECT_FALSE (editor->getPatchSelector().isModified());
     EXPECT_EQ (access->currentBank(), 1);
     EXPECT_EQ (access->currentProgram(), 5);
 }
@@ -90,7 +90,7 @@ TEST_F (PatchStore, SelectionWithoutEchoSendsAndPostsNothing)
     EXPECT_EQ (glideTime.getValue(), 99.0);
     EXPECT_EQ (access->editBuffer()[P_BANK], 2);
     EXPECT_EQ (access->editBuffer()[P_PATCH], 9);
-    EXPECT_TRUE (editor->getPatchSelector().showModifiedMark);
+    EXPECT_TRUE (editor->getPatchSelector().isModifiedMarkShown());
 }
 
 TEST_F (PatchStore, InitPatchKeepsSlotAndNameAndSendsNoSlotChange)
@@ -126,7 +126,7 @@ TEST_F (PatchStore, IncompleteStoreIsNeverReadAndNeverReportsModified)
     access->patchStore().resize (1000);
     EXPECT_FALSE (editor->isPatchModified());
     EXPECT_FALSE (access->patchModified());
-    EXPECT_FALSE (editor->getPatchSelector().modifiedFlag);
+    EXPECT_FALSE (editor->getPatchSelector().isModified());
 
     // A selection refills the store from the built-in bank first.
     editor->selectPatch (3, 127);
@@ -139,7 +139,7 @@ TEST_F (PatchStore, IncompleteStoreIsNeverReadAndNeverReportsModified)
 TEST_F (PatchStore, ModifiedPatchWaitsForTheSaveDialogAndCancelSelects)
 {
     access->patchModified() = true;
-    editor->getPatchSelector().currentName = "Renamed";
+    editor->getPatchSelector().setCurrentName ("Renamed");
     handle (MSG_PATCH_RENAMED);
     editor->getPatchSelector().setPatchName (0, 0, "Original");
 
@@ -148,7 +148,7 @@ TEST_F (PatchStore, ModifiedPatchWaitsForTheSaveDialogAndCancelSelects)
     EXPECT_EQ (access->pendingBank(), 1);
     EXPECT_EQ (access->pendingProgram(), 2);
     EXPECT_TRUE (editor->getFileDialog().isVisible());
-    EXPECT_EQ (editor->getFileDialog().getMode(), 4);
+    EXPECT_EQ (editor->getFileDialog().getMode(), saveLoadFileDialog::savePatchToSlot);
     EXPECT_EQ (access->currentProgram(), 0);
 
     handle (MSG_FILE_DIALOG_CANCEL);
@@ -181,14 +181,14 @@ TEST_F (PatchStore, AllStoredNamesReachTheLists)
     for (int j = 0; j < kNameLength; ++j)
         setStoreValue (2, 100, P_NAME_0 + j, (uint8_t) name[j]);
     editor->updateAllPatchNames();
-    EXPECT_EQ (editor->getPatchSelector().patchNames[2][100], "Bass 1");
-    EXPECT_EQ (editor->getPatchSelector().patchNames[3][0], "Init      ");
-    EXPECT_EQ (editor->getPatchSelector().patchNames[0][0], "TolvekGO  ");
+    EXPECT_EQ (editor->getPatchSelector().getPatchNames()[2][100], "Bass 1");
+    EXPECT_EQ (editor->getPatchSelector().getPatchNames()[3][0], "Init      ");
+    EXPECT_EQ (editor->getPatchSelector().getPatchNames()[0][0], "TolvekGO  ");
 }
 
 TEST_F (PatchStore, RenameStoresBlankPaddedSevenBitName)
 {
-    editor->getPatchSelector().currentName = "Pad";
+    editor->getPatchSelector().setCurrentName ("Pad");
     handle (MSG_PATCH_RENAMED);
 
     const int expected[] = { 80, 97, 100, 32, 32, 32, 32, 32, 32, 32 };

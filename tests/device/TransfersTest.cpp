@@ -367,8 +367,9 @@ namespace
 TEST_F (Transfers, FileDialogSavesAndLoadsByTheChosenScope)
 {
     auto& selector = editor->getPatchSelector();
-    selector.currentBank = 2;
-    selector.currentPatch = 9;
+    selector.selectPatch (2, 9);
+    ASSERT_EQ (selector.getCurrentBank(), 2);
+    ASSERT_EQ (selector.getCurrentPatch(), 9);
 
     access->fileDialogChoice() = 0;
     editor->savePatchesToDevice();
@@ -486,8 +487,8 @@ TEST_F (Transfers, TheSelectorsFilterTakesTheManagersCategories)
     EXPECT_EQ (selector.getCategoryCombo().getNumItems(), manager.getNumCategories());
     EXPECT_EQ (selector.getCategoryCombo().getItemText (2), manager.getCategoryName (2));
     EXPECT_EQ (selector.getCategoryCombo().getSelectedItemIndex(), 2);
-    EXPECT_EQ (selector.filterMembers[0], 0x0005);
-    EXPECT_EQ (selector.filterMembers[1], 0x0311);
-    EXPECT_EQ (selector.filterMembers[2], -1) << "the copy stops at the first code that is not a patch";
+    EXPECT_EQ (selector.getFilterMembers()[0], 0x0005);
+    EXPECT_EQ (selector.getFilterMembers()[1], 0x0311);
+    EXPECT_EQ (selector.getFilterMembers()[2], -1) << "the copy stops at the first code that is not a patch";
 }
 } // namespace

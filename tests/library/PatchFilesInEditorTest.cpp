@@ -90,7 +90,7 @@ protected:
     /** The name every table holds for a slot, when the three agree. */
     juce::String tableName (int bank, int number)
     {
-        const auto& fromSelector = editor->getPatchSelector().patchNames[(size_t) bank][(size_t) number];
+        const auto& fromSelector = editor->getPatchSelector().getPatchNames()[(size_t) bank][(size_t) number];
         if (editor->getCategoryManager().getPatchName (bank, number) != fromSelector
             || editor->getFileDialog().getPatchName (bank, number) != fromSelector)
             return "(tables differ)";
@@ -293,8 +293,8 @@ TEST_F (PatchFilesInEditor, ASinglePatchGoesIntoTheChosenSlotWhateverItsRecordSa
     EXPECT_EQ (access->currentProgram(), 4);
     EXPECT_TRUE (std::equal (access->editBuffer().begin(), access->editBuffer().end(), slot (1, 4)));
     EXPECT_FALSE (access->patchModified());
-    EXPECT_EQ (editor->getPatchSelector().currentBank, 1);
-    EXPECT_EQ (editor->getPatchSelector().currentPatch, 4);
+    EXPECT_EQ (editor->getPatchSelector().getCurrentBank(), 1);
+    EXPECT_EQ (editor->getPatchSelector().getCurrentPatch(), 4);
     EXPECT_EQ (tableName (1, 4), "Loaded One");
     EXPECT_EQ (reports(), juce::StringArray ("Load " + file.getFullPathName()));
     EXPECT_FALSE (editor->getFileDialog().isVisible());
@@ -319,13 +319,13 @@ TEST_F (PatchFilesInEditor, ABankReloadsThePatchBeingEditedOnlyWhenItIsInThatBan
     }
     EXPECT_EQ (access->editBuffer(), editedBefore);
     EXPECT_TRUE (access->patchModified());
-    EXPECT_TRUE (editor->getPatchSelector().modifiedFlag);
+    EXPECT_TRUE (editor->getPatchSelector().isModified());
 
     load (file, 2, 0, 0); // into bank A, the patch being edited among them
     EXPECT_TRUE (std::equal (access->editBuffer().begin(), access->editBuffer().end(), slot (0, 3)));
     EXPECT_EQ (access->editBuffer()[P_MOD3_AMOUNT], patches[3][P_MOD3_AMOUNT]);
     EXPECT_FALSE (access->patchModified());
-    EXPECT_FALSE (editor->getPatchSelector().modifiedFlag);
+    EXPECT_FALSE (editor->getPatchSelector().isModified());
 
     const juce::StringArray expected { "Load " + file.getFullPathName(), "Load " + file.getFullPathName() };
     EXPECT_EQ (reports(), expected);
@@ -395,7 +395,7 @@ TEST_F (PatchFilesInEditor, AFileCutOrChangedAfterTheCheckChangesNothing)
     edit (P_MOD3_AMOUNT, (slot (1, 1)[P_MOD3_AMOUNT] + 1) & 0x7F);
     const auto storeBefore = store();
     const auto editBefore = access->editBuffer();
-    const auto namesBefore = editor->getPatchSelector().patchNames;
+    const auto namesBefore = editor->getPatchSelector().getPatchNames();
     const auto labelBefore = access->fileNameLabel().getText();
 
     for (const auto& c : cases)
@@ -412,7 +412,7 @@ TEST_F (PatchFilesInEditor, AFileCutOrChangedAfterTheCheckChangesNothing)
         EXPECT_EQ (store(), storeBefore);
         EXPECT_EQ (access->editBuffer(), editBefore);
         EXPECT_TRUE (access->patchModified());
-        EXPECT_EQ (editor->getPatchSelector().patchNames, namesBefore);
+        EXPECT_EQ (editor->getPatchSelector().getPatchNames(), namesBefore);
         EXPECT_EQ (access->fileNameLabel().getText(), labelBefore);
     }
 }
@@ -460,8 +460,8 @@ TEST_F (PatchFilesInEditor, SavingIntoAnotherSlotKeepsTheOldOneAndNamesTheNewOne
 
         EXPECT_EQ (access->currentBank(), 1);
         EXPECT_EQ (access->currentProgram(), target);
-        EXPECT_EQ (editor->getPatchSelector().currentBank, 1);
-        EXPECT_EQ (editor->getPatchSelector().currentPatch, target);
+        EXPECT_EQ (editor->getPatchSelector().getCurrentBank(), 1);
+        EXPECT_EQ (editor->getPatchSelector().getCurrentPatch(), target);
         EXPECT_FALSE (access->patchModified());
         EXPECT_FALSE (editor->getFileDialog().isVisible());
         ++target;

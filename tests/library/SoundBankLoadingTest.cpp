@@ -45,7 +45,7 @@ TEST_F (SoundBankLoading, WithoutDeviceTheFirstPollShowsTheFactoryBank)
     EXPECT_EQ (access->currentBank(), 0);
     EXPECT_EQ (access->currentProgram(), 0);
     EXPECT_EQ (patchNameFromValues (access->editBuffer().data()), "TolvekGO  ");
-    EXPECT_EQ (editor->getPatchSelector().patchNames[0][0], "TolvekGO  ");
+    EXPECT_EQ (editor->getPatchSelector().getPatchNames()[0][0], "TolvekGO  ");
 
     auto& dialog = editor->getFileDialog();
     for (int bank = 2; bank < 4; ++bank)
@@ -53,7 +53,7 @@ TEST_F (SoundBankLoading, WithoutDeviceTheFirstPollShowsTheFactoryBank)
         dialog.fillPatchList (bank);
         for (int number = 0; number < 128; ++number)
         {
-            EXPECT_EQ (editor->getPatchSelector().patchNames[(size_t) bank][(size_t) number], "Init      ") << bank << "/" << number;
+            EXPECT_EQ (editor->getPatchSelector().getPatchNames()[(size_t) bank][(size_t) number], "Init      ") << bank << "/" << number;
             EXPECT_EQ (dialog.getPatchCombo().getItemText (number).substring (5), "Init      ") << bank << "/" << number;
         }
     }
@@ -84,7 +84,7 @@ TEST_F (SoundBankLoading, ACompleteTextBankNamedByOneBlankReplacesTheFactoryBank
 
     // The names and the patch in view come from the text.
     const auto firstName = patchNameFromValues (editor->getPatchStore().getRawDataPointer());
-    EXPECT_EQ (editor->getPatchSelector().patchNames[0][0], firstName);
+    EXPECT_EQ (editor->getPatchSelector().getPatchNames()[0][0], firstName);
     EXPECT_EQ (patchNameFromValues (access->editBuffer().data()), firstName);
 }
 

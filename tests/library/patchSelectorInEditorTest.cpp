@@ -54,7 +54,7 @@ TEST_F (SelectorInEditor, TheFirstPollWithoutADeviceEnablesTheSelectorOnTheStore
     EXPECT_EQ (selector.getBankLabel().getText(), "BANK A");
     EXPECT_EQ (selector.getNameLabel().getText(), storedName (*editor, 0, 0));
     EXPECT_EQ (selector.getPatchCombo().getItemText (99), "100 " + storedName (*editor, 0, 99));
-    EXPECT_EQ (selector.patchNames[3][127], storedName (*editor, 3, 127));
+    EXPECT_EQ (selector.getPatchNames()[3][127], storedName (*editor, 3, 127));
     EXPECT_TRUE (ports.sentBytes().empty());
 }
 
@@ -83,7 +83,7 @@ TEST_F (SelectorInEditor, APressOnTheNameInTheWindowOpensTheFilteredEditor)
                             juce::MouseInputSource::defaultPressure, 0.0f, time + 10);
     peer->handleMouseEvent (source, where, {}, juce::MouseInputSource::defaultPressure, 0.0f, time + 20);
 
-    EXPECT_TRUE (selector.nameEditing);
+    EXPECT_TRUE (selector.isNameEditing());
     auto* nameEditor = label.getCurrentTextEditor();
     ASSERT_NE (nameEditor, nullptr);
     nameEditor->selectAll();
@@ -135,15 +135,15 @@ TEST_F (SelectorOnPorts, ASelectionInTheEditorShowsNoMarkDuringItsEchoes)
     handle (MSG_SELECT_PATCH, 0, 6);
     EXPECT_EQ (access->currentProgram(), 6);
     EXPECT_EQ (access->editBuffer()[P_GLIDE_TIME], 21);
-    EXPECT_FALSE (selector().showModifiedMark);
+    EXPECT_FALSE (selector().isModifiedMarkShown());
 
     handle (MSG_PATCH_PARAM, P_GLIDE_TIME, 21); // one echo, as it arrives
-    EXPECT_TRUE (selector().modifiedFlag);
+    EXPECT_TRUE (selector().isModified());
     EXPECT_FALSE (selector().getNameLabel().getText().endsWithChar ('*'));
 
     drainMessages();
     EXPECT_EQ (modifiedFlagsSent(), std::vector<int> { 0 });
-    EXPECT_FALSE (selector().modifiedFlag);
+    EXPECT_FALSE (selector().isModified());
     EXPECT_FALSE (selector().getNameLabel().getText().endsWithChar ('*'));
     EXPECT_EQ (selector().getNameLabel().getText(), storedName (*editor, 0, 6));
 
@@ -173,16 +173,16 @@ TEST_F (SelectorOnPorts, AProgramChangeOnTheDeviceDropsAPendingRename)
 {
     renameInSelector (selector(), "Lead 7");
     drainMessages();
-    ASSERT_TRUE (selector().renamePending);
+    ASSERT_TRUE (selector().isRenamePending());
 
     handle (MSG_IN_CONTROLLER, 1, 0, 1); // bank select B
     handle (MSG_IN_PROGRAM_CHANGE, 1, 30);
     drainMessages();
 
-    EXPECT_EQ (selector().currentBank, 1);
-    EXPECT_EQ (selector().currentPatch, 30);
-    EXPECT_FALSE (selector().renamePending);
-    EXPECT_FALSE (selector().modifiedFlag);
+    EXPECT_EQ (selector().getCurrentBank(), 1);
+    EXPECT_EQ (selector().getCurrentPatch(), 30);
+    EXPECT_FALSE (selector().isRenamePending());
+    EXPECT_FALSE (selector().isModified());
     EXPECT_FALSE (access->nameEdited());
     EXPECT_FALSE (access->patchModified());
     EXPECT_EQ (selector().getPatchNumberLabel().getText(), "031");
@@ -326,7 +326,7 @@ TEST_F (SelectorOnDevice, ChoosingB005LoadsItAndEchoesItToTheDevice)
 
     EXPECT_EQ (selector().getPatchNumberLabel().getText(), "005");
     EXPECT_EQ (selector().getNameLabel().getText(), "B-005     ");
-    EXPECT_FALSE (selector().modifiedFlag);
+    EXPECT_FALSE (selector().isModified());
 }
 
 TEST_F (SelectorOnDevice, APatchChosenOnTheDeviceShowsItsSlotAndClearsTheMarkAndARename)
@@ -342,14 +342,14 @@ TEST_F (SelectorOnDevice, APatchChosenOnTheDeviceShowsItsSlotAndClearsTheMarkAnd
     synth.choosePatchOnDevice (2, 10);
     pump();
 
-    EXPECT_EQ (selector().currentBank, 2);
-    EXPECT_EQ (selector().currentPatch, 10);
+    EXPECT_EQ (selector().getCurrentBank(), 2);
+    EXPECT_EQ (selector().getCurrentPatch(), 10);
     EXPECT_EQ (selector().getBankLabel().getText(), "BANK C");
     EXPECT_EQ (selector().getPatchNumberLabel().getText(), "011");
     EXPECT_EQ (selector().getNameLabel().getText(), "C-011     ");
-    EXPECT_FALSE (selector().renamePending);
-    EXPECT_FALSE (selector().modifiedFlag);
-    EXPECT_FALSE (selector().nameEditing);
+    EXPECT_FALSE (selector().isRenamePending());
+    EXPECT_FALSE (selector().isModified());
+    EXPECT_FALSE (selector().isNameEditing());
     EXPECT_FALSE (access->nameEdited());
     EXPECT_FALSE (access->patchModified());
     EXPECT_EQ (access->editBuffer()[P_PATCH], 10);

@@ -245,8 +245,8 @@ TEST_F (PatchSelector, ListsStartWithBankAAndTheBuiltInCategories)
     EXPECT_EQ (categories.getItemText (15), "User Category 2");
     EXPECT_EQ (categories.getItemId (15), 16);
     EXPECT_EQ (categories.getSelectedItemIndex(), 0);
-    EXPECT_EQ (patchCodeListLength (selector->filterMembers), 0);
-    EXPECT_EQ (selector->filterMembers[0], -1);
+    EXPECT_EQ (patchCodeListLength (selector->getFilterMembers()), 0);
+    EXPECT_EQ (selector->getFilterMembers()[0], -1);
 }
 
 TEST_F (PatchSelector, ItemAndLabelTexts)
@@ -261,16 +261,16 @@ TEST_F (PatchSelector, ItemAndLabelTexts)
         { "filter view, D128", [&] { return selector->filterItemText (0x37F); }, "D128 Init" },
         { "number label", [&] { return selector->getPatchNumberLabel().getText(); }, "001" },
         { "name label", [&] { return name().getText(); }, "TolvekGO" },
-        { "A021", [&] { return selector->patchNames[0][20]; }, "Plugger" },
-        { "B029", [&] { return selector->patchNames[1][28]; }, "Plugger" },
-        { "B122", [&] { return selector->patchNames[1][121]; }, "Si Sine BS" },
+        { "A021", [&] { return selector->getPatchNames()[0][20]; }, "Plugger" },
+        { "B029", [&] { return selector->getPatchNames()[1][28]; }, "Plugger" },
+        { "B122", [&] { return selector->getPatchNames()[1][121]; }, "Si Sine BS" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (c.text(), juce::String (c.expected)) << c.name;
 
     for (int bank = 2; bank < 4; ++bank)
         for (int patch = 0; patch < 128; ++patch)
-            EXPECT_EQ (selector->patchNames[(size_t) bank][(size_t) patch], "Init") << bank << "/" << patch;
+            EXPECT_EQ (selector->getPatchNames()[(size_t) bank][(size_t) patch], "Init") << bank << "/" << patch;
 }
 
 //==============================================================================
@@ -335,7 +335,7 @@ TEST_F (PatchSelector, ChoosingABankKeepsTheNumber)
     selector->getBankCombo().setSelectedItemIndex (2, juce::sendNotificationSync);
 
     EXPECT_EQ (posted(), std::vector<Posted> { selectPosted (2, 4) });
-    EXPECT_EQ (selector->currentBank, 2);
+    EXPECT_EQ (selector->getCurrentBank(), 2);
     EXPECT_EQ (selected(), 4);
     EXPECT_EQ (list().getText(), "  5 Init");
     EXPECT_EQ (selector->getBankLabel().getText(), "BANK C");
@@ -376,7 +376,7 @@ TEST_F (PatchSelector, FilterViewWithTheSlotAMember)
     EXPECT_EQ (selected(), 1);
     EXPECT_EQ (name().getText(), "A001 TolvekGO");
     EXPECT_EQ (selector->getPatchNumberLabel().getText(), "");
-    EXPECT_EQ (selector->currentName, "TolvekGO");
+    EXPECT_EQ (selector->getCurrentName(), "TolvekGO");
 
     press();
     ASSERT_NE (name().getCurrentTextEditor(), nullptr);
@@ -415,15 +415,119 @@ TEST_F (PatchSelector, FilterMembersStopAtTheFirstInvalidCodeAndOnlyTheSelectedC
 {
     const PatchCode codes[] = { 0x001, 0x102, 0x400, 0x003 };
     selector->setCategoryMembers (1, codes, 4); // not the selected category
-    EXPECT_EQ (patchCodeListLength (selector->filterMembers), 0);
+    EXPECT_EQ (patchCodeListLength (selector->getFilterMembers()), 0);
 
     selector->setCategoryMembers (0, codes, 4);
-    EXPECT_EQ (patchCodeListLength (selector->filterMembers), 2);
-    EXPECT_EQ (selector->filterMembers[2], -1);
+    EXPECT_EQ (patchCodeListLength (selector->getFilterMembers()), 2);
+    EXPECT_EQ (selector->getFilterMembers()[2], -1);
 
     selector->getCategoryCombo().clear (juce::dontSendNotification);
     selector->setCategoryMembers (0, codes + 3, 1);
-    EXPECT_EQ (selector->filterMembers[0], 0x001) << "an empty category list takes nothing";
+    EXPECT_EQ (selector->getFilterMembers()[0], 0x001) << "an empty category list takes nothing";
+}
+
+//==============================================================================
+// The category filter fed from a category list
+
+/** A category list as the category manager gives it: names and members. */
+struct ListedCategories : CategoryFilterSource
+{
+    struct Category
+    {
+        juce::String name;
+        std::vector<int32_t> members;
+    };
+    std::vector<Category> categories;
+
+    int getNumCategories() const override { return (int) categories.size(); }
+    juce::String getCategoryName (int index) const override { return categories[(size_t) index].name; }
+    std::vector<int32_t> getCategoryMembers (int index) const override { return categories[(size_t) index].members; }
+};
+
+ListedCategories threeCategories()
+{
+    ListedCategories source;
+    source.categories = { { "Leads", { 0x0005, 0x0109 } },
+                          { "Pads", { 0x0311, 0x0400 /* not a patch code */, 0x0001 } },
+                          { "Bass", { 0x0109, 0x0002, 0x0005 } } };
+    return source;
+}
+
+std::vector<int32_t> members (const patchSelector& s)
+{
+    const auto& list = s.getFilterMembers();
+    return { list.begin(), list.begin() + patchCodeListLength (list) };
+}
+
+TEST_F (PatchSelector, RefreshingTheCategoriesKeepsTheChosenPositionAndTakesItsMembers)
+{
+    auto source = threeCategories();
+    auto& categories = selector->getCategoryCombo();
+
+    selector->refreshCategoryFilter (source);
+    ASSERT_EQ (categories.getNumItems(), 3);
+    EXPECT_EQ (categories.getItemText (1), "Pads");
+    EXPECT_EQ (categories.getSelectedItemIndex(), 0);
+    EXPECT_EQ (members (*selector), (std::vector<int32_t> { 0x0005, 0x0109 }));
+
+    selector->selectCategory (2);
+    selector->refreshCategoryFilter (source);
+    EXPECT_EQ (categories.getSelectedItemIndex(), 2);
+    EXPECT_EQ (members (*selector), (std::vector<int32_t> { 0x0109, 0x0002, 0x0005 }));
+
+    selector->selectCategory (1);
+    selector->takeCategoryMembers (source);
+    EXPECT_EQ (members (*selector), (std::vector<int32_t> { 0x0311 })) << "the copy stops at the first code that is not a patch";
+
+    source.categories.resize (1);
+    selector->refreshCategoryFilter (source);
+    EXPECT_EQ (categories.getNumItems(), 1);
+    EXPECT_EQ (categories.getSelectedItemIndex(), 0) << "a position that is gone falls back to the first";
+    EXPECT_EQ (members (*selector), (std::vector<int32_t> { 0x0005, 0x0109 }));
+
+    source.categories.clear();
+    selector->refreshCategoryFilter (source);
+    EXPECT_EQ (categories.getNumItems(), 0);
+    selector->takeCategoryMembers (source);
+    EXPECT_EQ (members (*selector), (std::vector<int32_t> { 0x0005, 0x0109 })) << "no category, nothing taken";
+
+    selector->refreshCategoryFilter (threeCategories());
+    EXPECT_EQ (categories.getNumItems(), 3);
+    EXPECT_EQ (categories.getSelectedItemIndex(), -1) << "a list without a selection gets none";
+    EXPECT_EQ (members (*selector), (std::vector<int32_t> { 0x0005, 0x0109 }));
+    EXPECT_TRUE (posted().empty());
+}
+
+TEST_F (PatchSelector, WithTheFilterOnTheCategoryListShowsItsMembersAndTheSlotInView)
+{
+    ready (1, 9);
+    auto source = threeCategories();
+    selector->refreshCategoryFilter (source);
+    selector->selectCategory (0);
+    selector->setFilterEnabled (true);
+
+    // Switched from the device: the list is refreshed and the members shown, nothing chosen.
+    selector->filterSwitched (source);
+    ASSERT_EQ (list().getNumItems(), 2);
+    EXPECT_EQ (list().getItemText (1), selector->filterItemText (0x0109));
+    EXPECT_EQ (selected(), 1);
+    EXPECT_TRUE (posted().empty());
+
+    // Another category: the slot in view is chosen again, which reloads it.
+    selector->selectCategory (2);
+    selector->filterCategoryChosen (source);
+    ASSERT_EQ (list().getNumItems(), 3);
+    EXPECT_EQ (selected(), 0);
+    EXPECT_EQ (posted(), (Posts { selectPosted (1, 9) }));
+
+    // With the filter off a category only gives its members.
+    selector->setFilterEnabled (false);
+    posted();
+    selector->selectCategory (0);
+    selector->filterCategoryChosen (source);
+    EXPECT_EQ (members (*selector), (std::vector<int32_t> { 0x0005, 0x0109 }));
+    EXPECT_EQ (list().getNumItems(), patchSelector::patchesPerBank) << "the bank view stays";
+    EXPECT_TRUE (posted().empty());
 }
 
 //==============================================================================
@@ -523,12 +627,12 @@ TEST_F (PatchSelector, RenamePostsOnceAndShowsTheNewNameWithTheMark)
     EXPECT_EQ (ends.textChanges, 1);
     EXPECT_EQ (posted(), (Posts { { MSG_PATCH_RENAMED, 0, 0, 0 } }));
     EXPECT_EQ (name().getText(), "Bass 1*");
-    EXPECT_EQ (selector->currentName, "Bass 1");
-    EXPECT_TRUE (selector->renamePending);
-    EXPECT_FALSE (selector->nameEditing);
+    EXPECT_EQ (selector->getCurrentName(), "Bass 1");
+    EXPECT_TRUE (selector->isRenamePending());
+    EXPECT_FALSE (selector->isNameEditing());
 
     // Only a stored name reaches the table and the list.
-    EXPECT_EQ (selector->patchNames[0][0], "TolvekGO");
+    EXPECT_EQ (selector->getPatchNames()[0][0], "TolvekGO");
     EXPECT_EQ (list().getItemText (0), "  1 TolvekGO");
     selector->refreshPatchLabels();
     EXPECT_EQ (name().getText(), "Bass 1*");
@@ -543,7 +647,7 @@ TEST_F (PatchSelector, RenamePostsOnceAndShowsTheNewNameWithTheMark)
     // Choosing another slot drops the pending name.
     selector->getNextButton().triggerClick();
     EXPECT_EQ (posted(), std::vector<Posted> { selectPosted (0, 1) });
-    EXPECT_FALSE (selector->renamePending);
+    EXPECT_FALSE (selector->isRenamePending());
     EXPECT_EQ (name().getText(), "Morpheus");
 }
 
@@ -587,9 +691,9 @@ TEST_F (PatchSelector, RefusedEditsPostNothing)
 
         EXPECT_TRUE (posted().empty());
         EXPECT_EQ (name().getText(), "TolvekGO");
-        EXPECT_FALSE (selector->renamePending);
-        EXPECT_FALSE (selector->modifiedFlag);
-        EXPECT_FALSE (selector->nameEditing);
+        EXPECT_FALSE (selector->isRenamePending());
+        EXPECT_FALSE (selector->isModified());
+        EXPECT_FALSE (selector->isNameEditing());
     }
 }
 
@@ -605,8 +709,8 @@ TEST_F (PatchSelector, AnEditorOpenedWithoutAPressIsNotARename)
 
     EXPECT_EQ (name().getText(), "Twelve chars");
     EXPECT_TRUE (posted().empty());
-    EXPECT_EQ (selector->currentName, "TolvekGO");
-    EXPECT_FALSE (selector->renamePending);
+    EXPECT_EQ (selector->getCurrentName(), "TolvekGO");
+    EXPECT_FALSE (selector->isRenamePending());
 }
 
 TEST_F (PatchSelector, APressOpensNoEditorWhileTheNameOrTheSelectorIsDisabled)
@@ -618,12 +722,12 @@ TEST_F (PatchSelector, APressOpensNoEditorWhileTheNameOrTheSelectorIsDisabled)
     selector->setEnabled (false); // the save dialog or a transfer holds it
     press();
     EXPECT_EQ (name().getCurrentTextEditor(), nullptr);
-    EXPECT_FALSE (selector->nameEditing);
+    EXPECT_FALSE (selector->isNameEditing());
 
     selector->setEnabled (true);
     press();
     EXPECT_NE (name().getCurrentTextEditor(), nullptr);
-    EXPECT_TRUE (selector->nameEditing);
+    EXPECT_TRUE (selector->isNameEditing());
     pressEscape (*name().getCurrentTextEditor());
 }
 
@@ -636,7 +740,7 @@ TEST_F (PatchSelector, TheMarkIsPostedOnlyWhileItsSwitchIsOn)
     selector->setShowModified (false, false);
 
     selector->setModified (0, 2, true);
-    EXPECT_TRUE (selector->modifiedFlag);
+    EXPECT_TRUE (selector->isModified());
     EXPECT_EQ (name().getText(), "DogBass");
     EXPECT_TRUE (posted().empty());
 
@@ -666,8 +770,8 @@ TEST_F (PatchSelector, AnUnchangedModifiedFlagRecordsTheSlotAndPostsNothing)
 {
     ready();
     selector->setModified (1, 7, false);
-    EXPECT_EQ (selector->modifiedBank, 1);
-    EXPECT_EQ (selector->modifiedPatch, 7);
+    EXPECT_EQ (selector->getModifiedBank(), 1);
+    EXPECT_EQ (selector->getModifiedPatch(), 7);
     EXPECT_TRUE (posted().empty());
 }
 
@@ -676,12 +780,12 @@ TEST_F (PatchSelector, ClearingTheModifiedFlagDropsAPendingRename)
     ready();
     pressReturn (typeName ("Lead 2"));
     posted();
-    ASSERT_TRUE (selector->renamePending);
+    ASSERT_TRUE (selector->isRenamePending());
 
     selector->setModified (0, 0, false);
-    EXPECT_FALSE (selector->renamePending);
+    EXPECT_FALSE (selector->isRenamePending());
     EXPECT_EQ (name().getText(), "TolvekGO");
-    EXPECT_EQ (selector->currentName, "TolvekGO");
+    EXPECT_EQ (selector->getCurrentName(), "TolvekGO");
 }
 
 TEST_F (PatchSelector, SwitchingTheFilterFromOutsideNeverPosts)
@@ -726,7 +830,7 @@ TEST_F (PatchSelector, WithoutAListenerChoicesStillShow)
     alone.setControlsEnabled (true);
     alone.getNextButton().triggerClick();
     drainMessages();
-    EXPECT_EQ (alone.currentPatch, 1);
+    EXPECT_EQ (alone.getCurrentPatch(), 1);
     EXPECT_EQ (alone.getPatchNumberLabel().getText(), "002");
 }
 
@@ -746,8 +850,8 @@ TEST_F (PatchSelector, SlotsAndCategoriesOutOfRangeChangeNothing)
     for (int bank : { 4, -1, 0x80 })
         selector->fillPatchCombo (bank);
 
-    EXPECT_EQ (selector->currentBank, 1);
-    EXPECT_EQ (selector->currentPatch, 9);
+    EXPECT_EQ (selector->getCurrentBank(), 1);
+    EXPECT_EQ (selector->getCurrentPatch(), 9);
     EXPECT_EQ (selected(), 9);
     EXPECT_EQ (list().getItemText (9), before);
     EXPECT_EQ (selector->getPatchNumberLabel().getText(), "010");
@@ -772,7 +876,7 @@ TEST_F (PatchSelector, AStoredNameReplacesItsItemAndTheNameInView)
     EXPECT_EQ (name().getText(), "New One");
 
     selector->setPatchName (2, 0, "Far Away"); // another bank: only the table
-    EXPECT_EQ (selector->patchNames[2][0], "Far Away");
+    EXPECT_EQ (selector->getPatchNames()[2][0], "Far Away");
     EXPECT_EQ (list().getItemText (0), "  1 New One");
 
     showFilterView ({ 0x200, 0x000 });

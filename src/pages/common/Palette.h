@@ -17,5 +17,12 @@ inline const juce::Colour frameGrey { 0xff898989 };     // frames and outlines o
 inline const juce::Colour lineGrey { 0xff9d9d9d };      // dividing lines, list outlines and arrows
 inline const juce::Colour white { 0xffffffff };         // button faces
 inline const juce::Colour disabledVeil { 0xd0cdcdcd };  // laid over a part of a page that is switched off
+inline const juce::Colour brightOrange { 0xe0ff9700 };  // focused list outlines, the master tune's thumb, link frames
+inline const juce::Colour faceOrange { 0xc0ef7a00 };    // faces of switches that are off, the macro spread
+inline const juce::Colour accentBlue { 0xf051d3ff };    // the expert tab's notes, the master tune's track and text
+inline const juce::Colour knobTextHighlight { 0x6642a2c8 }; // selected text in a knob's box
+inline const juce::Colour meterTrack { 0x9017f8ad };    // the filled part of meters, progress and range sliders
+inline const juce::Colour meterBackground { 0x3017f8ad }; // the empty part of meters, inactive range tracks
+inline const juce::Colour rangeBackground { 0x2017f8ad }; // behind range and curve sliders
 inline const juce::Colour transparent { 0x00000000 };
 } // namespace palette

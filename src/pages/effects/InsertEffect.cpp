@@ -281,7 +281,7 @@ InsertEffect::InsertEffect (juce::MessageListener* listener) : mainListener (lis
     PageBuilder::addItems (*fx3DivisionCombo, kTempoDivisionNames);
     fx3DivisionCombo->setColour (juce::ComboBox::backgroundColourId, palette::transparent);
     fx3DivisionCombo->setColour (juce::ComboBox::textColourId, palette::textGrey);
-    fx3DivisionCombo->setColour (juce::ComboBox::focusedOutlineColourId, juce::Colour (0xe0ff9700));
+    fx3DivisionCombo->setColour (juce::ComboBox::focusedOutlineColourId, palette::brightOrange);
     fx3DivisionCombo->setVisible (false);
 
     syncOffValue = 64;

@@ -215,3 +215,28 @@ void tabGlobal::sendAllToDevice()
 
 // The KEY Parameters section arrives with the "EXPERT MODE" page.
 void tabGlobal::showKeyParameters (int) {}
+
+void tabGlobal::markPlayedNote (int note, int velocity)
+{
+    showKeyParameters (note);
+    if (velocity == 0)
+        return;
+
+    // The point of the shown curve where this velocity is first reached.
+    const auto& curve = getTouchCurve (currentCurve);
+    int x = 0;
+    while (x < (int) curve.size() && curve[(size_t) x] < velocity)
+        ++x;
+
+    curveEdit->insertOrSelectPoint (x, velocity);
+    velocityLevelLabel->setText (juce::String (velocity), juce::dontSendNotification);
+}
+
+std::array<int, tabGlobal::curveLength> tabGlobal::getTouchCurveForDevice (int curve) const
+{
+    const auto& kept = getTouchCurve (curve);
+    std::array<int, curveLength> values {};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = kept[i] & 127;
+    return values;
+}

@@ -55,6 +55,10 @@ public:
         dump reader gives it. */
     void setTouchCurve (int curve, const std::array<int, curveLength>& values);
     void showKeyParameters (int note);
+    /** A note played on the device: shows its key and, for a velocity above
+        0, selects or adds the point of the shown curve where that velocity
+        is first reached and shows the velocity. */
+    void markPlayedNote (int note, int velocity);
     /** Fills the editor's points from a curve: x = 0, 8, ..., 248 and 255. */
     void loadCurveIntoEditor (int curve);
     /** Keeps the edited curve and shows another one in the editor. */
@@ -62,6 +66,8 @@ public:
 
     const Curve& getTouchCurve (int curve) const { return touchCurves[(size_t) juce::jlimit (0, numCurves - 1, curve)]; }
     int getShownCurve() const noexcept { return currentCurve; }
+    /** A curve's values as the device takes them, seven bits each. */
+    std::array<int, curveLength> getTouchCurveForDevice (int curve) const;
 
     /** Whether the advanced settings are shown; the key-level stream follows it. */
     bool isAdvancedShown() const noexcept { return settingsShown; }

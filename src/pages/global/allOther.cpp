@@ -2,6 +2,7 @@
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
+#include "pages/common/Palette.h"
 
 allOther::allOther (juce::MessageListener* listener) : mainListener (listener)
 {
@@ -12,9 +13,9 @@ allOther::allOther (juce::MessageListener* listener) : mainListener (listener)
     levelMeter->setRange (0.0, 100.0, 1.0);
     levelMeter->setSkewFactor (2.0);
     levelMeter->setTextBoxStyle (juce::Slider::TextBoxRight, true, 60, 20);
-    levelMeter->setColour (juce::Slider::backgroundColourId, juce::Colour (0x3017f8ad));
+    levelMeter->setColour (juce::Slider::backgroundColourId, palette::meterBackground);
     levelMeter->setColour (juce::Slider::thumbColourId, juce::Colour (0xffee7a00));
-    levelMeter->setColour (juce::Slider::trackColourId, juce::Colour (0x9017f8ad));
+    levelMeter->setColour (juce::Slider::trackColourId, palette::meterTrack);
     levelMeter->setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xff585858));
     levelMeter->setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0x00000000));
     levelMeter->setColour (juce::Slider::textBoxHighlightColourId, juce::Colour (0xff585858));

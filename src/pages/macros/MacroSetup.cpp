@@ -2,6 +2,7 @@
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
+#include "pages/common/Palette.h"
 #include "widgets/CustomComboBox.h"
 
 #include <limits>
@@ -18,12 +19,12 @@ const char* const destinationNames[MacroSetup::numDestinations] = {
 
 const juce::Colour listOutline { 0xd0585858 };
 const juce::Colour captionOutline { 0x10fff2de };
-const juce::Colour rangeBackground { 0x2017f8ad };
-const juce::Colour activeThumb { 0xffef7a00 };
+const juce::Colour rangeBackground = palette::rangeBackground;
+const juce::Colour activeThumb = palette::accentOrange;
 const juce::Colour inactiveThumb { 0x30ef7a00 };
-const juce::Colour activeTrack { 0x9017f8ad };
-const juce::Colour inactiveTrack { 0x3017f8ad };
-const juce::Colour spreadFace { 0xc0ef7a00 };
+const juce::Colour activeTrack = palette::meterTrack;
+const juce::Colour inactiveTrack = palette::meterBackground;
+const juce::Colour spreadFace = palette::faceOrange;
 
 bool inRange (int value) { return value >= 0 && value <= MacroSetup::maxValue; }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
+#include "pages/common/Palette.h"
 #include "pages/modulation/ModulationRouter.h"
 #include "resources/DisplayTables.h"
 #include "widgets/CustomComboBox.h"
@@ -33,9 +34,9 @@ const char* const destinationNames[RouterNode::numFixedDestinations] = {
 // track negative"); the last three sources leave the marker as it is.
 constexpr int lastMarkingSourceId = 33;
 
-const juce::Colour linkFrameOrange { 0xe0ff9700 };
+const juce::Colour linkFrameOrange = palette::brightOrange;
 const juce::Colour markerOutline { 0x80ff9700 };
-const juce::Colour knobTextHighlight { 0x6642a2c8 };
+using palette::knobTextHighlight;
 
 juce::Rectangle<int> markerBounds (int j)
 {

@@ -176,7 +176,7 @@ tabArgOsc::tabArgOsc (juce::MessageListener* listener) : mainListener (listener)
         knob->setColour (juce::Slider::backgroundColourId, juce::Colour (0xff263238));
         knob->setColour (juce::Slider::thumbColourId, juce::Colour (0xff42a2c8));
         knob->setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0x00263238));
-        knob->setColour (juce::Slider::textBoxHighlightColourId, juce::Colour (0x6642a2c8));
+        knob->setColour (juce::Slider::textBoxHighlightColourId, palette::knobTextHighlight);
     }
 
     // LFO knobs and captions.
@@ -354,9 +354,9 @@ tabArgOsc::tabArgOsc (juce::MessageListener* listener) : mainListener (listener)
     masterTuneSlider->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 16);
     masterTuneSlider->setTooltip (TRANS (juce::CharPointer_UTF8 ("Default\xef\xbc\x9a" "440.00Hz")));
     masterTuneSlider->setColour (juce::Slider::backgroundColourId, juce::Colour (0x2051d3ff));
-    masterTuneSlider->setColour (juce::Slider::thumbColourId, juce::Colour (0xe0ff9700));
-    masterTuneSlider->setColour (juce::Slider::trackColourId, juce::Colour (0xf051d3ff));
-    masterTuneSlider->setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xf051d3ff));
+    masterTuneSlider->setColour (juce::Slider::thumbColourId, palette::brightOrange);
+    masterTuneSlider->setColour (juce::Slider::trackColourId, palette::accentBlue);
+    masterTuneSlider->setColour (juce::Slider::textBoxTextColourId, palette::accentBlue);
     masterTuneSlider->setColour (juce::Slider::textBoxOutlineColourId, frameGrey);
     masterTuneSlider->addListener (this);
     masterTuneSlider->setValue (kMasterTuneDefault, juce::dontSendNotification);
@@ -369,8 +369,8 @@ tabArgOsc::tabArgOsc (juce::MessageListener* listener) : mainListener (listener)
 
     // The toggle faces: glide names its two readings, the others are switches.
     glideLook.offText = TRANS ("Glide Rate");
-    glideLook.onColour = juce::Colour (0xff898989);
-    glideLook.offColour = juce::Colour (0xc0ef7a00);
+    glideLook.onColour = frameGrey;
+    glideLook.offColour = palette::faceOrange;
     glideToggle->setLookAndFeel (&glideLook);
     for (juce::Component* toggle : { (juce::Component*) keyTrackToggles[0], (juce::Component*) keyTrackToggles[1],
                                      (juce::Component*) keyTrackToggles[2], (juce::Component*) monoPolyToggle,

@@ -103,4 +103,52 @@ TEST_F (ExpertPageValues, SendingAllPostsValuesKeysCurvesAndTheCommitInOrder)
         EXPECT_EQ (posted[(size_t) (38 + c)], (Posted { MSG_SEND_TOUCH_CURVE, c, 0, 0 }));
     EXPECT_EQ (posted.back(), (Posted { MSG_HARDWARE_COMMIT, 0, 0, 0 }));
 }
+
+TEST_F (ExpertPageValues, APlayedNoteMarksItsVelocityWhereTheShownCurveFirstReachesIt)
+{
+    // Curve 1, a straight line 0..127 over x 0..254: value v is first reached at x = 2v.
+    std::vector<uint8_t> deviceOrder (256);
+    for (int x = 0; x < 256; ++x)
+        deviceOrder[(size_t) (255 - x)] = (uint8_t) std::min (127, x / 2);
+    page.setTouchCurve (1, deviceOrder.data());
+    page.selectTouchCurve (1);
+
+    const auto* points = page.getCurveEdit().getCurve();
+    ASSERT_NE (points, nullptr);
+    const int pointsBefore = points->size();
+
+    const auto labelBefore = page.getVelocityLevelLabel().getText();
+    page.markPlayedNote (60, 0);
+    EXPECT_EQ (page.getVelocityLevelLabel().getText(), labelBefore) << "a note off marks nothing";
+    EXPECT_EQ (points->size(), pointsBefore);
+
+    // x 100 lies within reach of the points at 96 and 104: one is selected, none added.
+    page.markPlayedNote (60, 50);
+    EXPECT_EQ (points->size(), pointsBefore);
+    EXPECT_LE (std::abs (points->points[(size_t) points->selected].x - 100), CurvePointList::pickDistance);
+    EXPECT_EQ (page.getVelocityLevelLabel().getText(), "50");
+
+    // 127 is first reached at x 254: the end point is selected.
+    page.markPlayedNote (62, 127);
+    EXPECT_EQ (points->size(), pointsBefore);
+    EXPECT_EQ (points->selected, pointsBefore - 1);
+    EXPECT_EQ (page.getVelocityLevelLabel().getText(), "127");
+    EXPECT_TRUE (take().empty());
+}
+
+TEST_F (ExpertPageValues, ACurveGoesToTheDeviceInEditorOrderWithinSevenBits)
+{
+    std::vector<uint8_t> deviceOrder (256);
+    for (int x = 0; x < 256; ++x)
+        deviceOrder[(size_t) (255 - x)] = (uint8_t) (x / 2);
+    page.setTouchCurve (3, deviceOrder.data());
+
+    const auto values = page.getTouchCurveForDevice (3);
+    for (int x = 0; x < 256; ++x)
+    {
+        EXPECT_EQ (values[(size_t) x], x / 2) << x;
+        EXPECT_EQ (values[(size_t) x], page.getTouchCurve (3)[(size_t) x]) << x;
+    }
+    EXPECT_EQ (page.getTouchCurveForDevice (0), (std::array<int, tabGlobal::curveLength> {})) << "a curve never set is all zero";
+}
 } // namespace

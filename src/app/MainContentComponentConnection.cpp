@@ -1,0 +1,37 @@
+// What the window's "Refresh" and a port scan start: the ports closed and
+// looked for again, and the load-all sequence once both are open.
+
+#include "app/MainContentComponent.h"
+
+#include "device/MidiPortService.h"
+#include "device/TimerIds.h"
+
+void MainContentComponent::refreshPorts()
+{
+    synthOutput.reset();
+    closeInput();
+    setConnectedPicture (false);
+    allNotesOff();
+    startTimer (TIMER_PORT_SCAN, 2000);
+}
+
+void MainContentComponent::loadAllAfterPortScan()
+{
+    openSynthInput();
+    scheduleLoadAll ("Load all start 2..");
+}
+
+bool MainContentComponent::scheduleLoadAll (const juce::String& report)
+{
+    patchDumpActive = false;
+    loadAllActive = false;
+    patchRequestPending = false;
+    if (! isDeviceConnected())
+        return false;
+
+    addReport (report);
+    // The ports have just opened: the sequence (startLoadAll) starts a moment later.
+    startTimer (TIMER_LOAD_ALL_START, 200);
+    setConnectedPicture (true);
+    return true;
+}
