@@ -44,11 +44,12 @@ if [ $with_wm -eq 1 ]; then
 fi
 
 # The editor runs once per user: JUCE's inter-process lock, a file named after
-# the application, is held by the running instance, and a second one quietly
-# hands over and ends. An editor started elsewhere (by hand, or by the tests
-# of another checkout) would make this one end at once.
-lock_file="/var/tmp/Tolvek Editor"
-[ -d /var/tmp ] || lock_file="/tmp/Tolvek Editor"
+# the application ("juceAppLock_" and its name), is held by the running
+# instance, and a second one quietly hands over and ends. An editor started
+# elsewhere (by hand, or by the tests of another checkout) would make this one
+# end at once.
+lock_file="/var/tmp/juceAppLock_Tolvek Editor"
+[ -d /var/tmp ] || lock_file="/tmp/juceAppLock_Tolvek Editor"
 lock_holders() {
     local fd
     for fd in /proc/[0-9]*/fd/*; do
@@ -64,26 +65,34 @@ fail_lock_held() {
     fail "another running editor holds the single-instance lock '$lock_file':$who; close it and run again"
 }
 
-# Another checkout's end-to-end check holds it for seconds only: wait for that.
-for _ in $(seq 1 60); do
-    lock_free && break
-    sleep 1
-done
-lock_free || fail_lock_held
-
-"$editor" >"$log/first.out" 2>&1 &
-first=$!
-
 window=""
 find_window() {
     window=$(xdotool search --name '^Tolvek Editor$' 2>/dev/null | head -n1)
     [ -n "$window" ]
 }
-if ! wait_for find_window; then
+
+# Another checkout's end-to-end check holds the lock for seconds only: wait
+# for that. It may also take the lock between the look and the start, and
+# then this editor hands over and ends at once: start again, a few times.
+for attempt in 1 2 3; do
+    for _ in $(seq 1 60); do
+        lock_free && break
+        sleep 1
+    done
+    lock_free || fail_lock_held
+
+    "$editor" >"$log/first.out" 2>&1 &
+    first=$!
+    window_or_ended() { find_window || ! kill -0 "$first" 2>/dev/null; }
+    wait_for window_or_ended
+    [ -n "$window" ] && break
+
     cat "$log/first.out"
-    kill -0 "$first" 2>/dev/null || lock_free || fail_lock_held
-    fail "no window titled 'Tolvek Editor'"
-fi
+    kill -0 "$first" 2>/dev/null && fail "no window titled 'Tolvek Editor'"
+    first=""
+    echo "the editor ended without a window (attempt $attempt); another instance may have held the lock"
+done
+[ -n "$window" ] || fail "the editor ended without a window three times; another running editor keeps taking the single-instance lock '$lock_file'"
 
 geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
 
