@@ -2,6 +2,8 @@
 
 #include "app/ControlBindingRegistry.h"
 #include "app/EditorServices.h"
+#include "device/EditorSequenceHost.h"
+#include "device/LoadSequence.h"
 #include "device/PatchRecord.h"
 #include "device/StoreAnswerLedger.h"
 #include "library/PatchFileHost.h"
@@ -209,7 +211,8 @@ public:
     void handleLoaderReply (const uint8_t* bytes, int length);
 
     //==============================================================================
-    // Connection, load-all sequence and timers
+    // Connection, load-all sequence and timers (the sequence itself is
+    // LoadSequence; these forward to it)
     void connectionPoll();
     void deviceLost();
     void portScan();
@@ -217,13 +220,8 @@ public:
     /** Sets the request's pending flag, starts its time-out and sends it;
         the timer id names the step. */
     void sendTimedRequest (int timerId);
-    /** The pending flag of the step a timer id names; nullptr for other ids. */
-    bool* loadStepPending (int timerId);
-    void loadStepTimedOut (int timerId);
-    void abandonPendingRequests();
     /** Asks for the categories from category 0, emptying the manager's list. */
     void startCategoryLoad();
-    void startPatchStepOfLoadAll();
     void retryAfterBadReply (int timerId);
 
     //==============================================================================
@@ -247,11 +245,7 @@ public:
     void handleHardwareDump (const uint8_t* bytes, int length);
     void handleTouchCurveDump (const uint8_t* bytes, int length);
     void handleCategoryDump (const uint8_t* bytes, int length);
-    void finishCategoryLoad();
     void handlePatchDump (const uint8_t* bytes, int length);
-    void advancePatchLoad();
-    /** The answer to the load's init-patch request: kept, then the current patch is asked for. */
-    void takeInitPatch (const uint8_t* parameters);
 
     //==============================================================================
     // Transfers to the device
@@ -354,31 +348,36 @@ private:
     std::array<bool, numInputSlots> rpnSelected {};
 
     //==============================================================================
-    // Load-all and transfer state
-    bool loadAllActive = false;
-    bool patchRequestPending = false;
-    int32_t patchLoadScope = 0;
-    int32_t loadRetryCount = 0;
-    uint8_t requestedBank = 0;
-    uint8_t requestedNumber = 0;
+    // Port state, the load sequence with its state, and the transfers' state
+    // Bit 0: the output is open, bit 1: the input is open.
+    static constexpr uint8_t outputOpen = 0x01, inputOpen = 0x02, bothPortsOpen = outputOpen | inputOpen;
+    bool isDeviceConnected() const noexcept { return portState == bothPortsOpen; }
+    uint8_t portState = 0;
+
+    EditorSequenceHost sequenceHost { *this };
+    LoadSequence loadSequence { sequenceHost, sequenceHost };
+
+    // The load's state that the reply handlers, the dispatcher and the
+    // message set read and write by these names.
+    bool& loadAllActive = loadSequence.state().loadAllActive;
+    bool& patchRequestPending = loadSequence.state().patchRequestPending;
+    int32_t& loadRetryCount = loadSequence.state().loadRetryCount;
+    uint8_t& requestedBank = loadSequence.state().requestedBank;
+    uint8_t& requestedNumber = loadSequence.state().requestedNumber;
+    bool& hardwarePending = loadSequence.state().hardwarePending;
+    int32_t& hardwareRequestIndex = loadSequence.state().hardwareRequestIndex;
+    bool& globalPending = loadSequence.state().globalPending;
+    bool& midiCcPending = loadSequence.state().midiCcPending;
+    bool& macroPending = loadSequence.state().macroPending;
+    bool& versionPending = loadSequence.state().versionPending;
+    int32_t& categoryIndex = loadSequence.state().categoryIndex;
+
+    // Transfer state
     bool patchDumpActive = false;
     int32_t patchDumpScope = 0;
     int32_t patchDumpRetryCount = 0;
     uint8_t dumpBank = 0;
     uint8_t dumpNumber = 0;
-    // Bit 0: the output is open, bit 1: the input is open.
-    static constexpr uint8_t outputOpen = 0x01, inputOpen = 0x02, bothPortsOpen = outputOpen | inputOpen;
-    bool isDeviceConnected() const noexcept { return portState == bothPortsOpen; }
-    uint8_t portState = 0;
-    bool hardwarePending = false;
-    int32_t hardwareRequestIndex = 0;
-    bool globalPending = false;
-    bool midiCcPending = false;
-    bool macroPending = false;
-    bool versionPending = false;
-    bool categoryPending = false;
-    int32_t categoryIndex = 0;
-    int32_t savedCategoryIndex = 0;
     bool categorySendActive = false;
     int32_t categorySendPos = 0;
     int32_t categorySendCount = 0;
@@ -487,6 +486,7 @@ private:
     PatchFiles patchFiles { *this, dialogService };
 
     friend class MainContentComponentTestAccess;
+    friend class EditorSequenceHost;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
 };

@@ -39,13 +39,6 @@ constexpr int kHardwareKeyMinLength = 15;   // fields up to position 13
 constexpr int kLevelReportItem = 0x17;
 constexpr int kHardwareValuesRequest = 5;   // n of the request after the five touch curves
 constexpr int kLastHardwareIndex = 40;
-constexpr uint8_t kInitPatchBank = 4;
-
-bool isCategoryReplyLength (int length)
-{
-    // Unnamed (14), named with m < 64 members (28 + 2m), or 64 members (154).
-    return length == 14 || length == 154 || (length >= 28 && length < 154 && length % 2 == 0);
-}
 
 /** The global dump ends at the first F7 from position 57 on; it must lie
     inside what was received. */
@@ -55,15 +48,6 @@ bool globalReplyComplete (const uint8_t* bytes, int length)
         if (bytes[p] == 0xF7)
             return true;
     return false;
-}
-
-/** A category's member codes as the pages take them: at most 64, the rest -1. */
-std::array<int32_t, sysex::kCategoryMaxMembers> memberCodes (const std::vector<int32_t>& members)
-{
-    std::array<int32_t, sysex::kCategoryMaxMembers> codes;
-    codes.fill (-1);
-    std::copy_n (members.begin(), juce::jmin ((int) members.size(), sysex::kCategoryMaxMembers), codes.begin());
-    return codes;
 }
 } // namespace
 
@@ -359,24 +343,6 @@ void MainContentComponent::handlePatchSaved (const uint8_t* bytes, int length)
     addReport ("Save patch OK.");
 }
 
-void MainContentComponent::storePatchBytes (int bank, int number, const uint8_t* parameters)
-{
-    if (! isStoreComplete())
-        fillStoreFromFactoryBank();
-
-    const int offset = patchStoreIndex (bank, number);
-    for (int k = 0; k < patchSize; ++k)
-        patchStore.set (offset + k, parameters[k]);
-}
-
-void MainContentComponent::showStoredPatchName (int bank, int number)
-{
-    const auto name = patchNameFromValues (patchStore.getRawDataPointer() + patchStoreIndex (bank, number));
-    patchSelectorPanel->setPatchName (bank, number, name);
-    categoryManager->setPatchName (bank, number, name);
-    fileDialog->setPatchName (bank, number, name);
-}
-
 //==============================================================================
 // Data dumps
 
@@ -544,201 +510,4 @@ void MainContentComponent::handleTouchCurveDump (const uint8_t* bytes, int lengt
         loadRetryCount = 0;
         sendTimedRequest (TIMER_HARDWARE);
     }
-}
-
-void MainContentComponent::handleCategoryDump (const uint8_t* bytes, int length)
-{
-    // Only the category asked for is taken, once.
-    if (! categoryPending)
-        return;
-
-    const auto dump = isCategoryReplyLength (length) ? sysex::parseCategoryDump (bytes, length) : std::nullopt;
-    if (! dump || ! dump->checksumOk || dump->index != categoryIndex)
-    {
-        retryAfterBadReply (TIMER_CATEGORY);
-        return;
-    }
-
-    if (dump->unnamed)
-    {
-        finishCategoryLoad();
-        return;
-    }
-
-    const int i = categoryIndex;
-    if (i >= categoryManager->getNumCategories())
-        categoryManager->addCategory();
-
-    categoryManager->setCategoryMembers (i, memberCodes (dump->members).data());
-
-    if (categoryManager->getNumCategories() > i)
-        categoryManager->setCategoryName (i, dump->name);
-
-    ++categoryIndex;
-    stopTimer (TIMER_CATEGORY);
-
-    if (categoryIndex >= 32)
-        finishCategoryLoad();
-    else
-        sendTimedRequest (TIMER_CATEGORY);
-}
-
-void MainContentComponent::finishCategoryLoad()
-{
-    categoryPending = false;
-    stopTimer (TIMER_CATEGORY);
-    categoryManager->forgetKeptCategories();
-    categoryManager->selectCategory (savedCategoryIndex);
-    addReport ("Load CATEGORY OK!");
-    refreshCategoryFilter();
-
-    if (loadAllActive)
-        startPatchStepOfLoadAll();
-}
-
-void MainContentComponent::handlePatchDump (const uint8_t* bytes, int length)
-{
-    const auto patch = length == kPatchReplyLength ? sysex::parsePatchDump (bytes, length) : std::nullopt;
-    if (! patch || ! patch->checksumOk)
-    {
-        if (patchRequestPending)
-            retryAfterBadReply (TIMER_PATCH);
-        else
-            addReport ("Patch data error.");
-        return;
-    }
-
-    const auto& p = patch->parameters;
-
-    if (patchRequestPending)
-    {
-        // Only the slot asked for is taken, and only once. A late second
-        // answer, a patch picked on the device meanwhile or a dump naming
-        // another slot is listed and otherwise ignored: stored here, it would
-        // land in the wrong slot and shift every later one.
-        if (p[P_BANK] != requestedBank || p[P_PATCH] != requestedNumber)
-            return;
-
-        if (requestedBank == kInitPatchBank)
-        {
-            takeInitPatch (p.data());
-            return;
-        }
-
-        storePatchBytes (requestedBank, requestedNumber, p.data());
-        advancePatchLoad();
-        return;
-    }
-
-    // The editor asks for the device's init patch itself; one nobody waits
-    // for is a surplus answer.
-    if (p[P_BANK] == kInitPatchBank)
-        return;
-
-    // The device's current patch, or one the user chose on it: shown, not sent back.
-    const int bank = p[P_BANK] & 3;
-    const int number = p[P_PATCH] & 0x7F;
-    requestedBank = (uint8_t) bank;
-    requestedNumber = (uint8_t) number;
-    storePatchBytes (bank, number, p.data());
-    showPatchChosenOnDevice (bank, number, bank);
-    addReport ("Change patch OK.");
-}
-
-void MainContentComponent::advancePatchLoad()
-{
-    switch (patchLoadScope)
-    {
-        case 2:
-        {
-            if (++requestedNumber > 127)
-            {
-                requestedNumber = 0;
-                ++requestedBank;
-            }
-
-            if (requestedBank < numBanks)
-            {
-                sendTimedRequest (TIMER_PATCH);
-                return;
-            }
-
-            requestedBank = 0;
-            patchRequestPending = false;
-            addReport ("Load all patches OK.");
-            stopTimer (TIMER_PATCH);
-
-            if (loadAllActive)
-            {
-                updateAllPatchNames();
-                patchSelectorPanel->setControlsEnabled (true);
-                patchSelectorPanel->fillPatchCombo (0);
-                patchSelectorPanel->selectPatch (0, 0);
-
-                // The device's init patch is asked for like every other
-                // load request: under a time-out, repeated, and given up
-                // as a failed load.
-                loadRetryCount = 0;
-                requestedBank = kInitPatchBank;
-                requestedNumber = 0;
-                sendTimedRequest (TIMER_PATCH);
-            }
-            else
-            {
-                selectPatch (currentBank, currentProgram);
-                updateAllPatchNames();
-                patchSelectorPanel->setControlsEnabled (true);
-                patchSelectorPanel->fillPatchCombo (currentBank);
-                patchSelectorPanel->selectPatch (currentBank, currentProgram);
-            }
-            return;
-        }
-
-        case 1:
-        {
-            if (++requestedNumber < 128)
-            {
-                sendTimedRequest (TIMER_PATCH);
-                return;
-            }
-
-            requestedNumber = 0;
-            patchRequestPending = false;
-            addReport ("Load bank patches OK.");
-            updateAllPatchNames();
-            patchSelectorPanel->setControlsEnabled (true);
-            if (currentBank == requestedBank)
-            {
-                selectPatch (currentBank, currentProgram);
-                patchSelectorPanel->fillPatchCombo (currentBank);
-                patchSelectorPanel->selectPatch (currentBank, currentProgram);
-            }
-            stopTimer (TIMER_PATCH);
-            return;
-        }
-
-        default:
-        {
-            stopTimer (TIMER_PATCH);
-            patchRequestPending = false;
-            selectPatch (requestedBank, requestedNumber);
-            addReport ("Load patch OK.");
-            showStoredPatchName (requestedBank, requestedNumber);
-            patchSelectorPanel->selectPatch (requestedBank, requestedNumber);
-            return;
-        }
-    }
-}
-
-void MainContentComponent::takeInitPatch (const uint8_t* parameters)
-{
-    stopTimer (TIMER_PATCH);
-    patchRequestPending = false;
-    requestedBank = 0;
-    std::copy (parameters, parameters + patchSize, initPatch.begin());
-    addReport ("Load init patch OK.");
-
-    // The last step: the device's current patch is shown once it comes.
-    requestCurrentPatch();
-    loadAllActive = false;
 }

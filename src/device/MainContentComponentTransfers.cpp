@@ -1,7 +1,6 @@
 // Writing to the synthesizer: patch, init-patch and category transfers that
-// send one store at a time and wait for its acknowledgement, the rows that
-// acknowledge the settings dumps, and the loads of one block that a page
-// starts on its own.
+// send one store at a time and wait for its acknowledgement, and the rows
+// that acknowledge the settings dumps.
 //
 // Every store waits under a time-out with the same retry limit as a
 // refusal, so no transfer can stay active when the device stops answering.
@@ -340,33 +339,4 @@ void MainContentComponent::categoryStoreTimedOut()
 {
     if (categorySendActive)
         settleCategoryStore (categoryStoreAnswers.timedOut());
-}
-
-//==============================================================================
-// Loads of one block that a page starts
-
-void MainContentComponent::loadHardwareFromDevice()
-{
-    if (! loadAllActive)
-        loadRetryCount = 0;
-    hardwareRequestIndex = 0;
-    hardwarePending = true;
-    requestHardwareUntimed();
-}
-
-void MainContentComponent::loadGlobalFromDevice()
-{
-    midiCcPending = true;
-    requestMidiCc();
-    globalPending = true;
-    requestGlobal();
-}
-
-void MainContentComponent::loadCategoriesFromDevice()
-{
-    if (! loadAllActive)
-        loadRetryCount = 0;
-    savedCategoryIndex = categoryManager->getSelectedCategory();
-    // The first request waits under a time-out like every later one.
-    startCategoryLoad();
 }
