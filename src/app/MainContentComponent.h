@@ -5,7 +5,7 @@
 #include "device/EditorSequenceHost.h"
 #include "device/LoadSequence.h"
 #include "device/PatchRecord.h"
-#include "device/StoreAnswerLedger.h"
+#include "device/TransferEngine.h"
 #include "library/PatchFileHost.h"
 #include "library/PatchFiles.h"
 #include "lookandfeel/userLookAnddFeel_V4Custom.h"
@@ -248,31 +248,15 @@ public:
     void handlePatchDump (const uint8_t* bytes, int length);
 
     //==============================================================================
-    // Transfers to the device
+    // Transfers to the device (TransferEngine; these forward to it)
     void handleAcknowledgement (const uint8_t* bytes, int length);
     /** Starts sending patches: scope 0 one (bank 4: the init patch), 1 a
         bank from number, 2 all from bank/number. False when not connected
         (a row says so) or when a transfer already runs. */
     bool startPatchTransfer (int scope, int bank, int number);
-    void sendCurrentStore();
-    void endPatchTransfer (const juce::String& report);
-    /** An acknowledgement or refusal of a patch store; the part is settled
-        once the answers already received are taken. */
-    void answerPatchStore (StoreAnswerLedger::Answer answer);
-    void settlePatchStore (StoreAnswerLedger::Decision decision);
-    void patchStoreAccepted();
-    void repeatRefusedStore();
-    void patchStoreTimedOut();
     /** Sends the listed categories one at a time (the list ends early at an
         entry outside 0..31). */
     void startCategoryTransfer (const int32_t* list, int count);
-    void sendCurrentCategory();
-    void endCategoryTransfer();
-    void answerCategoryStore (StoreAnswerLedger::Answer answer);
-    void settleCategoryStore (StoreAnswerLedger::Decision decision);
-    void categoryStoreAccepted();
-    void categoryStoreRefused();
-    void categoryStoreTimedOut();
     void loadHardwareFromDevice();
     void loadGlobalFromDevice();
 
@@ -348,7 +332,7 @@ private:
     std::array<bool, numInputSlots> rpnSelected {};
 
     //==============================================================================
-    // Port state, the load sequence with its state, and the transfers' state
+    // Port state, and the device sequences with their state
     // Bit 0: the output is open, bit 1: the input is open.
     static constexpr uint8_t outputOpen = 0x01, inputOpen = 0x02, bothPortsOpen = outputOpen | inputOpen;
     bool isDeviceConnected() const noexcept { return portState == bothPortsOpen; }
@@ -356,8 +340,9 @@ private:
 
     EditorSequenceHost sequenceHost { *this };
     LoadSequence loadSequence { sequenceHost, sequenceHost };
+    TransferEngine transfers { sequenceHost, sequenceHost };
 
-    // The load's state that the reply handlers, the dispatcher and the
+    // The sequences' state that the reply handlers, the dispatcher and the
     // message set read and write by these names.
     bool& loadAllActive = loadSequence.state().loadAllActive;
     bool& patchRequestPending = loadSequence.state().patchRequestPending;
@@ -371,20 +356,7 @@ private:
     bool& macroPending = loadSequence.state().macroPending;
     bool& versionPending = loadSequence.state().versionPending;
     int32_t& categoryIndex = loadSequence.state().categoryIndex;
-
-    // Transfer state
-    bool patchDumpActive = false;
-    int32_t patchDumpScope = 0;
-    int32_t patchDumpRetryCount = 0;
-    uint8_t dumpBank = 0;
-    uint8_t dumpNumber = 0;
-    bool categorySendActive = false;
-    int32_t categorySendPos = 0;
-    int32_t categorySendCount = 0;
-    int32_t categorySendRetryCount = 0;
-    std::array<int32_t, 32> categorySendList {};
-    StoreAnswerLedger patchStoreAnswers;
-    StoreAnswerLedger categoryStoreAnswers;
+    bool& patchDumpActive = transfers.state().patchDumpActive;
 
     //==============================================================================
     // Firmware update and device information

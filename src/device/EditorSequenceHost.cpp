@@ -187,3 +187,19 @@ void EditorSequenceHost::devicePatchChosen (int bank, int number)
 {
     editor.showPatchChosenOnDevice (bank, number, bank);
 }
+
+//==============================================================================
+// Transfers
+
+void EditorSequenceHost::sendPatchStore (int bank, int number)
+{
+    if (bank == TransferEngine::initPatchBank)
+        editor.sendInitPatch();
+    else
+        editor.sendPatchDump (bank, number);
+}
+
+void EditorSequenceHost::sendCategoryStore (int index)
+{
+    editor.sendCategoryDump (index);
+}

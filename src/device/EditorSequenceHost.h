@@ -2,13 +2,15 @@
 
 #include "device/DeviceSequenceHost.h"
 #include "device/LoadSequence.h"
+#include "device/TransferEngine.h"
 
 class MainContentComponent;
 
 /** The editor as the device sequences see it: its output and monitor, its
     timers, its stores and the pages that show what a load brings. */
 class EditorSequenceHost final : public DeviceSequenceHost,
-                                 public LoadSequenceTarget
+                                 public LoadSequenceTarget,
+                                 public TransferSource
 {
 public:
     explicit EditorSequenceHost (MainContentComponent& owner) : editor (owner) {}
@@ -40,6 +42,10 @@ public:
     void allPatchesLoaded (bool duringLoadAll) override;
     void patchSlotsMissing() override;
     void devicePatchChosen (int bank, int number) override;
+
+    // TransferSource
+    void sendPatchStore (int bank, int number) override;
+    void sendCategoryStore (int index) override;
 
 private:
     MainContentComponent& editor;

@@ -28,8 +28,10 @@ void MainContentComponent::timerCallback (int timerID)
             loadSequence.stepTimedOut (timerID);
             break;
 
-        case TIMER_PATCH_STORE: patchStoreTimedOut(); break;
-        case TIMER_CATEGORY_STORE: categoryStoreTimedOut(); break;
+        case TIMER_PATCH_STORE:
+        case TIMER_CATEGORY_STORE:
+            transfers.storeTimedOut (timerID);
+            break;
 
         default: break;
     }

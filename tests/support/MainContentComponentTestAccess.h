@@ -32,11 +32,11 @@ public:
     int32_t& loadRetryCount() { return mc.loadSequence.state().loadRetryCount; }
     uint8_t& requestedBank() { return mc.loadSequence.state().requestedBank; }
     uint8_t& requestedNumber() { return mc.loadSequence.state().requestedNumber; }
-    bool& patchDumpActive() { return mc.patchDumpActive; }
-    int32_t& patchDumpScope() { return mc.patchDumpScope; }
-    int32_t& patchDumpRetryCount() { return mc.patchDumpRetryCount; }
-    uint8_t& dumpBank() { return mc.dumpBank; }
-    uint8_t& dumpNumber() { return mc.dumpNumber; }
+    bool& patchDumpActive() { return mc.transfers.state().patchDumpActive; }
+    int32_t& patchDumpScope() { return mc.transfers.state().patchDumpScope; }
+    int32_t& patchDumpRetryCount() { return mc.transfers.state().patchDumpRetryCount; }
+    uint8_t& dumpBank() { return mc.transfers.state().dumpBank; }
+    uint8_t& dumpNumber() { return mc.transfers.state().dumpNumber; }
     bool& hardwarePending() { return mc.loadSequence.state().hardwarePending; }
     int32_t& hardwareRequestIndex() { return mc.loadSequence.state().hardwareRequestIndex; }
     bool& globalPending() { return mc.loadSequence.state().globalPending; }
@@ -45,7 +45,7 @@ public:
     bool& versionPending() { return mc.loadSequence.state().versionPending; }
     bool& categoryPending() { return mc.loadSequence.state().categoryPending; }
     int32_t& categoryIndex() { return mc.loadSequence.state().categoryIndex; }
-    bool& categorySendActive() { return mc.categorySendActive; }
+    bool& categorySendActive() { return mc.transfers.state().categorySendActive; }
     bool& keyStreamOn() { return mc.keyStreamOn; }
     int32_t& fileDialogChoice() { return mc.fileDialogChoice; }
     std::array<int32_t, 3>& deviceVersion() { return mc.deviceVersion; }
