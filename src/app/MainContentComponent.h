@@ -214,6 +214,10 @@ public:
     // Connection, load-all sequence and timers (the sequence itself is
     // LoadSequence; these forward to it)
     void connectionPoll();
+    /** Forgets any load or patch transfer in progress and, when both ports
+        are open, lists the report and starts the load-all sequence after
+        200 ms. False when the device is not connected. */
+    bool scheduleLoadAll (const juce::String& report);
     void deviceLost();
     void portScan();
     void startLoadAll();

@@ -19,24 +19,15 @@ void MainContentComponent::connectionPoll()
     openSynthOutput();
     openSynthInput();
 
-    patchDumpActive = false;
-    loadAllActive = false;
-    patchRequestPending = false;
-
-    if (isDeviceConnected())
+    if (isDeviceConnected() && patchModified)
     {
-        if (patchModified)
-        {
-            patchSelectorPanel->setShowModified (true, false);
-            patchModified = false;
-            patchSelectorPanel->setModified (currentBank, currentProgram, false);
-        }
-
-        addReport ("Load all start ...");
-        startTimer (TIMER_LOAD_ALL_START, 200);
-        setConnectedPicture (true);
-        return;
+        patchSelectorPanel->setShowModified (true, false);
+        patchModified = false;
+        patchSelectorPanel->setModified (currentBank, currentProgram, false);
     }
+
+    if (scheduleLoadAll ("Load all start ..."))
+        return;
 
     if (firstConnectAttempt)
     {
@@ -47,6 +38,22 @@ void MainContentComponent::connectionPoll()
     }
 
     startTimer (TIMER_WATCHDOG, 3000);
+}
+
+bool MainContentComponent::scheduleLoadAll (const juce::String& report)
+{
+    // What ran on the ports before is cut off: the new load starts afresh.
+    patchDumpActive = false;
+    loadAllActive = false;
+    patchRequestPending = false;
+
+    if (! isDeviceConnected())
+        return false;
+
+    addReport (report);
+    startTimer (TIMER_LOAD_ALL_START, 200);
+    setConnectedPicture (true);
+    return true;
 }
 
 void MainContentComponent::deviceLost()
