@@ -350,7 +350,6 @@ private:
     // message set read and write by these names.
     bool& loadAllActive = loadSequence.state().loadAllActive;
     bool& patchRequestPending = loadSequence.state().patchRequestPending;
-    int32_t& loadRetryCount = loadSequence.state().loadRetryCount;
     uint8_t& requestedBank = loadSequence.state().requestedBank;
     uint8_t& requestedNumber = loadSequence.state().requestedNumber;
     bool& hardwarePending = loadSequence.state().hardwarePending;

@@ -37,7 +37,6 @@ constexpr int kSerialReplyLength = 16;
 constexpr int kValueChangeMinLength = 13;   // fields up to position 11, then F7
 constexpr int kHardwareKeyMinLength = 15;   // fields up to position 13
 constexpr int kLevelReportItem = 0x17;
-constexpr int kHardwareValuesRequest = 5;   // n of the request after the five touch curves
 constexpr int kLastHardwareIndex = 40;
 
 /** The global dump ends at the first F7 from position 57 on; it must lie
@@ -307,21 +306,8 @@ void MainContentComponent::handleHardwareValue (const uint8_t* bytes, int length
     else
         return;
 
-    // Only the answer to the step's last request ends it: a key record that
-    // comes while a touch curve is awaited would skip the curves still to come.
-    if (index != kLastHardwareIndex || ! hardwarePending || hardwareRequestIndex != kHardwareValuesRequest)
-        return;
-
-    addReport ("Load HARDWARE OK.");
-    hardwarePending = false;
-    hardwareRequestIndex = 0;
-    stopTimer (TIMER_HARDWARE);
-
-    if (loadAllActive)
-    {
-        loadRetryCount = 0;
-        startCategoryLoad();
-    }
+    if (index == kLastHardwareIndex)
+        loadSequence.hardwareValuesAnswered();
 }
 
 //==============================================================================
@@ -406,12 +392,7 @@ void MainContentComponent::handleGlobalDump (const uint8_t* bytes, int length)
     }
 
     addReport ("Load Global data OK.");
-    if (loadAllActive)
-    {
-        stopTimer (TIMER_GLOBAL);
-        loadRetryCount = 0;
-        sendTimedRequest (TIMER_MIDI_CC);
-    }
+    loadSequence.stepAnswered (TIMER_GLOBAL);
 }
 
 void MainContentComponent::handleMidiCcDump (const uint8_t* bytes, int length)
@@ -439,13 +420,7 @@ void MainContentComponent::handleMidiCcDump (const uint8_t* bytes, int length)
     }
 
     addReport ("Load MIDI CC OK.");
-    if (loadAllActive)
-    {
-        stopTimer (TIMER_MIDI_CC);
-        loadRetryCount = 0;
-        hardwareRequestIndex = 0;
-        sendTimedRequest (TIMER_HARDWARE);
-    }
+    loadSequence.stepAnswered (TIMER_MIDI_CC);
 }
 
 void MainContentComponent::handleMacroDump (const uint8_t* bytes, int length)
@@ -466,12 +441,7 @@ void MainContentComponent::handleMacroDump (const uint8_t* bytes, int length)
     applyMacroValues (dump->values);
 
     addReport ("Load MACRO OK.");
-    if (loadAllActive)
-    {
-        stopTimer (TIMER_MACRO);
-        loadRetryCount = 0;
-        sendTimedRequest (TIMER_GLOBAL);
-    }
+    loadSequence.stepAnswered (TIMER_MACRO);
 }
 
 void MainContentComponent::applyMacroValues (const std::array<int, 64>& values)
@@ -504,10 +474,5 @@ void MainContentComponent::handleTouchCurveDump (const uint8_t* bytes, int lengt
 
     expertPage->setTouchCurve (curve, bytes + 10);
 
-    ++hardwareRequestIndex;
-    if (curve <= 4)
-    {
-        loadRetryCount = 0;
-        sendTimedRequest (TIMER_HARDWARE);
-    }
+    loadSequence.touchCurveAnswered (curve);
 }
