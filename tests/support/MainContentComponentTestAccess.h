@@ -46,6 +46,8 @@ public:
     bool& categoryPending() { return mc.loadSequence.state().categoryPending; }
     int32_t& categoryIndex() { return mc.loadSequence.state().categoryIndex; }
     bool& categorySendActive() { return mc.transfers.state().categorySendActive; }
+    /** The editor as the device sequences (load, transfers, updater) see it. */
+    DeviceSequenceHost& sequenceHost() { return mc.sequenceHost; }
     bool& keyStreamOn() { return mc.keyStreamOn; }
     int32_t& fileDialogChoice() { return mc.fileDialogChoice; }
     std::array<int32_t, 3>& deviceVersion() { return mc.deviceVersion; }
