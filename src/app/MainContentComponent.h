@@ -109,8 +109,9 @@ public:
 
     //==============================================================================
     // System Exclusive message set: each operation builds one message (two
-    // for requestVersion) and sends it through sendSysEx. Pending flags and
-    // time-outs belong to the load-all sequence and the transfers.
+    // for requestVersion) and sends it through sendSysEx; the load's
+    // requests are built by the load sequence from its state. Pending flags
+    // and time-outs belong to the load-all sequence and the transfers.
     void requestVersion();
     void requestMacro();
     void requestGlobal();
@@ -350,15 +351,12 @@ private:
     // message set read and write by these names.
     bool& loadAllActive = loadSequence.state().loadAllActive;
     bool& patchRequestPending = loadSequence.state().patchRequestPending;
-    uint8_t& requestedBank = loadSequence.state().requestedBank;
-    uint8_t& requestedNumber = loadSequence.state().requestedNumber;
     bool& hardwarePending = loadSequence.state().hardwarePending;
     int32_t& hardwareRequestIndex = loadSequence.state().hardwareRequestIndex;
     bool& globalPending = loadSequence.state().globalPending;
     bool& midiCcPending = loadSequence.state().midiCcPending;
     bool& macroPending = loadSequence.state().macroPending;
     bool& versionPending = loadSequence.state().versionPending;
-    int32_t& categoryIndex = loadSequence.state().categoryIndex;
     bool& patchDumpActive = transfers.state().patchDumpActive;
 
     //==============================================================================

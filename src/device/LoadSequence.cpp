@@ -150,15 +150,15 @@ void LoadSequence::loadHardware()
         s.loadRetryCount = 0;
     s.hardwareRequestIndex = 0;
     s.hardwarePending = true;
-    host.sendSysEx (sysex::buildRequestHardware (s.hardwareRequestIndex));
+    sendRequest (TIMER_HARDWARE);
 }
 
 void LoadSequence::loadGlobal()
 {
     s.midiCcPending = true;
-    host.sendSysEx (sysex::buildRequestMidiCc());
+    sendRequest (TIMER_MIDI_CC);
     s.globalPending = true;
-    host.sendSysEx (sysex::buildRequestGlobal());
+    sendRequest (TIMER_GLOBAL);
 }
 
 //==============================================================================

@@ -127,6 +127,11 @@ public:
     // Requests and time-outs
     /** Sets the step's pending flag, starts its time-out and sends its request. */
     void sendTimedRequest (int timerId);
+    /** Sends the step's request alone: the version (with the serial number),
+        a block, touch curve or values n = hardwareRequestIndex, category
+        categoryIndex, or patch requestedBank/requestedNumber (bank 4: the
+        init patch). */
+    void sendRequest (int timerId);
     /** A step's answer came but was spoiled: the step waits on, its
         time-out shortened, and then asks again as after a time-out. */
     void retryAfterBadReply (int timerId);
@@ -157,7 +162,6 @@ public:
     void hardwareValuesAnswered();
 
 private:
-    void sendRequest (int timerId);
     void startPatchStep();
     void advancePatchLoad();
     void finishCategoryLoad();
