@@ -4,6 +4,8 @@
 #include "device/SysExMessages.h"
 #include "device/TimerIds.h"
 
+#include <utility>
+
 namespace
 {
 constexpr int kBadReplyRetryMs = 500;
