@@ -2,9 +2,11 @@
 
 #include "app/ControlBindingRegistry.h"
 #include "app/EditorServices.h"
+#include "device/EditorSequenceHost.h"
+#include "device/LoadSequence.h"
 #include "device/DeviceValues.h"
 #include "device/PatchRecord.h"
-#include "device/StoreAnswerLedger.h"
+#include "device/TransferEngine.h"
 #include "library/PatchFileHost.h"
 #include "library/PatchFiles.h"
 #include "lookandfeel/userLookAnddFeel_V4Custom.h"
@@ -109,8 +111,9 @@ public:
 
     //==============================================================================
     // System Exclusive message set: each operation builds one message (two
-    // for requestVersion) and sends it through sendSysEx. Pending flags and
-    // time-outs belong to the load-all sequence and the transfers.
+    // for requestVersion) and sends it through sendSysEx; the load's
+    // requests are built by the load sequence from its state. Pending flags
+    // and time-outs belong to the load-all sequence and the transfers.
     void requestVersion();
     void requestMacro();
     void requestGlobal();
@@ -210,21 +213,21 @@ public:
     void handleLoaderReply (const uint8_t* bytes, int length);
 
     //==============================================================================
-    // Connection, load-all sequence and timers
+    // Connection, load-all sequence and timers (the sequence itself is
+    // LoadSequence; these forward to it)
     void connectionPoll();
+    /** Forgets any load or patch transfer in progress and, when both ports
+        are open, lists the report and starts the load-all sequence after
+        200 ms. False when the device is not connected. */
+    bool scheduleLoadAll (const juce::String& report);
     void deviceLost();
     void portScan();
     void startLoadAll();
     /** Sets the request's pending flag, starts its time-out and sends it;
         the timer id names the step. */
     void sendTimedRequest (int timerId);
-    /** The pending flag of the step a timer id names; nullptr for other ids. */
-    bool* loadStepPending (int timerId);
-    void loadStepTimedOut (int timerId);
-    void abandonPendingRequests();
     /** Asks for the categories from category 0, emptying the manager's list. */
     void startCategoryLoad();
-    void startPatchStepOfLoadAll();
     void retryAfterBadReply (int timerId);
 
     //==============================================================================
@@ -254,38 +257,18 @@ public:
     /** curve: the curve the dump names, read even when the dump is not. */
     void handleTouchCurveDump (int curve, const std::optional<sysex::TouchCurveDump>& dump);
     void handleCategoryDump (const uint8_t* bytes, int length);
-    void finishCategoryLoad();
     void handlePatchDump (const uint8_t* bytes, int length);
-    void advancePatchLoad();
-    /** The answer to the load's init-patch request: kept, then the current patch is asked for. */
-    void takeInitPatch (const uint8_t* parameters);
 
     //==============================================================================
-    // Transfers to the device
+    // Transfers to the device (TransferEngine; these forward to it)
     void handleAcknowledgement (const uint8_t* bytes, int length);
     /** Starts sending patches: scope 0 one (bank 4: the init patch), 1 a
         bank from number, 2 all from bank/number. False when not connected
         (a row says so) or when a transfer already runs. */
     bool startPatchTransfer (int scope, int bank, int number);
-    void sendCurrentStore();
-    void endPatchTransfer (const juce::String& report);
-    /** An acknowledgement or refusal of a patch store; the part is settled
-        once the answers already received are taken. */
-    void answerPatchStore (StoreAnswerLedger::Answer answer);
-    void settlePatchStore (StoreAnswerLedger::Decision decision);
-    void patchStoreAccepted();
-    void repeatRefusedStore();
-    void patchStoreTimedOut();
     /** Sends the listed categories one at a time (the list ends early at an
         entry outside 0..31). */
     void startCategoryTransfer (const int32_t* list, int count);
-    void sendCurrentCategory();
-    void endCategoryTransfer();
-    void answerCategoryStore (StoreAnswerLedger::Answer answer);
-    void settleCategoryStore (StoreAnswerLedger::Decision decision);
-    void categoryStoreAccepted();
-    void categoryStoreRefused();
-    void categoryStoreTimedOut();
     void loadHardwareFromDevice();
     void loadGlobalFromDevice();
 
@@ -361,38 +344,27 @@ private:
     std::array<bool, numInputSlots> rpnSelected {};
 
     //==============================================================================
-    // Load-all and transfer state
-    bool loadAllActive = false;
-    bool patchRequestPending = false;
-    int32_t patchLoadScope = 0;
-    int32_t loadRetryCount = 0;
-    uint8_t requestedBank = 0;
-    uint8_t requestedNumber = 0;
-    bool patchDumpActive = false;
-    int32_t patchDumpScope = 0;
-    int32_t patchDumpRetryCount = 0;
-    uint8_t dumpBank = 0;
-    uint8_t dumpNumber = 0;
+    // Port state, and the device sequences with their state
     // Bit 0: the output is open, bit 1: the input is open.
     static constexpr uint8_t outputOpen = 0x01, inputOpen = 0x02, bothPortsOpen = outputOpen | inputOpen;
     bool isDeviceConnected() const noexcept { return portState == bothPortsOpen; }
     uint8_t portState = 0;
-    bool hardwarePending = false;
-    int32_t hardwareRequestIndex = 0;
-    bool globalPending = false;
-    bool midiCcPending = false;
-    bool macroPending = false;
-    bool versionPending = false;
-    bool categoryPending = false;
-    int32_t categoryIndex = 0;
-    int32_t savedCategoryIndex = 0;
-    bool categorySendActive = false;
-    int32_t categorySendPos = 0;
-    int32_t categorySendCount = 0;
-    int32_t categorySendRetryCount = 0;
-    std::array<int32_t, 32> categorySendList {};
-    StoreAnswerLedger patchStoreAnswers;
-    StoreAnswerLedger categoryStoreAnswers;
+
+    EditorSequenceHost sequenceHost { *this };
+    LoadSequence loadSequence { sequenceHost, sequenceHost };
+    TransferEngine transfers { sequenceHost, sequenceHost };
+
+    // The sequences' state that the reply handlers, the dispatcher and the
+    // message set read and write by these names.
+    bool& loadAllActive = loadSequence.state().loadAllActive;
+    bool& patchRequestPending = loadSequence.state().patchRequestPending;
+    bool& hardwarePending = loadSequence.state().hardwarePending;
+    int32_t& hardwareRequestIndex = loadSequence.state().hardwareRequestIndex;
+    bool& globalPending = loadSequence.state().globalPending;
+    bool& midiCcPending = loadSequence.state().midiCcPending;
+    bool& macroPending = loadSequence.state().macroPending;
+    bool& versionPending = loadSequence.state().versionPending;
+    bool& patchDumpActive = transfers.state().patchDumpActive;
 
     //==============================================================================
     // Firmware update and device information
@@ -478,10 +450,6 @@ private:
     void refreshPorts();
     /** A port scan opened the output: the input opens and the load starts. */
     void loadAllAfterPortScan();
-    /** Forgets any load under way; when both ports are open, reports,
-        shows the link and starts the load-all sequence a moment later.
-        Whether it did. */
-    bool scheduleLoadAll (const juce::String& report);
     void markPatchModified();
     void setIncomingKnob (int parameter, int controlValue);
     /** Shows one bit of a bit-field parameter from the device and keeps it in the edit buffer. */
@@ -520,6 +488,7 @@ private:
     PatchFiles patchFiles { *this, dialogService };
 
     friend class MainContentComponentTestAccess;
+    friend class EditorSequenceHost;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
 };

@@ -20,18 +20,3 @@ void MainContentComponent::loadAllAfterPortScan()
     openSynthInput();
     scheduleLoadAll ("Load all start 2..");
 }
-
-bool MainContentComponent::scheduleLoadAll (const juce::String& report)
-{
-    patchDumpActive = false;
-    loadAllActive = false;
-    patchRequestPending = false;
-    if (! isDeviceConnected())
-        return false;
-
-    addReport (report);
-    // The ports have just opened: the sequence (startLoadAll) starts a moment later.
-    startTimer (TIMER_LOAD_ALL_START, 200);
-    setConnectedPicture (true);
-    return true;
-}

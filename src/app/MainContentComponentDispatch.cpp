@@ -60,12 +60,10 @@ void MainContentComponent::handleMessage (const juce::Message& message)
             break;
 
         case MSG_VERSION_RECEIVED:
-            stopTimer (TIMER_VERSION);
-            loadRetryCount = 0;
             deviceVersion = { p2, p3, p1 };
             globalPage->setFirmwareVersion (p1, p2, p3);
             addReport ("Get versions.");
-            sendTimedRequest (TIMER_MACRO); // the load's next step, with its time-out
+            loadSequence.stepAnswered (TIMER_VERSION); // the load's next step, with its time-out
             break;
 
         case MSG_GLOBAL_PARAM: sendGlobalParameter (p1, p2); break;

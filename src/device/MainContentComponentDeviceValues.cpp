@@ -16,7 +16,6 @@
 
 namespace
 {
-constexpr int kHardwareValuesRequest = 5; // n of the request after the five touch curves
 constexpr int kVersionRetryMs = 500;
 } // namespace
 
@@ -117,21 +116,8 @@ void MainContentComponent::handleHardwareValue (const sysex::HardwareChange& cha
         return;
     expertPage->setHardwareValue (shown->index, shown->first, shown->second);
 
-    // Only the answer to the step's last request ends it: a key record that
-    // comes while a touch curve is awaited would skip the curves still to come.
-    if (shown->index != sysex::kHardwareKeyLast || ! hardwarePending || hardwareRequestIndex != kHardwareValuesRequest)
-        return;
-
-    addReport ("Load HARDWARE OK.");
-    hardwarePending = false;
-    hardwareRequestIndex = 0;
-    stopTimer (TIMER_HARDWARE);
-
-    if (loadAllActive)
-    {
-        loadRetryCount = 0;
-        startCategoryLoad();
-    }
+    if (shown->index == sysex::kHardwareKeyLast)
+        loadSequence.hardwareValuesAnswered();
 }
 
 //==============================================================================

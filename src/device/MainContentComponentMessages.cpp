@@ -4,53 +4,54 @@
 #include "app/MainContentComponent.h"
 
 #include "device/SysExMessages.h"
+#include "device/TimerIds.h"
 #include "library/category_manage.h"
 #include "pages/effects/InsertEffect.h"
 #include "pages/global/allOther.h"
 #include "pages/macros/tabMacro.h"
 
+// The load's requests are built by the load sequence, from its own state
+// (the curve, category or slot it asks for); these send one without its
+// time-out.
+
 void MainContentComponent::requestVersion()
 {
-    sendSysEx (sysex::buildVersionRequest());
-    globalPage->getSerialNumberLabel().setText ("---", juce::dontSendNotification);
-    sendSysEx (sysex::buildSerialRequest());
+    loadSequence.sendRequest (TIMER_VERSION);
 }
 
 void MainContentComponent::requestMacro()
 {
-    sendSysEx (sysex::buildRequestMacro());
+    loadSequence.sendRequest (TIMER_MACRO);
 }
 
 void MainContentComponent::requestGlobal()
 {
-    sendSysEx (sysex::buildRequestGlobal());
+    loadSequence.sendRequest (TIMER_GLOBAL);
 }
 
 void MainContentComponent::requestMidiCc()
 {
-    sendSysEx (sysex::buildRequestMidiCc());
+    loadSequence.sendRequest (TIMER_MIDI_CC);
 }
 
 void MainContentComponent::requestHardware()
 {
-    sendSysEx (sysex::buildRequestHardware (hardwareRequestIndex));
+    loadSequence.sendRequest (TIMER_HARDWARE);
 }
 
 void MainContentComponent::requestHardwareUntimed()
 {
-    sendSysEx (sysex::buildRequestHardware (hardwareRequestIndex));
+    loadSequence.sendRequest (TIMER_HARDWARE);
 }
 
 void MainContentComponent::requestCategory()
 {
-    sendSysEx (sysex::buildRequestCategory (categoryIndex));
+    loadSequence.sendRequest (TIMER_CATEGORY);
 }
 
 void MainContentComponent::requestPatch()
 {
-    // Bank 4 asks for the device's init patch; any other bank is one of the four.
-    const int bank = requestedBank == 4 ? 4 : (requestedBank & 0x03);
-    sendSysEx (sysex::buildRequestPatch (bank, requestedNumber & 0x7F));
+    loadSequence.sendRequest (TIMER_PATCH);
 }
 
 void MainContentComponent::requestCurrentPatch()

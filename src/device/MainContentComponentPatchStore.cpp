@@ -1,5 +1,6 @@
 // The patch store, the edit buffer and the init patch: selecting a patch into
-// the edit buffer, the modified mark, asking to save, and the patch names.
+// the edit buffer, the modified mark, asking to save, storing a patch that
+// came from the device, and the patch names.
 
 #include "app/MainContentComponent.h"
 
@@ -108,4 +109,20 @@ void MainContentComponent::updateAllPatchNames()
             nameSlot (bank, number, name);
         }
     }
+}
+
+void MainContentComponent::storePatchBytes (int bank, int number, const uint8_t* parameters)
+{
+    if (! isStoreComplete())
+        fillStoreFromFactoryBank();
+
+    const int offset = patchStoreIndex (bank, number);
+    for (int k = 0; k < patchSize; ++k)
+        patchStore.set (offset + k, parameters[k]);
+}
+
+void MainContentComponent::showStoredPatchName (int bank, int number)
+{
+    const auto name = patchNameFromValues (patchStore.getRawDataPointer() + patchStoreIndex (bank, number));
+    nameSlot (bank, number, name);
 }

@@ -13,11 +13,6 @@
 
 #include <utility>
 
-namespace
-{
-constexpr int kLastTouchCurve = 4;
-} // namespace
-
 void MainContentComponent::handleGlobalDump (const std::optional<sysex::GlobalDump>& dump)
 {
     if (! std::exchange (globalPending, false))
@@ -35,12 +30,7 @@ void MainContentComponent::handleGlobalDump (const std::optional<sysex::GlobalDu
         applyGlobalValue (k, devicevalues::fromGlobalDump (k, dump->values[(size_t) k]));
 
     addReport ("Load Global data OK.");
-    if (loadAllActive)
-    {
-        stopTimer (TIMER_GLOBAL);
-        loadRetryCount = 0;
-        sendTimedRequest (TIMER_MIDI_CC);
-    }
+    loadSequence.stepAnswered (TIMER_GLOBAL);
 }
 
 void MainContentComponent::handleMidiCcDump (const std::optional<sysex::MidiCcDump>& dump)
@@ -61,13 +51,7 @@ void MainContentComponent::handleMidiCcDump (const std::optional<sysex::MidiCcDu
             globalPage->setCcNumber (slot, *controller);
 
     addReport ("Load MIDI CC OK.");
-    if (loadAllActive)
-    {
-        stopTimer (TIMER_MIDI_CC);
-        loadRetryCount = 0;
-        hardwareRequestIndex = 0;
-        sendTimedRequest (TIMER_HARDWARE);
-    }
+    loadSequence.stepAnswered (TIMER_MIDI_CC);
 }
 
 void MainContentComponent::handleMacroDump (const std::optional<sysex::BlockDump>& dump)
@@ -86,12 +70,7 @@ void MainContentComponent::handleMacroDump (const std::optional<sysex::BlockDump
     applyMacroValues (dump->values);
 
     addReport ("Load MACRO OK.");
-    if (loadAllActive)
-    {
-        stopTimer (TIMER_MACRO);
-        loadRetryCount = 0;
-        sendTimedRequest (TIMER_GLOBAL);
-    }
+    loadSequence.stepAnswered (TIMER_MACRO);
 }
 
 void MainContentComponent::applyMacroValues (const std::array<int, 64>& values)
@@ -120,10 +99,5 @@ void MainContentComponent::handleTouchCurveDump (int curve, const std::optional<
 
     expertPage->setTouchCurve (curve, dump->values);
 
-    ++hardwareRequestIndex;
-    if (curve <= kLastTouchCurve)
-    {
-        loadRetryCount = 0;
-        sendTimedRequest (TIMER_HARDWARE);
-    }
+    loadSequence.touchCurveAnswered (curve);
 }

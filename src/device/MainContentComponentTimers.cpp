@@ -1,6 +1,7 @@
 // The timers of the device link. Every id is stopped when it fires; only an
 // explicit call starts it again. Answers, not timers, move a sequence on: a
-// timer that fires repeats its step or gives it up.
+// timer that fires repeats its step or gives it up, in the sequence that
+// owns the id.
 
 #include "app/MainContentComponent.h"
 
@@ -24,11 +25,13 @@ void MainContentComponent::timerCallback (int timerID)
         case TIMER_PATCH:
         case TIMER_CATEGORY:
         case TIMER_MIDI_CC:
-            loadStepTimedOut (timerID);
+            loadSequence.stepTimedOut (timerID);
             break;
 
-        case TIMER_PATCH_STORE: patchStoreTimedOut(); break;
-        case TIMER_CATEGORY_STORE: categoryStoreTimedOut(); break;
+        case TIMER_PATCH_STORE:
+        case TIMER_CATEGORY_STORE:
+            transfers.storeTimedOut (timerID);
+            break;
 
         default: break;
     }

@@ -26,26 +26,28 @@ public:
     bool& selectionPending() { return mc.selectionPending; }
     int32_t& pendingBank() { return mc.pendingBank; }
     int32_t& pendingProgram() { return mc.pendingProgram; }
-    bool& loadAllActive() { return mc.loadAllActive; }
-    bool& patchRequestPending() { return mc.patchRequestPending; }
-    int32_t& patchLoadScope() { return mc.patchLoadScope; }
-    int32_t& loadRetryCount() { return mc.loadRetryCount; }
-    uint8_t& requestedBank() { return mc.requestedBank; }
-    uint8_t& requestedNumber() { return mc.requestedNumber; }
-    bool& patchDumpActive() { return mc.patchDumpActive; }
-    int32_t& patchDumpScope() { return mc.patchDumpScope; }
-    int32_t& patchDumpRetryCount() { return mc.patchDumpRetryCount; }
-    uint8_t& dumpBank() { return mc.dumpBank; }
-    uint8_t& dumpNumber() { return mc.dumpNumber; }
-    bool& hardwarePending() { return mc.hardwarePending; }
-    int32_t& hardwareRequestIndex() { return mc.hardwareRequestIndex; }
-    bool& globalPending() { return mc.globalPending; }
-    bool& midiCcPending() { return mc.midiCcPending; }
-    bool& macroPending() { return mc.macroPending; }
-    bool& versionPending() { return mc.versionPending; }
-    bool& categoryPending() { return mc.categoryPending; }
-    int32_t& categoryIndex() { return mc.categoryIndex; }
-    bool& categorySendActive() { return mc.categorySendActive; }
+    bool& loadAllActive() { return mc.loadSequence.state().loadAllActive; }
+    bool& patchRequestPending() { return mc.loadSequence.state().patchRequestPending; }
+    int32_t& patchLoadScope() { return mc.loadSequence.state().patchLoadScope; }
+    int32_t& loadRetryCount() { return mc.loadSequence.state().loadRetryCount; }
+    uint8_t& requestedBank() { return mc.loadSequence.state().requestedBank; }
+    uint8_t& requestedNumber() { return mc.loadSequence.state().requestedNumber; }
+    bool& patchDumpActive() { return mc.transfers.state().patchDumpActive; }
+    int32_t& patchDumpScope() { return mc.transfers.state().patchDumpScope; }
+    int32_t& patchDumpRetryCount() { return mc.transfers.state().patchDumpRetryCount; }
+    uint8_t& dumpBank() { return mc.transfers.state().dumpBank; }
+    uint8_t& dumpNumber() { return mc.transfers.state().dumpNumber; }
+    bool& hardwarePending() { return mc.loadSequence.state().hardwarePending; }
+    int32_t& hardwareRequestIndex() { return mc.loadSequence.state().hardwareRequestIndex; }
+    bool& globalPending() { return mc.loadSequence.state().globalPending; }
+    bool& midiCcPending() { return mc.loadSequence.state().midiCcPending; }
+    bool& macroPending() { return mc.loadSequence.state().macroPending; }
+    bool& versionPending() { return mc.loadSequence.state().versionPending; }
+    bool& categoryPending() { return mc.loadSequence.state().categoryPending; }
+    int32_t& categoryIndex() { return mc.loadSequence.state().categoryIndex; }
+    bool& categorySendActive() { return mc.transfers.state().categorySendActive; }
+    /** The editor as the device sequences (load, transfers, updater) see it. */
+    DeviceSequenceHost& sequenceHost() { return mc.sequenceHost; }
     bool& keyStreamOn() { return mc.keyStreamOn; }
     int32_t& fileDialogChoice() { return mc.fileDialogChoice; }
     std::array<int32_t, 3>& deviceVersion() { return mc.deviceVersion; }

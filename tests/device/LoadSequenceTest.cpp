@@ -1,0 +1,195 @@
+// The load sequence on its own, driven against the virtual synthesizer
+// through its host interface: no editor, no window. Timers are fired by hand.
+
+#include "support/DeviceSequenceTestHost.h"
+
+#include "device/TimerIds.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolvek::test;
+
+namespace
+{
+std::vector<std::string> requestsOfAWholeLoad (int namedCategories)
+{
+    std::vector<std::string> log { "version", "serial", "macro", "global", "midicc" };
+    for (int n = 0; n <= 5; ++n)
+        log.push_back ("hw " + std::to_string (n));
+    for (int i = 0; i <= namedCategories; ++i)
+        log.push_back ("cat " + std::to_string (i));
+    for (int b = 0; b < 4; ++b)
+        for (int n = 0; n < 128; ++n)
+            log.push_back ("patch " + std::to_string (b) + " " + std::to_string (n));
+    log.push_back ("init");
+    log.push_back ("current");
+    return log;
+}
+
+bool noStepWaits (const LoadSequence::State& s)
+{
+    return ! s.loadAllActive && ! s.versionPending && ! s.macroPending && ! s.globalPending && ! s.midiCcPending
+           && ! s.hardwarePending && ! s.categoryPending && ! s.patchRequestPending;
+}
+} // namespace
+
+class LoadSequenceOnSynth : public ::testing::Test
+{
+protected:
+    VirtualSynth synth;
+    DeviceSequenceTestHost host { synth };
+
+    /** Starts the load-all sequence and lets the device answer. */
+    void loadAll()
+    {
+        host.load.start();
+        host.deliver();
+    }
+
+    void expectEverythingLoaded()
+    {
+        for (int slot = 0; slot < 512; ++slot)
+            ASSERT_EQ (host.store[(size_t) slot], synth.patchInSlot (slot)) << "slot " << slot;
+        EXPECT_EQ (host.initPatch, synth.initPatch);
+        ASSERT_EQ (host.categories.size(), 4u);
+        for (size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ (host.categories[i].name, juce::String (synth.categories[i].name));
+            EXPECT_EQ (host.categories[i].members, std::vector<int32_t> (synth.categories[i].members.begin(),
+                                                                         synth.categories[i].members.end()));
+        }
+    }
+};
+
+TEST_F (LoadSequenceOnSynth, AWholeLoadAsksForEachBlockOnceInOrderAndTakesEveryAnswer)
+{
+    host.categories = { { "Mine", { 0x0001 } } };
+    loadAll();
+
+    EXPECT_EQ (synth.requestLog(), requestsOfAWholeLoad (4));
+    expectEverythingLoaded();
+    EXPECT_TRUE (noStepWaits (host.load.state()));
+    EXPECT_TRUE (host.timers.empty()) << "a time-out outlived its answered step";
+
+    // The device's current patch, asked for last, is shown as one it chose.
+    EXPECT_EQ (host.events.joinIntoString (" | "), "load all | version asked | categories kept | categories loaded, 0 selected"
+                                                   " | categories shown | all patches, load all | init patch | device chose 0 0");
+    EXPECT_EQ (host.reports.joinIntoString (" | "), "Load HARDWARE OK. | Load CATEGORY OK! | Start to load all patches:"
+                                                    " | Load all patches OK. | Load init patch OK. | Change patch OK.");
+}
+
+TEST_F (LoadSequenceOnSynth, ARequestWithoutAGoodAnswerIsAskedAgainWhenItsTimerFires)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (VirtualSynth&)> spoil;
+        int timerId;
+        int timeoutMs;
+        const char* report; // listed before each repeat
+        std::string request;
+    };
+    const Case cases[] = {
+        { "silent patch", [] (VirtualSynth& s) { s.staySilentOn (VirtualSynth::Request::patch, 1 * 128 + 5, 2); },
+          TIMER_PATCH, 2000, "Load fail! retry...", "patch 1 5" },
+        { "corrupt patch", [] (VirtualSynth& s) { s.injectFault (VirtualSynth::Request::patch, 1 * 128 + 5, VirtualSynth::Fault::corruptChecksum); },
+          TIMER_PATCH, 500, "Load fail! retry...", "patch 1 5" },
+        { "silent category", [] (VirtualSynth& s) { s.staySilentOn (VirtualSynth::Request::category, 2, 2); },
+          TIMER_CATEGORY, 2000, "Load CATEGORY fail!", "cat 2" },
+        { "silent first category", [] (VirtualSynth& s) { s.staySilentOn (VirtualSynth::Request::category, 0, 1); },
+          TIMER_CATEGORY, 3000, "Load CATEGORY fail!", "cat 0" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VirtualSynth device;
+        DeviceSequenceTestHost h { device };
+        c.spoil (device);
+
+        h.load.start();
+        h.deliver();
+
+        int repeats = 0;
+        for (; h.load.state().loadAllActive && repeats < 5; ++repeats)
+        {
+            ASSERT_EQ (h.timers.count (c.timerId), 1u);
+            EXPECT_EQ (h.timers[c.timerId], c.timeoutMs);
+            h.fireTimer (c.timerId);
+            h.deliver();
+        }
+
+        const auto log = device.requestLog();
+        const auto asked = std::count (log.begin(), log.end(), c.request);
+        EXPECT_EQ (asked, repeats + 1);
+        EXPECT_EQ (h.countReports (c.report), repeats);
+        EXPECT_GE (repeats, 1);
+        EXPECT_TRUE (h.reports.contains ("Load init patch OK."));
+        EXPECT_TRUE (noStepWaits (h.load.state()));
+        EXPECT_EQ (h.store[1 * 128 + 5], device.patchInSlot (1 * 128 + 5));
+        EXPECT_EQ (h.categories.size(), 4u);
+        EXPECT_TRUE (h.timers.empty());
+    }
+}
+
+TEST_F (LoadSequenceOnSynth, AStepThatNeverAnswersEndsTheLoadAfterFiveRepeatsAndHandsOverToTheWatchdog)
+{
+    host.categories = { { "Kept", { 0x0102 } }, { "Also kept", {} } };
+    synth.staySilent (VirtualSynth::Request::category);
+
+    host.load.start();
+    host.deliver();
+    for (int i = 0; i < 6; ++i)
+    {
+        ASSERT_TRUE (host.load.state().categoryPending);
+        host.fireTimer (TIMER_CATEGORY);
+        host.deliver();
+    }
+
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::category), 6);
+    EXPECT_EQ (host.countReports ("Load CATEGORY fail!"), 5);
+    EXPECT_EQ (host.reports.strings.getLast(), "Load all fail!");
+    EXPECT_TRUE (noStepWaits (host.load.state()));
+    EXPECT_EQ (host.timers, (std::map<int, int> { { TIMER_WATCHDOG, 1000 } }));
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::patch), 0);
+
+    // What the manager held before the load is back.
+    ASSERT_EQ (host.categories.size(), 2u);
+    EXPECT_EQ (host.categories[0].name, "Kept");
+    EXPECT_TRUE (host.events.contains ("categories restored"));
+    EXPECT_FALSE (host.events.contains ("slots missing"));
+}
+
+TEST_F (LoadSequenceOnSynth, AnUnaskedPatchDuringTheLoadIsNotStoredInTheSlotAskedFor)
+{
+    host.load.start();
+    // The user picks a patch on the device while patch 0 7 is awaited.
+    synth.injectFault (VirtualSynth::Request::patch, 7, VirtualSynth::Fault::unasked);
+    host.deliver();
+
+    expectEverythingLoaded();
+    EXPECT_TRUE (noStepWaits (host.load.state()));
+}
+
+TEST_F (LoadSequenceOnSynth, LoadsOfOnePatchOrOneBankEndWithoutTheRestOfTheSequence)
+{
+    host.load.loadPatches (0, 2, 9);
+    host.deliver();
+    host.load.loadPatches (1, 3, 0);
+    host.deliver();
+
+    std::vector<std::string> expected { "patch 2 9" };
+    for (int n = 0; n < 128; ++n)
+        expected.push_back ("patch 3 " + std::to_string (n));
+    EXPECT_EQ (synth.requestLog(), expected);
+    EXPECT_EQ (host.store[2 * 128 + 9], synth.patchInSlot (2 * 128 + 9));
+    EXPECT_EQ (host.store[3 * 128 + 127], synth.patchInSlot (3 * 128 + 127));
+    EXPECT_EQ (host.events.joinIntoString (" | "), "store completed | edit 2 9 | show 2 9 | store completed | bank 3");
+    EXPECT_EQ (host.reports.joinIntoString (" | "), "Load patch OK. | Load bank patches OK.");
+    EXPECT_TRUE (host.timers.empty());
+
+    host.connected = false;
+    host.load.loadPatches (2, 0, 0);
+    EXPECT_EQ (host.reports.strings.getLast(), "Load patch fail! Device not connected.");
+    EXPECT_EQ (synth.requestLog().size(), expected.size());
+}

@@ -1,0 +1,170 @@
+// The transfers on their own, driven against the virtual synthesizer
+// through their host interface: no editor, no window. Timers are fired by
+// hand.
+
+#include "support/DeviceSequenceTestHost.h"
+
+#include "device/TimerIds.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolvek::test;
+
+namespace
+{
+/** A patch the synthesizer does not hold yet. */
+DeviceSequenceTestHost::Patch editedPatch (int bank, int number)
+{
+    DeviceSequenceTestHost::Patch p {};
+    for (int k = 0; k < VirtualSynth::patchBytes; ++k)
+        p[(size_t) k] = (uint8_t) ((bank * 11 + number * 3 + 127 - k) & 0x7F);
+    p[2] = (uint8_t) bank;
+    p[3] = (uint8_t) number;
+    for (int k = 178; k < VirtualSynth::patchBytes; ++k) // the name: printable only
+        p[(size_t) k] = (uint8_t) ('A' + (k + bank + number) % 26);
+    return p;
+}
+} // namespace
+
+class TransferEngineOnSynth : public ::testing::Test
+{
+protected:
+    VirtualSynth synth;
+    DeviceSequenceTestHost host { synth };
+
+    void SetUp() override
+    {
+        for (int slot = 0; slot < 512; ++slot)
+            host.store[(size_t) slot] = editedPatch (slot / 128, slot % 128);
+    }
+};
+
+TEST_F (TransferEngineOnSynth, ABankGoesOutOneStoreAtATimeAndARefusedStoreIsSentAgain)
+{
+    synth.refuseStores (2, VirtualSynth::Refusal::shortForm);
+
+    ASSERT_TRUE (host.transfers.startPatchTransfer (1, 2, 0));
+    host.deliver();
+
+    for (int n = 0; n < 128; ++n)
+        ASSERT_EQ (synth.patches[2][(size_t) n], editedPatch (2, n)) << "patch " << n;
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::patchStore), 130);
+    EXPECT_EQ (host.reports.joinIntoString (" | "), "Dump patch fail.Retry... | Dump patch fail.Retry... | Dump bank patches OK.");
+    EXPECT_FALSE (host.transfers.state().patchDumpActive);
+    EXPECT_TRUE (host.timers.empty());
+}
+
+TEST_F (TransferEngineOnSynth, RefusalsEndTheTransferAsTheirFormSays)
+{
+    struct Case
+    {
+        const char* name;
+        int refusals;
+        VirtualSynth::Refusal form;
+        int scope, bank;
+        int storesSent;
+        juce::String reports;
+    };
+    const Case cases[] = {
+        { "short form, again and again", 4, VirtualSynth::Refusal::shortForm, 2, 0, 4,
+          "Dump patch fail.Retry... | Dump patch fail.Retry... | Dump patch fail.Retry... | Dump patch fail.Exit dump" },
+        { "long form, final", 1, VirtualSynth::Refusal::longForm, 2, 0, 1, "Dump patch fail!" },
+        { "long form, init patch", 1, VirtualSynth::Refusal::longForm, 0, 4, 1, "Save init patch fail." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VirtualSynth device;
+        DeviceSequenceTestHost h { device };
+        device.refuseStores (c.refusals, c.form);
+
+        ASSERT_TRUE (h.transfers.startPatchTransfer (c.scope, c.bank, 0));
+        h.deliver();
+
+        EXPECT_EQ (device.countReceived (VirtualSynth::Request::patchStore), c.storesSent);
+        EXPECT_EQ (h.reports.joinIntoString (" | "), c.reports);
+        EXPECT_FALSE (h.transfers.state().patchDumpActive);
+        EXPECT_TRUE (h.timers.empty());
+        EXPECT_EQ (device.patches[0][0], device.patchInSlot (0)); // nothing was kept
+    }
+}
+
+TEST_F (TransferEngineOnSynth, AStoreThatIsNeverAnsweredIsSentAgainWhenItsTimerFires)
+{
+    host.initPatch = editedPatch (4, 0);
+    synth.injectFault (VirtualSynth::Request::patchStore, 4 * 128, VirtualSynth::Fault::silent);
+
+    ASSERT_TRUE (host.transfers.startPatchTransfer (0, 4, 0));
+    host.deliver();
+    ASSERT_EQ (host.timers, (std::map<int, int> { { TIMER_PATCH_STORE, 3000 } }));
+    EXPECT_NE (synth.initPatch, host.initPatch);
+
+    host.fireTimer (TIMER_PATCH_STORE);
+    host.deliver();
+    EXPECT_EQ (synth.initPatch, host.initPatch);
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::patchStore), 2);
+
+    // The repeat was kept, but the first copy could still be answered (and
+    // refused): the part is settled when its time-out gives that answer up.
+    EXPECT_TRUE (host.transfers.state().patchDumpActive);
+    ASSERT_EQ (host.timers, (std::map<int, int> { { TIMER_PATCH_STORE, 3000 } }));
+    host.fireTimer (TIMER_PATCH_STORE);
+    host.deliver();
+
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::patchStore), 2);
+    EXPECT_EQ (host.reports.joinIntoString (" | "), "Dump patch fail.Retry... | Save init patch OK.");
+    EXPECT_FALSE (host.transfers.state().patchDumpActive);
+    EXPECT_TRUE (host.timers.empty());
+}
+
+TEST_F (TransferEngineOnSynth, CategoriesGoOutInTheirListedOrderAndARefusedOneIsSentAgain)
+{
+    host.categories = { { "Pads", { 0x0003, 0x0104 } }, { "Leads", {} }, { "Bass", { 0x0300 } } };
+    synth.refuseCategories (1);
+    synth.injectFault (VirtualSynth::Request::categoryStore, 0, VirtualSynth::Fault::silent);
+
+    const int32_t list[] = { 2, 0, 1, 40, 1 }; // the list ends at 40
+    host.transfers.startCategoryTransfer (list, 5);
+    host.deliver();
+
+    // Category 2 was refused once and kept the second time; category 0 waits
+    // for an answer that does not come, is sent again when its timer fires,
+    // and is settled when the second time-out gives the first copy up.
+    for (int fired = 0; fired < 2; ++fired)
+    {
+        ASSERT_EQ (host.timers, (std::map<int, int> { { TIMER_CATEGORY_STORE, 3000 } }));
+        host.fireTimer (TIMER_CATEGORY_STORE);
+        host.deliver();
+    }
+
+    std::vector<int> sent;
+    for (const auto& r : synth.received)
+        if (r.kind == VirtualSynth::Request::categoryStore)
+            sent.push_back (r.arg);
+    EXPECT_EQ (sent, (std::vector<int> { 2, 2, 0, 0, 1 }));
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (juce::String (synth.categories[i].name), host.categories[i].name);
+        EXPECT_EQ (std::vector<int32_t> (synth.categories[i].members.begin(), synth.categories[i].members.end()),
+                   host.categories[i].members);
+    }
+    EXPECT_EQ (host.reports.joinIntoString (" | "),
+               "Dump CATEGORY fail. | Dump CATEGORY retry. | Dump CATEGORY fail. | Dump CATEGORY retry. | Dump CATEGORY OK.");
+    EXPECT_FALSE (host.transfers.state().categorySendActive);
+    EXPECT_TRUE (host.timers.empty());
+}
+
+TEST_F (TransferEngineOnSynth, NothingStartsWithoutTheDevice)
+{
+    host.connected = false;
+    const int32_t list[] = { 0 };
+
+    EXPECT_FALSE (host.transfers.startPatchTransfer (2, 0, 0));
+    host.transfers.startCategoryTransfer (list, 1);
+
+    EXPECT_TRUE (synth.received.empty());
+    EXPECT_EQ (host.reports.joinIntoString (" | "), "Dump patch fail! Device not connected. | Dump CATEGORY fail. Device not connected.");
+    EXPECT_FALSE (host.transfers.state().patchDumpActive);
+    EXPECT_FALSE (host.transfers.state().categorySendActive);
+}
