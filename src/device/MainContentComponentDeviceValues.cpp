@@ -8,6 +8,7 @@
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
 #include "device/TimerIds.h"
+#include "library/category_manage.h"
 #include "library/patchSelector.h"
 #include "pages/effects/InsertEffect.h"
 #include "pages/expert/tabGlobal.h"
@@ -91,9 +92,7 @@ void MainContentComponent::applyDeviceParameter (int parameter, int value)
 
         case kPseudoFilterSwitch:
             patchSelectorPanel->setFilterEnabled (value != 0);
-            refreshCategoryFilter();
-            patchSelectorPanel->refreshPatchLabels();
-            patchSelectorPanel->updateNavigationButtons();
+            patchSelectorPanel->filterSwitched (*categoryManager);
             break;
 
         case kPseudoFilterCategory:
