@@ -11,7 +11,6 @@ namespace
 constexpr int kBadReplyRetryMs = 500;
 constexpr int kFirstCategoryTimeoutMs = 3000;
 constexpr int kReconnectAfterFailureMs = 1000;
-constexpr int kPatchReplyLength = 200;
 constexpr int kNumCategories = 32;
 constexpr int kLastTouchCurve = 4;
 constexpr int kHardwareValuesRequest = 5; // n of the request after the five touch curves
@@ -41,12 +40,6 @@ const LoadStep* findLoadStep (int timerId)
         if (step.timerId == timerId)
             return &step;
     return nullptr;
-}
-
-bool isCategoryReplyLength (int length)
-{
-    // Unnamed (14), named with m < 64 members (28 + 2m), or 64 members (154).
-    return length == 14 || length == 154 || (length >= 28 && length < 154 && length % 2 == 0);
 }
 } // namespace
 
@@ -351,7 +344,7 @@ void LoadSequence::categoryDumpReceived (const uint8_t* bytes, int length)
     if (! s.categoryPending)
         return;
 
-    const auto dump = isCategoryReplyLength (length) ? sysex::parseCategoryDump (bytes, length) : std::nullopt;
+    const auto dump = sysex::parseCategoryDump (bytes, length);
     if (! dump || ! dump->checksumOk || dump->index != s.categoryIndex)
     {
         retryAfterBadReply (TIMER_CATEGORY);
@@ -392,7 +385,7 @@ void LoadSequence::finishCategoryLoad()
 
 void LoadSequence::patchDumpReceived (const uint8_t* bytes, int length)
 {
-    const auto patch = length == kPatchReplyLength ? sysex::parsePatchDump (bytes, length) : std::nullopt;
+    const auto patch = sysex::parsePatchDump (bytes, length);
     if (! patch || ! patch->checksumOk)
     {
         if (s.patchRequestPending)
