@@ -1,5 +1,7 @@
 #include "common/AtomicFileWriter.h"
 
+#include "common/FileOpen.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -143,4 +145,19 @@ void AtomicFileWriter::discard()
     if (temporary != juce::File())
         ::unlink (nativePath (temporary).c_str());
     temporary = juce::File();
+}
+
+bool AtomicFileWriter::replaceWithBytes (const juce::File& target, const void* data, size_t size)
+{
+    AtomicFileWriter writer (target);
+    if (! writer.begin())
+        return false;
+
+    std::FILE* stream = fopenWide (writer.getTemporaryFile().getFullPathName().toWideCharPointer(), L"wb");
+    if (stream == nullptr)
+        return false;
+
+    const bool written = std::fwrite (data, 1, size, stream) == size;
+    const bool closed = std::fclose (stream) == 0;
+    return written && closed && writer.commit();
 }

@@ -42,6 +42,11 @@ public:
     /** Removes the temporary; the target stays as it was. */
     void discard();
 
+    /** The whole round for bytes: begin(), the bytes written to the
+        temporary with fopenWide, commit(). False when any step fails; the
+        target then holds what it held before. */
+    static bool replaceWithBytes (const juce::File& target, const void* data, size_t size);
+
 private:
     juce::File target;
     juce::File resolved;

@@ -2,12 +2,9 @@
 
 #include "app/DialogService.h"
 #include "common/AtomicFileWriter.h"
-#include "common/FileOpen.h"
 #include "device/PatchRecord.h"
 #include "library/PatchFileContent.h"
 #include "library/PatchFileHost.h"
-
-#include <cstdio>
 
 namespace
 {
@@ -27,18 +24,6 @@ juce::String exportReport (int choice)
         case patchfile::kindBank: return "Export bank patches OK:";
         default: return "Export all patches OK:";
     }
-}
-
-/** The bytes to the temporary, closed without error. */
-bool writeWhole (const juce::File& temporary, const std::vector<uint8_t>& bytes)
-{
-    std::FILE* stream = fopenWide (temporary.getFullPathName().toWideCharPointer(), L"wb");
-    if (stream == nullptr)
-        return false;
-
-    const bool written = std::fwrite (bytes.data(), 1, bytes.size(), stream) == bytes.size();
-    const bool closed = std::fclose (stream) == 0;
-    return written && closed;
 }
 } // namespace
 
@@ -71,10 +56,8 @@ void PatchFiles::writeExport (const juce::File& file, const std::vector<uint8_t>
 
     // Written beside the target and moved over it only once complete: a
     // failure leaves an existing file as it was.
-    AtomicFileWriter writer (file);
-    if (! writer.begin() || ! writeWhole (writer.getTemporaryFile(), bytes) || ! writer.commit())
+    if (! AtomicFileWriter::replaceWithBytes (file, bytes.data(), bytes.size()))
     {
-        writer.discard();
         dialogs.showAlert (TRANS ("Error"), TRANS ("Error saving voice to file:") + path, TRANS ("OK"));
         return;
     }

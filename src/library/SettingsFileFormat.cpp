@@ -172,19 +172,6 @@ std::optional<Bytes> readFileHead (const juce::String& path, size_t maxBytes)
 
 bool writeFile (const juce::String& path, const Bytes& bytes)
 {
-    if (path.isEmpty())
-        return false;
-
-    AtomicFileWriter writer ((juce::File (path)));
-    if (! writer.begin())
-        return false;
-
-    std::FILE* file = fopenWide (writer.getTemporaryFile().getFullPathName().toWideCharPointer(), L"wb");
-    if (file == nullptr)
-        return false;
-
-    const bool written = std::fwrite (bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose (file) == 0;
-    return written && closed && writer.commit();
+    return path.isNotEmpty() && AtomicFileWriter::replaceWithBytes (juce::File (path), bytes.data(), bytes.size());
 }
 } // namespace settingsfile

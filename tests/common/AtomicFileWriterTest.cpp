@@ -1,4 +1,5 @@
 #include "common/AtomicFileWriter.h"
+#include "support/ScopedFileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -258,5 +259,37 @@ TEST_F (AtomicFileWriting, AFolderWithoutTemporaryRoomRefusesAtTheStart)
     AtomicFileWriter procFile (juce::File ("/proc/tolvek-atomic-writer.txt"));
     EXPECT_FALSE (procFile.begin());
     EXPECT_FALSE (juce::File ("/proc/tolvek-atomic-writer.txt").exists());
+}
+TEST_F (AtomicFileWriting, ReplaceWithBytesWritesEveryByteOrLeavesTheTargetAsItWas)
+{
+    const auto target = folder.getChildFile ("bytes.syx");
+    ASSERT_TRUE (target.replaceWithText ("old"));
+    ASSERT_EQ (::chmod (pathOf (target).c_str(), 0640), 0);
+
+    // Zero and high bytes go through unchanged, and the file keeps its bits.
+    const uint8_t bytes[] = { 0xF0, 0x00, 0x20, 0x54, 0x7F, 0x00, 0xF7 };
+    ASSERT_TRUE (AtomicFileWriter::replaceWithBytes (target, bytes, sizeof (bytes)));
+    juce::MemoryBlock written;
+    ASSERT_TRUE (target.loadFileAsData (written));
+    EXPECT_EQ (written, juce::MemoryBlock (bytes, sizeof (bytes)));
+    EXPECT_EQ (modeOf (target) & 0777, 0640u);
+
+    // A write that fails half-way leaves the old content and no temporary.
+    const std::vector<uint8_t> large (64 * 1024, 0x55);
+    {
+        tolvek::test::ScopedFileSizeLimit limit (4096);
+        ASSERT_TRUE (limit.isActive());
+        EXPECT_FALSE (AtomicFileWriter::replaceWithBytes (target, large.data(), large.size()));
+    }
+    juce::MemoryBlock kept;
+    ASSERT_TRUE (target.loadFileAsData (kept));
+    EXPECT_EQ (kept, juce::MemoryBlock (bytes, sizeof (bytes)));
+
+    // A target that is no regular file is refused at the start.
+    const auto sub = folder.getChildFile ("sub");
+    ASSERT_TRUE (sub.createDirectory());
+    EXPECT_FALSE (AtomicFileWriter::replaceWithBytes (sub, bytes, sizeof (bytes)));
+    EXPECT_TRUE (sub.isDirectory());
+    expectFolderHolds ({ "bytes.syx", "sub" });
 }
 } // namespace
