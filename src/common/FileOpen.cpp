@@ -1,6 +1,7 @@
 #include "common/FileOpen.h"
 
 #include <string>
+#include <sys/stat.h>
 
 namespace
 {
@@ -45,4 +46,21 @@ std::FILE* fopenWide (const wchar_t* path, const wchar_t* mode)
     const auto utf8Path = toUtf8 (path);
     const auto utf8Mode = toUtf8 (mode);
     return std::fopen (utf8Path.c_str(), utf8Mode.c_str());
+}
+
+std::optional<std::vector<uint8_t>> readFileHead (const juce::String& path, size_t maxBytes)
+{
+    struct stat info {};
+    if (path.isEmpty() || ::stat (path.toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+        return std::nullopt;
+
+    std::FILE* file = fopenWide (path.toWideCharPointer(), L"rb");
+    if (file == nullptr)
+        return std::nullopt;
+
+    std::vector<uint8_t> bytes (maxBytes);
+    const size_t read = std::fread (bytes.data(), 1, bytes.size(), file);
+    std::fclose (file);
+    bytes.resize (read);
+    return bytes;
 }

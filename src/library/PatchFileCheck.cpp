@@ -68,14 +68,6 @@ CheckResult checkPatchFile (const uint8_t* bytes, size_t size) noexcept
 
 std::optional<std::vector<uint8_t>> readPatchFileHead (const juce::String& path)
 {
-    std::FILE* file = fopenWide (path.toWideCharPointer(), L"rb");
-    if (file == nullptr)
-        return std::nullopt;
-
-    std::vector<uint8_t> bytes (kMaxCheckedBytes);
-    const size_t read = std::fread (bytes.data(), 1, bytes.size(), file);
-    std::fclose (file);
-    bytes.resize (read);
-    return bytes;
+    return readFileHead (path, kMaxCheckedBytes);
 }
 } // namespace patchfile

@@ -49,6 +49,7 @@ struct CheckResult
 CheckResult checkPatchFile (const uint8_t* bytes, size_t size) noexcept;
 
 /** The first kMaxCheckedBytes of a file (all of a shorter one), read with
-    fopenWide; nothing when the file cannot be opened. */
+    readFileHead; nothing when the file cannot be opened or is no regular
+    file. */
 std::optional<std::vector<uint8_t>> readPatchFileHead (const juce::String& path);
 } // namespace patchfile

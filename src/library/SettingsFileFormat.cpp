@@ -1,11 +1,8 @@
 #include "library/SettingsFileFormat.h"
 
 #include "common/AtomicFileWriter.h"
-#include "common/FileOpen.h"
 #include "device/SysExMessages.h"
 
-#include <cstdio>
-#include <sys/stat.h>
 
 namespace settingsfile
 {
@@ -152,24 +149,6 @@ std::optional<std::array<int, kMacroValues>> readMacroFile (const uint8_t* bytes
 }
 
 //==============================================================================
-std::optional<Bytes> readFileHead (const juce::String& path, size_t maxBytes)
-{
-    // Only a regular file is read: opening a FIFO would wait for a writer.
-    struct stat info {};
-    if (path.isEmpty() || ::stat (path.toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
-        return std::nullopt;
-
-    std::FILE* file = fopenWide (path.toWideCharPointer(), L"rb");
-    if (file == nullptr)
-        return std::nullopt;
-
-    Bytes bytes (maxBytes);
-    const size_t read = std::fread (bytes.data(), 1, bytes.size(), file);
-    std::fclose (file);
-    bytes.resize (read);
-    return bytes;
-}
-
 bool writeFile (const juce::String& path, const Bytes& bytes)
 {
     return path.isNotEmpty() && AtomicFileWriter::replaceWithBytes (juce::File (path), bytes.data(), bytes.size());

@@ -125,10 +125,6 @@ std::optional<std::array<int, kMacroValues>> readMacroFile (const uint8_t* bytes
 //==============================================================================
 // Files
 
-/** The first maxBytes of a file (all of a shorter one) in one read;
-    nothing when it cannot be opened. */
-std::optional<Bytes> readFileHead (const juce::String& path, size_t maxBytes);
-
 /** Writes the bytes to a temporary beside the file, which replaces the file
     only once it is complete and closed. False on any failure; the file is
     then as it was (or still absent). */

@@ -1,6 +1,7 @@
 #include "library/SettingsFiles.h"
 
 #include "app/DialogService.h"
+#include "common/FileOpen.h"
 #include "library/SettingsFileFormat.h"
 #include "library/SettingsFileHost.h"
 
@@ -65,7 +66,7 @@ void SettingsFiles::loadGlobalFile()
 
 void SettingsFiles::loadGlobalFileFrom (const juce::String& path)
 {
-    const auto bytes = settingsfile::readFileHead (path, settingsfile::kGlobalFileSize);
+    const auto bytes = readFileHead (path, settingsfile::kGlobalFileSize);
     const auto file = bytes ? settingsfile::readGlobalFile (bytes->data(), bytes->size()) : std::nullopt;
     if (! file)
     {
@@ -130,7 +131,7 @@ void SettingsFiles::loadExpertFile()
 
 void SettingsFiles::loadExpertFileFrom (const juce::String& path)
 {
-    const auto bytes = settingsfile::readFileHead (path, settingsfile::kExpertFileSize);
+    const auto bytes = readFileHead (path, settingsfile::kExpertFileSize);
     const auto file = bytes ? settingsfile::readExpertFile (bytes->data(), bytes->size()) : std::nullopt;
     if (! file)
     {
@@ -176,7 +177,7 @@ void SettingsFiles::loadMacroFile()
 
 void SettingsFiles::loadMacroFileFrom (const juce::String& path)
 {
-    const auto bytes = settingsfile::readFileHead (path, settingsfile::kMacroFileSize);
+    const auto bytes = readFileHead (path, settingsfile::kMacroFileSize);
     const auto values = bytes ? settingsfile::readMacroFile (bytes->data(), bytes->size()) : std::nullopt;
     if (! values)
     {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <juce_core/juce_core.h>
 
 namespace
@@ -111,5 +112,25 @@ TEST_F (FileUtilities, TextLoggerRefusesOverlongPathsAndMissingFolders)
     EXPECT_FALSE (logger.open (tooLong));
     EXPECT_FALSE (logger.open (folder.getChildFile ("no/such/folder.txt").getFullPathName().toWideCharPointer()));
     EXPECT_FALSE (logger.isOpen());
+}
+TEST_F (FileUtilities, ReadFileHeadReadsTheStartOfRegularFilesOnly)
+{
+    const uint8_t bytes[] = { 0xF0, 0x00, 0x20, 0x54, 0x01, 0x02, 0x03, 0x04, 0x05, 0xF7 };
+    const auto file = folder.getChildFile ("head.syx");
+    ASSERT_TRUE (file.replaceWithData (bytes, sizeof (bytes)));
+    const auto path = file.getFullPathName();
+
+    EXPECT_EQ (readFileHead (path, 4), std::vector<uint8_t> (bytes, bytes + 4));
+    EXPECT_EQ (readFileHead (path, 100), std::vector<uint8_t> (bytes, bytes + sizeof (bytes)));
+    EXPECT_EQ (readFileHead (path, 0), std::vector<uint8_t>());
+
+    EXPECT_FALSE (readFileHead ({}, 100));
+    EXPECT_FALSE (readFileHead (folder.getChildFile ("missing.syx").getFullPathName(), 100));
+    EXPECT_FALSE (readFileHead (folder.getFullPathName(), 100));
+
+    // Opening a FIFO would wait for a writer that never comes.
+    const auto fifo = folder.getChildFile ("pipe.syx");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_FALSE (readFileHead (fifo.getFullPathName(), 100));
 }
 } // namespace

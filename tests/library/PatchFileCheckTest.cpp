@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 using Bytes = std::vector<uint8_t>;
@@ -146,5 +148,11 @@ TEST (PatchFileCheck, ReadsTheHeadOfAFileOrNothing)
     EXPECT_FALSE (patchfile::readPatchFileHead (scratch.folder.getChildFile ("missing.syx").getFullPathName()));
     const auto empty = scratch.write ("empty.syx", "");
     EXPECT_EQ (patchfile::readPatchFileHead (empty.getFullPathName()), Bytes());
+
+    // A chosen FIFO is not opened: that would wait for a writer.
+    const auto fifo = scratch.folder.getChildFile ("pipe.syx");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_FALSE (patchfile::readPatchFileHead (fifo.getFullPathName()));
+    EXPECT_FALSE (patchfile::readPatchFileHead (scratch.folder.getFullPathName()));
 }
 } // namespace
