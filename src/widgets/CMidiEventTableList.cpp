@@ -5,7 +5,6 @@ namespace
 {
 const juce::Colour outText (0xe0ef7a00);
 const juce::Colour selectedRow (0x80898989);
-const juce::Colour tableWhite (0xffffffff);
 
 bool isTextSource (int source) noexcept
 {
@@ -39,7 +38,7 @@ CMidiEventTableList::CMidiEventTableList()
     table->setRowHeight (16);
     // The table paints its own white, the white the window shows around it:
     // opaque, it spares painting everything behind it on every refresh.
-    table->setColour (juce::ListBox::backgroundColourId, tableWhite);
+    table->setColour (juce::ListBox::backgroundColourId, palette::white);
     header.setColour (juce::TableHeaderComponent::textColourId, palette::textDark);
     header.setColour (juce::TableHeaderComponent::backgroundColourId, juce::Colour (0x70ef7a00));
     table->getVerticalScrollBar().setColour (juce::ScrollBar::backgroundColourId, palette::lightBackground);
@@ -252,7 +251,7 @@ void CMidiEventTableList::paintCell (juce::Graphics& g, int rowNumber, int colum
         return;
 
     // Cells are drawn over the table's own background and the row's.
-    auto background = tableWhite.getPixelARGB();
+    auto background = palette::white.getPixelARGB();
     if (rowIsSelected)
         background.blend (selectedRow.getPixelARGB());
 

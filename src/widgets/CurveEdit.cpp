@@ -18,10 +18,10 @@ std::unique_ptr<juce::Label> makeHeading (const juce::String& text)
     label->setFont (juce::Font (15.0f, juce::Font::plain).withTypefaceStyle ("Regular"));
     label->setJustificationType (juce::Justification::centred);
     label->setEditable (false, false, false);
-    label->setColour (juce::Label::textColourId, juce::Colour (0xff585858));
-    label->setColour (juce::Label::outlineColourId, juce::Colour (0x00000000));
-    label->setColour (juce::TextEditor::textColourId, juce::Colour (0xff585858));
-    label->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+    label->setColour (juce::Label::textColourId, palette::textGrey);
+    label->setColour (juce::Label::outlineColourId, palette::transparent);
+    label->setColour (juce::TextEditor::textColourId, palette::textGrey);
+    label->setColour (juce::TextEditor::backgroundColourId, palette::transparent);
     return label;
 }
 
@@ -34,14 +34,14 @@ std::unique_ptr<CSliderSpecial> makeSlider (double maximum)
     slider->setSliderStyle (juce::Slider::LinearVertical);
     slider->setTextBoxStyle (juce::Slider::TextBoxAbove, false, 80, 16);
     slider->setColour (juce::Slider::backgroundColourId, palette::rangeBackground);
-    slider->setColour (juce::Slider::thumbColourId, juce::Colour (0xffee7a00));
+    slider->setColour (juce::Slider::thumbColourId, palette::headerOrange);
     slider->setColour (juce::Slider::trackColourId, palette::meterTrack);
-    slider->setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0xff898989));
-    slider->setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff585858));
-    slider->setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xff585858));
+    slider->setColour (juce::Slider::rotarySliderFillColourId, palette::frameGrey);
+    slider->setColour (juce::Slider::rotarySliderOutlineColourId, palette::textGrey);
+    slider->setColour (juce::Slider::textBoxTextColourId, palette::textGrey);
     slider->setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::white);
-    slider->setColour (juce::Slider::textBoxHighlightColourId, juce::Colour (0xff585858));
-    slider->setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0xff585858));
+    slider->setColour (juce::Slider::textBoxHighlightColourId, palette::textGrey);
+    slider->setColour (juce::Slider::textBoxOutlineColourId, palette::textGrey);
     return slider;
 }
 } // namespace
@@ -214,8 +214,8 @@ void CurveEdit::paint (juce::Graphics& g)
     const int w = getWidth();
     const int h = getHeight();
 
-    g.fillAll (juce::Colour (0xffefefef));
-    g.setColour (juce::Colour (0xff585858).withMultipliedAlpha (0.5f));
+    g.fillAll (palette::lightBackground);
+    g.setColour (palette::textGrey.withMultipliedAlpha (0.5f));
     g.drawRect (juce::Rectangle<int> (plotMargin, plotMargin, w - sliderColumn, h - 2 * plotMargin).toFloat(), 1.0f);
 
     if (curve == nullptr)
@@ -228,14 +228,14 @@ void CurveEdit::paint (juce::Graphics& g)
         const auto centre = pointToScreen (point.x, point.y, w, h).toFloat();
 
         if (i == curve->selected)
-            g.setColour (juce::Colour (0xffef7a00));
+            g.setColour (palette::accentOrange);
         else
-            g.setColour (juce::Colour (0xff303030).withMultipliedAlpha (0.5f));
+            g.setColour (palette::textDark.withMultipliedAlpha (0.5f));
         g.fillEllipse (juce::Rectangle<float> (10.0f, 10.0f).withCentre (centre));
 
         if (i > 0)
         {
-            g.setColour (juce::Colour (0xff303030));
+            g.setColour (palette::textDark);
             g.drawLine ({ previous, centre }, 1.5f);
         }
         previous = centre;
@@ -243,7 +243,7 @@ void CurveEdit::paint (juce::Graphics& g)
 
     if (! isEnabled())
     {
-        g.setColour (juce::Colour (0xffefefef).withMultipliedAlpha (0.5f));
+        g.setColour (palette::lightBackground.withMultipliedAlpha (0.5f));
         g.fillRect (8, plotMargin, w - 52, h - 2 * plotMargin);
     }
 }

@@ -14,12 +14,12 @@ allOther::allOther (juce::MessageListener* listener) : mainListener (listener)
     levelMeter->setSkewFactor (2.0);
     levelMeter->setTextBoxStyle (juce::Slider::TextBoxRight, true, 60, 20);
     levelMeter->setColour (juce::Slider::backgroundColourId, palette::meterBackground);
-    levelMeter->setColour (juce::Slider::thumbColourId, juce::Colour (0xffee7a00));
+    levelMeter->setColour (juce::Slider::thumbColourId, palette::headerOrange);
     levelMeter->setColour (juce::Slider::trackColourId, palette::meterTrack);
-    levelMeter->setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xff585858));
-    levelMeter->setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0x00000000));
-    levelMeter->setColour (juce::Slider::textBoxHighlightColourId, juce::Colour (0xff585858));
-    levelMeter->setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
+    levelMeter->setColour (juce::Slider::textBoxTextColourId, palette::textGrey);
+    levelMeter->setColour (juce::Slider::textBoxBackgroundColourId, palette::transparent);
+    levelMeter->setColour (juce::Slider::textBoxHighlightColourId, palette::textGrey);
+    levelMeter->setColour (juce::Slider::textBoxOutlineColourId, palette::transparent);
     levelMeter->setBounds (461, 426, 270, 36);
 
     levelPercentLabel = std::make_unique<juce::Label> ("new label", "%");

@@ -297,7 +297,7 @@ tabArgOsc::tabArgOsc (juce::MessageListener* listener) : mainListener (listener)
     kit.makeCaption ("KTrack", { 860, 416, 48, 16 }, 13.6f, juce::Justification::centredTop);
     modeLabel = kit.makeLabel (TRANS ("Mono"), { 109, 468, 56, 16 }, 13.0f, false, juce::Justification::centred, textGrey, 0.14f);
     modeLabel->setColour (juce::Label::outlineColourId, frameGrey);
-    modeLabel->setColour (juce::Label::backgroundColourId, juce::Colour (0x00000000));
+    modeLabel->setColour (juce::Label::backgroundColourId, palette::transparent);
     kit.makeLabel (TRANS ("Polyphonic"), { 102, 524, 70, 12 }, 13.0f, false, juce::Justification::centred, textGrey, 0.034f);
     auto* envAmtKnob = kit.makeKnob (768, 348, 0, 127);
     kit.makeCaption ("EnvAmt", { 752, 416, 72, 16 }, 15.0f, juce::Justification::centredTop);
