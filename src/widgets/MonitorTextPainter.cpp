@@ -61,8 +61,9 @@ void MonitorTextPainter::useFont (const juce::Font& font)
     hinted = currentFont.getTypefacePtr() != nullptr && currentFont.getTypefacePtr()->isHinted();
 }
 
-MonitorTextPainter::Scan& MonitorTextPainter::scanFor (int glyph, int phase, float levelScale, int levelMultiplier)
+MonitorTextPainter::Scan& MonitorTextPainter::scanFor (int glyph, int phase, float levelScale)
 {
+    const int levelMultiplier = levelScale > 0.0f ? (int) (levelScale * 256.0f) : 0;
     const auto key = scanKey (glyph, phase, levelMultiplier);
     auto found = scans.find (key);
     if (found != scans.end())
@@ -145,6 +146,20 @@ void fillWith (const juce::Image::BitmapData& pixels, juce::PixelARGB colour)
     for (int y = 1; y < pixels.height; ++y)
         std::memcpy (pixels.getLinePointer (y), first, (size_t) (pixels.width * pixels.pixelStride));
 }
+
+/** Makes the scratch image at least w x h, never smaller than it was, so
+    that it is made anew only while the texts grow. */
+void growToHold (juce::Image& image, int w, int h)
+{
+    if (! image.isNull() && image.getWidth() >= w && image.getHeight() >= h)
+        return;
+    if (! image.isNull())
+    {
+        w = juce::jmax (w, image.getWidth());
+        h = juce::jmax (h, image.getHeight());
+    }
+    image = juce::Image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+}
 } // namespace
 
 const MonitorTextPainter::Tile& MonitorTextPainter::tileFor (Scan& scan, juce::PixelARGB colour, juce::PixelARGB background)
@@ -154,10 +169,7 @@ const MonitorTextPainter::Tile& MonitorTextPainter::tileFor (Scan& scan, juce::P
             return tile;
 
     const int w = scan.inked.getWidth(), h = scan.inked.getHeight();
-    if (tileCanvas.isNull() || tileCanvas.getWidth() < w || tileCanvas.getHeight() < h)
-        tileCanvas = juce::Image (juce::Image::RGB, juce::jmax (w, tileCanvas.isNull() ? 0 : tileCanvas.getWidth()),
-                                  juce::jmax (h, tileCanvas.isNull() ? 0 : tileCanvas.getHeight()), false,
-                                  juce::SoftwareImageType());
+    growToHold (tileCanvas, w, h);
 
     Tile tile { colour.getNativeARGB(), background.getNativeARGB(), {} };
     const juce::Image::BitmapData pixels (tileCanvas, 0, 0, w, h, juce::Image::BitmapData::readWrite);
@@ -220,8 +232,8 @@ bool MonitorTextPainter::layOut (const juce::String& text, juce::Rectangle<int> 
     if (! (lineWidth > 0.0f) || ! (lineWidth * minimumHorizontalScale < width) || lineWidth > width)
         return false;
 
-    const bool withSpaces = ! justification.testFlags (juce::Justification::horizontallyJustified
-                                                       | juce::Justification::horizontallyCentred);
+    // Justified text was left to the renderer above.
+    const bool withSpaces = ! justification.testFlags (juce::Justification::horizontallyCentred);
     const float top = y - currentFont.getAscent();
     const float fontHeight = currentFont.getHeight();
     juce::Rectangle<float> box;
@@ -285,7 +297,6 @@ void MonitorTextPainter::drawFittedText (juce::Graphics& g, const juce::String& 
     // The renderer's glyph fill strengthens the coverage of light colours.
     const float brightness = colour.getBrightness() - 0.5f;
     const float levelScale = brightness > 0.0f ? 1.0f + 1.6f * brightness : 0.0f;
-    const int levelMultiplier = levelScale > 0.0f ? (int) (levelScale * 256.0f) : 0;
 
     const auto clip = g.getClipBounds();
     const int baselinePixel = juce::roundToInt (baselineY);
@@ -304,7 +315,7 @@ void MonitorTextPainter::drawFittedText (juce::Graphics& g, const juce::String& 
         if (x < 0.0f || fixedX < 0)
             return drawnByJuce();
 
-        auto& scan = scanFor (glyphNumbers.getUnchecked ((int) i), fixedX & 255, levelScale, levelMultiplier);
+        auto& scan = scanFor (glyphNumbers.getUnchecked ((int) i), fixedX & 255, levelScale);
         if (scan.inked.isEmpty())
             continue;
 
@@ -323,10 +334,7 @@ void MonitorTextPainter::drawFittedText (juce::Graphics& g, const juce::String& 
     if (inked.isEmpty() || ! g.clipRegionIntersects (inked))
         return;
 
-    if (canvas.isNull() || canvas.getWidth() < inked.getWidth() || canvas.getHeight() < inked.getHeight())
-        canvas = juce::Image (juce::Image::RGB, juce::jmax (inked.getWidth(), canvas.isNull() ? 0 : canvas.getWidth()),
-                              juce::jmax (inked.getHeight(), canvas.isNull() ? 0 : canvas.getHeight()), false,
-                              juce::SoftwareImageType());
+    growToHold (canvas, inked.getWidth(), inked.getHeight());
 
     {
         const juce::Image::BitmapData pixels (canvas, 0, 0, inked.getWidth(), inked.getHeight(),

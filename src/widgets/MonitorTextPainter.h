@@ -89,7 +89,9 @@ private:
     struct Recorder;
 
     bool layOut (const juce::String& text, juce::Rectangle<int> area, juce::Justification, float minimumHorizontalScale);
-    Scan& scanFor (int glyph, int phase, float levelScale, int levelMultiplier);
+    /** The glyph's scan at the sub-pixel phase and coverage strength, kept
+        by the strength in 256ths, as the renderer's filler takes it. */
+    Scan& scanFor (int glyph, int phase, float levelScale);
     void scanGlyph (Scan&);
     const std::vector<Span>& spansOf (Scan&);
     const Tile& tileFor (Scan&, juce::PixelARGB colour, juce::PixelARGB background);

@@ -91,6 +91,7 @@ TEST (MonitorTextPainter, DrawsTheRenderersPixelsOrLeavesTheTextToIt)
         { "two lines", "first\nsecond", left, 50, { 2, 0, 872, 32 }, 876, 32, 14.4f, dark, juce::Colours::white, false, true },
         { "reaching past the column", hexRow(), left, 50, { 2, 0, 872, 16 }, 120, 16, 14.4f, dark, juce::Colours::white, false, true },
         { "taller than the row", "4241", left, 0, { 2, 0, 40, 10 }, 50, 10, 14.4f, grey, juce::Colours::white, false, true },
+        { "justified", "Load init patch OK.", juce::Justification::horizontallyJustified, 50, { 2, 0, 872, 16 }, 876, 16, 14.4f, orange, juce::Colours::white, false, true },
         { "translucent background", "4241", left, 0, { 2, 0, 40, 16 }, 50, 16, 14.4f, grey, juce::Colour (0x80ffffff), false, true },
         { "back to the first font", hexRow(), left, 51, { 2, 0, 872, 16 }, 876, 16, 14.4f, dark, juce::Colours::white, false, false },
     };
