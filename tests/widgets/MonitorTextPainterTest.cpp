@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 const juce::Colour dark (0xff151515);
@@ -141,5 +143,51 @@ TEST (MonitorTextPainter, EverySubPixelPlacementMatchesTheRenderer)
         });
         ASSERT_EQ (differingPixels (expected, painted), 0);
     }
+    EXPECT_EQ (painter.getNumLeftToRenderer(), 0);
+}
+
+TEST (MonitorTextPainter, DropsItsScansAtTheLimitAndStillDrawsTheRenderersPixels)
+{
+    // Every printable character at every column and half-pixel shift, so at
+    // many sub-pixel phases, in colours of four coverage strengths: far more
+    // scans than are kept.
+    juce::String glyphs;
+    for (juce::juce_wchar ch = 0x21; ch < 0x7f; ++ch)
+        glyphs += juce::String::charToString (ch);
+    const juce::Colour colours[] = { dark, orange, juce::Colour (0xffa0a0a0), juce::Colour (0xff9090ff) };
+    constexpr int perRow = 60;
+
+    MonitorTextPainter painter;
+    const juce::Font font ("PT Mono", 14.4f, juce::Font::plain);
+    size_t most = 0;
+    bool dropped = false;
+    for (int shift = 0; shift < glyphs.length(); ++shift)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            SCOPED_TRACE (shift * 8 + i);
+            // Centred in areas one pixel apart in width: half-pixel shifts.
+            const auto rotated = glyphs.substring (shift) + glyphs.substring (0, shift);
+            Case c { "", rotated.substring (0, perRow), juce::Justification::horizontallyCentred, 50,
+                     { 2, 0, 871 + i / 4, 16 }, 876, 16, 14.4f, colours[i % 4], juce::Colours::white, false, false };
+
+            const auto expected = paintRow (c, [&] (juce::Graphics& g, juce::PixelARGB) {
+                g.setFont (font);
+                g.setColour (c.colour);
+                g.drawFittedText (c.text, c.area, c.justification, 3, 0.8f);
+            });
+            const size_t before = painter.getNumScans();
+            const auto painted = paintRow (c, [&] (juce::Graphics& g, juce::PixelARGB background) {
+                painter.drawFittedText (g, c.text, c.area, c.justification, 3, 0.8f, font, c.colour, background,
+                                        c.originX);
+            });
+            ASSERT_EQ (differingPixels (expected, painted), 0);
+
+            dropped = dropped || painter.getNumScans() < before;
+            most = std::max (most, painter.getNumScans());
+        }
+    }
+    EXPECT_TRUE (dropped);
+    EXPECT_LT (most, MonitorTextPainter::kMaxScans + (size_t) perRow);
     EXPECT_EQ (painter.getNumLeftToRenderer(), 0);
 }
