@@ -8,7 +8,7 @@ namespace
 /** The range a single hardware value takes from the device or a file. */
 struct HardwareRange
 {
-    int minimum, maximum; // maximum -1: not a value of the page
+    int minimum, maximum; // maximum -1: not a value of the page, which keeps atStart
     int atStart;
 };
 
@@ -17,9 +17,9 @@ constexpr HardwareRange hardwareRanges[tabGlobal::firstKeyIndex] = {
     { 0, 3,     2 },   //  0 Filter type
     { 0, 3,     1 },   //  1 Sample speed
     { 0, 63,    4 },   //  2 Noise floor
-    { 0, -1,    0 },   //  3 fixed on the device
+    { 0, -1,    60 },  //  3 fixed on the device
     { 10, 399,  120 }, //  4 After touch delay time, ms
-    { 0, -1,    0 },   //  5 fixed on the device
+    { 0, -1,    30 },  //  5 fixed on the device
     { 10, 199,  35 },  //  6 Smooth note trig time, ms
     { 10, 199,  16 },  //  7 After touch Period, ms
     { 10, 199,  16 },  //  8 Modulation/Pitch period, ms
@@ -172,11 +172,7 @@ void tabGlobal::setHardwareValue (int index, int a, int b)
 
 int tabGlobal::getHardwareValue (int index, int part) const
 {
-    if (index == 3)
-        return 60;
-    if (index == 5)
-        return 30;
-    if (juce::isPositiveAndBelow (index, firstKeyIndex - 1))
+    if (juce::isPositiveAndBelow (index, firstKeyIndex))
         return hardwareValues[(size_t) index];
 
     if (! juce::isPositiveAndBelow (index - firstKeyIndex, numKeys))
