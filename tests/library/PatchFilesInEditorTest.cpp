@@ -3,6 +3,7 @@
 // into a slot.
 
 #include "support/EditorFixture.h"
+#include "support/MonitorReports.h"
 #include "support/PatchFileBytes.h"
 #include "support/ScopedFileSizeLimit.h"
 
@@ -73,15 +74,7 @@ protected:
         executeLoad (choice, bank, number);
     }
 
-    juce::StringArray reports()
-    {
-        auto& monitor = editor->getMonitor();
-        juce::StringArray texts;
-        for (int row = 0; row < monitor.getNumRows(); ++row)
-            if (monitor.getEventSource (row) == MONITOR_REPORT)
-                texts.add (monitor.formatEventText (row, true));
-        return texts;
-    }
+    juce::StringArray reports() { return monitorReports (*editor); }
 
     const int32_t* slot (int bank, int number) { return editor->getPatchStore().getRawDataPointer() + patchStoreIndex (bank, number); }
 

@@ -4,6 +4,7 @@
 #include "library/patchSelector.h"
 #include "library/saveLoadFileDialog.h"
 #include "resources/FactoryBank.h"
+#include "support/MonitorReports.h"
 #include "support/TextBankFiles.h"
 #include "widgets/CMidiEventTableList.h"
 
@@ -16,15 +17,7 @@ class SoundBankLoading : public EditorFixture
 protected:
     void SetUp() override { makeEditor(); }
 
-    juce::StringArray reports()
-    {
-        auto& monitor = editor->getMonitor();
-        juce::StringArray texts;
-        for (int row = 0; row < monitor.getNumRows(); ++row)
-            if (monitor.getEventSource (row) == MONITOR_REPORT)
-                texts.add (monitor.formatEventText (row, true));
-        return texts;
-    }
+    juce::StringArray reports() { return monitorReports (*editor); }
 
     bool storeIsFactoryBank()
     {

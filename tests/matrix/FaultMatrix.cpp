@@ -13,6 +13,7 @@
 #include "support/FakeDialogService.h"
 #include "support/MainContentComponentTestAccess.h"
 #include "support/MessagePump.h"
+#include "support/MonitorReports.h"
 #include "support/VirtualSynth.h"
 #include "widgets/CMidiEventTableList.h"
 
@@ -182,15 +183,7 @@ public:
         pump();
     }
 
-    juce::StringArray reports()
-    {
-        auto& monitor = editor->getMonitor();
-        juce::StringArray texts;
-        for (int row = 0; row < monitor.getNumRows(); ++row)
-            if (monitor.getEventSource (row) == MONITOR_REPORT)
-                texts.add (monitor.formatEventText (row, true));
-        return texts;
-    }
+    juce::StringArray reports() { return monitorReports (*editor); }
 
     void violation (const std::string& text) { violations.push_back (text); }
 
