@@ -1,7 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <iostream>
@@ -29,4 +29,30 @@ public:
         ADD_FAILURE() << message;
     }
 };
+
+/** Runs every test on JUCE's message thread with each JUCE assertion
+    failing the test that hit it. An assertion while JUCE shuts down belongs
+    to no test; it still fails the run. */
+inline int runAllTestsFailingOnAssertions()
+{
+    AssertionsFailTests assertions;
+    juce::Logger::setCurrentLogger (&assertions);
+
+    int result = 0;
+    int hitsDuringTests = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI messageLoop;
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        result = RUN_ALL_TESTS();
+        hitsDuringTests = assertions.hits;
+    }
+    juce::Logger::setCurrentLogger (nullptr);
+
+    if (assertions.hits > hitsDuringTests)
+    {
+        std::cerr << "JUCE assertion during shutdown" << std::endl;
+        return 1;
+    }
+    return result;
+}
 } // namespace tolvek::test
