@@ -111,7 +111,7 @@ protected:
     /** Fires timers until the running transfer has ended. */
     void runTransferToItsEnd (int maxFirings = 100)
     {
-        for (int i = 0; i < maxFirings && (access->patchDumpActive() || access->categorySendActive()); ++i)
+        for (int i = 0; i < maxFirings && ! isTransferEnded (*access); ++i)
             if (! fireNextDue())
                 break;
     }

@@ -164,7 +164,7 @@ public:
 
     bool loadEnded() { return isLoadEnded (*access); }
 
-    bool transferEnded() { return ! access->patchDumpActive() && ! access->categorySendActive(); }
+    bool transferEnded() { return isTransferEnded (*access); }
 
     template <typename Ended>
     bool runUntil (Ended ended)
