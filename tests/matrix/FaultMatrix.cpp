@@ -187,6 +187,14 @@ public:
 
     void violation (const std::string& text) { violations.push_back (text); }
 
+    /** A fault that never met its request or store would leave the case
+        testing nothing. */
+    void checkFaultFell()
+    {
+        if (synth.hasFaultsLeft())
+            violation ("the injected fault fell on no answer: its request or store never came");
+    }
+
     //==============================================================================
     // Invariants
 
@@ -330,6 +338,7 @@ CaseResult runLoadCase (const Target& target, Fault fault)
                                   "Load CATEGORY OK!", "Load all patches OK.", "Load init patch OK." })
             if (! texts.contains (step))
                 s.violation (std::string ("the load ended without failing and without \"") + step + "\"");
+    s.checkFaultFell();
     return { {}, s.violations };
 }
 
@@ -427,6 +436,7 @@ CaseResult runTransferCase (const Target& target, Fault fault)
                 if (juce::String (s.synth.categories[(size_t) i].name) != editedCategoryName (i))
                     s.violation ("\"Dump CATEGORY OK.\" with category " + std::to_string (i) + " not kept");
     }
+    s.checkFaultFell();
     return { {}, s.violations };
 }
 

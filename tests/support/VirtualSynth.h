@@ -185,6 +185,9 @@ public:
         refusals and injected faults. */
     void clearFaults();
 
+    /** Whether an injected fault still waits for its request or store. */
+    bool hasFaultsLeft() const { return ! faults.empty(); }
+
     StoreAck storeAck = StoreAck::longForm;
 
     /** While held, answers queue up instead of going out. */
