@@ -200,19 +200,8 @@ public:
 
     void checkSentBytes()
     {
-        for (const auto& m : synth.allSent)
-        {
-            if (m.empty() || m.front() != 0xF0)
-                continue; // a channel message
-            if (m.back() != 0xF7)
-                violation ("a sent message does not end in F7");
-            for (size_t i = 1; i + 1 < m.size(); ++i)
-                if (m[i] & 0x80)
-                {
-                    violation ("a sent byte has bit 7 set at position " + std::to_string (i));
-                    break;
-                }
-        }
+        for (const auto& problem : synth.malformedSent())
+            violation (problem);
     }
 
     void checkReportedOnce (const juce::StringArray& texts)

@@ -309,6 +309,25 @@ std::vector<std::string> VirtualSynth::requestLog() const
     return log;
 }
 
+std::vector<std::string> VirtualSynth::malformedSent() const
+{
+    std::vector<std::string> problems;
+    for (const auto& m : allSent)
+    {
+        if (m.empty() || m.front() != 0xF0)
+            continue; // a channel message
+        if (m.back() != 0xF7)
+            problems.push_back ("a sent message does not end in F7");
+        for (size_t i = 1; i + 1 < m.size(); ++i)
+            if (m[i] & 0x80)
+            {
+                problems.push_back ("a sent byte has bit 7 set at position " + std::to_string (i));
+                break;
+            }
+    }
+    return problems;
+}
+
 int VirtualSynth::countReceived (Request kind) const
 {
     return (int) std::count_if (received.begin(), received.end(), [kind] (const Received& r) { return r.kind == kind; });

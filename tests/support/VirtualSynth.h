@@ -148,6 +148,11 @@ public:
     /** Every message sent on the synthesizer's output, also while it was away. */
     std::vector<Bytes> allSent;
 
+    /** What is wrong with the System Exclusive messages in allSent: one that
+        does not end in F7, or the first byte inside one with bit 7 set.
+        Empty when every one is well formed. */
+    std::vector<std::string> malformedSent() const;
+
     /** Every request (not stores or value changes) in order, as text:
         "version", "serial", "macro", "global", "midicc", "hw 3", "cat 5",
         "patch 1 5", "init", "current". */
