@@ -456,6 +456,12 @@ const std::array<uint8_t, VirtualSynth::patchBytes>& VirtualSynth::patchInSlot (
     return patches[(size_t) (s / patchesPerBank)][(size_t) (s % patchesPerBank)];
 }
 
+VirtualSynth::Bytes VirtualSynth::neighbourCategoryDump (int index) const
+{
+    const int other = (index + 1) % numCategories;
+    return categoryDump (other, categories[(size_t) other]);
+}
+
 std::vector<VirtualSynth::Bytes> VirtualSynth::misfitFor (Request kind, int arg) const
 {
     switch (kind)
@@ -471,11 +477,7 @@ std::vector<VirtualSynth::Bytes> VirtualSynth::misfitFor (Request kind, int arg)
             const int other = arg < 5 ? (arg + 1) % 5 : 4;
             return { touchCurveDump (other, curves[(size_t) other]) };
         }
-        case Request::category:
-        {
-            const int other = (arg + 1) % numCategories;
-            return { categoryDump (other, categories[(size_t) other]) };
-        }
+        case Request::category: return { neighbourCategoryDump (arg) };
         case Request::patch: return { patchDump (patchInSlot (arg + 1)) };
         case Request::currentPatch: return { patchDump (patchInSlot (currentBank * patchesPerBank + currentNumber + 1)) };
         // A store by the acknowledgement of another kind of store.
@@ -502,11 +504,7 @@ std::vector<VirtualSynth::Bytes> VirtualSynth::strayFor (Request kind, int arg) 
     {
         // The last key record, which closes the hardware values.
         case Request::hardware: return { hardwareKey (40, keyRecords[24]) };
-        case Request::category:
-        {
-            const int other = (arg + 1) % numCategories;
-            return { categoryDump (other, categories[(size_t) other]) };
-        }
+        case Request::category: return { neighbourCategoryDump (arg) };
         // An acceptance nobody asked for, before the store is refused.
         case Request::patchStore: return { ack ({ 0x00, 0x01 }) };
         case Request::categoryStore: return { ack ({ 0x00, 0x15 }) };

@@ -259,6 +259,8 @@ private:
     void respond (Request kind, int arg, std::vector<Bytes> replies);
     void deliverWithFault (std::optional<Fault> fault, Request kind, int arg, std::vector<Bytes> replies);
     std::optional<Fault> takeFault (Request kind, int arg);
+    /** The dump of the category after the given one. */
+    Bytes neighbourCategoryDump (int index) const;
     /** An answer that fits another request than (kind, arg). */
     std::vector<Bytes> misfitFor (Request kind, int arg) const;
     /** What the device sends unasked just before answering (kind, arg). */
