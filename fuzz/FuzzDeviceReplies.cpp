@@ -108,16 +108,8 @@ VirtualSynth::Bytes wellFormedMessage (FuzzedDataProvider& in, const VirtualSynt
 
 void checkSentBytes (const VirtualSynth& synth)
 {
-    for (const auto& m : synth.allSent)
-    {
-        if (m.empty() || m.front() != 0xF0)
-            continue;
-        if (m.back() != 0xF7)
-            std::abort();
-        for (size_t i = 1; i + 1 < m.size(); ++i)
-            if (m[i] & 0x80)
-                std::abort();
-    }
+    if (! synth.malformedSent().empty())
+        std::abort();
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include "device/SysExMessages.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -42,9 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     (void) sysex::parseHardwareChange (bytes, length);
     (void) sysex::parseKeyLevel (bytes, length);
 
+    // The 188 parameter bytes are the message's own, from position 10 on.
     for (auto parse : { &sysex::parsePatchDump, &sysex::parsePatchStore, &sysex::parsePatchSaved })
         if (auto p = parse (bytes, length))
-            require (p->checksumOk == false || p->checksumOk == true);
+            require (length >= 10 + (int) p->parameters.size()
+                     && std::equal (p->parameters.begin(), p->parameters.end(), bytes + 10));
 
     if (auto n = sysex::parsePatchName (bytes, length))
         require (n->name.length() <= 10);

@@ -42,7 +42,6 @@ if compgen -G "$reports/*" >/dev/null; then
 fi
 
 # The fuzz targets stop on their first report and show it themselves.
-unset ASAN_OPTIONS UBSAN_OPTIONS
 export ASAN_OPTIONS="detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 scripts/run-fuzzers.sh "$build" "$seconds" || status=1

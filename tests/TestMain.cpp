@@ -58,29 +58,11 @@ int main (int argc, char** argv)
     auto* freshState = new FreshStatePerTest(); // owned by gtest
     testing::UnitTest::GetInstance()->listeners().Append (freshState);
 
-    tolvek::test::AssertionsFailTests assertions;
-    juce::Logger::setCurrentLogger (&assertions);
-
-    int result = 0;
-    int hitsDuringTests = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI gui;
-        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-        result = RUN_ALL_TESTS();
-        hitsDuringTests = assertions.hits;
-    }
-    juce::Logger::setCurrentLogger (nullptr);
+    int result = tolvek::test::runAllTestsFailingOnAssertions();
 
     for (const auto& what : freshState->leftBehind)
         std::cerr << "[  FAILED  ] " << what << std::endl;
     if (! freshState->leftBehind.empty())
         result = 1;
-
-    // An assertion while JUCE shuts down belongs to no test; it still fails the run.
-    if (assertions.hits > hitsDuringTests)
-    {
-        std::cerr << "JUCE assertion during shutdown" << std::endl;
-        return 1;
-    }
     return result;
 }

@@ -8,7 +8,11 @@
 
 #include "app/MainContentComponent.h"
 #include "device/MidiPortService.h"
+#include "device/TimerIds.h"
+#include "support/FakeDialogService.h"
+#include "support/MessagePump.h"
 #include "support/VirtualSynth.h"
+#include "widgets/CMidiEventTableList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,6 +21,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -185,12 +190,46 @@ private:
 };
 
 /** Delivers every message posted so far, without waiting on any timer. */
-inline void deliverPosted()
+inline void deliverPosted() { test::drainMessagesWithoutWaiting (1); }
+
+/** Delivers what the editor posted, and what that posts in turn, until a
+    round hands the editor nothing more. */
+inline void deliverEverythingPosted (TimedEditor& editor)
 {
-    auto done = std::make_shared<bool> (false);
-    juce::MessageManager::callAsync ([done] { *done = true; });
-    while (! *done)
+    for (int round = 0; round < 64; ++round)
+    {
+        const int before = editor.handled;
+        deliverPosted();
+        if (editor.handled == before)
+            return;
+    }
+}
+
+/** Runs the message loop, never waiting for the clock, until done() holds
+    or the time is up. */
+inline void runUntil (const std::function<bool()>& done, double timeoutSeconds = 60.0)
+{
+    const auto start = Clock::now();
+    while (! done() && secondsSince (start) < timeoutSeconds)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+}
+
+/** The monitor's table is laid out for every row and scrolled to the last. */
+inline bool monitorShowsLastRow (CMidiEventTableList& monitor)
+{
+    auto& table = monitor.getTable();
+    auto& view = *table.getViewport();
+    const int contentHeight = monitor.getNumRows() * table.getRowHeight();
+    return view.getViewedComponent()->getHeight() >= contentHeight
+           && view.getViewPositionY() + view.getViewHeight() >= contentHeight;
+}
+
+/** The load-all sequence has asked for the current patch, its last request,
+    and taken the answer. */
+inline bool loadFinished (test::VirtualSynth& synth, MainContentComponent& editor)
+{
+    return synth.countReceived (test::VirtualSynth::Request::currentPatch) == 1
+           && ! editor.isTimerRunning (TIMER_PATCH);
 }
 
 /** Runs the message loop until the window is mapped and painted once. */
@@ -271,5 +310,33 @@ private:
     };
 
     test::VirtualSynth& synth;
+};
+
+/** An editor of the given kind in a window on the desktop, on the virtual
+    synthesizer's measured ports, connected as the connection poll finds
+    the device. The load the poll starts is taken back: the benchmark starts
+    it when it wants. */
+template <typename Editor>
+struct ConnectedEditorOnScreen
+{
+    test::VirtualSynth synth; // outlives the editor's ports
+    MeasuredPorts ports { synth };
+    test::FakeDialogService dialogs;
+    std::unique_ptr<Editor> editor = std::make_unique<Editor> (EditorServices { ports, dialogs });
+    std::unique_ptr<EditorWindow> window = std::make_unique<EditorWindow> (*editor);
+
+    ConnectedEditorOnScreen()
+    {
+        waitUntilShown (*window);
+        editor->timerCallback (TIMER_CONNECT_POLL);
+        editor->stopTimer (TIMER_LOAD_ALL_START);
+    }
+
+    ~ConnectedEditorOnScreen()
+    {
+        window.reset();
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
 };
 } // namespace tolvek::bench

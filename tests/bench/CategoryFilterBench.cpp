@@ -29,23 +29,6 @@ namespace
 {
 using namespace tolvek::bench;
 
-/** Delivers what the editor posted, and what that posted in turn, without
-    the test pump's waiting (the queue is first-in first-out). */
-void settle (TimedEditor& editor)
-{
-    auto* mm = juce::MessageManager::getInstance();
-    for (int round = 0; round < 64; ++round)
-    {
-        const int before = editor.handled;
-        auto done = std::make_shared<bool> (false);
-        juce::MessageManager::callAsync ([done] { *done = true; });
-        while (! *done)
-            mm->runDispatchLoopUntil (0);
-        if (editor.handled == before)
-            return;
-    }
-}
-
 /** Runs whatever is still queued (the editor is gone). */
 void settleQueue()
 {
@@ -84,13 +67,13 @@ Figures measure (int categories)
     tolvek::test::FakeDialogService dialogs;
     auto editor = std::make_unique<TimedEditor> (EditorServices { ports, dialogs });
     editor->timerCallback (TIMER_CONNECT_POLL); // shows the factory bank
-    settle (*editor);
+    deliverEverythingPosted (*editor);
 
     auto& manager = editor->getCategoryManager();
     auto& selector = editor->getPatchSelector();
     fillCategories (manager, categories);
     editor->refreshCategoryFilter();
-    settle (*editor);
+    deliverEverythingPosted (*editor);
 
     Figures f;
 
@@ -103,7 +86,7 @@ Figures measure (int categories)
     {
         selector.selectCategory (chosen);
         editor->handleMessage (CCustomMessage (MSG_CATEGORY_FILTER, 0xE1, chosen));
-        settle (*editor);
+        deliverEverythingPosted (*editor);
     }
     f.filterMicros = editor->handlingSeconds * 1.0e6 / choices;
 
@@ -127,7 +110,7 @@ Figures measure (int categories)
     for (int slot = 0; slot < 512; ++slot)
     {
         editor->handleMessage (CCustomMessage (MSG_SELECT_PATCH, slot / 128, slot % 128));
-        settle (*editor);
+        deliverEverythingPosted (*editor);
     }
     f.stepMicros = editor->handlingSeconds * 1.0e6 / 512;
 
@@ -136,11 +119,6 @@ Figures measure (int categories)
     return f;
 }
 
-double median (std::vector<double> values)
-{
-    std::sort (values.begin(), values.end());
-    return values[values.size() / 2];
-}
 } // namespace
 
 int main()
@@ -168,6 +146,6 @@ int main()
     for (int s = 0; s < 2; ++s)
         std::printf ("%2d categories: filter choice %.2f us (of it: manager %.2f us, reading the selector's category %.2f us), "
                      "patch step %.1f us\n",
-                     settings[s], median (filter[s]), median (managerPart[s]), median (listPart[s]), median (step[s]));
+                     settings[s], Spread::of (filter[s]).median, Spread::of (managerPart[s]).median, Spread::of (listPart[s]).median, Spread::of (step[s]).median);
     return 0;
 }

@@ -25,12 +25,6 @@ namespace
 using namespace tolvek::bench;
 using tolvek::test::VirtualSynth;
 
-bool loadFinished (VirtualSynth& synth, MainContentComponent& editor)
-{
-    return synth.countReceived (VirtualSynth::Request::currentPatch) == 1
-           && ! editor.isTimerRunning (TIMER_PATCH);
-}
-
 /** The load's last report is stored and the monitor shows its last row. */
 bool endShown (MainContentComponent& editor)
 {
@@ -40,14 +34,7 @@ bool endShown (MainContentComponent& editor)
     for (int row = rows - 1; row >= 0 && row >= rows - 50 && ! reported; --row)
         reported = monitor.getEventSource (row) == MONITOR_REPORT
                    && monitor.formatEventText (row, true) == "Change patch OK.";
-    if (! reported)
-        return false;
-
-    auto& table = monitor.getTable();
-    auto& view = *table.getViewport();
-    const int contentHeight = rows * table.getRowHeight();
-    return view.getViewedComponent()->getHeight() >= contentHeight
-           && view.getViewPositionY() + view.getViewHeight() >= contentHeight;
+    return reported && monitorShowsLastRow (monitor);
 }
 
 void runOffScreen (int run)
@@ -68,9 +55,8 @@ void runOffScreen (int run)
     editor->timerCallback (TIMER_LOAD_ALL_START);
     const double startSeconds = secondsSince (timerStart);
 
+    runUntil ([&] { return loadFinished (synth, *editor); });
     auto* mm = juce::MessageManager::getInstance();
-    while (! loadFinished (synth, *editor) && secondsSince (wallStart) < 60.0)
-        mm->runDispatchLoopUntil (0);
     // The last two answers (init patch and current patch) are still on their way.
     const auto tailStart = Clock::now();
     while (secondsSince (tailStart) < 0.05)
@@ -95,30 +81,23 @@ void runOffScreen (int run)
 
 void runOnScreen()
 {
-    VirtualSynth synth;
-    MeasuredPorts ports (synth);
-    tolvek::test::FakeDialogService dialogs;
-    auto editor = std::make_unique<MainContentComponent> (EditorServices { ports, dialogs });
-    auto window = std::make_unique<EditorWindow> (*editor);
-    waitUntilShown (*window);
+    ConnectedEditorOnScreen<MainContentComponent> session;
+    auto& editor = session.editor;
+    auto& window = session.window;
+    auto& synth = session.synth;
+    auto& ports = session.ports;
 
-    // Connected as the poll finds the device; the load is started by hand
-    // below, so the poll's own start is taken back.
-    editor->timerCallback (TIMER_CONNECT_POLL);
-    editor->stopTimer (TIMER_LOAD_ALL_START);
     deliverPosted();
     runLoopFor (0.2); // the window settles: nothing of the connection is left to paint
     window->finishRepaint();
     synth.clearReceived();
     ports.bytesToDevice = ports.bytesFromDevice = 0;
 
-    auto* mm = juce::MessageManager::getInstance();
     const auto wallStart = Clock::now();
     const double cpuStart = threadCpuSeconds();
 
     editor->timerCallback (TIMER_LOAD_ALL_START);
-    while (! (loadFinished (synth, *editor) && endShown (*editor)) && secondsSince (wallStart) < 60.0)
-        mm->runDispatchLoopUntil (0);
+    runUntil ([&] { return loadFinished (synth, *editor) && endShown (*editor); });
     deliverPosted();
     window->finishRepaint();
 
@@ -129,10 +108,6 @@ void runOnScreen()
     std::printf ("on screen: wall %.1f ms, message thread CPU %.1f ms, %.2f %% of the 48 KB/s wire time\n",
                  wall * 1000.0, cpu * 1000.0, 100.0 * wall / wireSeconds);
     std::fflush (stdout);
-
-    window.reset();
-    editor.reset();
-    mm->runDispatchLoopUntil (5);
 }
 } // namespace
 

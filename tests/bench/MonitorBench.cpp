@@ -46,15 +46,6 @@ std::vector<uint8_t> message200()
     return m;
 }
 
-bool monitorShowsLastRow (CMidiEventTableList& monitor)
-{
-    auto& table = monitor.getTable();
-    auto& view = *table.getViewport();
-    const int contentHeight = monitor.getNumRows() * table.getRowHeight();
-    return view.getViewedComponent()->getHeight() >= contentHeight
-           && view.getViewPositionY() + view.getViewHeight() >= contentHeight;
-}
-
 /** Runs the message loop until every posted message is delivered, the
     monitor shows its last row and the window is painted. */
 void settle (EditorWindow& window, MainContentComponent& editor)

@@ -27,6 +27,7 @@ namespace
 {
 using tolvek::bench::Clock;
 using tolvek::bench::millisecondsSince;
+using tolvek::bench::Spread;
 using tolvek::bench::TimedEditor;
 
 /** Delivers what the editor posted for itself. */
@@ -35,12 +36,6 @@ void deliverPosted()
     auto* mm = juce::MessageManager::getInstance();
     for (int i = 0; i < 50; ++i)
         mm->runDispatchLoopUntil (1);
-}
-
-double median (std::vector<double> values)
-{
-    std::sort (values.begin(), values.end());
-    return values[values.size() / 2];
 }
 } // namespace
 
@@ -99,10 +94,10 @@ int main()
         if (bytes.size() != 102400)
             return 1;
     }
-    std::printf ("building the 512 records alone: median %.2f ms\n", median (buildTimes));
+    std::printf ("building the 512 records alone: median %.2f ms\n", Spread::of (buildTimes).median);
 
     std::printf ("median of %d runs: export of 512 patches %.2f ms, import of 512 patches %.2f ms\n", runs,
-                 median (exportTimes), median (importTimes));
+                 Spread::of (exportTimes).median, Spread::of (importTimes).median);
     std::printf ("slowest run: export %.2f ms, import %.2f ms\n",
                  *std::max_element (exportTimes.begin(), exportTimes.end()),
                  *std::max_element (importTimes.begin(), importTimes.end()));

@@ -22,49 +22,6 @@
 namespace
 {
 using namespace tolvek::bench;
-using tolvek::test::VirtualSynth;
-
-bool monitorShowsLastRow (MainContentComponent& editor)
-{
-    auto& monitor = editor.getMonitor();
-    auto& table = monitor.getTable();
-    auto& view = *table.getViewport();
-    const int contentHeight = monitor.getNumRows() * table.getRowHeight();
-    return view.getViewedComponent()->getHeight() >= contentHeight
-           && view.getViewPositionY() + view.getViewHeight() >= contentHeight;
-}
-
-void runUntil (const std::function<bool()>& done, double timeoutSeconds = 30.0)
-{
-    const auto start = Clock::now();
-    while (! done() && secondsSince (start) < timeoutSeconds)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
-}
-
-/** The editor, counting the messages it handles. */
-class CountingEditor : public MainContentComponent
-{
-public:
-    using MainContentComponent::MainContentComponent;
-    int handled = 0;
-
-    void handleMessage (const juce::Message& message) override
-    {
-        MainContentComponent::handleMessage (message);
-        ++handled;
-    }
-};
-
-/** Delivers what the editor posted, and what that posts in turn, until a
-    round hands the editor nothing more. */
-void deliverEverythingPosted (CountingEditor& editor)
-{
-    for (int before = -1; before != editor.handled;)
-    {
-        before = editor.handled;
-        deliverPosted();
-    }
-}
 
 struct Selection
 {
@@ -90,19 +47,13 @@ int main (int argc, char** argv)
     std::vector<double> allTotal, allCall, allCpu;
     for (int run = 0; run < runs; ++run)
     {
-        VirtualSynth synth;
-        MeasuredPorts ports (synth);
-        tolvek::test::FakeDialogService dialogs;
-        auto editor = std::make_unique<CountingEditor> (EditorServices { ports, dialogs });
-        auto window = std::make_unique<EditorWindow> (*editor);
-        waitUntilShown (*window);
+        ConnectedEditorOnScreen<TimedEditor> session;
+        auto& editor = session.editor;
+        auto& window = session.window;
 
         // A whole load first, off the clock.
-        editor->timerCallback (TIMER_CONNECT_POLL);
-        editor->stopTimer (TIMER_LOAD_ALL_START);
         editor->timerCallback (TIMER_LOAD_ALL_START);
-        runUntil ([&] { return synth.countReceived (VirtualSynth::Request::currentPatch) == 1
-                               && ! editor->isTimerRunning (TIMER_PATCH); });
+        runUntil ([&] { return loadFinished (session.synth, *editor); }, 30.0);
         editor->getPageTabs().setCurrentTabIndex (tab);
         runLoopFor (0.3);
         window->finishRepaint();
@@ -138,7 +89,7 @@ int main (int argc, char** argv)
 
             // Whatever the window still has to show of it (the monitor's new
             // rows) counts for the message thread, not for the wait.
-            runUntil ([&] { return monitorShowsLastRow (*editor); });
+            runUntil ([&] { return monitorShowsLastRow (editor->getMonitor()); }, 30.0);
             deliverPosted();
             window->finishRepaint();
             const double cpu = threadCpuSeconds() - cpuStart;
@@ -164,10 +115,6 @@ int main (int argc, char** argv)
                      median (&Selection::totalMs), median (&Selection::cpuMs), selections,
                      Spread::of (fullPaints).median);
         std::fflush (stdout);
-
-        window.reset();
-        editor.reset();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
 
     std::printf ("all selections (min / median / max): total %s ms wall, call %s us, message thread CPU %s ms\n",

@@ -6,6 +6,7 @@
 #include "support/FakeDialogService.h"
 #include "support/MainContentComponentTestAccess.h"
 #include "support/MessagePump.h"
+#include "support/MonitorReports.h"
 #include "support/ScratchFolder.h"
 #include "support/VirtualSynth.h"
 #include "widgets/CMidiEventTableList.h"
@@ -70,15 +71,7 @@ protected:
         fire (TIMER_LOAD_ALL_START);
     }
 
-    juce::StringArray reports()
-    {
-        auto& monitor = editor->getMonitor();
-        juce::StringArray texts;
-        for (int row = 0; row < monitor.getNumRows(); ++row)
-            if (monitor.getEventSource (row) == MONITOR_REPORT)
-                texts.add (monitor.formatEventText (row, true));
-        return texts;
-    }
+    juce::StringArray reports() { return monitorReports (*editor); }
 
     int countReports (const juce::String& text)
     {
@@ -118,7 +111,7 @@ protected:
     /** Fires timers until the running transfer has ended. */
     void runTransferToItsEnd (int maxFirings = 100)
     {
-        for (int i = 0; i < maxFirings && (access->patchDumpActive() || access->categorySendActive()); ++i)
+        for (int i = 0; i < maxFirings && ! isTransferEnded (*access); ++i)
             if (! fireNextDue())
                 break;
     }

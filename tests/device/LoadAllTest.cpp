@@ -6,26 +6,12 @@
 #include "device/SysExMessages.h"
 #include "library/category_manage.h"
 #include "pages/expert/tabGlobal.h"
+#include "support/LoadRequestLog.h"
 
 using namespace tolvek::test;
 
 namespace
 {
-std::vector<std::string> healthyLoadLog (int namedCategories)
-{
-    std::vector<std::string> log { "version", "serial", "macro", "global", "midicc" };
-    for (int n = 0; n <= 5; ++n)
-        log.push_back ("hw " + std::to_string (n));
-    for (int i = 0; i <= namedCategories && i < 32; ++i)
-        log.push_back ("cat " + std::to_string (i));
-    for (int b = 0; b < 4; ++b)
-        for (int n = 0; n < 128; ++n)
-            log.push_back ("patch " + std::to_string (b) + " " + std::to_string (n));
-    log.push_back ("init");
-    log.push_back ("current");
-    return log;
-}
-
 class LoadAll : public DeviceLinkTest
 {
 };
@@ -40,7 +26,7 @@ TEST_F (LoadAll, HealthyLoadAsksForEverythingOnceInOrderAndKeepsIt)
 
     connect();
 
-    EXPECT_EQ (synth.requestLog(), healthyLoadLog (4));
+    EXPECT_EQ (synth.requestLog(), wholeLoadRequestLog (4));
     EXPECT_FALSE (access->loadAllActive());
     EXPECT_FALSE (access->patchRequestPending());
 
@@ -470,7 +456,7 @@ TEST_F (LoadAll, DeviceLostAndFoundAgain)
     fire (TIMER_CONNECT_POLL);
     EXPECT_EQ (editor->getPortState(), 3);
     fire (TIMER_LOAD_ALL_START);
-    EXPECT_EQ (synth.requestLog(), healthyLoadLog (4));
+    EXPECT_EQ (synth.requestLog(), wholeLoadRequestLog (4));
     EXPECT_EQ (editor->getPatchStore()[(3 * 128 + 1) * 188 + 50], 99);
 }
 

@@ -4,6 +4,7 @@
 #include "support/DeviceSequenceTestHost.h"
 
 #include "device/TimerIds.h"
+#include "support/LoadRequestLog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +12,6 @@ using namespace tolvek::test;
 
 namespace
 {
-std::vector<std::string> requestsOfAWholeLoad (int namedCategories)
-{
-    std::vector<std::string> log { "version", "serial", "macro", "global", "midicc" };
-    for (int n = 0; n <= 5; ++n)
-        log.push_back ("hw " + std::to_string (n));
-    for (int i = 0; i <= namedCategories; ++i)
-        log.push_back ("cat " + std::to_string (i));
-    for (int b = 0; b < 4; ++b)
-        for (int n = 0; n < 128; ++n)
-            log.push_back ("patch " + std::to_string (b) + " " + std::to_string (n));
-    log.push_back ("init");
-    log.push_back ("current");
-    return log;
-}
-
 bool noStepWaits (const LoadSequence::State& s)
 {
     return ! s.loadAllActive && ! s.versionPending && ! s.macroPending && ! s.globalPending && ! s.midiCcPending
@@ -66,7 +52,7 @@ TEST_F (LoadSequenceOnSynth, AWholeLoadAsksForEachBlockOnceInOrderAndTakesEveryA
     host.categories = { { "Mine", { 0x0001 } } };
     loadAll();
 
-    EXPECT_EQ (synth.requestLog(), requestsOfAWholeLoad (4));
+    EXPECT_EQ (synth.requestLog(), wholeLoadRequestLog (4));
     expectEverythingLoaded();
     EXPECT_TRUE (noStepWaits (host.load.state()));
     EXPECT_TRUE (host.timers.empty()) << "a time-out outlived its answered step";

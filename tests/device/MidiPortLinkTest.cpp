@@ -130,8 +130,9 @@ TEST_F (MidiPortLink, TheSystemsComplaintIsPrintedOnceAndAgainOnlyWhenItChangesO
 {
     struct CapturedLog : juce::Logger
     {
-        CapturedLog() { juce::Logger::setCurrentLogger (this); }
-        ~CapturedLog() override { juce::Logger::setCurrentLogger (nullptr); }
+        CapturedLog() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
+        ~CapturedLog() override { juce::Logger::setCurrentLogger (previous); }
+        juce::Logger* previous;
         void logMessage (const juce::String& message) override { lines.add (message); }
         juce::StringArray lines;
     } log;

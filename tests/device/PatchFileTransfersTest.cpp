@@ -9,6 +9,7 @@
 #include "library/patchSelector.h"
 #include "library/saveLoadFileDialog.h"
 #include "support/PatchFileBytes.h"
+#include "support/PatchNameTables.h"
 
 using namespace tolvek::test;
 
@@ -74,14 +75,7 @@ protected:
         return name;
     }
 
-    juce::String tableName (int bank, int number)
-    {
-        const auto& fromSelector = editor->getPatchSelector().getPatchNames()[(size_t) bank][(size_t) number];
-        if (editor->getCategoryManager().getPatchName (bank, number) != fromSelector
-            || editor->getFileDialog().getPatchName (bank, number) != fromSelector)
-            return "(tables differ)";
-        return fromSelector;
-    }
+    juce::String tableName (int bank, int number) { return nameInEveryTable (*editor, bank, number); }
 };
 
 TEST_F (PatchFileTransfers, ASinglePatchIsStoredOnTheDeviceOnlyWhenAsked)

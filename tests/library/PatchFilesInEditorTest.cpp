@@ -5,6 +5,7 @@
 #include "support/EditorFixture.h"
 #include "support/MonitorReports.h"
 #include "support/PatchFileBytes.h"
+#include "support/PatchNameTables.h"
 #include "support/ScopedFileSizeLimit.h"
 
 #include "common/CCustomMessage.h"
@@ -74,21 +75,14 @@ protected:
         executeLoad (choice, bank, number);
     }
 
-    juce::StringArray reports() { return monitorReports (editor->getMonitor()); }
+    juce::StringArray reports() { return monitorReports (*editor); }
 
     const int32_t* slot (int bank, int number) { return editor->getPatchStore().getRawDataPointer() + patchStoreIndex (bank, number); }
 
     std::vector<int32_t> store() { return { editor->getPatchStore().begin(), editor->getPatchStore().end() }; }
 
     /** The name every table holds for a slot, when the three agree. */
-    juce::String tableName (int bank, int number)
-    {
-        const auto& fromSelector = editor->getPatchSelector().getPatchNames()[(size_t) bank][(size_t) number];
-        if (editor->getCategoryManager().getPatchName (bank, number) != fromSelector
-            || editor->getFileDialog().getPatchName (bank, number) != fromSelector)
-            return "(tables differ)";
-        return fromSelector;
-    }
+    juce::String tableName (int bank, int number) { return nameInEveryTable (*editor, bank, number); }
 
     void expectFolderHolds (juce::StringArray names)
     {

@@ -1,10 +1,10 @@
 #include "support/EditorFixture.h"
-#include "support/MonitorReports.h"
 
 #include "device/TimerIds.h"
 #include "library/patchSelector.h"
 #include "library/saveLoadFileDialog.h"
 #include "resources/FactoryBank.h"
+#include "support/MonitorReports.h"
 #include "support/TextBankFiles.h"
 #include "widgets/CMidiEventTableList.h"
 
@@ -17,7 +17,7 @@ class SoundBankLoading : public EditorFixture
 protected:
     void SetUp() override { makeEditor(); }
 
-    juce::StringArray reports() { return monitorReports (editor->getMonitor()); }
+    juce::StringArray reports() { return monitorReports (*editor); }
 
     bool storeIsFactoryBank()
     {

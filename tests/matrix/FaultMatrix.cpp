@@ -13,6 +13,7 @@
 #include "support/FakeDialogService.h"
 #include "support/MainContentComponentTestAccess.h"
 #include "support/MessagePump.h"
+#include "support/MonitorReports.h"
 #include "support/VirtualSynth.h"
 #include "widgets/CMidiEventTableList.h"
 
@@ -163,7 +164,7 @@ public:
 
     bool loadEnded() { return isLoadEnded (*access); }
 
-    bool transferEnded() { return ! access->patchDumpActive() && ! access->categorySendActive(); }
+    bool transferEnded() { return isTransferEnded (*access); }
 
     template <typename Ended>
     bool runUntil (Ended ended)
@@ -182,36 +183,25 @@ public:
         pump();
     }
 
-    juce::StringArray reports()
-    {
-        auto& monitor = editor->getMonitor();
-        juce::StringArray texts;
-        for (int row = 0; row < monitor.getNumRows(); ++row)
-            if (monitor.getEventSource (row) == MONITOR_REPORT)
-                texts.add (monitor.formatEventText (row, true));
-        return texts;
-    }
+    juce::StringArray reports() { return monitorReports (*editor); }
 
     void violation (const std::string& text) { violations.push_back (text); }
+
+    /** A fault that never met its request or store would leave the case
+        testing nothing. */
+    void checkFaultFell()
+    {
+        if (synth.hasFaultsLeft())
+            violation ("the injected fault fell on no answer: its request or store never came");
+    }
 
     //==============================================================================
     // Invariants
 
     void checkSentBytes()
     {
-        for (const auto& m : synth.allSent)
-        {
-            if (m.empty() || m.front() != 0xF0)
-                continue; // a channel message
-            if (m.back() != 0xF7)
-                violation ("a sent message does not end in F7");
-            for (size_t i = 1; i + 1 < m.size(); ++i)
-                if (m[i] & 0x80)
-                {
-                    violation ("a sent byte has bit 7 set at position " + std::to_string (i));
-                    break;
-                }
-        }
+        for (const auto& problem : synth.malformedSent())
+            violation (problem);
     }
 
     void checkReportedOnce (const juce::StringArray& texts)
@@ -337,6 +327,7 @@ CaseResult runLoadCase (const Target& target, Fault fault)
                                   "Load CATEGORY OK!", "Load all patches OK.", "Load init patch OK." })
             if (! texts.contains (step))
                 s.violation (std::string ("the load ended without failing and without \"") + step + "\"");
+    s.checkFaultFell();
     return { {}, s.violations };
 }
 
@@ -434,6 +425,7 @@ CaseResult runTransferCase (const Target& target, Fault fault)
                 if (juce::String (s.synth.categories[(size_t) i].name) != editedCategoryName (i))
                     s.violation ("\"Dump CATEGORY OK.\" with category " + std::to_string (i) + " not kept");
     }
+    s.checkFaultFell();
     return { {}, s.violations };
 }
 

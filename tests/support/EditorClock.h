@@ -33,4 +33,10 @@ inline bool isLoadEnded (MainContentComponentTestAccess& access)
            && ! access.globalPending() && ! access.midiCcPending() && ! access.hardwarePending()
            && ! access.categoryPending() && ! access.patchRequestPending();
 }
+
+/** No patch or category transfer is under way. */
+inline bool isTransferEnded (MainContentComponentTestAccess& access)
+{
+    return ! access.patchDumpActive() && ! access.categorySendActive();
+}
 } // namespace tolvek::test

@@ -7,32 +7,25 @@ namespace tolvek::test
 namespace
 {
 // The message queue is first-in first-out: once a sentinel posted now has
-// run, everything posted before it has been delivered.
-void deliverPostedSoFar()
+// run, everything posted before it has been delivered. With no wait between
+// turns the loop never finds the queue empty (the sentinel stays queued until
+// it has run), so it never sleeps.
+void deliverPostedSoFar (int waitMs, int maxTurns)
 {
     auto done = std::make_shared<bool> (false);
     juce::MessageManager::callAsync ([done] { *done = true; });
 
-    for (int i = 0; i < 100000 && ! *done; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    for (int i = 0; i < maxTurns && ! *done; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (waitMs);
 }
 
-// The sentinel stays queued until it has run, so the loop never finds the
-// queue empty and never sleeps.
-void deliverPostedSoFarWithoutWaiting()
-{
-    auto done = std::make_shared<bool> (false);
-    juce::MessageManager::callAsync ([done] { *done = true; });
-
-    for (int i = 0; i < 1000000 && ! *done; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
-}
+void deliverPostedSoFar() { deliverPostedSoFar (1, 100000); }
 } // namespace
 
 void drainMessagesWithoutWaiting (int maxRounds)
 {
     for (int round = 0; round < maxRounds; ++round)
-        deliverPostedSoFarWithoutWaiting();
+        deliverPostedSoFar (0, 1000000);
 }
 
 void drainMessages (int maxRounds)

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "app/MainContentComponent.h"
 #include "widgets/CMidiEventTableList.h"
 
 namespace tolvek::test
 {
-/** The texts of the monitor's report rows, oldest first. */
-inline juce::StringArray monitorReports (CMidiEventTableList& monitor)
+/** The texts of the reports the editor's monitor lists, oldest first. */
+inline juce::StringArray monitorReports (MainContentComponent& editor)
 {
+    auto& monitor = editor.getMonitor();
     juce::StringArray texts;
     for (int row = 0; row < monitor.getNumRows(); ++row)
         if (monitor.getEventSource (row) == MONITOR_REPORT)

@@ -309,6 +309,25 @@ std::vector<std::string> VirtualSynth::requestLog() const
     return log;
 }
 
+std::vector<std::string> VirtualSynth::malformedSent() const
+{
+    std::vector<std::string> problems;
+    for (const auto& m : allSent)
+    {
+        if (m.empty() || m.front() != 0xF0)
+            continue; // a channel message
+        if (m.back() != 0xF7)
+            problems.push_back ("a sent message does not end in F7");
+        for (size_t i = 1; i + 1 < m.size(); ++i)
+            if (m[i] & 0x80)
+            {
+                problems.push_back ("a sent byte has bit 7 set at position " + std::to_string (i));
+                break;
+            }
+    }
+    return problems;
+}
+
 int VirtualSynth::countReceived (Request kind) const
 {
     return (int) std::count_if (received.begin(), received.end(), [kind] (const Received& r) { return r.kind == kind; });
@@ -437,6 +456,12 @@ const std::array<uint8_t, VirtualSynth::patchBytes>& VirtualSynth::patchInSlot (
     return patches[(size_t) (s / patchesPerBank)][(size_t) (s % patchesPerBank)];
 }
 
+VirtualSynth::Bytes VirtualSynth::neighbourCategoryDump (int index) const
+{
+    const int other = (index + 1) % numCategories;
+    return categoryDump (other, categories[(size_t) other]);
+}
+
 std::vector<VirtualSynth::Bytes> VirtualSynth::misfitFor (Request kind, int arg) const
 {
     switch (kind)
@@ -452,11 +477,7 @@ std::vector<VirtualSynth::Bytes> VirtualSynth::misfitFor (Request kind, int arg)
             const int other = arg < 5 ? (arg + 1) % 5 : 4;
             return { touchCurveDump (other, curves[(size_t) other]) };
         }
-        case Request::category:
-        {
-            const int other = (arg + 1) % numCategories;
-            return { categoryDump (other, categories[(size_t) other]) };
-        }
+        case Request::category: return { neighbourCategoryDump (arg) };
         case Request::patch: return { patchDump (patchInSlot (arg + 1)) };
         case Request::currentPatch: return { patchDump (patchInSlot (currentBank * patchesPerBank + currentNumber + 1)) };
         // A store by the acknowledgement of another kind of store.
@@ -483,11 +504,7 @@ std::vector<VirtualSynth::Bytes> VirtualSynth::strayFor (Request kind, int arg) 
     {
         // The last key record, which closes the hardware values.
         case Request::hardware: return { hardwareKey (40, keyRecords[24]) };
-        case Request::category:
-        {
-            const int other = (arg + 1) % numCategories;
-            return { categoryDump (other, categories[(size_t) other]) };
-        }
+        case Request::category: return { neighbourCategoryDump (arg) };
         // An acceptance nobody asked for, before the store is refused.
         case Request::patchStore: return { ack ({ 0x00, 0x01 }) };
         case Request::categoryStore: return { ack ({ 0x00, 0x15 }) };

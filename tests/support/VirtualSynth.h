@@ -148,6 +148,11 @@ public:
     /** Every message sent on the synthesizer's output, also while it was away. */
     std::vector<Bytes> allSent;
 
+    /** What is wrong with the System Exclusive messages in allSent: one that
+        does not end in F7, or the first byte inside one with bit 7 set.
+        Empty when every one is well formed. */
+    std::vector<std::string> malformedSent() const;
+
     /** Every request (not stores or value changes) in order, as text:
         "version", "serial", "macro", "global", "midicc", "hw 3", "cat 5",
         "patch 1 5", "init", "current". */
@@ -184,6 +189,9 @@ public:
     /** Forgets every misbehaviour still planned: silences, corruptions,
         refusals and injected faults. */
     void clearFaults();
+
+    /** Whether an injected fault still waits for its request or store. */
+    bool hasFaultsLeft() const { return ! faults.empty(); }
 
     StoreAck storeAck = StoreAck::longForm;
 
@@ -251,6 +259,8 @@ private:
     void respond (Request kind, int arg, std::vector<Bytes> replies);
     void deliverWithFault (std::optional<Fault> fault, Request kind, int arg, std::vector<Bytes> replies);
     std::optional<Fault> takeFault (Request kind, int arg);
+    /** The dump of the category after the given one. */
+    Bytes neighbourCategoryDump (int index) const;
     /** An answer that fits another request than (kind, arg). */
     std::vector<Bytes> misfitFor (Request kind, int arg) const;
     /** What the device sends unasked just before answering (kind, arg). */

@@ -361,23 +361,25 @@ public:
         options.categories = args.contains ("--categories");
         for (int i = 0; i + 1 < args.size(); ++i)
         {
+            // A file named on the command line, relative to the working folder.
+            const auto file = [&] { return juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1].unquoted()); };
             if (args[i] == "--pace")
                 options.pace = args[i + 1].getIntValue();
             else if (args[i] == "--tab")
                 options.tab = args[i + 1].unquoted();
             else if (args[i] == "--snapshot")
-                options.snapshot = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1].unquoted());
+                options.snapshot = file();
             else if (args[i] == "--export")
-                options.exportFile = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1].unquoted());
+                options.exportFile = file();
             else if (args[i] == "--import")
-                options.importFile = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1].unquoted());
+                options.importFile = file();
             else if (args[i] == "--dialog-snapshot")
-                options.dialogSnapshot = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1].unquoted());
+                options.dialogSnapshot = file();
             else if (args[i] == "--param")
                 options.parameters.emplace_back (args[i + 1].upToFirstOccurrenceOf ("=", false, false).getIntValue(),
                                                  args[i + 1].fromFirstOccurrenceOf ("=", false, false).getIntValue());
             else if (args[i] == "--pages")
-                options.pages = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1].unquoted());
+                options.pages = file();
         }
 
         synth = std::make_unique<VirtualSynth>();

@@ -15,10 +15,10 @@
 #include "device/InitPatch.h"
 #include "device/PatchRecord.h"
 #include "library/FactoryPatchNames.h"
+#include "library/PatchCode.h"
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -1280,15 +1280,6 @@ bool checkRecord (int bank, int number, Record& r)
 }
 
 //==============================================================================
-const char* const bankLetters = "ABCD";
-
-std::string slotLabel (int bank, int number)
-{
-    char text[8];
-    std::snprintf (text, sizeof (text), "%c%03d", bankLetters[bank], number + 1);
-    return text;
-}
-
 bool writeSource (std::ostream& out)
 {
     out << "// The editor's factory bank: 4 banks x 128 patches x 188 parameter bytes.\n"
@@ -1310,7 +1301,7 @@ bool writeSource (std::ostream& out)
             auto r = factoryRecord (bank, number);
             ok = checkRecord (bank, number, r) && ok;
 
-            out << "    // " << slotLabel (bank, number) << " " << FactoryPatchNames::name (bank, number) << "\n";
+            out << "    // " << patchCodeText (makePatchCode (bank, number)).toStdString() << " " << FactoryPatchNames::name (bank, number) << "\n";
             for (int p = 0; p < kPatchSize; ++p)
             {
                 if (p % 16 == 0)
