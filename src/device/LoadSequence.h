@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/DeviceSequenceHost.h"
+#include "device/PatchRecord.h"
 
 #include <array>
 #include <cstdint>
@@ -77,7 +78,6 @@ class LoadSequence
 {
 public:
     static constexpr int maxRetries = 5;
-    static constexpr int initPatchBank = 4;
 
     /** The sequence's state, under the names the editor's reply handlers
         and the tests read it by. */

@@ -32,6 +32,7 @@ constexpr int kCcSlots = 16;
 constexpr int kTouchCurveValues = 256;
 constexpr int kCategoryNameBytes = 14;
 constexpr int kCategoryMaxMembers = 64;
+constexpr int kCategories = 32; // category indexes 0..31
 constexpr int kHardwareKeyFirst = 16;
 constexpr int kHardwareKeyLast = 40;
 

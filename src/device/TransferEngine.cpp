@@ -3,12 +3,6 @@
 #include "device/SysExMessages.h"
 #include "device/TimerIds.h"
 
-namespace
-{
-constexpr int kNumBanks = 4;
-constexpr int kNumCategories = 32;
-} // namespace
-
 TransferEngine::TransferEngine (DeviceSequenceHost& h, TransferSource& src) : host (h), source (src) {}
 
 bool TransferEngine::isStoreTimer (int timerId) noexcept
@@ -108,7 +102,7 @@ void TransferEngine::settlePatchStore (Decision decision)
         case Decision::advance: patchStoreAccepted(); break;
         case Decision::repeat: repeatRefusedStore(); break;
         case Decision::fail:
-            endPatchTransfer (s.patchDumpScope == 0 && s.dumpBank == initPatchBank ? "Save init patch fail." : "Dump patch fail!");
+            endPatchTransfer (s.patchDumpScope == 0 && s.dumpBank == kInitPatchBank ? "Save init patch fail." : "Dump patch fail!");
             break;
         case Decision::wait:
             // A running transfer always waits under its time-out.
@@ -132,7 +126,7 @@ void TransferEngine::patchStoreAccepted()
     switch (s.patchDumpScope)
     {
         case 0:
-            endPatchTransfer (s.dumpBank == initPatchBank ? "Save init patch OK." : "Dump patch OK.");
+            endPatchTransfer (s.dumpBank == kInitPatchBank ? "Save init patch OK." : "Dump patch OK.");
             return;
 
         case 1:
@@ -192,9 +186,9 @@ void TransferEngine::startCategoryTransfer (const int32_t* list, int count)
     }
 
     s.categorySendCount = 0;
-    for (int i = 0; i < count && i < kNumCategories; ++i)
+    for (int i = 0; i < count && i < sysex::kCategories; ++i)
     {
-        if (list[i] < 0 || list[i] >= kNumCategories)
+        if (list[i] < 0 || list[i] >= sysex::kCategories)
             break;
         s.categorySendList[(size_t) s.categorySendCount++] = list[i];
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "device/DeviceSequenceHost.h"
+#include "device/PatchRecord.h"
+#include "device/SysExMessages.h"
 #include "device/StoreAnswerLedger.h"
 
 #include <array>
@@ -35,7 +37,6 @@ class TransferEngine
 public:
     static constexpr int maxRetries = 3;
     static constexpr int storeTimeoutMs = 3000;
-    static constexpr int initPatchBank = 4;
 
     /** The transfers' state, under the names the editor and the tests read it by. */
     struct State
@@ -49,7 +50,7 @@ public:
         int32_t categorySendPos = 0;
         int32_t categorySendCount = 0;
         int32_t categorySendRetryCount = 0;
-        std::array<int32_t, 32> categorySendList {};
+        std::array<int32_t, sysex::kCategories> categorySendList {};
         StoreAnswerLedger patchStoreAnswers;
         StoreAnswerLedger categoryStoreAnswers;
     };

@@ -226,7 +226,7 @@ void DeviceSequenceTestHost::devicePatchChosen (int bank, int number)
 
 void DeviceSequenceTestHost::sendPatchStore (int bank, int number)
 {
-    const auto& p = bank == TransferEngine::initPatchBank ? initPatch : store[(size_t) (bank * 128 + number)];
+    const auto& p = bank == kInitPatchBank ? initPatch : store[(size_t) (bank * 128 + number)];
     sendSysEx (sysex::buildPatchStore (bank, number, p.data()));
 }
 
