@@ -232,7 +232,8 @@ public:
 
     //==============================================================================
     // Device replies
-    void parseDataDump (const uint8_t* bytes, int length);
+    /** A data dump, by the type its classification found. */
+    void parseDataDump (const sysex::Classification& message, const uint8_t* bytes, int length);
     void updateKeyStream();
     /** A version reply, or nothing when one came that is not well formed. */
     void handleVersionReply (const std::optional<sysex::VersionWords>& words);
@@ -261,7 +262,6 @@ public:
 
     //==============================================================================
     // Transfers to the device (TransferEngine; these forward to it)
-    void handleAcknowledgement (const uint8_t* bytes, int length);
     /** Starts sending patches: scope 0 one (bank 4: the init patch), 1 a
         bank from number, 2 all from bank/number. False when not connected
         (a row says so) or when a transfer already runs. */

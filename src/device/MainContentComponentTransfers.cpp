@@ -7,11 +7,6 @@
 #include "library/category_manage.h"
 #include "library/patchSelector.h"
 
-void MainContentComponent::handleAcknowledgement (const uint8_t* bytes, int length)
-{
-    transfers.acknowledgementReceived (bytes, length);
-}
-
 //==============================================================================
 // Patch transfers
 

@@ -18,27 +18,23 @@ void TransferEngine::storeTimedOut (int timerId)
         settleCategoryStore (s.categoryStoreAnswers.timedOut());
 }
 
-void TransferEngine::acknowledgementReceived (const uint8_t* bytes, int length)
+void TransferEngine::acknowledgementReceived (const sysex::Reply& reply)
 {
-    const auto reply = sysex::parseAckOrNak (bytes, length);
-    if (! reply)
-        return;
-
     // A patch store is answered in the short form (item 01) or the long one
     // (item 00, type 01).
     // The long refusal form is final; the short one may be sent again.
-    const bool shortForm = reply->item == 0x01;
-    if (shortForm || (reply->item == 0x00 && reply->type == sysex::DUMP_PATCH))
+    const bool shortForm = reply.item == 0x01;
+    if (shortForm || (reply.item == 0x00 && reply.type == sysex::DUMP_PATCH))
     {
-        answerPatchStore (reply->accepted ? Answer::accepted : shortForm ? Answer::refused : Answer::failed);
+        answerPatchStore (reply.accepted ? Answer::accepted : shortForm ? Answer::refused : Answer::failed);
         return;
     }
 
-    if (reply->item != 0x00)
+    if (reply.item != 0x00)
         return;
 
-    const bool ok = reply->accepted;
-    switch (reply->type)
+    const bool ok = reply.accepted;
+    switch (reply.type)
     {
         case sysex::DUMP_CATEGORY:
             answerCategoryStore (ok ? Answer::accepted : Answer::refused);

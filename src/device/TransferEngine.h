@@ -60,8 +60,8 @@ public:
     State& state() noexcept { return s; }
     const State& state() const noexcept { return s; }
 
-    /** An acknowledgement or refusal from the device (7E or 7F). */
-    void acknowledgementReceived (const uint8_t* bytes, int length);
+    /** An acknowledgement or refusal from the device (7E or 7F), as read. */
+    void acknowledgementReceived (const sysex::Reply& reply);
 
     /** Starts sending patches: scope 0 one (bank 4: the init patch), 1 a
         bank from number, 2 all from bank/number. False when not connected

@@ -101,8 +101,8 @@ void DeviceSequenceTestHost::handleReply (const Bytes& b)
 
         case sysex::CMD_ACK:
         case sysex::CMD_NAK:
-            if (b[7] != kLevelReportItem)
-                transfers.acknowledgementReceived (b.data(), length);
+            if (const auto reply = sysex::parseAckOrNak (b.data(), length); reply && reply->item != kLevelReportItem)
+                transfers.acknowledgementReceived (*reply);
             break;
 
         default: break;
