@@ -354,8 +354,9 @@ private:
     LoadSequence loadSequence { sequenceHost, sequenceHost };
     TransferEngine transfers { sequenceHost, sequenceHost };
 
-    // The sequences' state that the reply handlers, the dispatcher and the
-    // message set read and write by these names.
+    // The sequences' state under the editor's own names for it. The reply
+    // handlers ask the sequences through their operations (takeAnswer,
+    // answerSpoiled, awaitsTouchCurve) rather than set these flags.
     bool& loadAllActive = loadSequence.state().loadAllActive;
     bool& patchRequestPending = loadSequence.state().patchRequestPending;
     bool& hardwarePending = loadSequence.state().hardwarePending;

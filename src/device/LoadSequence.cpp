@@ -51,6 +51,11 @@ bool LoadSequence::isStepTimer (int timerId) noexcept
 
 bool* LoadSequence::pendingFlag (int timerId) noexcept
 {
+    return const_cast<bool*> (std::as_const (*this).pendingFlag (timerId));
+}
+
+const bool* LoadSequence::pendingFlag (int timerId) const noexcept
+{
     switch (timerId)
     {
         case TIMER_VERSION: return &s.versionPending;
@@ -153,6 +158,12 @@ void LoadSequence::loadGlobal()
     sendRequest (TIMER_MIDI_CC);
     s.globalPending = true;
     sendRequest (TIMER_GLOBAL);
+}
+
+void LoadSequence::loadMacro()
+{
+    s.macroPending = true;
+    sendRequest (TIMER_MACRO);
 }
 
 //==============================================================================
@@ -275,10 +286,27 @@ void LoadSequence::stepTimedOut (int timerId)
 //==============================================================================
 // Answers the editor reads
 
+bool LoadSequence::isWaiting (int timerId) const noexcept
+{
+    const auto* pending = pendingFlag (timerId);
+    return pending != nullptr && *pending;
+}
+
 bool LoadSequence::takeAnswer (int timerId) noexcept
 {
     auto* pending = pendingFlag (timerId);
     return pending != nullptr && std::exchange (*pending, false);
+}
+
+void LoadSequence::answerSpoiled (int timerId)
+{
+    if (s.loadAllActive)
+        retryAfterBadReply (timerId);
+}
+
+bool LoadSequence::awaitsTouchCurve (int curve) const noexcept
+{
+    return s.hardwarePending && curve == s.hardwareRequestIndex;
 }
 
 void LoadSequence::stepAnswered (int timerId)

@@ -193,3 +193,28 @@ TEST_F (LoadSequenceOnSynth, LoadsOfOnePatchOrOneBankEndWithoutTheRestOfTheSeque
     EXPECT_EQ (host.reports.strings.getLast(), "Load patch fail! Device not connected.");
     EXPECT_EQ (synth.requestLog().size(), expected.size());
 }
+
+TEST_F (LoadSequenceOnSynth, ASpoiledBlockIsAskedForAgainDuringTheLoadButEndsALoadAPageAskedFor)
+{
+    // Asked for alone (the "MACRO" page): the spoiled answer is the end of it.
+    synth.corruptNext (VirtualSynth::Request::macro);
+    host.load.loadMacro();
+    host.deliver();
+    EXPECT_FALSE (host.load.isWaiting (TIMER_MACRO));
+    EXPECT_TRUE (host.timers.empty());
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::macro), 1);
+
+    // During the load-all sequence the step waits on, under the short time-out.
+    synth.corruptNext (VirtualSynth::Request::macro);
+    host.load.start();
+    host.deliver();
+    EXPECT_TRUE (host.load.isWaiting (TIMER_MACRO));
+    EXPECT_EQ (host.timers, (std::map<int, int> { { TIMER_MACRO, 500 } }));
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::global), 0);
+
+    host.fireTimer (TIMER_MACRO);
+    host.deliver();
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::macro), 3);
+    expectEverythingLoaded();
+    EXPECT_TRUE (noStepWaits (host.load.state()));
+}
