@@ -223,11 +223,6 @@ public:
     void deviceLost();
     void portScan();
     void startLoadAll();
-    /** Sets the request's pending flag, starts its time-out and sends it;
-        the timer id names the step. */
-    void sendTimedRequest (int timerId);
-    /** Asks for the categories from category 0, emptying the manager's list. */
-    void startCategoryLoad();
     void retryAfterBadReply (int timerId);
 
     //==============================================================================
