@@ -48,6 +48,13 @@ void TransferEngine::acknowledgementReceived (const sysex::Reply& reply)
     }
 }
 
+void TransferEngine::keepWaiting (int timerId)
+{
+    // A running transfer always waits under its time-out.
+    if (! host.isTimerRunning (timerId))
+        host.startTimer (timerId, storeTimeoutMs);
+}
+
 //==============================================================================
 // Patch transfers
 
@@ -100,11 +107,7 @@ void TransferEngine::settlePatchStore (Decision decision)
         case Decision::fail:
             endPatchTransfer (s.patchDumpScope == 0 && s.dumpBank == kInitPatchBank ? "Save init patch fail." : "Dump patch fail!");
             break;
-        case Decision::wait:
-            // A running transfer always waits under its time-out.
-            if (! host.isTimerRunning (TIMER_PATCH_STORE))
-                host.startTimer (TIMER_PATCH_STORE, storeTimeoutMs);
-            break;
+        case Decision::wait: keepWaiting (TIMER_PATCH_STORE); break;
     }
 }
 
@@ -226,11 +229,7 @@ void TransferEngine::settleCategoryStore (Decision decision)
         case Decision::advance: categoryStoreAccepted(); break;
         case Decision::repeat:
         case Decision::fail: categoryStoreRefused(); break;
-        case Decision::wait:
-            // A running transfer always waits under its time-out.
-            if (! host.isTimerRunning (TIMER_CATEGORY_STORE))
-                host.startTimer (TIMER_CATEGORY_STORE, storeTimeoutMs);
-            break;
+        case Decision::wait: keepWaiting (TIMER_CATEGORY_STORE); break;
     }
 }
 

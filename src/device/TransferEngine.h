@@ -80,6 +80,9 @@ private:
     using Answer = StoreAnswerLedger::Answer;
     using Decision = StoreAnswerLedger::Decision;
 
+    /** A store awaits more answers: its time-out runs on, or starts again. */
+    void keepWaiting (int timerId);
+
     void sendCurrentStore();
     void answerPatchStore (Answer answer);
     void settlePatchStore (Decision decision);
