@@ -218,3 +218,27 @@ TEST_F (LoadSequenceOnSynth, ASpoiledBlockIsAskedForAgainDuringTheLoadButEndsALo
     expectEverythingLoaded();
     EXPECT_TRUE (noStepWaits (host.load.state()));
 }
+
+TEST_F (LoadSequenceOnSynth, AnInitPatchNobodyAskedForIsNeitherStoredNorShownButAPatchChosenOnTheDeviceIs)
+{
+    loadAll();
+    const auto store = host.store;
+    const auto events = host.events.size();
+    const auto reports = host.reports.size();
+
+    // Its bank byte (4) masked to a bank would land it in slot 0 0.
+    auto init = synth.initPatch;
+    init[2] = 4;
+    init[3] = 0;
+    synth.sendUnasked (VirtualSynth::patchDump (init));
+    host.deliver();
+    EXPECT_EQ (host.store, store);
+    EXPECT_EQ (host.events.size(), events);
+    EXPECT_EQ (host.reports.size(), reports);
+
+    synth.choosePatchOnDevice (2, 5);
+    host.deliver();
+    EXPECT_EQ (host.events.strings.getLast(), "device chose 2 5");
+    EXPECT_EQ (host.reports.strings.getLast(), "Change patch OK.");
+    EXPECT_EQ (host.store[2 * 128 + 5], synth.patchInSlot (2 * 128 + 5));
+}
