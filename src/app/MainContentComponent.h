@@ -223,16 +223,12 @@ public:
     void deviceLost();
     void portScan();
     void startLoadAll();
-    /** Sets the request's pending flag, starts its time-out and sends it;
-        the timer id names the step. */
-    void sendTimedRequest (int timerId);
-    /** Asks for the categories from category 0, emptying the manager's list. */
-    void startCategoryLoad();
     void retryAfterBadReply (int timerId);
 
     //==============================================================================
     // Device replies
-    void parseDataDump (const uint8_t* bytes, int length);
+    /** A data dump, by the type its classification found. */
+    void parseDataDump (const sysex::Classification& message, const uint8_t* bytes, int length);
     void updateKeyStream();
     /** A version reply, or nothing when one came that is not well formed. */
     void handleVersionReply (const std::optional<sysex::VersionWords>& words);
@@ -261,7 +257,6 @@ public:
 
     //==============================================================================
     // Transfers to the device (TransferEngine; these forward to it)
-    void handleAcknowledgement (const uint8_t* bytes, int length);
     /** Starts sending patches: scope 0 one (bank 4: the init patch), 1 a
         bank from number, 2 all from bank/number. False when not connected
         (a row says so) or when a transfer already runs. */
@@ -354,8 +349,9 @@ private:
     LoadSequence loadSequence { sequenceHost, sequenceHost };
     TransferEngine transfers { sequenceHost, sequenceHost };
 
-    // The sequences' state that the reply handlers, the dispatcher and the
-    // message set read and write by these names.
+    // The sequences' state under the editor's own names for it. The reply
+    // handlers ask the sequences through their operations (takeAnswer,
+    // answerSpoiled, awaitsTouchCurve) rather than set these flags.
     bool& loadAllActive = loadSequence.state().loadAllActive;
     bool& patchRequestPending = loadSequence.state().patchRequestPending;
     bool& hardwarePending = loadSequence.state().hardwarePending;

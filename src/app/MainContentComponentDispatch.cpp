@@ -145,10 +145,7 @@ void MainContentComponent::handleMessage (const juce::Message& message)
         case MSG_SAVE_MACRO_FILE: saveMacroFile(); break;
         case MSG_OPEN_MACRO_FILE: loadMacroFile(); break;
 
-        case MSG_LOAD_MACRO:
-            macroPending = true;
-            sendSysEx (sysex::buildRequestMacro());
-            break;
+        case MSG_LOAD_MACRO: loadSequence.loadMacro(); break;
 
         case MSG_MODIFIED_FLAG:
         case MSG_CATEGORY_FILTER:

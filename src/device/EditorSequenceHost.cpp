@@ -193,7 +193,7 @@ void EditorSequenceHost::devicePatchChosen (int bank, int number)
 
 void EditorSequenceHost::sendPatchStore (int bank, int number)
 {
-    if (bank == TransferEngine::initPatchBank)
+    if (bank == kInitPatchBank)
         editor.sendInitPatch();
     else
         editor.sendPatchDump (bank, number);

@@ -11,7 +11,6 @@ namespace
 constexpr int kBadReplyRetryMs = 500;
 constexpr int kFirstCategoryTimeoutMs = 3000;
 constexpr int kReconnectAfterFailureMs = 1000;
-constexpr int kNumCategories = 32;
 constexpr int kLastTouchCurve = 4;
 constexpr int kHardwareValuesRequest = 5; // n of the request after the five touch curves
 
@@ -51,6 +50,11 @@ bool LoadSequence::isStepTimer (int timerId) noexcept
 }
 
 bool* LoadSequence::pendingFlag (int timerId) noexcept
+{
+    return const_cast<bool*> (std::as_const (*this).pendingFlag (timerId));
+}
+
+const bool* LoadSequence::pendingFlag (int timerId) const noexcept
 {
     switch (timerId)
     {
@@ -156,6 +160,12 @@ void LoadSequence::loadGlobal()
     sendRequest (TIMER_GLOBAL);
 }
 
+void LoadSequence::loadMacro()
+{
+    s.macroPending = true;
+    sendRequest (TIMER_MACRO);
+}
+
 //==============================================================================
 // Requests and time-outs
 
@@ -176,7 +186,7 @@ void LoadSequence::sendRequest (int timerId)
         case TIMER_PATCH:
         {
             // Bank 4 asks for the device's init patch; any other bank is one of the four.
-            const int bank = s.requestedBank == initPatchBank ? initPatchBank : (s.requestedBank & 0x03);
+            const int bank = s.requestedBank == kInitPatchBank ? kInitPatchBank : (s.requestedBank & 0x03);
             host.sendSysEx (sysex::buildRequestPatch (bank, s.requestedNumber & 0x7F));
             break;
         }
@@ -276,10 +286,27 @@ void LoadSequence::stepTimedOut (int timerId)
 //==============================================================================
 // Answers the editor reads
 
+bool LoadSequence::isWaiting (int timerId) const noexcept
+{
+    const auto* pending = pendingFlag (timerId);
+    return pending != nullptr && *pending;
+}
+
 bool LoadSequence::takeAnswer (int timerId) noexcept
 {
     auto* pending = pendingFlag (timerId);
     return pending != nullptr && std::exchange (*pending, false);
+}
+
+void LoadSequence::answerSpoiled (int timerId)
+{
+    if (s.loadAllActive)
+        retryAfterBadReply (timerId);
+}
+
+bool LoadSequence::awaitsTouchCurve (int curve) const noexcept
+{
+    return s.hardwarePending && curve == s.hardwareRequestIndex;
 }
 
 void LoadSequence::stepAnswered (int timerId)
@@ -362,7 +389,7 @@ void LoadSequence::categoryDumpReceived (const uint8_t* bytes, int length)
     ++s.categoryIndex;
     host.stopTimer (TIMER_CATEGORY);
 
-    if (s.categoryIndex >= kNumCategories)
+    if (s.categoryIndex >= sysex::kCategories)
         finishCategoryLoad();
     else
         sendTimedRequest (TIMER_CATEGORY);
@@ -406,7 +433,7 @@ void LoadSequence::patchDumpReceived (const uint8_t* bytes, int length)
         if (p[P_BANK] != s.requestedBank || p[P_PATCH] != s.requestedNumber)
             return;
 
-        if (s.requestedBank == initPatchBank)
+        if (s.requestedBank == kInitPatchBank)
         {
             takeInitPatch (p.data());
             return;
@@ -419,7 +446,7 @@ void LoadSequence::patchDumpReceived (const uint8_t* bytes, int length)
 
     // The editor asks for the device's init patch itself; one nobody waits
     // for is a surplus answer.
-    if (p[P_BANK] == initPatchBank)
+    if (p[P_BANK] == kInitPatchBank)
         return;
 
     // The device's current patch, or one the user chose on it: shown, not sent back.
@@ -462,7 +489,7 @@ void LoadSequence::advancePatchLoad()
                 // load request: under a time-out, repeated, and given up
                 // as a failed load.
                 s.loadRetryCount = 0;
-                s.requestedBank = initPatchBank;
+                s.requestedBank = kInitPatchBank;
                 s.requestedNumber = 0;
                 sendTimedRequest (TIMER_PATCH);
             }

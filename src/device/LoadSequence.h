@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/DeviceSequenceHost.h"
+#include "device/PatchRecord.h"
 
 #include <array>
 #include <cstdint>
@@ -77,7 +78,6 @@ class LoadSequence
 {
 public:
     static constexpr int maxRetries = 5;
-    static constexpr int initPatchBank = 4;
 
     /** The sequence's state, under the names the editor's reply handlers
         and the tests read it by. */
@@ -122,6 +122,8 @@ public:
     void loadHardware();
     /** The MIDI CC map and the global block alone, under no time-out. */
     void loadGlobal();
+    /** The macro block alone, under no time-out. */
+    void loadMacro();
 
     //==============================================================================
     // Requests and time-outs
@@ -139,6 +141,7 @@ public:
     void stepTimedOut (int timerId);
     /** The pending flag of the step a timer id names; nullptr for other ids. */
     bool* pendingFlag (int timerId) noexcept;
+    const bool* pendingFlag (int timerId) const noexcept;
     static bool isStepTimer (int timerId) noexcept;
 
     //==============================================================================
@@ -148,8 +151,16 @@ public:
 
     //==============================================================================
     // Answers read by the editor
+    /** True while the step a timer id names waits for its answer. */
+    bool isWaiting (int timerId) const noexcept;
     /** Clears the step's pending flag; true when the step was waiting. */
     bool takeAnswer (int timerId) noexcept;
+    /** The macro, global or MIDI CC answer taken was spoiled: during the
+        load-all sequence the step asks again as after a bad reply; a block
+        a page asked for alone ends with it. */
+    void answerSpoiled (int timerId);
+    /** True while the hardware step waits for this touch curve. */
+    bool awaitsTouchCurve (int curve) const noexcept;
     /** The version, macro, global or MIDI CC answer was taken and applied:
         the load moves on to the next block (the version's always, the
         others' only during the load-all sequence). */

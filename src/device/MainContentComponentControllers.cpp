@@ -276,7 +276,7 @@ void MainContentComponent::handleProgramChange (int program)
 
     // The device's choice has its own slot: a patch load that may be running
     // keeps its requested bank and number.
-    const bool initPatchChosen = deviceBankSelect == 4;
+    const bool initPatchChosen = deviceBankSelect == kInitPatchBank;
     const int selectorBank = initPatchChosen ? (currentBank & 3) : (deviceBankSelect & 3);
     const int selectorNumber = initPatchChosen ? currentProgram : (program & 0x7F);
     const int selectBank = initPatchChosen ? (currentBank | kSelectInitPatch) : selectorBank;

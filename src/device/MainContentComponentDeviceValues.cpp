@@ -15,11 +15,6 @@
 #include "pages/global/allOther.h"
 #include "pages/macros/tabMacro.h"
 
-namespace
-{
-constexpr int kVersionRetryMs = 500;
-} // namespace
-
 //==============================================================================
 // Single values
 
@@ -143,12 +138,12 @@ void MainContentComponent::handleVersionReply (const std::optional<sysex::Versio
 {
     if (! words)
     {
-        if (versionPending)
-            startTimer (TIMER_VERSION, kVersionRetryMs);
+        if (loadSequence.isWaiting (TIMER_VERSION))
+            retryAfterBadReply (TIMER_VERSION);
         return;
     }
 
-    if (! versionPending)
+    if (! loadSequence.takeAnswer (TIMER_VERSION))
     {
         // Shown, but an answer nobody waits for moves nothing on.
         deviceVersion = { words->v2, words->v3, words->v1 };
@@ -156,7 +151,6 @@ void MainContentComponent::handleVersionReply (const std::optional<sysex::Versio
         return;
     }
 
-    versionPending = false;
     postMessage (new CCustomMessage (MSG_VERSION_RECEIVED, words->v1, words->v2, words->v3));
 }
 

@@ -81,16 +81,6 @@ void MainContentComponent::startLoadAll()
     loadSequence.start();
 }
 
-void MainContentComponent::sendTimedRequest (int timerId)
-{
-    loadSequence.sendTimedRequest (timerId);
-}
-
-void MainContentComponent::startCategoryLoad()
-{
-    loadSequence.startCategoryLoad();
-}
-
 void MainContentComponent::retryAfterBadReply (int timerId)
 {
     loadSequence.retryAfterBadReply (timerId);

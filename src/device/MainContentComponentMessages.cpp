@@ -98,7 +98,7 @@ void MainContentComponent::sendMidiCcDump()
 
 void MainContentComponent::sendCategoryDump (int index)
 {
-    if (index < 0 || index >= 32)
+    if (index < 0 || index >= sysex::kCategories)
         return;
 
     // A slot not in use, or without a name, goes out unnamed: the device's
@@ -110,8 +110,7 @@ void MainContentComponent::sendCategoryDump (int index)
 
 void MainContentComponent::sendInitPatch()
 {
-    constexpr int initBank = 4;
-    sendSysEx (sysex::buildPatchStore (initBank, 0, initPatch.data()));
+    sendSysEx (sysex::buildPatchStore (kInitPatchBank, 0, initPatch.data()));
 }
 
 void MainContentComponent::sendPatchDump (int bank, int number)

@@ -56,7 +56,7 @@ void MainContentComponent::handleDeviceReply (int length, const uint8_t* bytes)
     {
         case Kind::versionRequest: // a version reply cut short
         case Kind::versionReply: handleVersionReply (sysex::parseVersionReply (bytes, length)); break;
-        case Kind::dataDump: parseDataDump (bytes, length); break;
+        case Kind::dataDump: parseDataDump (message, bytes, length); break;
         case Kind::patchSaved: handlePatchSaved (sysex::parsePatchSaved (bytes, length)); break;
 
         case Kind::serial:
@@ -83,10 +83,13 @@ void MainContentComponent::handleDeviceReply (int length, const uint8_t* bytes)
 
         case Kind::ack:
         case Kind::nak:
-            if (const auto reply = sysex::parseAckOrNak (bytes, length); reply && reply->item == 0x17)
-                showLevelReport (reply->level);
-            else
-                handleAcknowledgement (bytes, length);
+            if (const auto reply = sysex::parseAckOrNak (bytes, length))
+            {
+                if (reply->item == 0x17)
+                    showLevelReport (reply->level);
+                else
+                    transfers.acknowledgementReceived (*reply);
+            }
             break;
 
         // Messages only the editor sends, and anything unknown: listed only.
@@ -105,9 +108,8 @@ void MainContentComponent::handleDeviceReply (int length, const uint8_t* bytes)
     }
 }
 
-void MainContentComponent::parseDataDump (const uint8_t* bytes, int length)
+void MainContentComponent::parseDataDump (const sysex::Classification& message, const uint8_t* bytes, int length)
 {
-    const auto message = sysex::classify (bytes, length);
     switch (message.dumpType)
     {
         case sysex::DUMP_GLOBAL: handleGlobalDump (sysex::parseGlobalDump (bytes, length)); break;

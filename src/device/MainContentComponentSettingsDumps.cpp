@@ -11,18 +11,15 @@
 #include "pages/global/allOther.h"
 #include "pages/macros/tabMacro.h"
 
-#include <utility>
-
 void MainContentComponent::handleGlobalDump (const std::optional<sysex::GlobalDump>& dump)
 {
-    if (! std::exchange (globalPending, false))
+    if (! loadSequence.takeAnswer (TIMER_GLOBAL))
         return;
 
     if (! dump || ! dump->checksumOk)
     {
         addReport ("Global data error.");
-        if (loadAllActive)
-            retryAfterBadReply (TIMER_GLOBAL);
+        loadSequence.answerSpoiled (TIMER_GLOBAL);
         return;
     }
 
@@ -35,14 +32,13 @@ void MainContentComponent::handleGlobalDump (const std::optional<sysex::GlobalDu
 
 void MainContentComponent::handleMidiCcDump (const std::optional<sysex::MidiCcDump>& dump)
 {
-    if (! std::exchange (midiCcPending, false))
+    if (! loadSequence.takeAnswer (TIMER_MIDI_CC))
         return;
 
     if (! dump || ! dump->checksumOk)
     {
         addReport ("MIDI CC data error.");
-        if (loadAllActive)
-            retryAfterBadReply (TIMER_MIDI_CC);
+        loadSequence.answerSpoiled (TIMER_MIDI_CC);
         return;
     }
 
@@ -56,14 +52,13 @@ void MainContentComponent::handleMidiCcDump (const std::optional<sysex::MidiCcDu
 
 void MainContentComponent::handleMacroDump (const std::optional<sysex::BlockDump>& dump)
 {
-    if (! std::exchange (macroPending, false))
+    if (! loadSequence.takeAnswer (TIMER_MACRO))
         return;
 
     if (! dump || ! dump->checksumOk)
     {
         addReport ("MACRO data error.");
-        if (loadAllActive)
-            retryAfterBadReply (TIMER_MACRO);
+        loadSequence.answerSpoiled (TIMER_MACRO);
         return;
     }
 
@@ -88,7 +83,7 @@ void MainContentComponent::handleHardwareDump (const std::optional<sysex::BlockD
 
 void MainContentComponent::handleTouchCurveDump (int curve, const std::optional<sysex::TouchCurveDump>& dump)
 {
-    if (! hardwarePending || curve != hardwareRequestIndex)
+    if (! loadSequence.awaitsTouchCurve (curve))
         return;
 
     if (! dump || ! dump->checksumOk)

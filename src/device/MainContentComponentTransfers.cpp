@@ -7,11 +7,6 @@
 #include "library/category_manage.h"
 #include "library/patchSelector.h"
 
-void MainContentComponent::handleAcknowledgement (const uint8_t* bytes, int length)
-{
-    transfers.acknowledgementReceived (bytes, length);
-}
-
 //==============================================================================
 // Patch transfers
 
@@ -45,8 +40,8 @@ void MainContentComponent::startCategoryTransfer (const int32_t* list, int count
 
 void MainContentComponent::sendAllCategories()
 {
-    std::array<int32_t, 32> list {};
-    const int count = juce::jmin (32, categoryManager->getNumCategories());
+    std::array<int32_t, sysex::kCategories> list {};
+    const int count = juce::jmin (sysex::kCategories, categoryManager->getNumCategories());
     for (int i = 0; i < count; ++i)
         list[(size_t) i] = i;
     // With none in use slot 0 goes out unnamed, which empties the device's list.

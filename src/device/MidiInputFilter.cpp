@@ -21,7 +21,7 @@ std::unique_ptr<CCustomMessage> filterIncomingMidi (const uint8_t* bytes, int le
         // reply goes on too, since the replies answer it (a repeat, a row).
         if (length > kMessageDataSize)
             return nullptr;
-        switch (sysex::classify (bytes, length).frame)
+        switch (sysex::frameOf (bytes, length))
         {
             case sysex::Frame::synth: return std::make_unique<CCustomMessage> (MSG_SYNTH_SYSEX, (uint16_t) length, bytes);
             case sysex::Frame::loader: return std::make_unique<CCustomMessage> (MSG_LOADER_SYSEX, (uint16_t) length, bytes);

@@ -179,6 +179,9 @@ constexpr int kSelectInitPatch = 0x80;
 
 constexpr int kNameLength = 10;
 constexpr int kNumBanks = 4;
+/** The bank number by which the device's init patch travels in requests,
+    stores and dumps. */
+constexpr int kInitPatchBank = 4;
 constexpr int kPatchesPerBank = 128;
 constexpr int kBankSize = kPatchesPerBank * kPatchSize;  // 24064
 constexpr int kPatchStoreSize = kNumBanks * kBankSize;   // 96256

@@ -227,21 +227,25 @@ Flaw globalDumpFlaw (const uint8_t* bytes, int length) noexcept
 }
 } // namespace
 
+Frame frameOf (const uint8_t* bytes, int length) noexcept
+{
+    if (bytes == nullptr || length < 8 || bytes[0] != 0xF0 || bytes[1] != kFrame[1] || bytes[2] != kFrame[2]
+        || bytes[3] != kFrame[3])
+        return Frame::none;
+    if (bytes[4] == 0x7B || bytes[4] == 0x7D)
+        return Frame::loader;
+    if (bytes[4] != kFrame[4] || bytes[5] != kFrame[5])
+        return Frame::none;
+    return Frame::synth;
+}
+
 Classification classify (const uint8_t* bytes, int length, DumpForm writer) noexcept
 {
     Classification c;
-    if (bytes == nullptr || length < 8 || bytes[0] != 0xF0 || bytes[1] != kFrame[1] || bytes[2] != kFrame[2]
-        || bytes[3] != kFrame[3])
-        return c;
-    if (bytes[4] == 0x7B || bytes[4] == 0x7D)
-    {
-        c.frame = Frame::loader;
-        return c;
-    }
-    if (bytes[4] != kFrame[4] || bytes[5] != kFrame[5])
+    c.frame = frameOf (bytes, length);
+    if (c.frame != Frame::synth)
         return c;
 
-    c.frame = Frame::synth;
     c.kind = kindOf (bytes, length);
     if (c.kind == MessageKind::unknown)
         return c;

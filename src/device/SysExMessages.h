@@ -32,6 +32,7 @@ constexpr int kCcSlots = 16;
 constexpr int kTouchCurveValues = 256;
 constexpr int kCategoryNameBytes = 14;
 constexpr int kCategoryMaxMembers = 64;
+constexpr int kCategories = 32; // category indexes 0..31
 constexpr int kHardwareKeyFirst = 16;
 constexpr int kHardwareKeyLast = 40;
 
@@ -133,6 +134,7 @@ enum class Frame
     synth,
     loader,
 };
+Frame frameOf (const uint8_t* bytes, int length) noexcept;
 
 /** Why a message of the set is not well formed; the first that applies, in
     this order. */
@@ -166,9 +168,9 @@ struct Classification
     its length (exact where the layout is fixed, a minimum where the device
     may send more), the F7 that ends it, the ranges above and its checksum.
     The writer chooses between the two layouts of the macro, hardware and
-    touch-curve dumps and of the serial message. The input filter asks it for
-    the frame, the replies for the rest, and every reader below reads only
-    what it calls readable. */
+    touch-curve dumps and of the serial message. The input filter asks only
+    frameOf() (its first step), the replies ask for all of it, and every
+    reader below reads only what it calls readable. */
 Classification classify (const uint8_t* bytes, int length, DumpForm writer = DumpForm::device) noexcept;
 
 /** The global-index-20 value: clock-running state in the high seven bits

@@ -3,12 +3,6 @@
 #include "device/SysExMessages.h"
 #include "device/TimerIds.h"
 
-namespace
-{
-constexpr int kNumBanks = 4;
-constexpr int kNumCategories = 32;
-} // namespace
-
 TransferEngine::TransferEngine (DeviceSequenceHost& h, TransferSource& src) : host (h), source (src) {}
 
 bool TransferEngine::isStoreTimer (int timerId) noexcept
@@ -24,27 +18,23 @@ void TransferEngine::storeTimedOut (int timerId)
         settleCategoryStore (s.categoryStoreAnswers.timedOut());
 }
 
-void TransferEngine::acknowledgementReceived (const uint8_t* bytes, int length)
+void TransferEngine::acknowledgementReceived (const sysex::Reply& reply)
 {
-    const auto reply = sysex::parseAckOrNak (bytes, length);
-    if (! reply)
-        return;
-
     // A patch store is answered in the short form (item 01) or the long one
     // (item 00, type 01).
     // The long refusal form is final; the short one may be sent again.
-    const bool shortForm = reply->item == 0x01;
-    if (shortForm || (reply->item == 0x00 && reply->type == sysex::DUMP_PATCH))
+    const bool shortForm = reply.item == 0x01;
+    if (shortForm || (reply.item == 0x00 && reply.type == sysex::DUMP_PATCH))
     {
-        answerPatchStore (reply->accepted ? Answer::accepted : shortForm ? Answer::refused : Answer::failed);
+        answerPatchStore (reply.accepted ? Answer::accepted : shortForm ? Answer::refused : Answer::failed);
         return;
     }
 
-    if (reply->item != 0x00)
+    if (reply.item != 0x00)
         return;
 
-    const bool ok = reply->accepted;
-    switch (reply->type)
+    const bool ok = reply.accepted;
+    switch (reply.type)
     {
         case sysex::DUMP_CATEGORY:
             answerCategoryStore (ok ? Answer::accepted : Answer::refused);
@@ -56,6 +46,13 @@ void TransferEngine::acknowledgementReceived (const uint8_t* bytes, int length)
         case sysex::DUMP_MIDI_CC: host.addReport (ok ? "Dump MIDI CC OK." : "Dump MIDI CC fail."); break;
         default: break;
     }
+}
+
+void TransferEngine::keepWaiting (int timerId)
+{
+    // A running transfer always waits under its time-out.
+    if (! host.isTimerRunning (timerId))
+        host.startTimer (timerId, storeTimeoutMs);
 }
 
 //==============================================================================
@@ -108,13 +105,9 @@ void TransferEngine::settlePatchStore (Decision decision)
         case Decision::advance: patchStoreAccepted(); break;
         case Decision::repeat: repeatRefusedStore(); break;
         case Decision::fail:
-            endPatchTransfer (s.patchDumpScope == 0 && s.dumpBank == initPatchBank ? "Save init patch fail." : "Dump patch fail!");
+            endPatchTransfer (s.patchDumpScope == 0 && s.dumpBank == kInitPatchBank ? "Save init patch fail." : "Dump patch fail!");
             break;
-        case Decision::wait:
-            // A running transfer always waits under its time-out.
-            if (! host.isTimerRunning (TIMER_PATCH_STORE))
-                host.startTimer (TIMER_PATCH_STORE, storeTimeoutMs);
-            break;
+        case Decision::wait: keepWaiting (TIMER_PATCH_STORE); break;
     }
 }
 
@@ -132,7 +125,7 @@ void TransferEngine::patchStoreAccepted()
     switch (s.patchDumpScope)
     {
         case 0:
-            endPatchTransfer (s.dumpBank == initPatchBank ? "Save init patch OK." : "Dump patch OK.");
+            endPatchTransfer (s.dumpBank == kInitPatchBank ? "Save init patch OK." : "Dump patch OK.");
             return;
 
         case 1:
@@ -192,9 +185,9 @@ void TransferEngine::startCategoryTransfer (const int32_t* list, int count)
     }
 
     s.categorySendCount = 0;
-    for (int i = 0; i < count && i < kNumCategories; ++i)
+    for (int i = 0; i < count && i < sysex::kCategories; ++i)
     {
-        if (list[i] < 0 || list[i] >= kNumCategories)
+        if (list[i] < 0 || list[i] >= sysex::kCategories)
             break;
         s.categorySendList[(size_t) s.categorySendCount++] = list[i];
     }
@@ -236,11 +229,7 @@ void TransferEngine::settleCategoryStore (Decision decision)
         case Decision::advance: categoryStoreAccepted(); break;
         case Decision::repeat:
         case Decision::fail: categoryStoreRefused(); break;
-        case Decision::wait:
-            // A running transfer always waits under its time-out.
-            if (! host.isTimerRunning (TIMER_CATEGORY_STORE))
-                host.startTimer (TIMER_CATEGORY_STORE, storeTimeoutMs);
-            break;
+        case Decision::wait: keepWaiting (TIMER_CATEGORY_STORE); break;
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "device/DeviceSequenceHost.h"
+#include "device/PatchRecord.h"
+#include "device/SysExMessages.h"
 #include "device/StoreAnswerLedger.h"
 
 #include <array>
@@ -35,7 +37,6 @@ class TransferEngine
 public:
     static constexpr int maxRetries = 3;
     static constexpr int storeTimeoutMs = 3000;
-    static constexpr int initPatchBank = 4;
 
     /** The transfers' state, under the names the editor and the tests read it by. */
     struct State
@@ -49,7 +50,7 @@ public:
         int32_t categorySendPos = 0;
         int32_t categorySendCount = 0;
         int32_t categorySendRetryCount = 0;
-        std::array<int32_t, 32> categorySendList {};
+        std::array<int32_t, sysex::kCategories> categorySendList {};
         StoreAnswerLedger patchStoreAnswers;
         StoreAnswerLedger categoryStoreAnswers;
     };
@@ -59,8 +60,8 @@ public:
     State& state() noexcept { return s; }
     const State& state() const noexcept { return s; }
 
-    /** An acknowledgement or refusal from the device (7E or 7F). */
-    void acknowledgementReceived (const uint8_t* bytes, int length);
+    /** An acknowledgement or refusal from the device (7E or 7F), as read. */
+    void acknowledgementReceived (const sysex::Reply& reply);
 
     /** Starts sending patches: scope 0 one (bank 4: the init patch), 1 a
         bank from number, 2 all from bank/number. False when not connected
@@ -78,6 +79,9 @@ public:
 private:
     using Answer = StoreAnswerLedger::Answer;
     using Decision = StoreAnswerLedger::Decision;
+
+    /** A store awaits more answers: its time-out runs on, or starts again. */
+    void keepWaiting (int timerId);
 
     void sendCurrentStore();
     void answerPatchStore (Answer answer);

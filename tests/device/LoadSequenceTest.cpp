@@ -179,3 +179,52 @@ TEST_F (LoadSequenceOnSynth, LoadsOfOnePatchOrOneBankEndWithoutTheRestOfTheSeque
     EXPECT_EQ (host.reports.strings.getLast(), "Load patch fail! Device not connected.");
     EXPECT_EQ (synth.requestLog().size(), expected.size());
 }
+
+TEST_F (LoadSequenceOnSynth, ASpoiledBlockIsAskedForAgainDuringTheLoadButEndsALoadAPageAskedFor)
+{
+    // Asked for alone (the "MACRO" page): the spoiled answer is the end of it.
+    synth.corruptNext (VirtualSynth::Request::macro);
+    host.load.loadMacro();
+    host.deliver();
+    EXPECT_FALSE (host.load.isWaiting (TIMER_MACRO));
+    EXPECT_TRUE (host.timers.empty());
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::macro), 1);
+
+    // During the load-all sequence the step waits on, under the short time-out.
+    synth.corruptNext (VirtualSynth::Request::macro);
+    host.load.start();
+    host.deliver();
+    EXPECT_TRUE (host.load.isWaiting (TIMER_MACRO));
+    EXPECT_EQ (host.timers, (std::map<int, int> { { TIMER_MACRO, 500 } }));
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::global), 0);
+
+    host.fireTimer (TIMER_MACRO);
+    host.deliver();
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::macro), 3);
+    expectEverythingLoaded();
+    EXPECT_TRUE (noStepWaits (host.load.state()));
+}
+
+TEST_F (LoadSequenceOnSynth, AnInitPatchNobodyAskedForIsNeitherStoredNorShownButAPatchChosenOnTheDeviceIs)
+{
+    loadAll();
+    const auto store = host.store;
+    const auto events = host.events.size();
+    const auto reports = host.reports.size();
+
+    // Its bank byte (4) masked to a bank would land it in slot 0 0.
+    auto init = synth.initPatch;
+    init[2] = 4;
+    init[3] = 0;
+    synth.sendUnasked (VirtualSynth::patchDump (init));
+    host.deliver();
+    EXPECT_EQ (host.store, store);
+    EXPECT_EQ (host.events.size(), events);
+    EXPECT_EQ (host.reports.size(), reports);
+
+    synth.choosePatchOnDevice (2, 5);
+    host.deliver();
+    EXPECT_EQ (host.events.strings.getLast(), "device chose 2 5");
+    EXPECT_EQ (host.reports.strings.getLast(), "Change patch OK.");
+    EXPECT_EQ (host.store[2 * 128 + 5], synth.patchInSlot (2 * 128 + 5));
+}

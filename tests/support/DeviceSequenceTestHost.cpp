@@ -7,7 +7,6 @@ namespace tolvek::test
 {
 namespace
 {
-constexpr int kLastHardwareIndex = 40;
 constexpr int kLevelReportItem = 0x17;
 } // namespace
 
@@ -95,14 +94,14 @@ void DeviceSequenceTestHost::handleReply (const Bytes& b)
         case sysex::CMD_DATA:
             if (b[7] == sysex::ITEM_DATA_DUMP && length >= 10)
                 handleDataDump (b);
-            else if (b[7] == sysex::ITEM_HARDWARE_CHANGE && b[8] * 128 + b[9] == kLastHardwareIndex)
+            else if (b[7] == sysex::ITEM_HARDWARE_CHANGE && b[8] * 128 + b[9] == sysex::kHardwareKeyLast)
                 load.hardwareValuesAnswered();
             break;
 
         case sysex::CMD_ACK:
         case sysex::CMD_NAK:
-            if (b[7] != kLevelReportItem)
-                transfers.acknowledgementReceived (b.data(), length);
+            if (const auto reply = sysex::parseAckOrNak (b.data(), length); reply && reply->item != kLevelReportItem)
+                transfers.acknowledgementReceived (*reply);
             break;
 
         default: break;
@@ -117,8 +116,8 @@ void DeviceSequenceTestHost::handleDataDump (const Bytes& b)
             return;
         if (ok)
             load.stepAnswered (timerId);
-        else if (load.state().loadAllActive)
-            load.retryAfterBadReply (timerId);
+        else
+            load.answerSpoiled (timerId);
     };
 
     switch (b[8])
@@ -144,7 +143,7 @@ void DeviceSequenceTestHost::handleDataDump (const Bytes& b)
         case sysex::DUMP_TOUCH_CURVE:
         {
             const int curve = b[9];
-            if (! load.state().hardwarePending || curve != load.state().hardwareRequestIndex)
+            if (! load.awaitsTouchCurve (curve))
                 break;
             const auto dump = sysex::parseTouchCurveDump (b.data(), length, sysex::DumpForm::device);
             if (dump && dump->checksumOk)
@@ -226,7 +225,7 @@ void DeviceSequenceTestHost::devicePatchChosen (int bank, int number)
 
 void DeviceSequenceTestHost::sendPatchStore (int bank, int number)
 {
-    const auto& p = bank == TransferEngine::initPatchBank ? initPatch : store[(size_t) (bank * 128 + number)];
+    const auto& p = bank == kInitPatchBank ? initPatch : store[(size_t) (bank * 128 + number)];
     sendSysEx (sysex::buildPatchStore (bank, number, p.data()));
 }
 
