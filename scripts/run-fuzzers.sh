@@ -15,11 +15,14 @@ trap 'rm -rf "$work"' EXIT
 artifacts="$build/fuzz-artifacts"
 mkdir -p "$artifacts"
 
+# Every target the fuzz build made runs, so a new one cannot be left out.
+targets=("$build"/fuzz/fuzz_*)
+[ -x "${targets[0]}" ] || { echo "no fuzz targets in $build/fuzz" >&2; exit 1; }
+
 status=0
-for target in midi_input_filter sysex_readers sysex_builders device_replies \
-              text_bank_reader patch_file_check patch_file_content \
-              global_settings_file expert_settings_file macro_settings_file; do
-    exe="$build/fuzz/fuzz_$target"
+for exe in "${targets[@]}"; do
+    target=${exe##*/fuzz_}
+    [ -d "fuzz/corpus/$target" ] || { echo "fuzz_$target: no seeds in fuzz/corpus/$target" >&2; status=1; continue; }
     options=(-max_total_time="$seconds" -timeout=25 -print_final_stats=1 -artifact_prefix="$artifacts/$target-")
     # The main component lives across inputs, so every input looks like a
     # leak to the per-input check; leaks are still looked for at exit.
