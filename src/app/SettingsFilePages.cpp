@@ -42,9 +42,9 @@ void SettingsFilePages::setRoutingBits (int bits)
 {
     // The first three switches silently; a change of the fourth posts the
     // whole field, which by then holds all four.
-    constexpr int bitValues[4] = { 1, 2, 4, 16 };
+    const auto& bitValues = InsertEffect::routingBitValues;
     for (int i = 0; i < 3; ++i)
-        auxPage.getRoutingToggle (i).setToggleState ((bits & bitValues[i]) != 0, juce::dontSendNotification);
+        auxPage.getRoutingToggle (i).setToggleState ((bits & bitValues[(size_t) i]) != 0, juce::dontSendNotification);
     auxPage.getRoutingToggle (3).setToggleState ((bits & bitValues[3]) != 0, juce::sendNotificationSync);
 }
 

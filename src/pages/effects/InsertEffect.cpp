@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr int routingBitValues[4] = { 1, 2, 4, 16 };
 
 // Positions of the FX 1 types in their list.
 enum Fx1Type

@@ -79,7 +79,9 @@ public:
     void setDelayTime (int value);
     int getDelayTime() const;
 
-    /** Global setting 24: 1, 2, 4 and 16 for the four routing switches that are on. */
+    /** The bit of global setting 24 that each of the four routing switches stands for. */
+    static constexpr std::array<int, 4> routingBitValues { 1, 2, 4, 16 };
+    /** Global setting 24: the bits of the routing switches that are on. */
     int getRoutingBits() const;
     /** Sets the four routing switches from those bits, without notification. */
     void setRoutingBits (int value);
