@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/SysExMessages.h"
 #include "library/CategoryFilterSource.h"
 #include "library/MyListBoxItemData.h"
 #include "widgets/CustomComboBox.h"
@@ -29,7 +30,7 @@ class category_manage : public juce::Component,
                         public CategoryFilterSource
 {
 public:
-    static constexpr int numCategories = 32;
+    static constexpr int numCategories = sysex::kCategories;
     static constexpr int maxMembers = 64;
     static constexpr int numSlots = 512;
     /** The whole name field of a category on the wire. */
