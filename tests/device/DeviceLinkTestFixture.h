@@ -71,6 +71,18 @@ protected:
         fire (TIMER_LOAD_ALL_START);
     }
 
+    /** Connected and loaded with patch 0/0 current on the device, then with
+        nothing in the request log or the monitor: a test sees only its own
+        traffic. */
+    void connectLoadedAndQuiet()
+    {
+        synth.choosePatchOnDevice (0, 0);
+        connect();
+        ASSERT_FALSE (access->loadAllActive());
+        synth.clearReceived();
+        editor->getMonitor().clearEvents();
+    }
+
     juce::StringArray reports() { return monitorReports (*editor); }
 
     int countReports (const juce::String& text)

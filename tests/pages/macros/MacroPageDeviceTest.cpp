@@ -18,11 +18,7 @@ protected:
     void SetUp() override
     {
         DeviceLinkTest::SetUp();
-        synth.choosePatchOnDevice (0, 0);
-        connect();
-        ASSERT_FALSE (access->loadAllActive());
-        synth.clearReceived();
-        editor->getMonitor().clearEvents();
+        connectLoadedAndQuiet();
     }
 
     tabMacro& page() { return editor->getMacroPage(); }
