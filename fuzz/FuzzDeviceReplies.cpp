@@ -51,6 +51,7 @@ struct Harness
     {
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
         editor = std::make_unique<MainContentComponent> (EditorServices { synth, dialogs });
+        editor->runTimersByHand(); // time passes only where the harness says so
         access = std::make_unique<MainContentComponentTestAccess> (*editor);
         drainMessages (2);
     }

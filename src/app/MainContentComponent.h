@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -88,6 +89,16 @@ public:
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
     void handleMessage (const juce::Message& message) override;
     void timerCallback (int timerID) override;
+
+    // The device link's timers (device/TimerIds.h). They hide MultiTimer's
+    // own so that a test can run them by hand: after runTimersByHand() they
+    // are only recorded, and the test fires them by calling timerCallback,
+    // so no real timer can fire while a slow run is still delivering replies.
+    void startTimer (int timerID, int intervalInMilliseconds);
+    void stopTimer (int timerID);
+    bool isTimerRunning (int timerID) const;
+    int getTimerInterval (int timerID) const;
+    void runTimersByHand();
     void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
     void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
 
@@ -344,6 +355,8 @@ private:
     static constexpr uint8_t outputOpen = 0x01, inputOpen = 0x02, bothPortsOpen = outputOpen | inputOpen;
     bool isDeviceConnected() const noexcept { return portState == bothPortsOpen; }
     uint8_t portState = 0;
+    bool timersByHand = false;
+    std::map<int, int> handTimers; // id -> interval, while run by hand
 
     EditorSequenceHost sequenceHost { *this };
     LoadSequence loadSequence { sequenceHost, sequenceHost };

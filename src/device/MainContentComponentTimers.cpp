@@ -36,3 +36,46 @@ void MainContentComponent::timerCallback (int timerID)
         default: break;
     }
 }
+
+void MainContentComponent::startTimer (int timerID, int intervalInMilliseconds)
+{
+    if (timersByHand)
+        handTimers[timerID] = intervalInMilliseconds;
+    else
+        juce::MultiTimer::startTimer (timerID, intervalInMilliseconds);
+}
+
+void MainContentComponent::stopTimer (int timerID)
+{
+    if (timersByHand)
+        handTimers.erase (timerID);
+    else
+        juce::MultiTimer::stopTimer (timerID);
+}
+
+bool MainContentComponent::isTimerRunning (int timerID) const
+{
+    return timersByHand ? handTimers.count (timerID) != 0 : juce::MultiTimer::isTimerRunning (timerID);
+}
+
+int MainContentComponent::getTimerInterval (int timerID) const
+{
+    if (! timersByHand)
+        return juce::MultiTimer::getTimerInterval (timerID);
+    const auto it = handTimers.find (timerID);
+    return it != handTimers.end() ? it->second : 0;
+}
+
+void MainContentComponent::runTimersByHand()
+{
+    // Whatever already runs carries on as a timer run by hand.
+    for (int id = TIMER_PORT_SCAN; id <= TIMER_WATCHDOG; ++id)
+    {
+        if (juce::MultiTimer::isTimerRunning (id))
+        {
+            handTimers[id] = juce::MultiTimer::getTimerInterval (id);
+            juce::MultiTimer::stopTimer (id);
+        }
+    }
+    timersByHand = true;
+}

@@ -195,6 +195,33 @@ TEST_F (MainContentConstruction, DestructionStopsTheMidiInputBeforeAnyPartGoesAw
     ports.onInputStopped = nullptr;
 }
 
+TEST_F (MainContentConstruction, TimersRunByHandCarryOnAsRecordsAndFireOnlyWhenCalled)
+{
+    makeEditor();
+    auto& timers = static_cast<juce::MultiTimer&> (*editor);
+    ASSERT_TRUE (timers.isTimerRunning (TIMER_CONNECT_POLL));
+
+    editor->runTimersByHand();
+
+    // The poll the constructor started is now the editor's record, not a real timer.
+    EXPECT_FALSE (timers.isTimerRunning (TIMER_CONNECT_POLL));
+    EXPECT_TRUE (editor->isTimerRunning (TIMER_CONNECT_POLL));
+    EXPECT_EQ (editor->getTimerInterval (TIMER_CONNECT_POLL), 1000);
+
+    editor->startTimer (TIMER_WATCHDOG, 3000);
+    EXPECT_FALSE (timers.isTimerRunning (TIMER_WATCHDOG));
+    EXPECT_EQ (editor->getTimerInterval (TIMER_WATCHDOG), 3000);
+    editor->stopTimer (TIMER_WATCHDOG);
+    EXPECT_FALSE (editor->isTimerRunning (TIMER_WATCHDOG));
+    EXPECT_EQ (editor->getTimerInterval (TIMER_WATCHDOG), 0);
+
+    // Firing by hand runs the step; the poll starts the watchdog, as a record.
+    editor->timerCallback (TIMER_CONNECT_POLL);
+    EXPECT_FALSE (editor->isTimerRunning (TIMER_CONNECT_POLL));
+    EXPECT_TRUE (editor->isTimerRunning (TIMER_WATCHDOG));
+    EXPECT_FALSE (timers.isTimerRunning (TIMER_WATCHDOG));
+}
+
 TEST (SpeicalViewPortOwnership, DeletesAPageThatStillExistsAndNothingOnceItIsGone)
 {
     auto* page = new juce::Component();

@@ -32,6 +32,7 @@ protected:
     void SetUp() override
     {
         editor = std::make_unique<MainContentComponent> (EditorServices { synth, dialogs });
+        editor->runTimersByHand(); // time passes only where the test says so
         editor->setTextBankFolder (textBanks.folder);
         access = std::make_unique<MainContentComponentTestAccess> (*editor);
         drainMessages (2);

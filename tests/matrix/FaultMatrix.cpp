@@ -107,6 +107,7 @@ public:
         synth.fillWithTestContent (kNamedCategories);
         giveValuesThePagesShow();
         editor = std::make_unique<MainContentComponent> (EditorServices { synth, dialogs });
+        editor->runTimersByHand(); // time passes only where the harness says so
         access = std::make_unique<MainContentComponentTestAccess> (*editor);
         drainMessages (2);
     }
