@@ -10,6 +10,9 @@
 class CategoryFilterSource
 {
 public:
+    CategoryFilterSource() = default;
+    CategoryFilterSource (const CategoryFilterSource&) = default;
+    CategoryFilterSource& operator= (const CategoryFilterSource&) = default;
     virtual ~CategoryFilterSource() = default;
 
     virtual int getNumCategories() const = 0;

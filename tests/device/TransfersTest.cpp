@@ -432,7 +432,7 @@ TEST_F (Transfers, NothingStartsWithoutTheDevice)
 
     for (const auto& s : starts)
     {
-        for (const uint8_t portState : { 0, 1, 2 }) // closed, output only, input only
+        for (const uint8_t portState : std::initializer_list<uint8_t> { 0, 1, 2 }) // closed, output only, input only
         {
             SCOPED_TRACE (juce::String (s.name) + ", port state " + juce::String (portState));
             editor->getMonitor().clearEvents();

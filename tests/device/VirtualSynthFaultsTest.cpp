@@ -50,7 +50,7 @@ protected:
 
 const Bytes macroRequest = VirtualSynth::frame ({ 0x03, 0x12, 0x15 });
 
-Bytes categoryRequest (int index) { return VirtualSynth::frame ({ 0x03, 0x15, index, 0x18 + index }); }
+static Bytes categoryRequest (int index) { return VirtualSynth::frame ({ 0x03, 0x15, index, 0x18 + index }); }
 
 TEST_F (VirtualSynthFaults, EachFaultChangesTheAnswerAsNamed)
 {

@@ -10,10 +10,10 @@
 #include <functional>
 
 using namespace tolvek::test;
-using Bytes = VirtualSynth::Bytes;
 
 namespace
 {
+using Bytes = VirtualSynth::Bytes;
 /** Records what the synthesizer delivers to the editor's input. */
 struct Recorder : juce::MidiInputCallback
 {
