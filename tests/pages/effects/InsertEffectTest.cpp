@@ -179,7 +179,7 @@ const ChildRow pageChildren[InsertEffect::numChildren] = {
 // Children by their number (1-based, as in the table above).
 namespace child
 {
-constexpr int distTypeLabel = 1, wahTypeLabel = 2, distDepth = 3, bpMidQLabel = 8, distPreGain = 20, bpMidQ = 25,
+constexpr int distDepth = 3, bpMidQLabel = 8, distPreGain = 20, bpMidQ = 25,
               wahThreshold = 26, distPostGain = 27, lofiBitDepth = 30, bpMidFreq = 32, wahFrequency = 35,
               compRelease = 38, fx2Level = 39, fx2PreDelay = 40, fx2Time = 41, fx3Level = 45, patchVolume = 47,
               arpNoteOrderLabel = 50, arpRootNoteLabel = 51, fx1Type = 52, fx2Type = 53, fx3Type = 55, fx3Speed = 57,
