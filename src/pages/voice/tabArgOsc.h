@@ -99,6 +99,9 @@ private:
 
     juce::MessageListener* mainListener;
 
+    // The frames and backings, drawn once (see paint).
+    juce::Image frameLayers[2];
+
     // Declared before the children, which draw through them.
     juce::userLookAndFeel_toggleButton glideLook;
     juce::userLookAndFeel_toggleButton2 switchLook;
