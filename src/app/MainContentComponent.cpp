@@ -1,5 +1,6 @@
 #include "app/MainContentComponent.h"
 
+
 #include "app/DialogService.h"
 #include "app/JuceDialogService.h"
 #include "app/SettingsFilePages.h"
@@ -420,7 +421,7 @@ void MainContentComponent::buildChildren()
 
 void MainContentComponent::buildPageTabs()
 {
-    pageTabs = std::make_unique<juce::TabbedComponent> (juce::TabbedButtonBar::TabsAtTop);
+    pageTabs = std::make_unique<PageTabs>();
     addAndMakeVisible (*pageTabs);
     pageTabs->setTabBarDepth (32);
 
@@ -429,11 +430,11 @@ void MainContentComponent::buildPageTabs()
         { "MACRO", macroPage.get() },   { "GLOBAL", globalPage.get() }, { "EXPERT MODE", expertPage.get() },
     };
 
-    // The tabbed component owns each holder; each holder's viewport is
-    // told to delete its page but holds it weakly, and the pages are deleted
-    // first, by this component.
+    // The tabs own each holder; each holder's viewport is told to delete
+    // its page but holds it weakly, and the pages are deleted first, by this
+    // component.
     for (const auto& [name, page] : tabs)
-        pageTabs->addTab (TRANS (name), juce::Colour (0x00000000), new SpeicalViewPort (page), true);
+        pageTabs->addPage (TRANS (name), juce::Colour (0x00000000), std::make_unique<SpeicalViewPort> (page));
     jassert (tabs[expertTabIndex].second == expertPage.get());
 
     pageTabs->setCurrentTabIndex (0, true);

@@ -80,7 +80,7 @@ TEST_F (MainContentConstruction, TabsHoldTheSixPagesInTheirViewports)
     {
         EXPECT_EQ (tabs.getTabNames()[i], names[i]);
         EXPECT_EQ (tabs.getTabBackgroundColour (i), juce::Colour (0x00000000));
-        auto* holder = dynamic_cast<SpeicalViewPort*> (tabs.getTabContentComponent (i));
+        auto* holder = dynamic_cast<SpeicalViewPort*> (tabs.getPage (i));
         ASSERT_NE (holder, nullptr);
         EXPECT_EQ (holder->getViewport().getViewedComponent(), pages[i]);
         EXPECT_EQ (pages[i]->getWidth(), 1018);
