@@ -50,11 +50,10 @@ fi
 # end at once.
 lock_file="/var/tmp/juceAppLock_Tolvek Editor"
 [ -d /var/tmp ] || lock_file="/tmp/juceAppLock_Tolvek Editor"
+# One find over every process's open files: a readlink per descriptor would
+# start thousands of processes on a busy machine.
 lock_holders() {
-    local fd
-    for fd in /proc/[0-9]*/fd/*; do
-        [ "$(readlink "$fd" 2>/dev/null)" = "$lock_file" ] && { fd=${fd#/proc/}; echo "${fd%%/*}"; }
-    done | sort -u
+    find /proc/[0-9]*/fd -maxdepth 1 -lname "$lock_file" 2>/dev/null | sed -n 's|^/proc/\([0-9]*\)/fd/.*|\1|p' | sort -u
 }
 lock_free() { [ -z "$(lock_holders)" ]; }
 fail_lock_held() {
