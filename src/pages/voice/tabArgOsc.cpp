@@ -599,16 +599,23 @@ void tabArgOsc::paint (juce::Graphics& g)
         return;
     }
 
-    if (frameLayers[0].isNull())
+    // Drawn at the page's place in the window, as a paint of the whole
+    // window would draw them: a rounded corner falls on its pixels slightly
+    // differently at another offset.
+    auto offset = getTopLevelComponent()->getLocalPoint (this, juce::Point<int>());
+    offset = { juce::jmax (0, offset.x), juce::jmax (0, offset.y) };
+    if (frameLayers[0].isNull() || offset != frameLayersOffset)
     {
+        frameLayersOffset = offset;
         for (int layer = 0; layer < 2; ++layer)
         {
-            juce::Image image (juce::Image::ARGB, getWidth(), getHeight(), true);
+            juce::Image image (juce::Image::ARGB, offset.x + getWidth(), offset.y + getHeight(), true);
             juce::Graphics ig (image);
+            ig.setOrigin (offset);
             for (const auto& item : paintItems)
                 if (item.layer == layer)
                     drawItem (ig, item);
-            frameLayers[layer] = image;
+            frameLayers[layer] = image.getClippedImage (getLocalBounds() + offset);
         }
     }
 

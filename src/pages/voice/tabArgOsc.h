@@ -101,6 +101,7 @@ private:
 
     // The frames and backings, drawn once (see paint).
     juce::Image frameLayers[2];
+    juce::Point<int> frameLayersOffset;
 
     // Declared before the children, which draw through them.
     juce::userLookAndFeel_toggleButton glideLook;
