@@ -3,7 +3,12 @@
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
 
-ExpertPageModel::ExpertPageModel (juce::MessageListener* mainListener) : listener (mainListener) {}
+ExpertPageModel::ExpertPageModel (juce::MessageListener* mainListener) : listener (mainListener)
+{
+    keyRecords.fill (hardwareblock::keyAtStart);
+    for (size_t i = 0; i < rangeValues.size(); ++i)
+        rangeValues[i] = hardwareblock::singleValues[(size_t) firstRangeIndex + i].atStart;
+}
 
 void ExpertPageModel::post (int code, int p1, int p2, int p3) const
 {
@@ -21,17 +26,17 @@ void ExpertPageModel::postKey (int key) const
     if (! isKey (key))
         return;
     const auto& record = keyRecord (key);
-    post (MSG_HARDWARE_VALUE, firstKeyIndex + key, packCurveAndMinimum (record), packMaximumAndGain (record));
+    post (MSG_HARDWARE_VALUE, firstKeyIndex + key, hardwareblock::curveAndMinimum (record),
+          hardwareblock::maximumAndGain (record));
 }
 
 void ExpertPageModel::postAll (const std::array<int, numSingleValues>& singleValues) const
 {
-    for (int index : { 2, 0, 1 })
-        postHardwareValue (index, singleValues[(size_t) index]);
-    for (int index = firstRangeIndex; index < firstRangeIndex + 2 * numRanges; ++index)
-        postHardwareValue (index, getRangeValue (index));
-    for (int index : { 4, 6, 7, 8 })
-        postHardwareValue (index, singleValues[(size_t) index]);
+    for (int index : hardwareblock::sendOrder)
+    {
+        const bool range = juce::isPositiveAndBelow (index - firstRangeIndex, 2 * numRanges);
+        postHardwareValue (index, range ? getRangeValue (index) : singleValues[(size_t) index]);
+    }
     for (int key = 0; key < numKeys; ++key)
         postKey (key);
     for (int curve = 0; curve < numCurves; ++curve)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/HardwareBlock.h"
+
 #include <juce_events/juce_events.h>
 
 #include <array>
@@ -12,24 +14,15 @@
 class ExpertPageModel
 {
 public:
-    static constexpr int numSingleValues = 16; // hardware indexes 0..15
-    static constexpr int firstKeyIndex = 16;   // 16..40: one record per key
-    static constexpr int numKeys = 25;         // MIDI notes 48..72
-    static constexpr int firstKeyNote = 48;
+    static constexpr int numSingleValues = hardwareblock::kSingleValues; // hardware indexes 0..15
+    static constexpr int firstKeyIndex = hardwareblock::kFirstKeyIndex;  // 16..40: one record per key
+    static constexpr int numKeys = hardwareblock::kKeys;                 // MIDI notes 48..72
+    static constexpr int firstKeyNote = hardwareblock::kFirstKeyNote;
     static constexpr int numRanges = 3;        // modulation/pitch, black key, white key
     static constexpr int firstRangeIndex = 9;  // lower and upper of each, 9..14
     static constexpr int numCurves = 5;
 
-    /** The velocity settings of one key. */
-    struct KeyRecord
-    {
-        int curve = 1, minimum = 1, maximum = 127, gain = 0;
-
-        bool operator== (const KeyRecord& o) const noexcept
-        {
-            return curve == o.curve && minimum == o.minimum && maximum == o.maximum && gain == o.gain;
-        }
-    };
+    using KeyRecord = hardwareblock::KeyRecord;
 
     /** Which thumbs of a valid range moved and were posted. */
     struct RangeChange
@@ -52,9 +45,6 @@ public:
         ranges from their last values), the 25 key records, the five touch
         curves and last the commit. The device keeps 3, 5 and 15 itself. */
     void postAll (const std::array<int, numSingleValues>& singleValues) const;
-
-    static int packCurveAndMinimum (const KeyRecord& key) noexcept { return key.curve << 8 | key.minimum; }
-    static int packMaximumAndGain (const KeyRecord& key) noexcept { return key.maximum << 8 | key.gain; }
 
     /** The gain slider shows a gain of 0..100 as 100..300 per cent in steps of 2. */
     static int gainToSliderValue (int gain) noexcept { return 100 + 2 * gain; }
@@ -80,6 +70,6 @@ public:
 private:
     juce::MessageListener* listener;
     std::array<KeyRecord, numKeys> keyRecords {};
-    std::array<int, 2 * numRanges> rangeValues { 2, 14, 2, 13, 2, 16 };
+    std::array<int, 2 * numRanges> rangeValues {};
     int currentKey = 0;
 };

@@ -47,7 +47,9 @@ TEST_F (ExpertModel, AKeyGoesOutPackedAsCurveAndMinimumThenMaximumAndGain)
     {
         EXPECT_EQ (ExpertPageModel::sliderValueToGain (g.slider), g.gain) << g.slider;
         if (g.slider % 2 == 0)
+        {
             EXPECT_EQ (ExpertPageModel::gainToSliderValue (g.gain), g.slider) << g.gain;
+        }
     }
 }
 
