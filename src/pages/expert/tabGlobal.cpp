@@ -20,72 +20,14 @@ constexpr std::array<int, 4> timingIndexes { 4, 6, 7, 8 };
 /** The value a control starts with, which its reset also restores. */
 int atStart (int index) { return hardwareblock::singleValues[(size_t) index].atStart; }
 
-//==============================================================================
-// Control kinds of this page that the page kit does not make.
-
-void styleSlider (juce::Slider& slider, double minimum, double maximum, double step)
+PageBuilder::ButtonColours buttonColours (juce::Colour face, juce::Colour faceOn, juce::Colour text, juce::Colour textOn)
 {
-    slider.setRange (minimum, maximum, step);
-    slider.setColour (juce::Slider::backgroundColourId, palette::rangeBackground);
-    slider.setColour (juce::Slider::thumbColourId, palette::headerOrange);
-    slider.setColour (juce::Slider::trackColourId, palette::meterTrack);
-    slider.setColour (juce::Slider::textBoxTextColourId, palette::textGrey);
-}
-
-juce::Slider* makePlainSlider (PageBuilder& kit, juce::Slider::Listener* listener, juce::Rectangle<int> bounds,
-                               double minimum, double maximum, double step, int boxWidth, int boxHeight)
-{
-    auto* slider = kit.adopt (std::make_unique<juce::Slider> ("new slider"), bounds);
-    slider->setSliderStyle (juce::Slider::LinearHorizontal);
-    styleSlider (*slider, minimum, maximum, step);
-    slider->setColour (juce::Slider::textBoxOutlineColourId, palette::transparent);
-    slider->setTextBoxStyle (juce::Slider::TextBoxRight, false, boxWidth, boxHeight);
-    slider->addListener (listener);
-    return slider;
-}
-
-juce::Slider* makeRangeSlider (PageBuilder& kit, juce::Slider::Listener* listener, juce::Rectangle<int> bounds,
-                               double minimum, double maximum)
-{
-    auto* slider = kit.adopt (std::make_unique<juce::Slider> ("new slider"), bounds);
-    slider->setSliderStyle (juce::Slider::TwoValueHorizontal);
-    slider->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    styleSlider (*slider, minimum, maximum, 1.0);
-    slider->addListener (listener);
-    return slider;
-}
-
-void setButtonColours (juce::TextButton& button, juce::Colour face, juce::Colour faceOn, juce::Colour text,
-                       juce::Colour textOn)
-{
-    button.setColour (juce::TextButton::buttonColourId, face);
-    button.setColour (juce::TextButton::buttonOnColourId, faceOn);
-    button.setColour (juce::TextButton::textColourOffId, text);
-    button.setColour (juce::TextButton::textColourOnId, textOn);
-}
-
-juce::TextButton* makeTextButton (PageBuilder& kit, const char* text, juce::Rectangle<int> bounds, juce::Colour text1,
-                                  juce::Colour text2, const char* tooltip = nullptr)
-{
-    auto* button = kit.makeButton (text, bounds);
     // The frame comes at the end of construction, and only to the buttons that have one.
-    button->removeColour (juce::ComboBox::outlineColourId);
-    setButtonColours (*button, palette::white, palette::lightBackground, text1, text2);
-    if (tooltip != nullptr)
-        button->setTooltip (TRANS (tooltip));
-    return button;
+    return { face, faceOn, text, textOn, std::nullopt };
 }
 
-juce::ImageButton* makeClickArea (PageBuilder& kit, juce::Button::Listener* listener, juce::Rectangle<int> bounds,
-                                  const char* tooltip)
-{
-    auto* button = kit.adopt (std::make_unique<juce::ImageButton> ("new button"), bounds);
-    button->setTooltip (TRANS (tooltip));
-    button->addListener (listener);
-    button->setImages (false, true, true, juce::Image(), 1.0f, palette::lightBackground, juce::Image(), 1.0f,
-                       palette::transparent, juce::Image(), 1.0f, palette::transparent, 0.0f);
-    return button;
-}
+const auto plainColours = buttonColours (palette::white, palette::lightBackground, palette::textGrey, palette::textGrey);
+const auto resetColours = buttonColours (palette::white, palette::lightBackground, palette::headerOrange, palette::levelBoxOrange);
 } // namespace
 
 //==============================================================================
@@ -129,8 +71,8 @@ void tabGlobal::buildScannerTimingAndCurveControls()
     timingGroup = group ({ 480, 84, 532, 153 });
     keyboardGroup = group ({ 4, 72, 464, 472 });
     filterTypeBox = list ({ 18, 149, 90, 20 }, { "1:None", "2:Soft", "3:Normal", "4:Hard" }, 3);
-    saveToDeviceButton = makeTextButton (kit, "Save to Tolvek", { 667, 67, 110, 24 }, palette::textGrey, palette::textGrey);
-    loadFromDeviceButton = makeTextButton (kit, "Load from Tolvek", { 786, 67, 110, 24 }, palette::textGrey, palette::textGrey);
+    saveToDeviceButton = kit.makeButton ("Save to Tolvek", { 667, 67, 110, 24 }, plainColours);
+    loadFromDeviceButton = kit.makeButton ("Load from Tolvek", { 786, 67, 110, 24 }, plainColours);
     sampleSpeedLabel = label ("Sample speed", { 120, 127, 94, 16 }, juce::Justification::centred);
     sampleSpeedBox = list ({ 122, 149, 90, 20 }, { "1:Fast", "2:Normal", "3:Slow", "4:Very slow" }, 2);
     scannerHeading = heading ("Keyboard Scanner", { 16, 100, 160, 26 });
@@ -143,7 +85,7 @@ void tabGlobal::buildScannerTimingAndCurveControls()
     for (size_t i = 0; i < timing.size(); ++i)
     {
         const int y = 120 + 24 * (int) i;
-        timing[i] = makePlainSlider (kit, this, { 660, y, 320, 36 }, 10.0, i == 0 ? 400.0 : 200.0, 1.0, 40, 20);
+        timing[i] = kit.makeSlider ({ 660, y, 320, 36 }, 10.0, i == 0 ? 400.0 : 200.0, 1.0, juce::Slider::TextBoxRight, 40, 20);
         timingLabels[i] = label (timingCaptions[i], { 491, y + 8, 150, 16 }, juce::Justification::centredLeft);
     }
     afterTouchDelaySlider = timing[0];
@@ -170,21 +112,21 @@ void tabGlobal::buildScannerTimingAndCurveControls()
         curveNumberLabels[(size_t) k] = number;
     }
 
-    sendCurveButton = makeTextButton (kit, "Save to Tolvek", { 720, 248, 105, 24 }, palette::textGrey, palette::textGrey);
-    smoothButton = makeTextButton (kit, "Smooth", { 839, 248, 75, 24 }, palette::textGrey, palette::textGrey,
-                                   "Smooth current curve");
+    sendCurveButton = kit.makeButton ("Save to Tolvek", { 720, 248, 105, 24 }, plainColours);
+    smoothButton = kit.makeButton ("Smooth", { 839, 248, 75, 24 }, plainColours);
+    smoothButton->setTooltip (TRANS ("Smooth current curve"));
 
     const char* const curveNames[numCurves] = { "Soft", "Normal", "Hard 1", "Hard 2", "After Touch" };
     for (int k = 0; k < numCurves; ++k)
-        curveSelectButtons[(size_t) k] = makeClickArea (kit, this, { 840 + 32 * k, 278, 33, 26 }, curveNames[k]);
+        curveSelectButtons[(size_t) k] = kit.makeClickArea ({ 840 + 32 * k, 278, 33, 26 }, curveNames[k], palette::lightBackground);
 
-    noiseFloorSlider = makePlainSlider (kit, this, { 232, 138, 216, 36 }, 0.0, 63.0, 1.0, 32, 16);
+    noiseFloorSlider = kit.makeSlider ({ 232, 138, 216, 36 }, 0.0, 63.0, 1.0, juce::Slider::TextBoxRight, 32, 16);
     filterTypeLabel = label ("Filter type", { 18, 127, 90, 16 }, juce::Justification::centred);
 
     keyCurveLabel = label ("Curve", { 160, 400, 45, 16 }, juce::Justification::centredLeft);
     keyCurveCombo = kit.makeList ({ 224, 400, 90, 20 });
     PageBuilder::addItems (*keyCurveCombo, { "1 Soft", "2 Normal", "3 Hard 1", "4 Hard 2", "5 Linear", "6 Fixed" });
-    velocityRangeSlider = makeRangeSlider (kit, this, { 162, 471, 208, 36 }, 1.0, 127.0);
+    velocityRangeSlider = kit.makeRangeSlider ({ 162, 471, 208, 36 }, 1.0, 127.0);
     velocityMinLabel = label ("0", { 118, 481, 48, 16 }, juce::Justification::centred);
 }
 
@@ -195,7 +137,10 @@ void tabGlobal::buildKeyParametersAndActions()
         return kit.makeLabel (text, bounds, points, false, justification, colour);
     };
     const auto resetButton = [this] (const char* text, juce::Rectangle<int> bounds, const char* tooltip) {
-        return makeTextButton (kit, text, bounds, palette::headerOrange, palette::levelBoxOrange, tooltip);
+        auto* button = kit.makeButton (text, bounds, resetColours);
+        if (tooltip != nullptr)
+            button->setTooltip (TRANS (tooltip));
+        return button;
     };
     const auto levelLabel = [this] (juce::Rectangle<int> bounds) {
         return kit.makeLabel ("-", bounds, 24.0f, true, juce::Justification::centred, palette::levelBoxOrange);
@@ -203,7 +148,7 @@ void tabGlobal::buildKeyParametersAndActions()
 
     keyParametersLabel = kit.makeLabel (TRANS ("KEY Parameters"), { 16, 349, 152, 26 }, 18.0f, true,
                                         juce::Justification::centredLeft, headingTurquoise);
-    velocityGainSlider = makePlainSlider (kit, this, { 162, 430, 248, 36 }, 100.0, 300.0, 2.0, 40, 20);
+    velocityGainSlider = kit.makeSlider ({ 162, 430, 248, 36 }, 100.0, 300.0, 2.0, juce::Slider::TextBoxRight, 40, 20);
     keyNameLabel = kit.makeLabel ("C2", { 24, 387, 90, 48 }, 40.0f, true, juce::Justification::centred,
                                   palette::headerOrange);
     keyNameLabel->setColour (juce::Label::backgroundColourId, palette::transparent);
@@ -217,7 +162,7 @@ void tabGlobal::buildKeyParametersAndActions()
     for (int row = 0; row < ExpertPageModel::numRanges; ++row)
     {
         const int y = 212 + 40 * row;
-        rangeSliders[(size_t) row] = makeRangeSlider (kit, this, { 162, y, 208, 36 }, 0.0, 32.0);
+        rangeSliders[(size_t) row] = kit.makeRangeSlider ({ 162, y, 208, 36 }, 0.0, 32.0);
         rangeMinLabels[(size_t) row] = label ("0", { 118, y + 10, 48, 16 }, juce::Justification::centred);
         rangeMaxLabels[(size_t) row] = label ("32", { 370, y + 10, 48, 16 }, juce::Justification::centred);
     }
@@ -242,23 +187,23 @@ void tabGlobal::buildKeyParametersAndActions()
                                   palette::textDark, 0.14f);
     warningLabel->setColour (juce::Label::outlineColourId, palette::transparent);
 
-    saveFileButton = makeTextButton (kit, "Save file", { 485, 67, 75, 24 }, palette::textGrey, palette::textGrey);
-    loadFileButton = makeTextButton (kit, "Load file", { 570, 67, 75, 24 }, palette::textGrey, palette::textGrey);
-    resetEverythingButton = makeTextButton (kit, "Reset All", { 918, 67, 88, 24 }, palette::textDark, palette::textDark);
-    setButtonColours (*resetEverythingButton, palette::headerOrange, palette::levelBoxOrange, palette::textDark,
-                      palette::textDark);
+    saveFileButton = kit.makeButton ("Save file", { 485, 67, 75, 24 }, plainColours);
+    loadFileButton = kit.makeButton ("Load file", { 570, 67, 75, 24 }, plainColours);
+    resetEverythingButton = kit.makeButton ("Reset All", { 918, 67, 88, 24 },
+                                            buttonColours (palette::headerOrange, palette::levelBoxOrange,
+                                                           palette::textDark, palette::textDark));
 
     for (size_t i = 0; i < timingUnitLabels.size(); ++i)
         timingUnitLabels[i] = label (TRANS ("ms"), { 976, 128 + 24 * (int) i, 25, 16 }, juce::Justification::centredLeft);
 
-    showSettingsButton = makeTextButton (kit, "Show Settings", { 11, 61, 110, 30 }, palette::textDark, palette::textGrey);
-    setButtonColours (*showSettingsButton, headingTurquoise, settingsButtonOn, palette::textDark, palette::textGrey);
+    showSettingsButton = kit.makeButton ("Show Settings", { 11, 61, 110, 30 },
+                                         buttonColours (headingTurquoise, settingsButtonOn, palette::textDark,
+                                                        palette::textGrey));
 
     blackKeyLevelLabel = levelLabel ({ 418, 262, 48, 20 });
     whiteKeyLevelLabel = levelLabel ({ 418, 298, 48, 20 });
     velocityLevelLabel = levelLabel ({ 568, 280, 48, 20 });
-    saveInitPatchButton = makeTextButton (kit, "Save current patch as Init patch", { 280, 64, 182, 24 },
-                                          palette::textGrey, palette::textGrey);
+    saveInitPatchButton = kit.makeButton ("Save current patch as Init patch", { 280, 64, 182, 24 }, plainColours);
 }
 
 void tabGlobal::finishConstruction()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/TouchCurves.h"
 #include "pages/common/PageBuilder.h"
 #include "pages/expert/ExpertPageModel.h"
 #include "widgets/CurveEdit.h"
@@ -27,11 +28,11 @@ class tabGlobal : public juce::Component,
                   public juce::Slider::Listener
 {
 public:
-    static constexpr int numCurves = ExpertPageModel::numCurves;
-    static constexpr int curveLength = 256;
-    using Curve = std::array<uint8_t, curveLength>;
+    static constexpr int numCurves = touchcurves::kCurves;
+    static constexpr int curveLength = touchcurves::kLength;
+    using Curve = touchcurves::Curve;
 
-    static constexpr int numHardwareValues = 41; // 0..15 single values, 16..40 the key records
+    static constexpr int numHardwareValues = hardwareblock::kValues; // 0..15 single values, 16..40 the key records
     static constexpr int firstKeyIndex = ExpertPageModel::firstKeyIndex;
     static constexpr int numKeys = ExpertPageModel::numKeys;
     using KeyRecord = ExpertPageModel::KeyRecord;

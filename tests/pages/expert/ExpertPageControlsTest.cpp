@@ -363,16 +363,18 @@ TEST_F (ExpertPageControls, LayoutOrderBoundsTextsAndVisibilityWithTheSettingsSh
     EXPECT_EQ (page.getWidth(), 1018);
     EXPECT_EQ (page.getHeight(), 550);
 
+    // The order is pinned by the kind and text of each child in its place.
+    std::vector<LayoutRow> layout;
     for (int i = 0; i < tabGlobal::numChildren; ++i)
     {
         const auto& row = children[i];
         auto& c = *page.getChildComponent (i);
+        layout.push_back ({ row.name, &c, { row.x, row.y, row.w, row.h }, row.shown });
         SCOPED_TRACE (row.name);
         EXPECT_TRUE (isKind (c, row.kind)) << typeid (c).name();
-        EXPECT_EQ (c.getBounds(), juce::Rectangle<int> (row.x, row.y, row.w, row.h));
-        EXPECT_EQ (c.isVisible(), row.shown);
         EXPECT_EQ (textOf (c), juce::String::fromUTF8 (row.text));
     }
+    expectLayout (page, layout, LayoutCoverage::allChildren);
 
     // Exact texts, blanks and breaks included.
     EXPECT_EQ (child<juce::Label> ("keyNameLabel").getTooltip(), "\n   Key name   \n");
