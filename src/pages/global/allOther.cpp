@@ -4,7 +4,7 @@
 #include "common/MessageCodes.h"
 #include "device/GlobalBlock.h"
 #include "device/MidiCcMap.h"
-#include "pages/common/Palette.h"
+#include "lookandfeel/Palette.h"
 
 allOther::allOther (juce::MessageListener* listener) : mainListener (listener)
 {
