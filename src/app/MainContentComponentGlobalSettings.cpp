@@ -12,19 +12,17 @@ void MainContentComponent::sendGlobalParameter (int number, int value)
 {
     if (number == 11)
         tempoLabel->setText (juce::String (value), juce::dontSendNotification);
-    if (number == 20)
-        value = sysex::globalClockValue (auxPage->isClockRunning(), value);
-    sendSysEx (sysex::buildGlobalChange (number, value));
+    sendSysEx (GlobalPageModel::settingChange (number, value, auxPage->isClockRunning()));
 }
 
 void MainContentComponent::sendClockRun (int number, int running)
 {
-    sendSysEx (sysex::buildGlobalChange (number, ((running & 127) << 7) | (globalPage->getGlobalParameter (20) & 127)));
+    sendSysEx (GlobalPageModel::clockRunChange (number, running, globalPage->getGlobalParameter (20)));
 }
 
 void MainContentComponent::resetGlobalSettings()
 {
-    auxPage->setTempo (120, juce::sendNotificationSync);
+    auxPage->setTempo (GlobalPageModel::resetTempo, juce::sendNotificationSync);
     globalPage->loadGlobalDefaults();
     globalPage->resetCcMap();
 }

@@ -61,16 +61,8 @@ void MainContentComponent::requestCurrentPatch()
 
 std::array<int, 25> MainContentComponent::globalDumpValues()
 {
-    constexpr int tempoIndex = 11, clockIndex = 20, routingIndex = 24;
-
-    std::array<int, sysex::kGlobalValues> values {};
-    for (int k = 0; k < sysex::kGlobalValues; ++k)
-        values[(size_t) k] = globalPage->getGlobalParameter (k);
-
-    values[tempoIndex] = auxPage->getTempo();
-    values[clockIndex] = sysex::globalClockValue (auxPage->isClockRunning(), globalPage->getGlobalParameter (clockIndex));
-    values[routingIndex] = auxPage->getRoutingBits() & 0x7F;
-    return values;
+    return GlobalPageModel::dumpValues ([this] (int index) { return globalPage->getGlobalParameter (index); },
+                                        { auxPage->getTempo(), auxPage->isClockRunning(), auxPage->getRoutingBits() });
 }
 
 void MainContentComponent::sendGlobalDump()
