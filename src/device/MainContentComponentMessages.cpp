@@ -3,6 +3,7 @@
 
 #include "app/MainContentComponent.h"
 
+#include "device/GlobalBlock.h"
 #include "device/SysExMessages.h"
 #include "device/TimerIds.h"
 #include "library/category_manage.h"

@@ -2,67 +2,36 @@
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
+#include "device/GlobalBlock.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr int kTempoIndex = 11;
-constexpr int kClockIndex = 20;
-constexpr int kRoutingIndex = 24;
-constexpr int kShift = 64; // the octave and transpose knobs show value - 64
-
-/** How a setting is held and what its control takes. */
-struct Setting
-{
-    GlobalPageModel::Holder holder;
-    int minimum, maximum; // the list's or slider's values; the knob's shown range
-    int atStart;
-};
-
+using namespace globalblock;
 using H = GlobalPageModel::Holder;
 
-// clang-format off
-constexpr Setting settings[GlobalPageModel::numSettings] = {
-    // holder        values      at start
-    { H::slider,      0, 1023,   511 }, //  0 Master Tune (511 = 440.00 Hz)
-    { H::list,        0, 16,     0 },   //  1 Midi in ch (16 = ALL)
-    { H::list,        0, 15,     0 },   //  2 Midi out ch
-    { H::toggle,      0, 1,      1 },   //  3 Local
-    { H::list,        0, 1,      1 },   //  4 Patch Change
-    { H::toggle,      0, 1,      1 },   //  5 Wave Display
-    { H::list,        0, 2,      1 },   //  6 Default View
-    { H::list,        0, 4,      3 },   //  7 Display Time
-    { H::list,        0, 1,      1 },   //  8 Sustain Mode
-    { H::shiftKnob,   -4, 4,     64 },  //  9 Global Octave, -4..+4 plus 64
-    { H::shiftKnob,   -12, 12,   64 },  // 10 Global Transpose, -12..+12 plus 64
-    { H::none,        0, 0,      0 },   // 11 the "AUX" page's tempo
-    { H::toggle,      0, 1,      0 },   // 12 DIN MIDI Out
-    { H::list,        0, 127,    0 },   // 13 Power Off, minutes
-    { H::toggle,      0, 1,      0 },   // 14 Global touch curve
-    { H::list,        0, 5,      2 },   // 15 Touch curve
-    { H::slider,      1, 127,    127 }, // 16 Fixed Value
-    { H::list,        0, 1,      1 },   // 17 AT curve
-    { H::list,        0, 2,      1 },   // 18 AT type
-    { H::list,        0, 1,      1 },   // 19 AT First Value
-    { H::clockToggle, 0, 1,      0 },   // 20 Receive clock
-    { H::list,        0, 1,      1 },   // 21 Mod mode
-    { H::toggle,      0, 1,      0 },   // 22 DIN MIDI In to Engine
-    { H::toggle,      0, 1,      1 },   // 23 Audio Interface
-    { H::none,        0, 0,      0 },   // 24 the "AUX" page's routing
-};
+constexpr int kShift = 64; // the octave and transpose knobs show value - 64
 
-constexpr std::array<GlobalPageModel::Step, 22> defaults { {
-    { 0, 511 }, { 1, 16 }, { 2, 0 }, { 3, 1 }, { 4, 1 }, { 5, 1 }, { 6, 1 }, { 7, 1 }, { 8, 1 }, { 9, 64 },
-    { 10, 64 }, { 22, 1 }, { 12, 0 }, { 13, 0 }, { 14, 0 }, { 15, 2 }, { 16, 127 }, { 17, 0 }, { 18, 1 },
-    { 19, 1 }, { 20, 0 }, { 21, 1 },
+// clang-format off
+/** The kind of control that holds each index on the page. */
+constexpr std::array<H, kValues> holders { {
+    H::slider,    H::list,      H::list,   H::toggle,      //  0 Master Tune, 1 Midi in, 2 Midi out, 3 Local
+    H::list,      H::toggle,    H::list,   H::list,        //  4 Patch Change, 5 Wave Display, 6 Default View, 7 Display Time
+    H::list,      H::shiftKnob, H::shiftKnob, H::none,     //  8 Sustain Mode, 9 Octave, 10 Transpose, 11 tempo
+    H::toggle,    H::list,      H::toggle, H::list,        // 12 DIN MIDI Out, 13 Power Off, 14 Global touch curve, 15 Touch curve
+    H::slider,    H::list,      H::list,   H::list,        // 16 Fixed Value, 17 AT curve, 18 AT type, 19 AT First Value
+    H::clockToggle, H::list,    H::toggle, H::toggle,      // 20 Receive clock, 21 Mod mode, 22 DIN MIDI In, 23 Audio Interface
+    H::none,                                               // 24 routing
 } };
 // clang-format on
 
-const Setting* settingAt (int index) noexcept
-{
-    return juce::isPositiveAndBelow (index, GlobalPageModel::numSettings) ? &settings[index] : nullptr;
-}
+const std::array<GlobalPageModel::Step, 22> defaults = [] {
+    std::array<GlobalPageModel::Step, 22> steps {};
+    for (size_t k = 0; k < steps.size(); ++k)
+        steps[k] = { defaultsOrder[k], settings[(size_t) defaultsOrder[k]].defaultValue.value_or (0) };
+    return steps;
+}();
 } // namespace
 
 GlobalPageModel::GlobalPageModel (juce::MessageListener* listener) noexcept : mainListener (listener) {}
@@ -80,45 +49,31 @@ void GlobalPageModel::postSetting (int index, int value) const
 
 GlobalPageModel::Holder GlobalPageModel::holderOf (int index) noexcept
 {
-    const auto* setting = settingAt (index);
-    return setting != nullptr ? setting->holder : Holder::none;
+    return juce::isPositiveAndBelow (index, kPageValues) ? holders[(size_t) index] : Holder::none;
 }
 
 std::optional<int> GlobalPageModel::controlValueFor (int index, int value) noexcept
 {
-    const auto* setting = settingAt (index);
-    if (setting == nullptr)
+    const auto taken = takenValue (index, value);
+    if (! taken)
         return std::nullopt;
 
-    switch (setting->holder)
+    switch (holderOf (index))
     {
         case Holder::none: return std::nullopt;
-        case Holder::list:
-            if (value < setting->minimum || value > setting->maximum)
-                return std::nullopt;
-            return value + 1;
-        case Holder::toggle: return value != 0 ? 1 : 0;
-        case Holder::clockToggle: return (value & 0x7F) != 0 ? 1 : 0;
-        case Holder::slider:
-            if (value < setting->minimum || value > setting->maximum)
-                return std::nullopt;
-            return value;
-        case Holder::shiftKnob:
-            // Far-off values must not wrap around on the way to the knob,
-            // which brings them into its range.
-            return (int) juce::jlimit<juce::int64> (setting->minimum, setting->maximum, (juce::int64) value - kShift);
+        case Holder::list: return *taken + 1;
+        case Holder::toggle:
+        case Holder::clockToggle:
+        case Holder::slider: return *taken;
+        case Holder::shiftKnob: return *taken - kShift;
     }
     return std::nullopt;
 }
 
 int GlobalPageModel::settingValueOf (int index, double shown) noexcept
 {
-    const auto* setting = settingAt (index);
-    if (setting == nullptr)
-        return 0;
-
     const int whole = (int) std::trunc (shown);
-    switch (setting->holder)
+    switch (holderOf (index))
     {
         case Holder::none: return 0;
         case Holder::list: return whole - 1;
@@ -132,10 +87,9 @@ int GlobalPageModel::settingValueOf (int index, double shown) noexcept
 
 std::optional<int> GlobalPageModel::atStartValue (int index) noexcept
 {
-    const auto* setting = settingAt (index);
-    if (setting == nullptr || setting->holder == Holder::none)
+    if (holderOf (index) == Holder::none)
         return std::nullopt;
-    return setting->atStart;
+    return settings[(size_t) index].atStart;
 }
 
 const std::array<GlobalPageModel::Step, 22>& GlobalPageModel::defaultSteps() noexcept
@@ -150,16 +104,16 @@ std::array<int, GlobalPageModel::numSettings> GlobalPageModel::dumpValues (const
     for (int k = 0; k < numSettings; ++k)
         values[(size_t) k] = holderOf (k) == Holder::none ? 0 : pageValue (k);
 
-    values[kTempoIndex] = aux.tempo;
-    values[kClockIndex] = sysex::globalClockValue (aux.clockRunning, values[kClockIndex]);
-    values[kRoutingIndex] = aux.routingBits & 0x7F;
+    values[GB_TEMPO] = aux.tempo;
+    values[GB_CLOCK] = ((aux.clockRunning ? kClockRunningBit : 0) << 7) | (values[GB_CLOCK] & 0x7F);
+    values[GB_AUDIO_ROUTING] = aux.routingBits & 0x7F;
     return values;
 }
 
 sysex::Bytes GlobalPageModel::settingChange (int index, int value, bool clockRunning)
 {
-    if (index == kClockIndex)
-        value = sysex::globalClockValue (clockRunning, value);
+    if (index == GB_CLOCK)
+        value = ((clockRunning ? kClockRunningBit : 0) << 7) | (value & 0x7F);
     return sysex::buildGlobalChange (index, value);
 }
 

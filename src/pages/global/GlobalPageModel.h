@@ -44,9 +44,6 @@ public:
         int routingBits = 0;
     };
 
-    /** The tempo that "Reset Global" gives the "AUX" page. */
-    static constexpr int resetTempo = 120;
-
     explicit GlobalPageModel (juce::MessageListener* mainListener) noexcept;
 
     /** Posts a CCustomMessage (p3 0) to the main component; nothing without one. */

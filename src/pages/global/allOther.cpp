@@ -31,20 +31,6 @@ const Frame frames[] = {
     { { 7.5f, 282.5f, 1005.0f, 125.0f } }, { { 516.5f, 152.5f, 496.0f, 116.0f } },
 };
 
-// The CC map's list entries 1..118 stand for controllers 1..5 and 7..119.
-constexpr std::array<uint8_t, allOther::numCcSlots> ccMapDefaults { 44, 45, 46, 47, 65, 66, 67, 68,
-                                                                    79, 80, 81, 91, 93, 94, 95, 96 };
-
-int ccEntryOf (int controller)
-{
-    return (controller == 0 || controller == 6) ? 1 : (controller < 6 ? controller : controller - 1);
-}
-
-int controllerOf (int entry)
-{
-    return entry <= 5 ? entry : entry + 1;
-}
-
 /** A caption or value label; its editor draws black on nothing. */
 juce::Label* caption (PageBuilder& kit, const juce::String& text, juce::Rectangle<int> bounds, float points,
                       Justification justification = Justification::centred,
@@ -62,17 +48,11 @@ juce::Label* heading (PageBuilder& kit, const juce::String& text, juce::Rectangl
     return label;
 }
 
-void setButtonColours (juce::TextButton& button, juce::Colour face, juce::Colour faceOn, juce::Colour text,
-                       std::optional<juce::Colour> textOn, bool outlined)
-{
-    button.setColour (juce::TextButton::buttonColourId, face);
-    button.setColour (juce::TextButton::buttonOnColourId, faceOn);
-    button.setColour (juce::TextButton::textColourOffId, text);
-    if (textOn)
-        button.setColour (juce::TextButton::textColourOnId, *textOn);
-    if (! outlined)
-        button.removeColour (juce::ComboBox::outlineColourId);
-}
+// Button faces and texts, off and on, and the outline around them.
+const PageBuilder::ButtonColours orangeAction { palette::headerOrange, palette::levelBoxOrange, palette::textDark,
+                                                palette::textGrey, std::nullopt };
+const PageBuilder::ButtonColours whiteAction { palette::white, palette::lightBackground, palette::textGrey,
+                                               std::nullopt, palette::lineGrey };
 } // namespace
 
 allOther::allOther (juce::MessageListener* listener) : model (listener)
@@ -96,9 +76,7 @@ allOther::allOther (juce::MessageListener* listener) : model (listener)
     buildCcMap();
     buildAudioInterface();
 
-    auto* updateFirmware = kit.makeButton ("Update firmware", { 345, 467, 104, 24 });
-    setButtonColours (*updateFirmware, palette::headerOrange, palette::levelBoxOrange, palette::textDark,
-                      palette::textGrey, false);
+    kit.makeButton ("Update firmware", { 345, 467, 104, 24 }, orangeAction);
 
     jassert ((int) children.size() == numChildren);
     finishConstruction();
@@ -148,24 +126,22 @@ void allOther::buildTouchAndMidi()
     caption (kit, "Fixed Value", { 72, 246, 80, 16 }, 15.0f);
 
     caption (kit, "Midi in ch", { 820, 24, 100, 16 }, 16.0f);
-    midiInChannelBox = kit.makeList ({ 821, 44, 96, 20 });
+    midiInChannelBox = kit.makeList ({ 821, 44, 96, 20 }, Justification::centred);
     for (int channel = 1; channel <= 16; ++channel)
         midiInChannelBox->addItem (juce::String (channel), channel);
     midiInChannelBox->addItem (TRANS ("ALL"), 17);
     caption (kit, "Midi out ch", { 820, 78, 100, 16 }, 16.0f);
-    midiOutChannelBox = kit.makeList ({ 821, 98, 96, 20 });
+    midiOutChannelBox = kit.makeList ({ 821, 98, 96, 20 }, Justification::centred);
     for (int channel = 1; channel <= 16; ++channel)
         midiOutChannelBox->addItem (juce::String (channel), channel);
-    for (auto* box : { midiInChannelBox, midiOutChannelBox })
-        box->setJustificationType (Justification::centred);
     heading (kit, "MIDI", { 694, 9, 120, 26 }, palette::headerOrange);
-    receiveClockToggle = kit.makeToggle ({}, { 718, 62, 40, 52 });
+    receiveClockToggle = kit.makeToggle ({}, { 718, 62, 40, 52 }, &toggleLook);
     caption (kit, "Receive clock", { 695, 98, 90, 16 }, 15.0f);
 
     // The tremolo's wave, shown below the page's edge.
     tremoloWavePicture = kit.makePicture (355, 613, lfoWavePicture (0));
 
-    localToggle = kit.makeToggle ("Local", { 92, 286, 40, 52 });
+    localToggle = kit.makeToggle ("Local", { 92, 286, 40, 52 }, &toggleLook);
     caption (kit, "Patch Change\n", { 164, 296, 96, 16 }, 16.0f);
     caption (kit, "Wave Display\n", { 68, 374, 90, 16 }, 15.0f);
     patchChangeBox = kit.makeList ({ 164, 316, 96, 20 });
@@ -203,16 +179,16 @@ void allOther::buildSystemAndInfo()
     productNameValue = caption (kit, "---", { 159, 452, 180, 16 }, 16.0f, Justification::centredLeft);
     serialNumberValue = caption (kit, "---", { 159, 524, 180, 16 }, 16.0f, Justification::centredLeft);
     firmwareVersionValue = caption (kit, "---", { 159, 476, 180, 16 }, 16.0f, Justification::centredLeft);
-    auto* manualUpdate = kit.makeButton ("Manual update", { 345, 500, 104, 24 });
-    setButtonColours (*manualUpdate, palette::white, palette::levelBoxOrange, palette::textDark, palette::textGrey, true);
-    auto* factoryReset = kit.makeButton ("Factory reset", { 345, 433, 104, 24 });
-    setButtonColours (*factoryReset, palette::headerOrange, palette::levelBoxOrange, palette::textDark,
-                      palette::textGrey, true);
+    kit.makeButton ("Manual update", { 345, 500, 104, 24 },
+                    { palette::white, palette::levelBoxOrange, palette::textDark, palette::textGrey, palette::lineGrey });
+    auto* factoryReset = kit.makeButton ("Factory reset", { 345, 433, 104, 24 },
+                                         { palette::headerOrange, palette::levelBoxOrange, palette::textDark,
+                                           palette::textGrey, palette::lineGrey });
     factoryReset->setTooltip (TRANS ("Restore Tolvek  to factory default."));
     caption (kit, "APP version:", { 27, 500, 120, 16 }, 16.0f, Justification::centredLeft);
     appVersionValue = caption (kit, "---", { 159, 500, 180, 16 }, 16.0f, Justification::centredLeft);
 
-    globalTouchCurveToggle = kit.makeToggle ({}, { 193, 212, 40, 52 });
+    globalTouchCurveToggle = kit.makeToggle ({}, { 193, 212, 40, 52 }, &toggleLook);
     globalTouchCurveToggle->setTooltip (TRANS ("if checked,all keys use same touch curve!"));
     globalTouchCurveToggle->setColour (juce::ToggleButton::textColourId, palette::textDark);
     globalTouchCurveToggle->setColour (juce::ToggleButton::tickColourId, palette::textDark);
@@ -224,10 +200,8 @@ void allOther::buildSystemAndInfo()
     caption (kit, "Mod mode", { 278, 350, 96, 16 }, 16.0f);
     modModeBox = kit.makeList ({ 278, 370, 96, 20 });
     PageBuilder::addItems (*modModeBox, { "Single", "Continuous" });
-    kit.makeButton ("Load from Tolvek", { 890, 466, 110, 24 })->setColour (juce::TextButton::buttonOnColourId,
-                                                                          palette::lightBackground);
-    kit.makeButton ("Save to Tolvek", { 890, 431, 110, 24 })->setColour (juce::TextButton::buttonOnColourId,
-                                                                        palette::lightBackground);
+    kit.makeButton ("Load from Tolvek", { 890, 466, 110, 24 }, whiteAction);
+    kit.makeButton ("Save to Tolvek", { 890, 431, 110, 24 }, whiteAction);
     heading (kit, "SYSTEM", { 16, 280, 72, 26 }, palette::headerOrange);
     octaveSlider = kit.makeKnob (650, 308, -4, 4);
     octaveSlider->setSliderStyle (juce::Slider::RotaryVerticalDrag);
@@ -235,16 +209,11 @@ void allOther::buildSystemAndInfo()
     transposeSlider = kit.makeKnob (754, 308, -12, 12);
     transposeSlider->setSliderStyle (juce::Slider::RotaryVerticalDrag);
     caption (kit, "Global Transpose", { 725, 374, 100, 16 }, 15.0f);
-    auto* resetGlobal = kit.makeButton ("Reset Global", { 890, 500, 110, 24 });
-    setButtonColours (*resetGlobal, palette::white, palette::lightBackground, palette::headerOrange,
-                      palette::levelBoxOrange, true);
+    kit.makeButton ("Reset Global", { 890, 500, 110, 24 },
+                    { palette::white, palette::lightBackground, palette::headerOrange, palette::levelBoxOrange,
+                      palette::lineGrey });
 
-    masterTuneSlider = kit.adopt (std::make_unique<SliderConvertText> ("new slider"), { 854, 308, 140, 56 });
-    masterTuneSlider->clampMin = 0;
-    masterTuneSlider->clampMax = 1023;
-    masterTuneSlider->setRange (0, 1023, 1.0);
-    masterTuneSlider->setSliderStyle (juce::Slider::LinearHorizontal);
-    masterTuneSlider->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 26);
+    masterTuneSlider = kit.makeTableSlider (854, 308, 0, 1023, masterTuneHzTable(), L"%.2fHz");
     masterTuneSlider->setColour (juce::Slider::backgroundColourId, palette::meterBackground);
     masterTuneSlider->setColour (juce::Slider::thumbColourId, palette::brightOrange);
     masterTuneSlider->setColour (juce::Slider::trackColourId, palette::meterTrack);
@@ -253,18 +222,14 @@ void allOther::buildSystemAndInfo()
     masterTuneSlider->setColour (juce::Slider::textBoxHighlightColourId, palette::textGrey);
     masterTuneSlider->setColour (juce::Slider::textBoxOutlineColourId, palette::transparent);
     masterTuneSlider->setTooltip (TRANS (juce::CharPointer_UTF8 ("Default\xef\xbc\x9a" "440.00Hz")));
-    masterTuneSlider->setDisplayFormat (L"%.2fHz");
-    masterTuneSlider->setDisplayTable (masterTuneHzTable(), 0);
-    masterTuneSlider->addListener (this);
     auto* masterTuneLabel = caption (kit, "Master Tune", { 872, 374, 104, 16 }, 15.0f);
     masterTuneLabel->setColour (juce::TextEditor::textColourId, palette::textGrey);
 
     // A read-out only: it never gets a listener, so moving it posts nothing.
-    levelMeter = kit.adopt (std::make_unique<juce::Slider> ("new slider"), { 461, 426, 270, 36 });
-    levelMeter->setSliderStyle (juce::Slider::LinearHorizontal);
-    levelMeter->setRange (0.0, 100.0, 1.0);
+    levelMeter = kit.makeSlider ({ 461, 426, 270, 36 }, 0.0, 100.0, 1.0, juce::Slider::TextBoxRight, 60, 20);
+    levelMeter->removeListener (this);
     levelMeter->setSkewFactor (2.0);
-    levelMeter->setTextBoxStyle (juce::Slider::TextBoxRight, true, 60, 20);
+    levelMeter->setTextBoxIsEditable (false);
     levelMeter->setColour (juce::Slider::backgroundColourId, palette::meterBackground);
     levelMeter->setColour (juce::Slider::thumbColourId, palette::headerOrange);
     levelMeter->setColour (juce::Slider::trackColourId, palette::meterTrack);
@@ -277,13 +242,11 @@ void allOther::buildSystemAndInfo()
     realWaveSenseSlider = kit.makeKnob (552, 308, 1, 127);
     realWaveSenseSlider->setSliderStyle (juce::Slider::RotaryVerticalDrag);
     caption (kit, "Real Wave Sensi", { 514, 374, 110, 16 }, 15.0f);
-    kit.makeButton ("Save file", { 769, 431, 110, 24 })->setColour (juce::TextButton::buttonOnColourId,
-                                                                   palette::lightBackground);
-    kit.makeButton ("Load file", { 769, 466, 110, 24 })->setColour (juce::TextButton::buttonOnColourId,
-                                                                   palette::lightBackground);
+    kit.makeButton ("Save file", { 769, 431, 110, 24 }, whiteAction);
+    kit.makeButton ("Load file", { 769, 466, 110, 24 }, whiteAction);
     caption (kit, "Global touch curve", { 156, 245, 108, 16 }, 15.0f);
     heading (kit, "CHANNEL", { 16, 10, 88, 26 }, palette::textDark);
-    waveDisplayToggle = kit.makeToggle ({}, { 92, 338, 40, 52 });
+    waveDisplayToggle = kit.makeToggle ({}, { 92, 338, 40, 52 }, &toggleLook);
 }
 
 void allOther::buildCcMap()
@@ -298,25 +261,19 @@ void allOther::buildCcMap()
         ccSlotLabels[(size_t) k] = caption (kit, juce::String (k + 1), { xs[k], labelYs[k], 90, 16 }, 16.0f);
     for (int k = 0; k < 4; ++k)
     {
-        auto* box = kit.makeList ({ xs[k], boxYs[k], 90, 20 });
-        box->setJustificationType (Justification::centred);
+        auto* box = kit.makeList ({ xs[k], boxYs[k], 90, 20 }, Justification::centred);
         box->setExplicitFocusOrder (45 + k);
-        for (int id = 1; id <= 118; ++id)
-            box->addItem ("CC" + juce::String (controllerOf (id)), id);
+        for (int id = 1; id <= ccmap::kItems; ++id)
+            box->addItem (ccmap::itemText (id), id);
         ccSlotBoxes[(size_t) k] = box;
     }
 
-    ccResetButton = kit.makeButton ("Reset", { 924, 158, 70, 24 });
-    setButtonColours (*ccResetButton, palette::headerOrange, palette::levelBoxOrange, palette::textDark,
-                      palette::textGrey, false);
+    ccResetButton = kit.makeButton ("Reset", { 924, 158, 70, 24 }, orangeAction);
 
     // Invisible click areas over the page tabs.
     for (int page = 0; page < 4; ++page)
     {
-        auto* area = kit.adopt (std::make_unique<juce::ImageButton> ("new button"), { 685 + 77 * page, 238, 78, 24 });
-        area->setButtonText ({});
-        PageBuilder::showPicture (*area, juce::Image());
-        area->addListener (this);
+        kit.makeClickArea ({ 685 + 77 * page, 238, 78, 24 });
     }
 }
 
@@ -325,12 +282,12 @@ void allOther::buildAudioInterface()
     PageBuilder kit (*this, children, this, this, this);
 
     heading (kit, "AUDIO  INTERFACE", { 342, 9, 176, 26 }, palette::headerOrange);
-    audioInterfaceToggle = kit.makeToggle ({}, { 366, 62, 40, 52 });
+    audioInterfaceToggle = kit.makeToggle ({}, { 366, 62, 40, 52 }, &toggleLook);
     audioInterfaceToggle->setTooltip (TRANS ("Device must be rebooted!"));
     caption (kit, "Audio Interface", { 343, 98, 90, 16 }, 15.0f);
-    dinMidiOutToggle = kit.makeToggle ({}, { 418, 286, 40, 52 });
+    dinMidiOutToggle = kit.makeToggle ({}, { 418, 286, 40, 52 }, &toggleLook);
     caption (kit, "DIN MIDI Out", { 389, 322, 100, 16 }, 15.0f);
-    dinMidiInToggle = kit.makeToggle ({}, { 418, 338, 40, 52 });
+    dinMidiInToggle = kit.makeToggle ({}, { 418, 338, 40, 52 }, &toggleLook);
     caption (kit, "DIN MIDI In\n To Engine", { 376, 372, 122, 33 }, 15.0f);
 }
 
@@ -340,8 +297,6 @@ void allOther::finishConstruction()
     {
         if (auto* list = dynamic_cast<juce::ComboBox*> (child.get()))
             PageBuilder::setListColours (*list);
-        if (auto* toggle = dynamic_cast<juce::ToggleButton*> (child.get()))
-            toggle->setLookAndFeel (&toggleLook);
     }
 
     // Every setting at its start value, posting nothing.
@@ -351,7 +306,7 @@ void allOther::finishConstruction()
 
     tremoloWaveBox->setSelectedId (1, juce::dontSendNotification);
     realWaveSenseSlider->setValue (16, juce::dontSendNotification);
-    ccSlots = ccMapDefaults;
+    ccSlots = ccmap::ccMapDefaults;
     for (int k = 0; k < 4; ++k)
         ccSlotBoxes[(size_t) k]->setSelectedId (ccSlots[(size_t) k], juce::dontSendNotification);
     ccPageLabels[0]->setColour (juce::Label::backgroundColourId, palette::lineGrey);
@@ -519,13 +474,15 @@ void allOther::showLevel (int percent)
 
 void allOther::setCcNumber (int slot, int controller)
 {
-    if (juce::isPositiveAndBelow (slot, numCcSlots) && juce::isPositiveAndNotGreaterThan (controller, 119))
-        ccSlots[(size_t) slot] = (uint8_t) ccEntryOf (controller);
+    if (! juce::isPositiveAndBelow (slot, numCcSlots))
+        return;
+    if (const auto item = ccmap::itemOfController (controller))
+        ccSlots[(size_t) slot] = (uint8_t) *item;
 }
 
 int allOther::getCcNumber (int slot) const
 {
-    return juce::isPositiveAndBelow (slot, numCcSlots) ? controllerOf (ccSlots[(size_t) slot]) : 0;
+    return juce::isPositiveAndBelow (slot, numCcSlots) ? ccmap::controllerOfItem (ccSlots[(size_t) slot]).value_or (0) : 0;
 }
 
 // The CC-map reset, the version display and the tremolo picture arrive

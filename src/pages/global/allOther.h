@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/GlobalBlock.h"
+#include "device/MidiCcMap.h"
 #include "lookandfeel/userLookAndFeel_toggleButton2.h"
 #include "pages/global/GlobalPageModel.h"
 
@@ -24,8 +26,8 @@ class allOther : public juce::Component,
                  public juce::Button::Listener
 {
 public:
-    static constexpr int numGlobalParameters = 24; // 0..23; 24 is the "AUX" page's
-    static constexpr int numCcSlots = 16;
+    static constexpr int numGlobalParameters = globalblock::kPageValues; // 0..23; 24 is the "AUX" page's
+    static constexpr int numCcSlots = ccmap::kSlots;
     /** Number of child components, in the fixed order of creation. */
     static constexpr int numChildren = 108;
 

@@ -5,6 +5,7 @@
 
 #include "common/MessageCodes.h"
 #include "lookandfeel/userLookAndFeel_toggleButton2.h"
+#include "pages/PageTestSupport.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
 #include "widgets/CSliderSpecial.h"
@@ -196,6 +197,14 @@ const std::vector<std::vector<const char*>> chains = {
     { "levelMeter", "levelPercentLabel" },
 };
 
+const Row& rowNamed (const std::string& name)
+{
+    for (const auto& row : rows)
+        if (name == row.name)
+            return row;
+    throw std::runtime_error ("no row " + name);
+}
+
 bool isKind (const juce::Component& c, Kind kind)
 {
     switch (kind)
@@ -289,7 +298,7 @@ TEST_F (GlobalPage, EveryChildSitsAtItsBoundsInTheChainsOfItsSections)
         {
             EXPECT_EQ (l->getText(), row.text);
         }
-        if (auto* b = dynamic_cast<juce::Button*> (&c))
+        if (auto* b = dynamic_cast<juce::Button*> (&c); b != nullptr && dynamic_cast<juce::ImageButton*> (b) == nullptr)
         {
             EXPECT_EQ (b->getButtonText(), row.text);
         }
@@ -302,8 +311,15 @@ TEST_F (GlobalPage, EveryChildSitsAtItsBoundsInTheChainsOfItsSections)
     EXPECT_EQ (position.size(), std::size (rows));
 
     for (const auto& chain : chains)
-        for (size_t k = 1; k < chain.size(); ++k)
-            EXPECT_LT (position[chain[k - 1]], position[chain[k]]) << chain[k - 1] << " before " << chain[k];
+    {
+        std::vector<LayoutRow> layout;
+        for (const char* name : chain)
+        {
+            const auto& row = rowNamed (name);
+            layout.push_back ({ name, &named (name), { row.x, row.y, row.w, row.h }, row.visible });
+        }
+        expectLayout (page, layout);
+    }
 
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ (position[std::string ("page") + std::to_string (4 - k) + "Tab"], k) << "the tabs come first";
