@@ -1,8 +1,10 @@
 #include "pages/global/allOther.h"
 
 #include "common/MessageCodes.h"
+#include "device/GlobalBlock.h"
+#include "device/MidiCcMap.h"
+#include "lookandfeel/Palette.h"
 #include "pages/common/PageBuilder.h"
-#include "pages/common/Palette.h"
 #include "resources/DisplayTables.h"
 #include "resources/Pictures.h"
 #include "widgets/CSliderSpecial.h"
