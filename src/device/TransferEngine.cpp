@@ -3,6 +3,8 @@
 #include "device/SysExMessages.h"
 #include "device/TimerIds.h"
 
+#include <algorithm>
+
 TransferEngine::TransferEngine (DeviceSequenceHost& h, TransferSource& src) : host (h), source (src) {}
 
 bool TransferEngine::isStoreTimer (int timerId) noexcept
@@ -184,13 +186,21 @@ void TransferEngine::startCategoryTransfer (const int32_t* list, int count)
         return;
     }
 
-    s.categorySendCount = 0;
-    for (int i = 0; i < count && i < sysex::kCategories; ++i)
+    int valid = 0;
+    while (valid < count && valid < sysex::kCategories && list[valid] >= 0 && list[valid] < sysex::kCategories)
+        ++valid;
+
+    // Started again, the running send would lose its place and take the
+    // answer to its store for the first of the new list.
+    if (s.categorySendActive)
     {
-        if (list[i] < 0 || list[i] >= sysex::kCategories)
-            break;
-        s.categorySendList[(size_t) s.categorySendCount++] = list[i];
+        joinCategoryTransfer (list, valid);
+        return;
     }
+
+    s.categorySendCount = 0;
+    for (int i = 0; i < valid; ++i)
+        s.categorySendList[(size_t) s.categorySendCount++] = list[i];
 
     // With nothing to send there is nothing to wait for.
     if (s.categorySendCount == 0)
@@ -201,6 +211,26 @@ void TransferEngine::startCategoryTransfer (const int32_t* list, int count)
     s.categorySendRetryCount = 0;
     s.categoryStoreAnswers.reset();
     sendCurrentCategory();
+}
+
+void TransferEngine::joinCategoryTransfer (const int32_t* list, int count)
+{
+    // The categories already kept leave the list; the one awaiting its
+    // answer stays first.
+    const int remaining = s.categorySendCount - s.categorySendPos;
+    std::copy_n (s.categorySendList.begin() + s.categorySendPos, remaining, s.categorySendList.begin());
+    s.categorySendPos = 0;
+    s.categorySendCount = remaining;
+
+    // A category still to be sent goes out as it is then; any other,
+    // the one on its way included, is sent once more at the end.
+    for (int i = 0; i < count; ++i)
+    {
+        const auto waiting = s.categorySendList.begin() + 1;
+        const auto end = s.categorySendList.begin() + s.categorySendCount;
+        if (std::find (waiting, end, list[i]) == end && s.categorySendCount < (int) s.categorySendList.size())
+            s.categorySendList[(size_t) s.categorySendCount++] = list[i];
+    }
 }
 
 void TransferEngine::sendCurrentCategory()

@@ -50,7 +50,9 @@ public:
         int32_t categorySendPos = 0;
         int32_t categorySendCount = 0;
         int32_t categorySendRetryCount = 0;
-        std::array<int32_t, sysex::kCategories> categorySendList {};
+        // Every category once, and the one awaiting its answer once more
+        // when a joining send changed it again.
+        std::array<int32_t, sysex::kCategories + 1> categorySendList {};
         StoreAnswerLedger patchStoreAnswers;
         StoreAnswerLedger categoryStoreAnswers;
     };
@@ -69,7 +71,9 @@ public:
     bool startPatchTransfer (int scope, int bank, int number);
 
     /** Sends the listed categories one at a time (the list ends early at an
-        entry outside 0..31). */
+        entry outside 0..31). While a category transfer runs, the list joins
+        it: each category not yet waiting to be sent is sent after the
+        others, so every one goes out as the manager holds it then. */
     void startCategoryTransfer (const int32_t* list, int count);
 
     /** A store's timer (TIMER_PATCH_STORE, TIMER_CATEGORY_STORE) fired. */
@@ -90,6 +94,7 @@ private:
     void patchStoreAccepted();
     void repeatRefusedStore();
 
+    void joinCategoryTransfer (const int32_t* list, int count);
     void sendCurrentCategory();
     void answerCategoryStore (Answer answer);
     void settleCategoryStore (Decision decision);
