@@ -154,8 +154,8 @@ void EditorSequenceHost::bankLoaded (int bank)
     if (editor.currentBank == bank)
     {
         editor.selectPatch (editor.currentBank, editor.currentProgram);
-        selector.fillPatchCombo (editor.currentBank);
-        selector.selectPatch (editor.currentBank, editor.currentProgram);
+        // The list keeps its view: the filter's members while the filter is on.
+        editor.showInSelector (editor.currentBank, editor.currentProgram);
     }
 }
 
@@ -174,8 +174,7 @@ void EditorSequenceHost::allPatchesLoaded (bool duringLoadAll)
     editor.selectPatch (editor.currentBank, editor.currentProgram);
     editor.updateAllPatchNames();
     selector.setControlsEnabled (true);
-    selector.fillPatchCombo (editor.currentBank);
-    selector.selectPatch (editor.currentBank, editor.currentProgram);
+    editor.showInSelector (editor.currentBank, editor.currentProgram);
 }
 
 void EditorSequenceHost::patchSlotsMissing()

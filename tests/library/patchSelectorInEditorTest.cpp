@@ -4,9 +4,13 @@
 #include "device/DeviceLinkTestFixture.h"
 #include "device/PatchEditorFixture.h"
 
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+
 #include "library/category_manage.h"
 #include "library/saveLoadFileDialog.h"
 #include "library/patchSelector.h"
+#include "support/PatchNameTables.h"
 #include "widgets/WidgetTestSupport.h"
 
 namespace
@@ -272,6 +276,15 @@ protected:
         pump();
     }
 
+    /** "Load Patch(es) from Tolvek" with the dialog's choice: 0 the
+        selector's patch, 1 its bank, 2 all. */
+    void loadFromDevice (int choice)
+    {
+        editor->handleMessage (CCustomMessage (MSG_FILE_DIALOG_EXECUTE, 2, choice, 0));
+        pump();
+        runLoadToItsEnd();
+    }
+
     /** The pseudo-parameters the device received. */
     int pseudoParametersReceived()
     {
@@ -383,5 +396,33 @@ TEST_F (SelectorOnDevice, TheDevicesFilterSwitchAndCategoryAreShownNotSentBack)
     EXPECT_EQ (selector().getPatchNumberLabel().getText(), "001");
 
     EXPECT_EQ (pseudoParametersReceived(), 0);
+}
+TEST_F (SelectorOnDevice, ADeviceLoadKeepsTheFilterViewAndItsStepping)
+{
+    for (int choice : { 1, 2 })
+    {
+        SCOPED_TRACE (choice == 1 ? "the current bank" : "all patches");
+        connect();
+        deviceParameter (kPseudoFilterSwitch, 1);
+        deviceParameter (kPseudoFilterCategory, 1); // A002 and B005
+        auto& list = selector().getPatchCombo();
+        list.setSelectedItemIndex (0, juce::sendNotificationSync);
+        pump();
+        ASSERT_EQ (access->currentBank() * 128 + access->currentProgram(), 1);
+
+        loadFromDevice (choice);
+
+        EXPECT_TRUE (selector().isFilterEnabled());
+        ASSERT_EQ (list.getNumItems(), 2);
+        EXPECT_EQ (list.getSelectedItemIndex(), 0);
+        EXPECT_EQ (list.getText(), "A002 A-002     ");
+        EXPECT_EQ (access->currentBank() * 128 + access->currentProgram(), 1);
+
+        selector().getNextButton().triggerClick();
+        pump();
+        EXPECT_EQ (access->currentBank() * 128 + access->currentProgram(), 1 * 128 + 4);
+        EXPECT_EQ (list.getSelectedItemIndex(), 1);
+        EXPECT_EQ (list.getText(), "B005 B-005     ");
+    }
 }
 } // namespace
