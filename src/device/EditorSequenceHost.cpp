@@ -137,7 +137,10 @@ void EditorSequenceHost::storeInitPatch (const uint8_t* parameters)
 
 void EditorSequenceHost::editLoadedPatch (int bank, int number)
 {
-    editor.selectPatch (bank, number);
+    // The loaded patch replaces the edit buffer, and with it a rename that
+    // was never saved, as a patch-file load does.
+    editor.unmarkModified (bank, number);
+    editor.makeCurrent (bank, number);
 }
 
 void EditorSequenceHost::showLoadedPatch (int bank, int number)

@@ -425,4 +425,26 @@ TEST_F (SelectorOnDevice, ADeviceLoadKeepsTheFilterViewAndItsStepping)
         EXPECT_EQ (list.getText(), "B005 B-005     ");
     }
 }
+
+TEST_F (SelectorOnDevice, ALoadOfTheCurrentPatchFromTheDeviceEndsAPendingRename)
+{
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary); // the name editor takes the focus
+    editor->setVisible (true);
+    connect();
+    renameInSelector (selector(), "Dropped");
+    pump();
+    ASSERT_TRUE (access->nameEdited());
+
+    loadFromDevice (0);
+
+    ASSERT_EQ (countReports ("Load patch OK."), 1);
+    EXPECT_FALSE (access->nameEdited());
+    EXPECT_FALSE (selector().isRenamePending());
+    EXPECT_EQ (selector().getNameLabel().getText(), "A-001     ");
+
+    // "Save Patch" offers the stored name, not the dropped one.
+    editor->askToSavePatch();
+    EXPECT_EQ (editor->getFileDialog().getNameLabel().getText().trimEnd(), "A-001");
+    EXPECT_EQ (nameInEveryTable (*editor, 0, 0), "A-001     ");
+}
 } // namespace
