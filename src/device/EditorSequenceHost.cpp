@@ -182,7 +182,16 @@ void EditorSequenceHost::allPatchesLoaded (bool duringLoadAll)
 
 void EditorSequenceHost::patchSlotsMissing()
 {
+    // The slots loaded before the failure are named as they now are.
+    editor.updateAllPatchNames();
     editor.patchSelectorPanel->setControlsEnabled (false);
+}
+
+void EditorSequenceHost::patchLoadFailed (int)
+{
+    // Each slot that came before the failure keeps the device's patch: the
+    // three name tables and the list in view show its name.
+    editor.updateAllPatchNames();
 }
 
 void EditorSequenceHost::devicePatchChosen (int bank, int number)

@@ -41,6 +41,7 @@ public:
     void bankLoaded (int bank) override;
     void allPatchesLoaded (bool duringLoadAll) override;
     void patchSlotsMissing() override;
+    void patchLoadFailed (int scope) override;
     void devicePatchChosen (int bank, int number) override;
 
     // TransferSource

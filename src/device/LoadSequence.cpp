@@ -271,6 +271,8 @@ void LoadSequence::stepTimedOut (int timerId)
     s.loadRetryCount = 0;
     if (timerId == TIMER_PATCH)
     {
+        if (s.patchLoadScope != 0)
+            target.patchLoadFailed (s.patchLoadScope);
         switch (s.patchLoadScope)
         {
             case 0: host.addReport ("Load patch fail"); break;

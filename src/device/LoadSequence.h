@@ -52,6 +52,9 @@ public:
     /** The load-all sequence failed while patches were missing from the
         store: the selector cannot offer them. */
     virtual void patchSlotsMissing() = 0;
+    /** A bank or all-patches load (scope 1, 2) gave up: the slots loaded
+        so far keep the device's patches, and their names follow them. */
+    virtual void patchLoadFailed (int scope) = 0;
 
     /** The device sent a patch unasked (its current patch, or one chosen on
         it); already stored, it is shown and not sent back. */

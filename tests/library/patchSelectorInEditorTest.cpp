@@ -447,4 +447,33 @@ TEST_F (SelectorOnDevice, ALoadOfTheCurrentPatchFromTheDeviceEndsAPendingRename)
     EXPECT_EQ (editor->getFileDialog().getNameLabel().getText().trimEnd(), "A-001");
     EXPECT_EQ (nameInEveryTable (*editor, 0, 0), "A-001     ");
 }
+
+TEST_F (SelectorOnDevice, ABankLoadThatFailsHalfWayShowsTheNewNameOfEverySlotItChanged)
+{
+    connect();
+    // The device's bank A now carries other names than the editor shows.
+    for (int n = 0; n < 128; ++n)
+    {
+        const auto name = ("New " + juce::String (n + 1).paddedLeft ('0', 3)).paddedRight (' ', 10);
+        for (int k = 0; k < 10; ++k)
+            synth.patches[0][(size_t) n][(size_t) (P_NAME_0 + k)] = (uint8_t) name[k];
+    }
+    synth.staySilentOn (Request::patch, 64, 6); // A065 never comes
+
+    loadFromDevice (1);
+
+    ASSERT_EQ (countReports ("Load bank patches fail!"), 1);
+    ASSERT_EQ (storedName (*editor, 0, 63), "New 064   ");
+    ASSERT_EQ (storedName (*editor, 0, 64), "A-065     ");
+    auto& list = selector().getPatchCombo();
+    for (int slot = 0; slot < 512; ++slot)
+    {
+        const auto stored = storedName (*editor, slot / 128, slot % 128);
+        EXPECT_EQ (nameInEveryTable (*editor, slot / 128, slot % 128), stored) << "slot " << slot;
+        if (slot < 128)
+        {
+            EXPECT_TRUE (list.getItemText (slot).endsWith (stored)) << "slot " << slot;
+        }
+    }
+}
 } // namespace

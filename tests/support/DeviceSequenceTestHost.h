@@ -93,6 +93,7 @@ public:
     void bankLoaded (int bank) override;
     void allPatchesLoaded (bool duringLoadAll) override;
     void patchSlotsMissing() override { events.add ("slots missing"); }
+    void patchLoadFailed (int scope) override { events.add ("patch load failed " + juce::String (scope)); }
     void devicePatchChosen (int bank, int number) override;
 
     // TransferSource
