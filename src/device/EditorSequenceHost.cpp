@@ -62,6 +62,10 @@ void EditorSequenceHost::callAfterQueuedMessages (std::function<void()> call)
 
 void EditorSequenceHost::loadAllStarting()
 {
+    // One sequence at a time: a transfer started since the connection
+    // attempt ends before the load replaces what it sends from.
+    editor.transfers.abandonTransfers();
+
     if (editor.categoryManager->isVisible())
     {
         editor.categoryManager->setVisible (false);
@@ -199,6 +203,11 @@ void EditorSequenceHost::devicePatchChosen (int bank, int number)
     editor.showPatchChosenOnDevice (bank, number, bank);
 }
 
+bool EditorSequenceHost::transferRunning() const
+{
+    return editor.transfers.isTransferring();
+}
+
 //==============================================================================
 // Transfers
 
@@ -213,4 +222,9 @@ void EditorSequenceHost::sendPatchStore (int bank, int number)
 void EditorSequenceHost::sendCategoryStore (int index)
 {
     editor.sendCategoryDump (index);
+}
+
+bool EditorSequenceHost::loadRunning() const
+{
+    return editor.loadSequence.isLoading();
 }

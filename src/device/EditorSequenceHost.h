@@ -43,10 +43,12 @@ public:
     void patchSlotsMissing() override;
     void patchLoadFailed (int scope) override;
     void devicePatchChosen (int bank, int number) override;
+    bool transferRunning() const override;
 
     // TransferSource
     void sendPatchStore (int bank, int number) override;
     void sendCategoryStore (int index) override;
+    bool loadRunning() const override;
 
 private:
     MainContentComponent& editor;

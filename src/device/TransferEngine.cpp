@@ -50,6 +50,17 @@ void TransferEngine::acknowledgementReceived (const sysex::Reply& reply)
     }
 }
 
+void TransferEngine::abandonTransfers()
+{
+    if (s.patchDumpActive)
+        endPatchTransfer (s.patchDumpScope == 0 && s.dumpBank == kInitPatchBank ? "Save init patch fail." : "Dump patch fail!");
+    if (s.categorySendActive)
+    {
+        endCategoryTransfer();
+        host.addReport ("Dump CATEGORY fail.");
+    }
+}
+
 void TransferEngine::keepWaiting (int timerId)
 {
     // A running transfer always waits under its time-out.
@@ -65,6 +76,14 @@ bool TransferEngine::startPatchTransfer (int scope, int bank, int number)
     if (! host.isDeviceConnected())
     {
         host.addReport ("Dump patch fail! Device not connected.");
+        return false;
+    }
+
+    // The load writes into the store the transfer would send from.
+    if (source.loadRunning())
+    {
+        host.addReport (juce::String (scope == 0 && bank == kInitPatchBank ? "Save init patch fail." : "Dump patch fail!")
+                        + " A load is running.");
         return false;
     }
 
@@ -183,6 +202,13 @@ void TransferEngine::startCategoryTransfer (const int32_t* list, int count)
     if (! host.isDeviceConnected())
     {
         host.addReport ("Dump CATEGORY fail. Device not connected.");
+        return;
+    }
+
+    // A category load empties the manager the stores are built from.
+    if (source.loadRunning())
+    {
+        host.addReport ("Dump CATEGORY fail. A load is running.");
         return;
     }
 

@@ -20,6 +20,10 @@ public:
     virtual void sendPatchStore (int bank, int number) = 0;
     /** Sends category index (0..31); one not in use goes out unnamed. */
     virtual void sendCategoryStore (int index) = 0;
+
+    /** A load from the device runs: it writes into the stores and the
+        categories a transfer would send. */
+    virtual bool loadRunning() const = 0;
 };
 
 /** Patch, init-patch and category transfers to the device, and the rows that
@@ -67,7 +71,8 @@ public:
 
     /** Starts sending patches: scope 0 one (bank 4: the init patch), 1 a
         bank from number, 2 all from bank/number. False when not connected
-        (a row says so) or when a transfer already runs. */
+        or while a load runs (a row says so), or when a transfer already
+        runs. */
     bool startPatchTransfer (int scope, int bank, int number);
 
     /** Sends the listed categories one at a time (the list ends early at an
@@ -75,6 +80,13 @@ public:
         it: each category not yet waiting to be sent is sent after the
         others, so every one goes out as the manager holds it then. */
     void startCategoryTransfer (const int32_t* list, int count);
+
+    /** A patch or category transfer runs. */
+    bool isTransferring() const noexcept { return s.patchDumpActive || s.categorySendActive; }
+
+    /** The connection is made again: whatever runs ends with its failure
+        row, since the load that follows replaces what it sends from. */
+    void abandonTransfers();
 
     /** A store's timer (TIMER_PATCH_STORE, TIMER_CATEGORY_STORE) fired. */
     void storeTimedOut (int timerId);

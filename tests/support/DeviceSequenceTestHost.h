@@ -95,10 +95,12 @@ public:
     void patchSlotsMissing() override { events.add ("slots missing"); }
     void patchLoadFailed (int scope) override { events.add ("patch load failed " + juce::String (scope)); }
     void devicePatchChosen (int bank, int number) override;
+    bool transferRunning() const override { return transfers.isTransferring(); }
 
     // TransferSource
     void sendPatchStore (int bank, int number) override;
     void sendCategoryStore (int index) override;
+    bool loadRunning() const override { return load.isLoading(); }
 
 private:
     void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message) override;
