@@ -99,6 +99,9 @@ public:
     bool isTimerRunning (int timerID) const;
     int getTimerInterval (int timerID) const;
     void runTimersByHand();
+    /** Run by hand: when the timer is due, in ms of the hand clock, which
+        stands at the deadline of the timer fired last. */
+    int64_t getTimerDeadline (int timerID) const;
     void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
     void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
 
@@ -357,6 +360,8 @@ private:
     uint8_t portState = 0;
     bool timersByHand = false;
     std::map<int, int> handTimers; // id -> interval, while run by hand
+    std::map<int, int64_t> handDeadlines;
+    int64_t handClockMs = 0;
 
     EditorSequenceHost sequenceHost { *this };
     LoadSequence loadSequence { sequenceHost, sequenceHost };

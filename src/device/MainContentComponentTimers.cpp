@@ -9,6 +9,10 @@
 
 void MainContentComponent::timerCallback (int timerID)
 {
+    // Run by hand, time moves on to the deadline of the timer that fires.
+    if (const auto due = handDeadlines.find (timerID); timersByHand && due != handDeadlines.end())
+        handClockMs = juce::jmax (handClockMs, due->second);
+
     stopTimer (timerID);
 
     switch (timerID)
@@ -40,7 +44,10 @@ void MainContentComponent::timerCallback (int timerID)
 void MainContentComponent::startTimer (int timerID, int intervalInMilliseconds)
 {
     if (timersByHand)
+    {
         handTimers[timerID] = intervalInMilliseconds;
+        handDeadlines[timerID] = handClockMs + intervalInMilliseconds;
+    }
     else
         juce::MultiTimer::startTimer (timerID, intervalInMilliseconds);
 }
@@ -48,7 +55,10 @@ void MainContentComponent::startTimer (int timerID, int intervalInMilliseconds)
 void MainContentComponent::stopTimer (int timerID)
 {
     if (timersByHand)
+    {
         handTimers.erase (timerID);
+        handDeadlines.erase (timerID);
+    }
     else
         juce::MultiTimer::stopTimer (timerID);
 }
@@ -74,8 +84,15 @@ void MainContentComponent::runTimersByHand()
         if (juce::MultiTimer::isTimerRunning (id))
         {
             handTimers[id] = juce::MultiTimer::getTimerInterval (id);
+            handDeadlines[id] = handClockMs + handTimers[id];
             juce::MultiTimer::stopTimer (id);
         }
     }
     timersByHand = true;
+}
+
+int64_t MainContentComponent::getTimerDeadline (int timerID) const
+{
+    const auto it = handDeadlines.find (timerID);
+    return it != handDeadlines.end() ? it->second : 0;
 }
