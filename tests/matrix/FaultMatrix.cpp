@@ -5,7 +5,7 @@
 // Each case checks the same invariants; the tests print how many cases ran
 // and list every violation.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
 #include "device/TimerIds.h"
