@@ -22,7 +22,9 @@ public:
     ~AtomicFileWriter();
 
     /** Resolves the target and creates an empty temporary beside it, never
-        following a link at the temporary's name. False when the target
+        following a link at the temporary's name. Temporaries of the same
+        target that a killed save left behind (this user's regular files)
+        are removed first. False when the target
         exists but is no regular file, its links cannot be resolved, or no
         temporary can be created; nothing is created then. */
     bool begin();

@@ -238,17 +238,40 @@ TEST_F (AtomicFileWriting, ATemporaryNameTakenAlreadyIsNeitherUsedNorTouched)
     const auto target = folder.getChildFile ("out.txt");
     const auto elsewhere = folder.getChildFile ("elsewhere.txt");
     ASSERT_TRUE (elsewhere.replaceWithText ("not yours"));
-    // Someone planted a link where the first temporary would go.
+    // Someone planted a link where the first temporary would go, and a
+    // folder where the second would.
     ASSERT_TRUE (elsewhere.createSymbolicLink (folder.getChildFile (".out.txt.part"), false));
-    ASSERT_TRUE (folder.getChildFile (".out.txt.part1").replaceWithText ("taken"));
+    ASSERT_TRUE (folder.getChildFile (".out.txt.part1/inside").create());
 
     AtomicFileWriter writer (target);
     ASSERT_TRUE (writeThrough (writer, "mine"));
 
     EXPECT_EQ (target.loadFileAsString(), "mine");
     EXPECT_EQ (elsewhere.loadFileAsString(), "not yours");
-    EXPECT_EQ (folder.getChildFile (".out.txt.part1").loadFileAsString(), "taken");
+    EXPECT_TRUE (folder.getChildFile (".out.txt.part1/inside").existsAsFile());
     expectFolderHolds ({ "out.txt", "elsewhere.txt", ".out.txt.part", ".out.txt.part1" });
+}
+
+TEST_F (AtomicFileWriting, TemporariesOfKilledSavesAreClearedByTheNextSaveOfTheirTarget)
+{
+    // A save killed before it could clean up leaves its temporary; a
+    // hundred of them take every name a save used to try.
+    const auto target = folder.getChildFile ("voice.syx");
+    ASSERT_TRUE (target.replaceWithText ("whole"));
+    std::vector<std::string> others { "voice.syx", "other.syx", ".other.syx.part", ".voice.syx.partial", ".voice.syx.part1x" };
+    for (size_t i = 1; i < others.size(); ++i)
+        ASSERT_TRUE (folder.getChildFile (others[i]).replaceWithText ("not a temporary of voice.syx"));
+    for (int n = 0; n < 150; ++n)
+        ASSERT_TRUE (folder.getChildFile (".voice.syx.part" + (n == 0 ? juce::String() : juce::String (n)))
+                         .replaceWithText ("half"));
+
+    AtomicFileWriter writer (target);
+    ASSERT_TRUE (writeThrough (writer, "new"));
+
+    EXPECT_EQ (target.loadFileAsString(), "new");
+    for (size_t i = 1; i < others.size(); ++i)
+        EXPECT_EQ (folder.getChildFile (others[i]).loadFileAsString(), "not a temporary of voice.syx");
+    expectFolderHolds (others);
 }
 
 TEST_F (AtomicFileWriting, AFolderWithoutTemporaryRoomRefusesAtTheStart)
