@@ -86,6 +86,15 @@ void removeStaleTemporaries (const juce::File& folder, const std::string& baseNa
         ::unlink (path.c_str());
 }
 
+/** Whether the user may write the existing file, as its permission bits
+    say. The superuser may write any file, but a file that grants nobody
+    write access has been made read-only on purpose: that counts for it too. */
+bool userMayWrite (const std::string& path, const struct stat& info)
+{
+    if (::geteuid() == 0)
+        return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    return ::faccessat (AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
 } // namespace
 
 AtomicFileWriter::AtomicFileWriter (const juce::File& targetFile) : target (targetFile) {}
@@ -106,6 +115,11 @@ bool AtomicFileWriter::begin()
     struct stat info {};
     const bool targetExisted = ::stat (nativePath (resolved).c_str(), &info) == 0;
     if (targetExisted && ! S_ISREG (info.st_mode))
+        return false;
+
+    // Renaming over a file needs only the folder's permission: a file the
+    // user may not write is refused here, as a plain write would be.
+    if (targetExisted && ! userMayWrite (nativePath (resolved), info))
         return false;
 
     // Private until complete when it replaces a file whose bits it then

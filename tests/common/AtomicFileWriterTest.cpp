@@ -113,6 +113,38 @@ TEST_F (AtomicFileWriting, ExistingFileKeepsItsPermissionBits)
     expectFolderHolds ({ "kept.txt" });
 }
 
+TEST_F (AtomicFileWriting, AFileTheUserMayNotWriteIsRefusedAndLeftAsItWas)
+{
+    // The folder is writable, so a rename over the file would succeed; the
+    // file's own bits forbid the write (for the superuser too: a file that
+    // grants nobody write access was made read-only on purpose).
+    for (const mode_t bits : { mode_t { 0444 }, mode_t { 0400 }, mode_t { 0555 } })
+    {
+        SCOPED_TRACE (bits);
+        const auto target = folder.getChildFile ("locked.syx");
+        ASSERT_TRUE (target.replaceWithText ("old"));
+        ASSERT_EQ (::chmod (pathOf (target).c_str(), bits), 0);
+
+        AtomicFileWriter writer (target);
+        EXPECT_FALSE (writeThrough (writer, "new"));
+        EXPECT_FALSE (AtomicFileWriter::replaceWithBytes (target, "new", 3));
+
+        EXPECT_EQ (target.loadFileAsString(), "old");
+        EXPECT_EQ (modeOf (target) & 07777, bits);
+        expectFolderHolds ({ "locked.syx" });
+        ASSERT_EQ (::chmod (pathOf (target).c_str(), 0644), 0);
+    }
+
+    // Through a link the file it names counts.
+    const auto target = folder.getChildFile ("locked.syx");
+    ASSERT_EQ (::chmod (pathOf (target).c_str(), 0444), 0);
+    const auto link = folder.getChildFile ("link.syx");
+    ASSERT_TRUE (target.createSymbolicLink (link, false));
+    EXPECT_FALSE (AtomicFileWriter::replaceWithBytes (link, "new", 3));
+    EXPECT_EQ (target.loadFileAsString(), "old");
+    EXPECT_TRUE (link.isSymbolicLink());
+}
+
 TEST_F (AtomicFileWriting, ExistingFileKeepsItsOwnerWhereTheWriterMaySetIt)
 {
     if (::geteuid() != 0)

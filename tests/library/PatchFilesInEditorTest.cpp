@@ -17,6 +17,8 @@
 #include "library/saveLoadFileDialog.h"
 #include "widgets/CMidiEventTableList.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 using namespace tolvek::test;
@@ -241,6 +243,25 @@ TEST_F (PatchFilesInEditor, AFailingWriteLeavesAnExistingFileIntactAndNoTemporar
     EXPECT_EQ (file.loadFileAsString(), "earlier content");
     EXPECT_TRUE (reports().isEmpty());
     expectFolderHolds ({ "kept.syx" });
+}
+
+TEST_F (PatchFilesInEditor, AReadOnlyFileIsRefusedWithTheErrorBoxAndLeftAsItWas)
+{
+    // Mode 0444 in a writable folder: the rename a replacement takes would
+    // succeed where the user may not write the file (the superuser too).
+    const auto file = files.folder.getChildFile ("locked.syx");
+    ASSERT_TRUE (file.replaceWithText ("earlier content"));
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0444), 0);
+
+    exportTo (0, file);
+
+    expectErrorBoxFor (file.getFullPathName());
+    EXPECT_EQ (file.loadFileAsString(), "earlier content");
+    struct stat info {};
+    ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 07777, 0444u);
+    EXPECT_TRUE (reports().isEmpty());
+    expectFolderHolds ({ "locked.syx" });
 }
 
 TEST_F (PatchFilesInEditor, PathsOutsideAsciiAreShownWholeInTheRows)
