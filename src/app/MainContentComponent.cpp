@@ -199,6 +199,11 @@ MainContentComponent::~MainContentComponent()
         stopTimer (id);
     keyboardState.removeListener (this);
 
+    // Whatever holds the keyboard focus goes without handing it on: JUCE
+    // would pass it to a parent that may be off the screen by now.
+    if (hasKeyboardFocus (true))
+        giveAwayKeyboardFocus();
+
     // The settings files reach into the pages: they go before them.
     settingsFiles.reset();
     settingsPages.reset();

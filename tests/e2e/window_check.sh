@@ -6,6 +6,11 @@
 # checks what the window offers a window manager: minimise and close but no
 # maximise and no resizing, a fixed 1200 x 900 as its minimum and maximum,
 # and a size that a resize request leaves as it is.
+#
+# Last it closes the window as its close button does: the editor must end
+# by itself, and neither start may have printed a JUCE assertion.
+#
+#   window_check.sh [--window-manager] EDITOR WINDOW_MANAGER_REQUEST
 set -u
 with_wm=0
 if [ "${1:-}" = "--window-manager" ]; then
@@ -13,6 +18,7 @@ if [ "${1:-}" = "--window-manager" ]; then
     shift
 fi
 editor="$1"
+request="$2"
 log=$(mktemp -d)
 first=""
 wm=""
@@ -151,6 +157,7 @@ if [ $with_wm -eq 1 ]; then
     xdotool mousemove $((X + 200)) $((Y + 130)) sleep 0.3 mousemove $((X + 700)) $((Y + 130)) sleep 0.5
     wait_for fixed_size_hints || fail "the size hints were lost after an idle pause: $(xprop -id "$window" WM_NORMAL_HINTS)"
     refuses_resizing "after an idle pause"
+
 fi
 
 [ "$(geometry)" = "1200x900" ] || fail "window is $(geometry), expected 1200x900"
@@ -163,8 +170,24 @@ count=$(xdotool search --name '^Tolvek Editor$' 2>/dev/null | wc -l)
 [ "$count" -eq 1 ] || fail "$count windows after the second start"
 kill -0 "$first" 2>/dev/null || fail "the first instance ended"
 
+# Closed as its close button closes it, the editor ends by itself.
+"$request" "$window" close
+# Until it is waited for, an ended child stays as a zombie.
+ended() { ! kill -0 "$first" 2>/dev/null || [ "$(awk '{ print $3 }' "/proc/$first/stat" 2>/dev/null)" = "Z" ]; }
+wait_for ended || fail "the editor did not end when its window was closed"
+wait "$first"
+status=$?
+first=""
+[ $status -eq 0 ] || { cat "$log/first.out"; fail "the editor ended with status $status"; }
+for run in first second; do
+    if grep -q "JUCE Assertion failure" "$log/$run.out"; then
+        cat "$log/$run.out"
+        fail "the $run start printed a JUCE assertion"
+    fi
+done
+
 if [ $with_wm -eq 1 ]; then
-    echo "under openbox: minimise and close only, fixed 1200x900, one instance: ok"
+    echo "under openbox: minimise and close only, fixed 1200x900, one instance, clean end: ok"
 else
-    echo "window 1200x900, one instance: ok"
+    echo "window 1200x900, one instance, clean end: ok"
 fi
