@@ -5,7 +5,7 @@
 # With --window-manager it first starts openbox on the display and also
 # checks what the window offers a window manager: minimise and close but no
 # maximise and no resizing, a fixed 1200 x 900 as its minimum and maximum,
-# and a size that a resize request leaves as it is.
+# and a size that resize, full-screen and maximise requests leave as it is.
 #
 # Last it closes the window as its close button does: the editor must end
 # by itself, and neither start may have printed a JUCE assertion.
@@ -158,6 +158,20 @@ if [ $with_wm -eq 1 ]; then
     wait_for fixed_size_hints || fail "the size hints were lost after an idle pause: $(xprop -id "$window" WM_NORMAL_HINTS)"
     refuses_resizing "after an idle pause"
 
+    # Full screen and maximised, as a pager or a key binding asks for them:
+    # the state is taken back and the window keeps its size.
+    no_refused_state() { ! "$request" "$window" state | grep -q '_NET_WM_STATE_FULLSCREEN\|_NET_WM_STATE_MAXIMIZED'; }
+    back_to_fixed_size() { no_refused_state && [ "$(geometry)" = "1200x900" ] && fixed_size_hints; }
+    for state in fullscreen maximize; do
+        "$request" "$window" add "$state"
+        sleep 1
+        wait_for back_to_fixed_size \
+            || fail "after a $state request: window $(geometry), states: $("$request" "$window" state | tr '\n' ' ')," \
+                    "$(xprop -id "$window" WM_NORMAL_HINTS | tr '\n' ' ')"
+        sleep 1
+        back_to_fixed_size || fail "the window left its fixed size a moment after a $state request: $(geometry)"
+    done
+    refuses_resizing "after full screen and maximise"
 fi
 
 [ "$(geometry)" = "1200x900" ] || fail "window is $(geometry), expected 1200x900"
@@ -187,7 +201,7 @@ for run in first second; do
 done
 
 if [ $with_wm -eq 1 ]; then
-    echo "under openbox: minimise and close only, fixed 1200x900, one instance, clean end: ok"
+    echo "under openbox: minimise and close only, fixed 1200x900 through full screen and maximise, one instance, clean end: ok"
 else
     echo "window 1200x900, one instance, clean end: ok"
 fi
