@@ -36,6 +36,16 @@ void JuceDialogService::launchChooser (const juce::String& title, const juce::Fi
                                        const juce::String& filePatterns, int flags,
                                        std::function<void (const juce::File&)> onChosen)
 {
+    chooser.reset();
+    builtInChooser.reset();
+
+    if (! juce::FileChooser::isPlatformDialogAvailable())
+    {
+        builtInChooser = std::make_unique<BuiltInFileChooser> (title, initialFile, filePatterns, flags);
+        builtInChooser->launchAsync (std::move (onChosen));
+        return;
+    }
+
     chooser = std::make_unique<juce::FileChooser> (title, initialFile, filePatterns);
     chooser->launchAsync (flags, [cb = std::move (onChosen)] (const juce::FileChooser& fc) {
         if (cb)

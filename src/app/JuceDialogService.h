@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/BuiltInFileChooser.h"
 #include "app/DialogService.h"
 
 #include <memory>
 
-/** JUCE's message boxes and native file choosers, all asynchronous. */
+/** JUCE's message boxes and the desktop's file chooser, all asynchronous.
+    Without the desktop's chooser, JUCE's own browser is shown instead. */
 class JuceDialogService : public DialogService
 {
 public:
@@ -27,4 +29,5 @@ private:
 
     // The chooser must outlive its asynchronous panel.
     std::unique_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<BuiltInFileChooser> builtInChooser;
 };
