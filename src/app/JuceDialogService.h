@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/BuiltInFileChooser.h"
-#include "app/DialogService.h"
+#include "common/DialogService.h"
 
 #include <memory>
 

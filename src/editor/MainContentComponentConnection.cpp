@@ -1,0 +1,22 @@
+// What the window's "Refresh" and a port scan start: the ports closed and
+// looked for again, and the load-all sequence once both are open.
+
+#include "editor/MainContentComponent.h"
+
+#include "device/MidiPortService.h"
+#include "device/TimerIds.h"
+
+void MainContentComponent::refreshPorts()
+{
+    deviceLink.closeOutput();
+    closeInput();
+    setConnectedPicture (false);
+    allNotesOff();
+    startTimer (TIMER_PORT_SCAN, 2000);
+}
+
+void MainContentComponent::loadAllAfterPortScan()
+{
+    openDeviceInput();
+    scheduleLoadAll ("Load all start 2..");
+}

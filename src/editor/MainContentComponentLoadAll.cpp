@@ -1,0 +1,102 @@
+// Finding the synthesizer and loading its whole content: the connection
+// poll, the device watchdog, the port scan after "Refresh", and the
+// editor's names for the load sequence's operations. A running firmware
+// update holds the device link, and the watchdog and the poll then do
+// nothing (the link sees to it).
+
+#include "editor/MainContentComponent.h"
+
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+#include "device/MidiPortService.h"
+#include "device/TimerIds.h"
+#include "library/category_manage.h"
+#include "library/patchSelector.h"
+
+//==============================================================================
+// Connecting
+
+void MainContentComponent::connectionPoll()
+{
+    openDeviceOutput();
+    openDeviceInput();
+
+    if (isDeviceConnected() && patchModified)
+        clearModifiedMark();
+
+    if (scheduleLoadAll ("Load all start ..."))
+        return;
+
+    if (firstConnectAttempt)
+    {
+        // Without a device the editor shows the bank it carries (or a text
+        // bank named by one blank); nothing is sent for it.
+        fileDialogChoice = 0;
+        loadSoundBankFile (" ");
+    }
+
+    startTimer (TIMER_WATCHDOG, 3000);
+}
+
+bool MainContentComponent::scheduleLoadAll (const juce::String& report)
+{
+    // What ran on the ports before is cut off: the new load starts afresh.
+    patchDumpActive = false;
+    loadAllActive = false;
+    patchRequestPending = false;
+
+    if (! isDeviceConnected())
+        return false;
+
+    addReport (report);
+    startTimer (TIMER_LOAD_ALL_START, 200);
+    setConnectedPicture (true);
+    return true;
+}
+
+void MainContentComponent::deviceLost()
+{
+    if (isDeviceConnected())
+        addReport ("Device lost, try to connect again...");
+
+    closeBothPorts();
+    firstConnectAttempt = false;
+    startTimer (TIMER_CONNECT_POLL, 1000);
+}
+
+void MainContentComponent::portScan()
+{
+    deviceLink.setPortState (0);
+    openDeviceOutput();
+    postMessage (new CCustomMessage (MSG_START_LOAD_ALL));
+}
+
+//==============================================================================
+// The load-all sequence and the loads a page or the file dialog starts:
+// LoadSequence runs them; these keep the editor's names for them.
+
+void MainContentComponent::startLoadAll()
+{
+    loadSequence.start();
+}
+
+void MainContentComponent::loadPatchesFromDevice()
+{
+    // 0: the selector's current patch; 1: its bank from number 0; 2: everything.
+    loadSequence.loadPatches (fileDialogChoice, patchSelectorPanel->getCurrentBank(), patchSelectorPanel->getCurrentPatch());
+}
+
+void MainContentComponent::loadCategoriesFromDevice()
+{
+    loadSequence.loadCategories (categoryManager->getSelectedCategory());
+}
+
+void MainContentComponent::loadHardwareFromDevice()
+{
+    loadSequence.loadHardware();
+}
+
+void MainContentComponent::loadGlobalFromDevice()
+{
+    loadSequence.loadGlobal();
+}

@@ -1,0 +1,168 @@
+// The port link as the window shows it: the device link finds, opens and
+// closes the ports of a role, the port lists show them; sending, and
+// handing incoming messages to the message thread.
+
+#include "editor/MainContentComponent.h"
+
+#include "device/MidiInputFilter.h"
+#include "device/MidiPortService.h"
+#include "pages/global/allOther.h"
+#include "widgets/CMidiEventTableList.h"
+#include "widgets/CustomComboBox.h"
+
+void MainContentComponent::openDeviceOutput (PortRole role)
+{
+    keyStreamOn = false;
+
+    const auto listing = deviceLink.openOutput (role);
+    reportPortError();
+    const auto& names = listing.names;
+    outputList->clear (juce::dontSendNotification);
+    for (int i = 0; i < names.size(); ++i)
+        outputList->addItem (names[i], i + 1);
+
+    if (names.isEmpty())
+        return;
+
+    for (int i = 0; i < names.size(); ++i)
+        outputList->setItemEnabled (i + 1, i == listing.chosen);
+
+    if (listing.chosen >= 0)
+    {
+        outputList->setSelectedItemIndex (listing.chosen, juce::dontSendNotification);
+        return;
+    }
+
+    // No port of the role: the computer's first output is opened through
+    // the list's own change notification.
+    outputList->setSelectedItemIndex (0, juce::sendNotificationAsync);
+}
+
+void MainContentComponent::openDeviceInput (PortRole role)
+{
+    const auto listing = deviceLink.openInput (role, *this);
+    reportPortError();
+    const auto& names = listing.names;
+    inputList->clear (juce::dontSendNotification);
+    for (int i = 0; i < names.size(); ++i)
+        inputList->addItem (names[i], i + 1);
+
+    for (int i = 0; i < names.size(); ++i)
+        inputList->setItemEnabled (i + 1, i == listing.chosen);
+
+    if (listing.chosen >= 0)
+    {
+        inputList->setSelectedItemIndex (listing.chosen, juce::dontSendNotification);
+        globalPage->getProductNameLabel().setText (names[listing.chosen], juce::dontSendNotification);
+    }
+
+    resetControllerSelection();
+}
+
+void MainContentComponent::reportPortError()
+{
+    // The system repeats its complaint on every listing while it lacks
+    // something (no sequencer, say), and the connection poll lists every
+    // second: each complaint is printed once, and again only after a
+    // listing without it.
+    const auto error = portService.getListingError();
+    if (error == printedPortError)
+        return;
+
+    printedPortError = error;
+    if (error.isNotEmpty())
+        juce::Logger::writeToLog (error);
+}
+
+void MainContentComponent::openChosenOutput()
+{
+    deviceLink.openOutputAt (outputList->getSelectedItemIndex());
+}
+
+void MainContentComponent::openChosenInput()
+{
+    deviceLink.closeInput();
+    allNotesOff();
+
+    const int index = inputList->getSelectedItemIndex();
+    if (deviceLink.openInputAt (index, *this))
+        inputList->setSelectedItemIndex (index, juce::dontSendNotification);
+
+    resetControllerSelection();
+}
+
+void MainContentComponent::closeBothPorts()
+{
+    deviceLink.closeBoth();
+}
+
+void MainContentComponent::closeInput()
+{
+    deviceLink.closeInput();
+}
+
+void MainContentComponent::allNotesOff()
+{
+    keyboard->clearKeyMappings();
+    for (int channel = 1; channel <= 16; ++channel)
+        keyboardState.allNotesOff (channel);
+    keyboardState.reset();
+}
+
+void MainContentComponent::sendSysEx (const uint8_t* bytes, int length)
+{
+    if (! deviceLink.hasOutput() || bytes == nullptr || length <= 0)
+        return;
+
+    deviceLink.send (bytes, length);
+    monitor->addSysEx (MONITOR_OUT, bytes, length);
+}
+
+void MainContentComponent::sendChannelMessage (int status, int data1, int data2)
+{
+    if (! deviceLink.hasOutput())
+        return;
+
+    const auto channel = juce::jmax (0, channelList->getSelectedItemIndex());
+    const juce::MidiMessage message ((int) (uint8_t) (status + channel), (int) (uint8_t) data1, (int) (uint8_t) data2, 0.0);
+    deviceLink.send (message.getRawData(), message.getRawDataSize());
+    monitor->addEvent (MONITOR_OUT, message);
+}
+
+void MainContentComponent::addReport (const juce::String& text)
+{
+    monitor->addReport (text);
+}
+
+void MainContentComponent::handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity)
+{
+    if (midiChannel != keyboard->getMidiChannel())
+        return;
+
+    int velocityByte = (int) (velocity * 127.0f);
+    if (velocityByte == 0)
+        velocityByte = 1;
+    sendChannelMessage (0x90, midiNoteNumber, velocityByte);
+}
+
+void MainContentComponent::handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float)
+{
+    if (midiChannel != keyboard->getMidiChannel())
+        return;
+
+    sendChannelMessage (0x90, midiNoteNumber, 0);
+}
+
+void MainContentComponent::midiReceived (const uint8_t* bytes, int length)
+{
+    // MIDI input thread: filter and hand over by value, nothing else.
+    if (auto record = filterIncomingMidi (bytes, length))
+        postMessage (record.release());
+}
+
+void MainContentComponent::resetControllerSelection()
+{
+    rpnNumber.fill (127);
+    nrpnNumber.fill (127);
+    rpnSelected.fill (false);
+}

@@ -1,0 +1,655 @@
+#include "device/LoadSequence.h"
+
+#include "device/DeviceLink.h"
+#include "device/PatchRecord.h"
+#include "device/SysExMessages.h"
+#include "device/TimerIds.h"
+
+#include <utility>
+
+namespace
+{
+constexpr int kBadReplyRetryMs = 500;
+constexpr int kFirstCategoryTimeoutMs = 3000;
+constexpr int kReconnectAfterFailureMs = 1000;
+constexpr int kLastTouchCurve = 4;
+constexpr int kHardwareValuesRequest = 5; // n of the request after the five touch curves
+
+/** A request of the load, named by its timer id: how long it waits for its
+    answer and what a time-out lists before asking again. */
+struct LoadStep
+{
+    int timerId;
+    int timeoutMs;
+    const char* retryReport;
+};
+
+constexpr LoadStep kLoadSteps[] = {
+    { TIMER_VERSION, 1000, "Load version fail! Retry..." },
+    { TIMER_MACRO, 3000, "Load MACRO fail" },
+    { TIMER_GLOBAL, 3000, "Load GLOBAL fail!" },
+    { TIMER_MIDI_CC, 3000, "Load MIDI CC fail!" },
+    { TIMER_HARDWARE, 3000, "Load HARDWARE fail!" },
+    { TIMER_CATEGORY, 2000, "Load CATEGORY fail!" }, // category 0: 3000
+    { TIMER_PATCH, 2000, "Load fail! retry..." },
+};
+
+const LoadStep* findLoadStep (int timerId)
+{
+    for (const auto& step : kLoadSteps)
+        if (step.timerId == timerId)
+            return &step;
+    return nullptr;
+}
+} // namespace
+
+LoadSequence::LoadSequence (DeviceSequenceHost& h, LoadSequenceTarget& t) : host (h), target (t) {}
+
+void LoadSequence::subscribe (DeviceLink& link)
+{
+    const auto version = [this] (const sysex::Classification&, const uint8_t* bytes, int length) {
+        versionReplyReceived (bytes, length);
+    };
+    link.subscribe (sysex::MessageKind::versionReply, version);
+    link.subscribe (sysex::MessageKind::versionRequest, version); // a reply cut short
+    link.subscribe (sysex::MessageKind::dataDump, [this] (const sysex::Classification& message, const uint8_t* bytes, int length) {
+        dataDumpReceived (message, bytes, length);
+    });
+    for (const auto& step : kLoadSteps)
+        link.subscribeTimer (step.timerId, [this] (int timerId) { stepTimedOut (timerId); });
+}
+
+bool LoadSequence::isStepTimer (int timerId) noexcept
+{
+    return findLoadStep (timerId) != nullptr;
+}
+
+bool* LoadSequence::pendingFlag (int timerId) noexcept
+{
+    return const_cast<bool*> (std::as_const (*this).pendingFlag (timerId));
+}
+
+const bool* LoadSequence::pendingFlag (int timerId) const noexcept
+{
+    switch (timerId)
+    {
+        case TIMER_VERSION: return &s.versionPending;
+        case TIMER_MACRO: return &s.macroPending;
+        case TIMER_GLOBAL: return &s.globalPending;
+        case TIMER_MIDI_CC: return &s.midiCcPending;
+        case TIMER_HARDWARE: return &s.hardwarePending;
+        case TIMER_CATEGORY: return &s.categoryPending;
+        case TIMER_PATCH: return &s.patchRequestPending;
+        default: return nullptr;
+    }
+}
+
+//==============================================================================
+// Starting
+
+void LoadSequence::abandonPendingRequests()
+{
+    for (const auto& step : kLoadSteps)
+    {
+        host.stopTimer (step.timerId);
+        *pendingFlag (step.timerId) = false;
+    }
+}
+
+void LoadSequence::start()
+{
+    // Whatever a previous connection left waiting must not answer into
+    // this sequence: its replies would start a second chain of requests.
+    abandonPendingRequests();
+
+    s.loadRetryCount = 0;
+    s.loadAllActive = true;
+    target.loadAllStarting();
+    sendTimedRequest (TIMER_VERSION);
+}
+
+void LoadSequence::startCategoryLoad()
+{
+    s.categoryIndex = 0;
+    // What the manager holds comes back if the load fails for good: left
+    // empty, its next "Save+Write" would erase every category on the device.
+    target.categoryLoadStarting();
+    sendTimedRequest (TIMER_CATEGORY);
+}
+
+void LoadSequence::loadCategories (int selectedCategory)
+{
+    if (! s.loadAllActive)
+        s.loadRetryCount = 0;
+    s.savedCategoryIndex = selectedCategory;
+    // The first request waits under a time-out like every later one.
+    startCategoryLoad();
+}
+
+void LoadSequence::startPatchStep()
+{
+    host.stopTimer (TIMER_CATEGORY);
+    s.loadRetryCount = 0;
+    s.requestedBank = 0;
+    s.requestedNumber = 0;
+    s.patchLoadScope = 2;
+    host.addReport ("Start to load all patches:");
+    sendTimedRequest (TIMER_PATCH);
+}
+
+void LoadSequence::loadPatches (int scope, int bank, int number)
+{
+    // Without the device the dialog closes with a trace, as a store does.
+    if (! host.isDeviceConnected())
+    {
+        host.addReport ("Load patch fail! Device not connected.");
+        return;
+    }
+    if (s.patchRequestPending)
+        return;
+
+    s.patchLoadScope = juce::jlimit (0, 2, scope);
+    s.requestedBank = (uint8_t) (s.patchLoadScope == 2 ? 0 : (bank & 3));
+    s.requestedNumber = (uint8_t) (s.patchLoadScope == 0 ? (number & 0x7F) : 0);
+
+    target.completePatchStore();
+
+    s.loadRetryCount = 0;
+    sendTimedRequest (TIMER_PATCH);
+}
+
+void LoadSequence::loadHardware()
+{
+    if (! s.loadAllActive)
+        s.loadRetryCount = 0;
+    s.hardwareRequestIndex = 0;
+    s.hardwarePending = true;
+    sendRequest (TIMER_HARDWARE);
+}
+
+void LoadSequence::loadGlobal()
+{
+    s.midiCcPending = true;
+    sendRequest (TIMER_MIDI_CC);
+    s.globalPending = true;
+    sendRequest (TIMER_GLOBAL);
+}
+
+void LoadSequence::loadMacro()
+{
+    s.macroPending = true;
+    sendRequest (TIMER_MACRO);
+}
+
+//==============================================================================
+// Requests and time-outs
+
+void LoadSequence::sendRequest (int timerId)
+{
+    switch (timerId)
+    {
+        case TIMER_VERSION:
+            host.sendSysEx (sysex::buildVersionRequest());
+            target.versionRequested();
+            host.sendSysEx (sysex::buildSerialRequest());
+            break;
+        case TIMER_MACRO: host.sendSysEx (sysex::buildRequestMacro()); break;
+        case TIMER_GLOBAL: host.sendSysEx (sysex::buildRequestGlobal()); break;
+        case TIMER_MIDI_CC: host.sendSysEx (sysex::buildRequestMidiCc()); break;
+        case TIMER_HARDWARE: host.sendSysEx (sysex::buildRequestHardware (s.hardwareRequestIndex)); break;
+        case TIMER_CATEGORY: host.sendSysEx (sysex::buildRequestCategory (s.categoryIndex)); break;
+        case TIMER_PATCH:
+        {
+            // Bank 4 asks for the device's init patch; any other bank is one of the four.
+            const int bank = s.requestedBank == kInitPatchBank ? kInitPatchBank : (s.requestedBank & 0x03);
+            host.sendSysEx (sysex::buildRequestPatch (bank, s.requestedNumber & 0x7F));
+            break;
+        }
+        default: break;
+    }
+}
+
+void LoadSequence::sendTimedRequest (int timerId)
+{
+    const auto* step = findLoadStep (timerId);
+    if (step == nullptr)
+        return;
+
+    *pendingFlag (timerId) = true;
+    const bool firstCategory = timerId == TIMER_CATEGORY && s.categoryIndex == 0;
+    host.startTimer (timerId, firstCategory ? kFirstCategoryTimeoutMs : step->timeoutMs);
+    sendRequest (timerId);
+}
+
+void LoadSequence::retryAfterBadReply (int timerId)
+{
+    auto* pending = pendingFlag (timerId);
+    if (pending == nullptr)
+        return;
+
+    // The step waits on: its time-out, shortened, counts a repeat and asks again.
+    *pending = true;
+    host.startTimer (timerId, kBadReplyRetryMs);
+}
+
+void LoadSequence::stepTimedOut (int timerId)
+{
+    const auto* step = findLoadStep (timerId);
+    if (step == nullptr)
+        return;
+
+    bool& pending = *pendingFlag (timerId);
+    if (! pending)
+        return;
+
+    if (s.loadRetryCount < maxRetries)
+    {
+        ++s.loadRetryCount;
+        host.addReport (step->retryReport);
+        sendTimedRequest (timerId);
+        return;
+    }
+
+    // The step gives up.
+    pending = false;
+
+    if (timerId == TIMER_CATEGORY)
+    {
+        target.categoryLoadFailed();
+        target.categoriesChanged();
+    }
+
+    if (timerId == TIMER_VERSION)
+    {
+        host.addReport ("Load version fail! Ignore");
+        s.loadRetryCount = 0;
+        if (s.loadAllActive)
+            sendTimedRequest (TIMER_MACRO);
+        return;
+    }
+
+    if (s.loadAllActive)
+    {
+        // The watchdog treats the device as lost: it reconnects and loads again.
+        s.loadAllActive = false;
+        host.addReport ("Load all fail!");
+        host.startTimer (TIMER_WATCHDOG, kReconnectAfterFailureMs);
+        // Patches missing from the store cannot be chosen; after the init
+        // patch's request every slot is filled, and the selector stays usable.
+        if (timerId == TIMER_PATCH && s.requestedBank < kNumBanks)
+            target.patchSlotsMissing();
+        return;
+    }
+
+    // A load that a page or the file dialog started fails alone: the device
+    // is still there, so there is nothing to reconnect.
+    s.loadRetryCount = 0;
+    if (timerId == TIMER_PATCH)
+    {
+        switch (s.patchLoadScope)
+        {
+            case 0: host.addReport ("Load patch fail"); break;
+            case 1: host.addReport ("Load bank patches fail!"); break;
+            default: host.addReport ("Load all patches fail!"); break;
+        }
+        return;
+    }
+
+    host.addReport (step->retryReport);
+}
+
+//==============================================================================
+// Answers the editor reads
+
+bool LoadSequence::isWaiting (int timerId) const noexcept
+{
+    const auto* pending = pendingFlag (timerId);
+    return pending != nullptr && *pending;
+}
+
+bool LoadSequence::takeAnswer (int timerId) noexcept
+{
+    auto* pending = pendingFlag (timerId);
+    return pending != nullptr && std::exchange (*pending, false);
+}
+
+void LoadSequence::answerSpoiled (int timerId)
+{
+    if (s.loadAllActive)
+        retryAfterBadReply (timerId);
+}
+
+bool LoadSequence::awaitsTouchCurve (int curve) const noexcept
+{
+    return s.hardwarePending && curve == s.hardwareRequestIndex;
+}
+
+void LoadSequence::stepAnswered (int timerId)
+{
+    int next = 0;
+    switch (timerId)
+    {
+        case TIMER_VERSION: next = TIMER_MACRO; break;
+        case TIMER_MACRO: next = TIMER_GLOBAL; break;
+        case TIMER_GLOBAL: next = TIMER_MIDI_CC; break;
+        case TIMER_MIDI_CC: next = TIMER_HARDWARE; break;
+        default: return;
+    }
+
+    // Only the load-all sequence asks for the version; a block a page asked
+    // for alone ends with its answer.
+    if (timerId != TIMER_VERSION && ! s.loadAllActive)
+        return;
+
+    host.stopTimer (timerId);
+    s.loadRetryCount = 0;
+    if (next == TIMER_HARDWARE)
+        s.hardwareRequestIndex = 0;
+    sendTimedRequest (next);
+}
+
+void LoadSequence::touchCurveAnswered (int curve)
+{
+    ++s.hardwareRequestIndex;
+    if (curve <= kLastTouchCurve)
+    {
+        s.loadRetryCount = 0;
+        sendTimedRequest (TIMER_HARDWARE);
+    }
+}
+
+void LoadSequence::hardwareValuesAnswered()
+{
+    // Only the answer to the step's last request ends it: a key record that
+    // comes while a touch curve is awaited would skip the curves still to come.
+    if (! s.hardwarePending || s.hardwareRequestIndex != kHardwareValuesRequest)
+        return;
+
+    host.addReport ("Load HARDWARE OK.");
+    s.hardwarePending = false;
+    s.hardwareRequestIndex = 0;
+    host.stopTimer (TIMER_HARDWARE);
+
+    if (s.loadAllActive)
+    {
+        s.loadRetryCount = 0;
+        startCategoryLoad();
+    }
+}
+
+//==============================================================================
+// Answers
+
+void LoadSequence::versionReplyReceived (const uint8_t* bytes, int length)
+{
+    const auto words = sysex::parseVersionReply (bytes, length);
+    if (! words)
+    {
+        if (isWaiting (TIMER_VERSION))
+            retryAfterBadReply (TIMER_VERSION);
+        return;
+    }
+
+    if (! takeAnswer (TIMER_VERSION))
+    {
+        // Shown, but an answer nobody waits for moves nothing on.
+        target.showVersion (*words);
+        return;
+    }
+
+    // The load goes on once what the device sent with it is handled.
+    host.callAfterQueuedMessages ([this, shown = *words] {
+        target.showVersion (shown);
+        host.addReport ("Get versions.");
+        stepAnswered (TIMER_VERSION);
+    });
+}
+
+template <typename Apply>
+void LoadSequence::blockReceived (int timerId, bool whole, const char* errorRow, const char* okRow, Apply&& apply)
+{
+    if (! takeAnswer (timerId))
+        return;
+
+    if (! whole)
+    {
+        host.addReport (errorRow);
+        answerSpoiled (timerId);
+        return;
+    }
+
+    apply();
+    host.addReport (okRow);
+    stepAnswered (timerId);
+}
+
+void LoadSequence::dataDumpReceived (const sysex::Classification& message, const uint8_t* bytes, int length)
+{
+    switch (message.dumpType)
+    {
+        case sysex::DUMP_GLOBAL:
+        {
+            const auto dump = sysex::parseGlobalDump (bytes, length);
+            blockReceived (TIMER_GLOBAL, dump && dump->checksumOk, "Global data error.", "Load Global data OK.",
+                           [&] { target.globalValuesLoaded (*dump); });
+            break;
+        }
+        case sysex::DUMP_MIDI_CC:
+        {
+            const auto dump = sysex::parseMidiCcDump (bytes, length);
+            blockReceived (TIMER_MIDI_CC, dump && dump->checksumOk, "MIDI CC data error.", "Load MIDI CC OK.",
+                           [&] { target.midiCcLoaded (dump->controllers); });
+            break;
+        }
+        case sysex::DUMP_MACRO:
+        {
+            const auto dump = sysex::parseMacroDump (bytes, length, sysex::DumpForm::device);
+            blockReceived (TIMER_MACRO, dump && dump->checksumOk, "MACRO data error.", "Load MACRO OK.",
+                           [&] { target.macroValuesLoaded (dump->values); });
+            break;
+        }
+        case sysex::DUMP_HARDWARE:
+        {
+            // Nothing asks for it; when it comes and holds, it is read as a macro block.
+            const auto dump = sysex::parseHardwareDump (bytes, length);
+            if (dump && dump->checksumOk)
+                target.macroValuesLoaded (dump->values);
+            break;
+        }
+        case sysex::DUMP_TOUCH_CURVE: touchCurveReceived (message.index, bytes, length); break;
+        case sysex::DUMP_CATEGORY: categoryDumpReceived (bytes, length); break;
+        case sysex::DUMP_PATCH: patchDumpReceived (bytes, length); break;
+        default: break; // a type the set does not have, or too short for one
+    }
+}
+
+void LoadSequence::touchCurveReceived (int curve, const uint8_t* bytes, int length)
+{
+    if (! awaitsTouchCurve (curve))
+        return;
+
+    const auto dump = sysex::parseTouchCurveDump (bytes, length, sysex::DumpForm::device);
+    if (! dump || ! dump->checksumOk)
+    {
+        retryAfterBadReply (TIMER_HARDWARE);
+        return;
+    }
+
+    target.touchCurveLoaded (curve, dump->values);
+    touchCurveAnswered (curve);
+}
+
+//==============================================================================
+// Categories
+
+void LoadSequence::categoryDumpReceived (const uint8_t* bytes, int length)
+{
+    // Only the category asked for is taken, once.
+    if (! s.categoryPending)
+        return;
+
+    const auto dump = sysex::parseCategoryDump (bytes, length);
+    if (! dump || ! dump->checksumOk || dump->index != s.categoryIndex)
+    {
+        retryAfterBadReply (TIMER_CATEGORY);
+        return;
+    }
+
+    if (dump->unnamed)
+    {
+        finishCategoryLoad();
+        return;
+    }
+
+    target.categoryLoaded (s.categoryIndex, dump->name, dump->members);
+
+    ++s.categoryIndex;
+    host.stopTimer (TIMER_CATEGORY);
+
+    if (s.categoryIndex >= sysex::kCategories)
+        finishCategoryLoad();
+    else
+        sendTimedRequest (TIMER_CATEGORY);
+}
+
+void LoadSequence::finishCategoryLoad()
+{
+    s.categoryPending = false;
+    host.stopTimer (TIMER_CATEGORY);
+    target.categoryLoadFinished (s.savedCategoryIndex);
+    host.addReport ("Load CATEGORY OK!");
+    target.categoriesChanged();
+
+    if (s.loadAllActive)
+        startPatchStep();
+}
+
+//==============================================================================
+// Patches
+
+void LoadSequence::patchDumpReceived (const uint8_t* bytes, int length)
+{
+    const auto patch = sysex::parsePatchDump (bytes, length);
+    if (! patch || ! patch->checksumOk)
+    {
+        if (s.patchRequestPending)
+            retryAfterBadReply (TIMER_PATCH);
+        else
+            host.addReport ("Patch data error.");
+        return;
+    }
+
+    const auto& p = patch->parameters;
+
+    if (s.patchRequestPending)
+    {
+        // Only the slot asked for is taken, and only once. A late second
+        // answer, a patch picked on the device meanwhile or a dump naming
+        // another slot is listed and otherwise ignored: stored here, it would
+        // land in the wrong slot and shift every later one.
+        if (p[P_BANK] != s.requestedBank || p[P_PATCH] != s.requestedNumber)
+            return;
+
+        if (s.requestedBank == kInitPatchBank)
+        {
+            takeInitPatch (p.data());
+            return;
+        }
+
+        target.storePatch (s.requestedBank, s.requestedNumber, p.data());
+        advancePatchLoad();
+        return;
+    }
+
+    // The editor asks for the device's init patch itself; one nobody waits
+    // for is a surplus answer.
+    if (p[P_BANK] == kInitPatchBank)
+        return;
+
+    // The device's current patch, or one the user chose on it: shown, not sent back.
+    const int bank = p[P_BANK] & 3;
+    const int number = p[P_PATCH] & 0x7F;
+    s.requestedBank = (uint8_t) bank;
+    s.requestedNumber = (uint8_t) number;
+    target.storePatch (bank, number, p.data());
+    target.devicePatchChosen (bank, number);
+    host.addReport ("Change patch OK.");
+}
+
+void LoadSequence::advancePatchLoad()
+{
+    switch (s.patchLoadScope)
+    {
+        case 2:
+        {
+            if (++s.requestedNumber > 127)
+            {
+                s.requestedNumber = 0;
+                ++s.requestedBank;
+            }
+
+            if (s.requestedBank < kNumBanks)
+            {
+                sendTimedRequest (TIMER_PATCH);
+                return;
+            }
+
+            s.requestedBank = 0;
+            s.patchRequestPending = false;
+            host.addReport ("Load all patches OK.");
+            host.stopTimer (TIMER_PATCH);
+            target.allPatchesLoaded (s.loadAllActive);
+
+            if (s.loadAllActive)
+            {
+                // The device's init patch is asked for like every other
+                // load request: under a time-out, repeated, and given up
+                // as a failed load.
+                s.loadRetryCount = 0;
+                s.requestedBank = kInitPatchBank;
+                s.requestedNumber = 0;
+                sendTimedRequest (TIMER_PATCH);
+            }
+            return;
+        }
+
+        case 1:
+        {
+            if (++s.requestedNumber < 128)
+            {
+                sendTimedRequest (TIMER_PATCH);
+                return;
+            }
+
+            s.requestedNumber = 0;
+            s.patchRequestPending = false;
+            host.addReport ("Load bank patches OK.");
+            target.bankLoaded (s.requestedBank);
+            host.stopTimer (TIMER_PATCH);
+            return;
+        }
+
+        default:
+        {
+            host.stopTimer (TIMER_PATCH);
+            s.patchRequestPending = false;
+            target.editLoadedPatch (s.requestedBank, s.requestedNumber);
+            host.addReport ("Load patch OK.");
+            target.showLoadedPatch (s.requestedBank, s.requestedNumber);
+            return;
+        }
+    }
+}
+
+void LoadSequence::takeInitPatch (const uint8_t* parameters)
+{
+    host.stopTimer (TIMER_PATCH);
+    s.patchRequestPending = false;
+    s.requestedBank = 0;
+    target.storeInitPatch (parameters);
+    host.addReport ("Load init patch OK.");
+
+    // The last step: the device's current patch is shown once it comes.
+    host.sendSysEx (sysex::buildRequestCurrentPatch());
+    s.loadAllActive = false;
+}

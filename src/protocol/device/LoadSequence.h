@@ -1,0 +1,213 @@
+#pragma once
+
+#include "device/DeviceSequenceHost.h"
+#include "device/PatchRecord.h"
+#include "device/SysExMessages.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class DeviceLink;
+
+/** Where the load sequence puts what the device sends, and the pages it
+    tells. The editor implements it over its patch store, init patch,
+    category manager and patch selector. */
+class LoadSequenceTarget
+{
+public:
+    virtual ~LoadSequenceTarget() = default;
+
+    /** The load-all sequence begins: the category manager and the
+        selector's category filter close. */
+    virtual void loadAllStarting() = 0;
+    /** The version was asked for: the serial number shows "---" until its
+        answer comes (the serial request follows). */
+    virtual void versionRequested() = 0;
+    /** The device's version came: the page shows it. */
+    virtual void showVersion (const sysex::VersionWords& words) = 0;
+
+    /** A block came whole; its values go to the pages. */
+    virtual void globalValuesLoaded (const sysex::GlobalDump& dump) = 0;
+    virtual void midiCcLoaded (const std::array<int, sysex::kCcSlots>& controllers) = 0;
+    /** The macro block, or a hardware dump nobody asked for, read as one. */
+    virtual void macroValuesLoaded (const std::array<int, sysex::kMacroValues>& values) = 0;
+    virtual void touchCurveLoaded (int curve, const std::array<int, sysex::kTouchCurveValues>& values) = 0;
+
+    /** The categories are asked for from category 0: the manager keeps
+        what it holds, to take it back if the load fails, and empties its
+        list. */
+    virtual void categoryLoadStarting() = 0;
+    virtual void categoryLoaded (int index, const juce::String& name, const std::vector<int32_t>& members) = 0;
+    /** Every category came: the manager forgets its kept copy and selects
+        the category chosen before the load. */
+    virtual void categoryLoadFinished (int selectedCategory) = 0;
+    /** The category load gave up: the manager takes back what it held. */
+    virtual void categoryLoadFailed() = 0;
+    /** The categories changed: the selector's category list follows. */
+    virtual void categoriesChanged() = 0;
+
+    /** Before patches are asked for: a store that is not complete yet is
+        filled first, so that every slot can be read meanwhile. */
+    virtual void completePatchStore() = 0;
+    virtual void storePatch (int bank, int number, const uint8_t* parameters) = 0;
+    virtual void storeInitPatch (const uint8_t* parameters) = 0;
+
+    /** One patch came (scope 0): it becomes the patch being edited... */
+    virtual void editLoadedPatch (int bank, int number) = 0;
+    /** ...and, once reported, the selector shows it with its name. */
+    virtual void showLoadedPatch (int bank, int number) = 0;
+    /** A bank came (scope 1). */
+    virtual void bankLoaded (int bank) = 0;
+    /** All 512 patches came (scope 2), during the load-all sequence or alone. */
+    virtual void allPatchesLoaded (bool duringLoadAll) = 0;
+    /** The load-all sequence failed while patches were missing from the
+        store: the selector cannot offer them. */
+    virtual void patchSlotsMissing() = 0;
+
+    /** The device sent a patch unasked (its current patch, or one chosen on
+        it); already stored, it is shown and not sent back. */
+    virtual void devicePatchChosen (int bank, int number) = 0;
+};
+
+/** The load-all sequence and the loads of one block: version and serial
+    number, macro block, global block, MIDI CC map, touch curves and
+    hardware values, up to 32 categories, the 512 patches, then the init
+    patch and the device's current patch.
+
+    One request at a time, each under the time-out of its own timer id and
+    its pending flag. The answer, not the timer, moves the sequence on; a
+    timer that fires while its step still waits asks again (up to five
+    times) and then gives the step up: an unanswered version is skipped,
+    any other step ends the load and the watchdog reconnects. A reply is
+    taken only while its step waits, and the flag is cleared when it is
+    accepted, so a late answer crossing a repeated request is taken once.
+
+    Every answer is read and checked here, from the device link it
+    subscribes to; the values go to the LoadSequenceTarget, the rows to
+    the monitor. The hardware values end their step through
+    hardwareValuesAnswered(), since the editor's value handlers take them. */
+class LoadSequence
+{
+public:
+    static constexpr int maxRetries = 5;
+
+    /** The sequence's state, under the names the editor's reply handlers
+        and the tests read it by. */
+    struct State
+    {
+        bool loadAllActive = false;
+        bool patchRequestPending = false;
+        int32_t patchLoadScope = 0; // 0 one patch, 1 a bank from its first, 2 all
+        int32_t loadRetryCount = 0;
+        uint8_t requestedBank = 0;  // 4: the init patch
+        uint8_t requestedNumber = 0;
+        bool hardwarePending = false;
+        int32_t hardwareRequestIndex = 0; // 0..4 a touch curve, 5 the hardware values
+        bool globalPending = false;
+        bool midiCcPending = false;
+        bool macroPending = false;
+        bool versionPending = false;
+        bool categoryPending = false;
+        int32_t categoryIndex = 0;
+        int32_t savedCategoryIndex = 0;
+    };
+
+    LoadSequence (DeviceSequenceHost& host, LoadSequenceTarget& target);
+
+    /** Takes the version replies and the data dumps from the link, and the
+        time-outs of its steps. */
+    void subscribe (DeviceLink& link);
+
+    State& state() noexcept { return s; }
+    const State& state() const noexcept { return s; }
+
+    //==============================================================================
+    // Starting
+    /** Starts the load-all sequence with the version request; whatever an
+        earlier connection left waiting is abandoned first. */
+    void start();
+    /** Stops every step's time-out and clears every pending flag. */
+    void abandonPendingRequests();
+    /** Asks for the categories from category 0. */
+    void startCategoryLoad();
+    /** The categories alone (a page asked); the selected one is selected again at the end. */
+    void loadCategories (int selectedCategory);
+    /** The patches alone: scope 0 one patch, 1 a bank from number 0, 2 all. */
+    void loadPatches (int scope, int bank, int number);
+    /** The touch curves and hardware values alone; the first request waits under no time-out. */
+    void loadHardware();
+    /** The MIDI CC map and the global block alone, under no time-out. */
+    void loadGlobal();
+    /** The macro block alone, under no time-out. */
+    void loadMacro();
+
+    //==============================================================================
+    // Requests and time-outs
+    /** Sets the step's pending flag, starts its time-out and sends its request. */
+    void sendTimedRequest (int timerId);
+    /** Sends the step's request alone: the version (with the serial number),
+        a block, touch curve or values n = hardwareRequestIndex, category
+        categoryIndex, or patch requestedBank/requestedNumber (bank 4: the
+        init patch). */
+    void sendRequest (int timerId);
+    /** A step's answer came but was spoiled: the step waits on, its
+        time-out shortened, and then asks again as after a time-out. */
+    void retryAfterBadReply (int timerId);
+    /** The step's timer fired. */
+    void stepTimedOut (int timerId);
+    /** The pending flag of the step a timer id names; nullptr for other ids. */
+    bool* pendingFlag (int timerId) noexcept;
+    const bool* pendingFlag (int timerId) const noexcept;
+    static bool isStepTimer (int timerId) noexcept;
+
+    //==============================================================================
+    // Answers
+    /** A version reply, or one cut short: taken once while the version is
+        awaited, and the load goes on after the messages already queued; an
+        unasked one is only shown. */
+    void versionReplyReceived (const uint8_t* bytes, int length);
+    /** A data dump of any type, as classified. */
+    void dataDumpReceived (const sysex::Classification& message, const uint8_t* bytes, int length);
+    void patchDumpReceived (const uint8_t* bytes, int length);
+    void categoryDumpReceived (const uint8_t* bytes, int length);
+    void touchCurveReceived (int curve, const uint8_t* bytes, int length);
+
+    //==============================================================================
+    // Steps
+    /** True while the step a timer id names waits for its answer. */
+    bool isWaiting (int timerId) const noexcept;
+    /** Clears the step's pending flag; true when the step was waiting. */
+    bool takeAnswer (int timerId) noexcept;
+    /** The macro, global or MIDI CC answer taken was spoiled: during the
+        load-all sequence the step asks again as after a bad reply; a block
+        a page asked for alone ends with it. */
+    void answerSpoiled (int timerId);
+    /** True while the hardware step waits for this touch curve. */
+    bool awaitsTouchCurve (int curve) const noexcept;
+    /** The version, macro, global or MIDI CC answer was taken and applied:
+        the load moves on to the next block (the version's always, the
+        others' only during the load-all sequence). */
+    void stepAnswered (int timerId);
+    /** Touch curve n was taken and applied: the next curve, or after the
+        last the hardware values, is asked for. */
+    void touchCurveAnswered (int curve);
+    /** The last hardware value came: the hardware step ends and the load
+        goes on with the categories. */
+    void hardwareValuesAnswered();
+
+private:
+    /** A macro, global or MIDI CC block: taken once while its step waits;
+        a spoiled one lists its error row and is asked for again, a whole
+        one goes to the pages and lists its row before the load goes on. */
+    template <typename Apply>
+    void blockReceived (int timerId, bool whole, const char* errorRow, const char* okRow, Apply&& apply);
+    void startPatchStep();
+    void advancePatchLoad();
+    void finishCategoryLoad();
+    void takeInitPatch (const uint8_t* parameters);
+
+    DeviceSequenceHost& host;
+    LoadSequenceTarget& target;
+    State s;
+};

@@ -1,0 +1,293 @@
+#include "device/TransferEngine.h"
+
+#include "device/DeviceLink.h"
+#include "device/SysExMessages.h"
+#include "device/TimerIds.h"
+
+namespace
+{
+constexpr int kLevelReportItem = 0x17;
+} // namespace
+
+TransferEngine::TransferEngine (DeviceSequenceHost& h, TransferSource& src) : host (h), source (src) {}
+
+void TransferEngine::subscribe (DeviceLink& link)
+{
+    const auto answer = [this] (const sysex::Classification&, const uint8_t* bytes, int length) {
+        const auto reply = sysex::parseAckOrNak (bytes, length);
+        if (! reply)
+            return;
+        if (reply->item == kLevelReportItem)
+            source.levelReported (reply->level);
+        else
+            acknowledgementReceived (*reply);
+    };
+    link.subscribe (sysex::MessageKind::ack, answer);
+    link.subscribe (sysex::MessageKind::nak, answer);
+    for (int id : { TIMER_PATCH_STORE, TIMER_CATEGORY_STORE })
+        link.subscribeTimer (id, [this] (int timerId) { storeTimedOut (timerId); });
+}
+
+bool TransferEngine::isStoreTimer (int timerId) noexcept
+{
+    return timerId == TIMER_PATCH_STORE || timerId == TIMER_CATEGORY_STORE;
+}
+
+void TransferEngine::storeTimedOut (int timerId)
+{
+    if (timerId == TIMER_PATCH_STORE && s.patchDumpActive)
+        settlePatchStore (s.patchStoreAnswers.timedOut());
+    else if (timerId == TIMER_CATEGORY_STORE && s.categorySendActive)
+        settleCategoryStore (s.categoryStoreAnswers.timedOut());
+}
+
+void TransferEngine::acknowledgementReceived (const sysex::Reply& reply)
+{
+    // A patch store is answered in the short form (item 01) or the long one
+    // (item 00, type 01).
+    // The long refusal form is final; the short one may be sent again.
+    const bool shortForm = reply.item == 0x01;
+    if (shortForm || (reply.item == 0x00 && reply.type == sysex::DUMP_PATCH))
+    {
+        answerPatchStore (reply.accepted ? Answer::accepted : shortForm ? Answer::refused : Answer::failed);
+        return;
+    }
+
+    if (reply.item != 0x00)
+        return;
+
+    const bool ok = reply.accepted;
+    switch (reply.type)
+    {
+        case sysex::DUMP_CATEGORY:
+            answerCategoryStore (ok ? Answer::accepted : Answer::refused);
+            break;
+        case sysex::DUMP_GLOBAL: host.addReport (ok ? "Dump Global OK." : "Dump Global fail."); break;
+        case sysex::DUMP_MACRO: host.addReport (ok ? "Dump MACRO OK." : "Dump MACRO fail."); break;
+        case sysex::DUMP_HARDWARE: host.addReport (ok ? "Dump Hardware OK." : "Dump Hardware fail."); break;
+        case sysex::DUMP_TOUCH_CURVE: host.addReport (ok ? "Dump Touch curve OK." : "Dump Touch curve fail."); break;
+        case sysex::DUMP_MIDI_CC: host.addReport (ok ? "Dump MIDI CC OK." : "Dump MIDI CC fail."); break;
+        default: break;
+    }
+}
+
+void TransferEngine::keepWaiting (int timerId)
+{
+    // A running transfer always waits under its time-out.
+    if (! host.isTimerRunning (timerId))
+        host.startTimer (timerId, storeTimeoutMs);
+}
+
+//==============================================================================
+// Patch transfers
+
+bool TransferEngine::startPatchTransfer (int scope, int bank, int number)
+{
+    if (! host.isDeviceConnected())
+    {
+        host.addReport ("Dump patch fail! Device not connected.");
+        return false;
+    }
+
+    if (s.patchDumpActive)
+        return false;
+
+    s.patchDumpScope = scope;
+    s.dumpBank = (uint8_t) bank;
+    s.dumpNumber = (uint8_t) number;
+    s.patchDumpActive = true;
+    s.patchDumpRetryCount = 0;
+    s.patchStoreAnswers.reset();
+    sendCurrentStore();
+    return true;
+}
+
+void TransferEngine::sendCurrentStore()
+{
+    s.patchStoreAnswers.storeSent();
+    source.sendPatchStore (s.dumpBank, s.dumpNumber);
+    host.startTimer (TIMER_PATCH_STORE, storeTimeoutMs);
+}
+
+void TransferEngine::answerPatchStore (Answer answer)
+{
+    // Surplus answers, and every answer while no transfer runs, are only listed.
+    if (! s.patchDumpActive || ! s.patchStoreAnswers.take (answer))
+        return;
+
+    host.callAfterQueuedMessages ([this] { settlePatchStore (s.patchStoreAnswers.decide()); });
+}
+
+void TransferEngine::settlePatchStore (Decision decision)
+{
+    if (! s.patchDumpActive)
+        return;
+
+    switch (decision)
+    {
+        case Decision::advance: patchStoreAccepted(); break;
+        case Decision::repeat: repeatRefusedStore(); break;
+        case Decision::fail:
+            endPatchTransfer (s.patchDumpScope == 0 && s.dumpBank == kInitPatchBank ? "Save init patch fail." : "Dump patch fail!");
+            break;
+        case Decision::wait: keepWaiting (TIMER_PATCH_STORE); break;
+    }
+}
+
+void TransferEngine::endPatchTransfer (const juce::String& report)
+{
+    host.stopTimer (TIMER_PATCH_STORE);
+    s.patchDumpActive = false;
+    if (report.isNotEmpty())
+        host.addReport (report);
+}
+
+void TransferEngine::patchStoreAccepted()
+{
+    // Both acknowledgement forms carry the same meaning: the store was kept.
+    switch (s.patchDumpScope)
+    {
+        case 0:
+            endPatchTransfer (s.dumpBank == kInitPatchBank ? "Save init patch OK." : "Dump patch OK.");
+            return;
+
+        case 1:
+            if (++s.dumpNumber > 127)
+            {
+                s.dumpNumber = 0;
+                endPatchTransfer ("Dump bank patches OK.");
+                return;
+            }
+            break;
+
+        case 2:
+            if (++s.dumpNumber > 127)
+            {
+                s.dumpNumber = 0;
+                ++s.dumpBank;
+            }
+            if (s.dumpBank >= kNumBanks)
+            {
+                s.dumpBank = 0;
+                endPatchTransfer ("Dump all patches OK.");
+                return;
+            }
+            break;
+
+        default:
+            endPatchTransfer ({});
+            return;
+    }
+
+    s.patchDumpRetryCount = 0;
+    sendCurrentStore();
+}
+
+void TransferEngine::repeatRefusedStore()
+{
+    if (s.patchDumpRetryCount++ < maxRetries)
+    {
+        host.addReport ("Dump patch fail.Retry...");
+        sendCurrentStore();
+        return;
+    }
+
+    s.patchDumpRetryCount = 0;
+    endPatchTransfer ("Dump patch fail.Exit dump");
+}
+
+//==============================================================================
+// Category transfers
+
+void TransferEngine::startCategoryTransfer (const int32_t* list, int count)
+{
+    if (! host.isDeviceConnected())
+    {
+        host.addReport ("Dump CATEGORY fail. Device not connected.");
+        return;
+    }
+
+    s.categorySendCount = 0;
+    for (int i = 0; i < count && i < sysex::kCategories; ++i)
+    {
+        if (list[i] < 0 || list[i] >= sysex::kCategories)
+            break;
+        s.categorySendList[(size_t) s.categorySendCount++] = list[i];
+    }
+
+    // With nothing to send there is nothing to wait for.
+    if (s.categorySendCount == 0)
+        return;
+
+    s.categorySendActive = true;
+    s.categorySendPos = 0;
+    s.categorySendRetryCount = 0;
+    s.categoryStoreAnswers.reset();
+    sendCurrentCategory();
+}
+
+void TransferEngine::sendCurrentCategory()
+{
+    s.categoryStoreAnswers.storeSent();
+    source.sendCategoryStore (s.categorySendList[(size_t) s.categorySendPos]);
+    host.startTimer (TIMER_CATEGORY_STORE, storeTimeoutMs);
+}
+
+void TransferEngine::answerCategoryStore (Answer answer)
+{
+    // Surplus answers, and every answer while no transfer runs, are only listed.
+    if (! s.categorySendActive || ! s.categoryStoreAnswers.take (answer))
+        return;
+
+    host.callAfterQueuedMessages ([this] { settleCategoryStore (s.categoryStoreAnswers.decide()); });
+}
+
+void TransferEngine::settleCategoryStore (Decision decision)
+{
+    if (! s.categorySendActive)
+        return;
+
+    switch (decision)
+    {
+        case Decision::advance: categoryStoreAccepted(); break;
+        case Decision::repeat:
+        case Decision::fail: categoryStoreRefused(); break;
+        case Decision::wait: keepWaiting (TIMER_CATEGORY_STORE); break;
+    }
+}
+
+void TransferEngine::endCategoryTransfer()
+{
+    host.stopTimer (TIMER_CATEGORY_STORE);
+    s.categorySendActive = false;
+    s.categorySendCount = 0;
+}
+
+void TransferEngine::categoryStoreAccepted()
+{
+    // A running transfer always holds at least one category, each 0..31.
+    if (++s.categorySendPos < s.categorySendCount)
+    {
+        s.categorySendRetryCount = 0;
+        sendCurrentCategory();
+        return;
+    }
+
+    // Reported once, and only when every category was kept.
+    endCategoryTransfer();
+    host.addReport ("Dump CATEGORY OK.");
+}
+
+void TransferEngine::categoryStoreRefused()
+{
+    host.addReport ("Dump CATEGORY fail.");
+
+    if (s.categorySendRetryCount++ >= maxRetries)
+    {
+        endCategoryTransfer();
+        return;
+    }
+
+    host.addReport ("Dump CATEGORY retry.");
+    sendCurrentCategory();
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "device/DeviceSequenceHost.h"
+#include "device/PatchRecord.h"
+#include "device/SysExMessages.h"
+#include "device/StoreAnswerLedger.h"
+
+#include <array>
+#include <cstdint>
+
+/** What the transfers send: the editor builds each store from its patch
+    store, its init patch or its category manager. */
+class TransferSource
+{
+public:
+    virtual ~TransferSource() = default;
+
+    /** Sends the store of a slot (bank 0..3, number 0..127), or with bank 4
+        the init patch. */
+    virtual void sendPatchStore (int bank, int number) = 0;
+    /** Sends category index (0..31); one not in use goes out unnamed. */
+    virtual void sendCategoryStore (int index) = 0;
+    /** The device reported a level (seven bits) in an acknowledgement of its own. */
+    virtual void levelReported (int level) = 0;
+};
+
+class DeviceLink;
+
+/** Patch, init-patch and category transfers to the device, and the rows that
+    acknowledge the settings dumps.
+
+    A transfer sends one store at a time and waits for its acknowledgement
+    before the next; a refused store is sent again up to three times. Every
+    store waits under a time-out with the same retry limit, so no transfer
+    stays active when the device stops answering. The device's answers name
+    no slot: a StoreAnswerLedger matches them to the stores sent, and each
+    part is settled only after the message queue has caught up with the
+    answers already received. */
+class TransferEngine
+{
+public:
+    static constexpr int maxRetries = 3;
+    static constexpr int storeTimeoutMs = 3000;
+
+    /** The transfers' state, under the names the editor and the tests read it by. */
+    struct State
+    {
+        bool patchDumpActive = false;
+        int32_t patchDumpScope = 0; // 0 one patch (bank 4: the init patch), 1 a bank from number, 2 all
+        int32_t patchDumpRetryCount = 0;
+        uint8_t dumpBank = 0;
+        uint8_t dumpNumber = 0;
+        bool categorySendActive = false;
+        int32_t categorySendPos = 0;
+        int32_t categorySendCount = 0;
+        int32_t categorySendRetryCount = 0;
+        std::array<int32_t, sysex::kCategories> categorySendList {};
+        StoreAnswerLedger patchStoreAnswers;
+        StoreAnswerLedger categoryStoreAnswers;
+    };
+
+    TransferEngine (DeviceSequenceHost& host, TransferSource& source);
+
+    /** Takes the acknowledgements and refusals from the link, and the
+        stores' time-outs. */
+    void subscribe (DeviceLink& link);
+
+    State& state() noexcept { return s; }
+    const State& state() const noexcept { return s; }
+
+    /** An acknowledgement or refusal from the device (7E or 7F), as read. */
+    void acknowledgementReceived (const sysex::Reply& reply);
+
+    /** Starts sending patches: scope 0 one (bank 4: the init patch), 1 a
+        bank from number, 2 all from bank/number. False when not connected
+        (a row says so) or when a transfer already runs. */
+    bool startPatchTransfer (int scope, int bank, int number);
+
+    /** Sends the listed categories one at a time (the list ends early at an
+        entry outside 0..31). */
+    void startCategoryTransfer (const int32_t* list, int count);
+
+    /** A store's timer (TIMER_PATCH_STORE, TIMER_CATEGORY_STORE) fired. */
+    void storeTimedOut (int timerId);
+    static bool isStoreTimer (int timerId) noexcept;
+
+private:
+    using Answer = StoreAnswerLedger::Answer;
+    using Decision = StoreAnswerLedger::Decision;
+
+    /** A store awaits more answers: its time-out runs on, or starts again. */
+    void keepWaiting (int timerId);
+
+    void sendCurrentStore();
+    void answerPatchStore (Answer answer);
+    void settlePatchStore (Decision decision);
+    void endPatchTransfer (const juce::String& report);
+    void patchStoreAccepted();
+    void repeatRefusedStore();
+
+    void sendCurrentCategory();
+    void answerCategoryStore (Answer answer);
+    void settleCategoryStore (Decision decision);
+    void endCategoryTransfer();
+    void categoryStoreAccepted();
+    void categoryStoreRefused();
+
+    DeviceSequenceHost& host;
+    TransferSource& source;
+    State s;
+};

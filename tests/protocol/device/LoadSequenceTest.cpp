@@ -1,0 +1,356 @@
+// The load sequence on its own, driven against the virtual synthesizer
+// through its host interface: no editor, no window. Timers are fired by hand.
+
+#include "support/DeviceSequenceTestHost.h"
+
+#include "device/TimerIds.h"
+#include "support/LoadRequestLog.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tolvek::test;
+
+namespace
+{
+bool noStepWaits (const LoadSequence::State& s)
+{
+    return ! s.loadAllActive && ! s.versionPending && ! s.macroPending && ! s.globalPending && ! s.midiCcPending
+           && ! s.hardwarePending && ! s.categoryPending && ! s.patchRequestPending;
+}
+} // namespace
+
+class LoadSequenceOnSynth : public ::testing::Test
+{
+protected:
+    VirtualSynth synth;
+    DeviceSequenceTestHost host { synth };
+
+    /** Starts the load-all sequence and lets the device answer. */
+    void loadAll()
+    {
+        host.load.start();
+        host.deliver();
+    }
+
+    void expectEverythingLoaded()
+    {
+        for (int slot = 0; slot < 512; ++slot)
+            ASSERT_EQ (host.store[(size_t) slot], synth.patchInSlot (slot)) << "slot " << slot;
+        EXPECT_EQ (host.initPatch, synth.initPatch);
+        ASSERT_EQ (host.categories.size(), 4u);
+        for (size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ (host.categories[i].name, juce::String (synth.categories[i].name));
+            EXPECT_EQ (host.categories[i].members, std::vector<int32_t> (synth.categories[i].members.begin(),
+                                                                         synth.categories[i].members.end()));
+        }
+    }
+};
+
+TEST_F (LoadSequenceOnSynth, AWholeLoadAsksForEachBlockOnceInOrderAndTakesEveryAnswer)
+{
+    host.categories = { { "Mine", { 0x0001 } } };
+    loadAll();
+
+    EXPECT_EQ (synth.requestLog(), wholeLoadRequestLog (4));
+    expectEverythingLoaded();
+    EXPECT_TRUE (noStepWaits (host.load.state()));
+    EXPECT_TRUE (host.timers.empty()) << "a time-out outlived its answered step";
+
+    // The device's current patch, asked for last, is shown as one it chose.
+    EXPECT_EQ (host.events.joinIntoString (" | "), "load all | version asked | categories kept | categories loaded, 0 selected"
+                                                   " | categories shown | all patches, load all | init patch | device chose 0 0");
+    // Every block's row is the sequence's own.
+    EXPECT_EQ (host.reports.joinIntoString (" | "), "Get versions. | Load MACRO OK. | Load Global data OK. | Load MIDI CC OK."
+                                                    " | Load HARDWARE OK. | Load CATEGORY OK! | Start to load all patches:"
+                                                    " | Load all patches OK. | Load init patch OK. | Change patch OK.");
+}
+
+TEST_F (LoadSequenceOnSynth, ARequestWithoutAGoodAnswerIsAskedAgainWhenItsTimerFires)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (VirtualSynth&)> spoil;
+        int timerId;
+        int timeoutMs;
+        const char* report; // listed before each repeat
+        std::string request;
+    };
+    const Case cases[] = {
+        { "silent patch", [] (VirtualSynth& s) { s.staySilentOn (VirtualSynth::Request::patch, 1 * 128 + 5, 2); },
+          TIMER_PATCH, 2000, "Load fail! retry...", "patch 1 5" },
+        { "corrupt patch", [] (VirtualSynth& s) { s.injectFault (VirtualSynth::Request::patch, 1 * 128 + 5, VirtualSynth::Fault::corruptChecksum); },
+          TIMER_PATCH, 500, "Load fail! retry...", "patch 1 5" },
+        { "silent category", [] (VirtualSynth& s) { s.staySilentOn (VirtualSynth::Request::category, 2, 2); },
+          TIMER_CATEGORY, 2000, "Load CATEGORY fail!", "cat 2" },
+        { "silent first category", [] (VirtualSynth& s) { s.staySilentOn (VirtualSynth::Request::category, 0, 1); },
+          TIMER_CATEGORY, 3000, "Load CATEGORY fail!", "cat 0" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VirtualSynth device;
+        DeviceSequenceTestHost h { device };
+        c.spoil (device);
+
+        h.load.start();
+        h.deliver();
+
+        int repeats = 0;
+        for (; h.load.state().loadAllActive && repeats < 5; ++repeats)
+        {
+            ASSERT_EQ (h.timers.count (c.timerId), 1u);
+            EXPECT_EQ (h.timers.at (c.timerId), c.timeoutMs);
+            h.fireTimer (c.timerId);
+            h.deliver();
+        }
+
+        const auto log = device.requestLog();
+        const auto asked = std::count (log.begin(), log.end(), c.request);
+        EXPECT_EQ (asked, repeats + 1);
+        EXPECT_EQ (h.countReports (c.report), repeats);
+        EXPECT_GE (repeats, 1);
+        EXPECT_TRUE (h.reports.contains ("Load init patch OK."));
+        EXPECT_TRUE (noStepWaits (h.load.state()));
+        EXPECT_EQ (h.store[1 * 128 + 5], device.patchInSlot (1 * 128 + 5));
+        EXPECT_EQ (h.categories.size(), 4u);
+        EXPECT_TRUE (h.timers.empty());
+    }
+}
+
+TEST_F (LoadSequenceOnSynth, AStepThatNeverAnswersEndsTheLoadAfterFiveRepeatsAndHandsOverToTheWatchdog)
+{
+    host.categories = { { "Kept", { 0x0102 } }, { "Also kept", {} } };
+    synth.staySilent (VirtualSynth::Request::category);
+
+    host.load.start();
+    host.deliver();
+    for (int i = 0; i < 6; ++i)
+    {
+        ASSERT_TRUE (host.load.state().categoryPending);
+        host.fireTimer (TIMER_CATEGORY);
+        host.deliver();
+    }
+
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::category), 6);
+    EXPECT_EQ (host.countReports ("Load CATEGORY fail!"), 5);
+    EXPECT_EQ (host.reports.strings.getLast(), "Load all fail!");
+    EXPECT_TRUE (noStepWaits (host.load.state()));
+    EXPECT_EQ (host.timers, (std::map<int, int> { { TIMER_WATCHDOG, 1000 } }));
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::patch), 0);
+
+    // What the manager held before the load is back.
+    ASSERT_EQ (host.categories.size(), 2u);
+    EXPECT_EQ (host.categories[0].name, "Kept");
+    EXPECT_TRUE (host.events.contains ("categories restored"));
+    EXPECT_FALSE (host.events.contains ("slots missing"));
+}
+
+TEST_F (LoadSequenceOnSynth, AnUnaskedPatchDuringTheLoadIsNotStoredInTheSlotAskedFor)
+{
+    host.load.start();
+    // The user picks a patch on the device while patch 0 7 is awaited.
+    synth.injectFault (VirtualSynth::Request::patch, 7, VirtualSynth::Fault::unasked);
+    host.deliver();
+
+    expectEverythingLoaded();
+    EXPECT_TRUE (noStepWaits (host.load.state()));
+}
+
+TEST_F (LoadSequenceOnSynth, LoadsOfOnePatchOrOneBankEndWithoutTheRestOfTheSequence)
+{
+    host.load.loadPatches (0, 2, 9);
+    host.deliver();
+    host.load.loadPatches (1, 3, 0);
+    host.deliver();
+
+    std::vector<std::string> expected { "patch 2 9" };
+    for (int n = 0; n < 128; ++n)
+        expected.push_back ("patch 3 " + std::to_string (n));
+    EXPECT_EQ (synth.requestLog(), expected);
+    EXPECT_EQ (host.store[2 * 128 + 9], synth.patchInSlot (2 * 128 + 9));
+    EXPECT_EQ (host.store[3 * 128 + 127], synth.patchInSlot (3 * 128 + 127));
+    EXPECT_EQ (host.events.joinIntoString (" | "), "store completed | edit 2 9 | show 2 9 | store completed | bank 3");
+    EXPECT_EQ (host.reports.joinIntoString (" | "), "Load patch OK. | Load bank patches OK.");
+    EXPECT_TRUE (host.timers.empty());
+
+    host.connected = false;
+    host.load.loadPatches (2, 0, 0);
+    EXPECT_EQ (host.reports.strings.getLast(), "Load patch fail! Device not connected.");
+    EXPECT_EQ (synth.requestLog().size(), expected.size());
+}
+
+TEST_F (LoadSequenceOnSynth, ASpoiledBlockIsAskedForAgainDuringTheLoadButEndsALoadAPageAskedFor)
+{
+    // Asked for alone (the "MACRO" page): the spoiled answer is the end of it.
+    synth.corruptNext (VirtualSynth::Request::macro);
+    host.load.loadMacro();
+    host.deliver();
+    EXPECT_FALSE (host.load.isWaiting (TIMER_MACRO));
+    EXPECT_TRUE (host.timers.empty());
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::macro), 1);
+
+    // During the load-all sequence the step waits on, under the short time-out.
+    synth.corruptNext (VirtualSynth::Request::macro);
+    host.load.start();
+    host.deliver();
+    EXPECT_TRUE (host.load.isWaiting (TIMER_MACRO));
+    EXPECT_EQ (host.timers, (std::map<int, int> { { TIMER_MACRO, 500 } }));
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::global), 0);
+
+    host.fireTimer (TIMER_MACRO);
+    host.deliver();
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::macro), 3);
+    expectEverythingLoaded();
+    EXPECT_TRUE (noStepWaits (host.load.state()));
+}
+
+TEST_F (LoadSequenceOnSynth, AnInitPatchNobodyAskedForIsNeitherStoredNorShownButAPatchChosenOnTheDeviceIs)
+{
+    loadAll();
+    const auto store = host.store;
+    const auto events = host.events.size();
+    const auto reports = host.reports.size();
+
+    // Its bank byte (4) masked to a bank would land it in slot 0 0.
+    auto init = synth.initPatch;
+    init[2] = 4;
+    init[3] = 0;
+    synth.sendUnasked (VirtualSynth::patchDump (init));
+    host.deliver();
+    EXPECT_EQ (host.store, store);
+    EXPECT_EQ (host.events.size(), events);
+    EXPECT_EQ (host.reports.size(), reports);
+
+    synth.choosePatchOnDevice (2, 5);
+    host.deliver();
+    EXPECT_EQ (host.events.strings.getLast(), "device chose 2 5");
+    EXPECT_EQ (host.reports.strings.getLast(), "Change patch OK.");
+    EXPECT_EQ (host.store[2 * 128 + 5], synth.patchInSlot (2 * 128 + 5));
+}
+
+namespace
+{
+/** An answer the load asks for: how it is asked for, its request, the rows
+    a whole and a spoiled answer list and what a whole one hands over, and
+    the same answer sent unasked with the row it lists then. */
+struct AnswerCase
+{
+    const char* name;
+    int timerId;
+    VirtualSynth::Request request;
+    std::function<void (LoadSequence&, bool duringLoadAll)> ask;
+    const char* goodRow;  // nullptr: no row of its own
+    const char* errorRow; // nullptr: no row of its own
+    const char* handedOver; // the first of DeviceSequenceTestHost::loaded or events
+    std::function<VirtualSynth::Bytes (VirtualSynth&)> unasked;
+    const char* unaskedRow; // nullptr: nothing at all
+};
+
+void askAsLoadStep (LoadSequence& load, int timerId, bool duringLoadAll)
+{
+    load.state().loadAllActive = duringLoadAll;
+    load.state().hardwareRequestIndex = 0;
+    load.sendTimedRequest (timerId);
+}
+
+std::vector<AnswerCase> answerCases()
+{
+    using R = VirtualSynth::Request;
+    auto step = [] (int timerId) {
+        return [timerId] (LoadSequence& load, bool duringLoadAll) { askAsLoadStep (load, timerId, duringLoadAll); };
+    };
+    return {
+        { "macro", TIMER_MACRO, R::macro, step (TIMER_MACRO), "Load MACRO OK.", "MACRO data error.", "macro values",
+          [] (VirtualSynth& s) { return VirtualSynth::macroDump (s.macro); }, nullptr },
+        { "global", TIMER_GLOBAL, R::global, step (TIMER_GLOBAL), "Load Global data OK.", "Global data error.", "global values",
+          [] (VirtualSynth& s) { return VirtualSynth::globalDump (s.global); }, nullptr },
+        { "MIDI CC", TIMER_MIDI_CC, R::midiCc, step (TIMER_MIDI_CC), "Load MIDI CC OK.", "MIDI CC data error.", "MIDI CC map",
+          [] (VirtualSynth& s) { return VirtualSynth::midiCcDump (s.ccMap); }, nullptr },
+        { "touch curve 0", TIMER_HARDWARE, R::hardware, step (TIMER_HARDWARE), "Load HARDWARE OK.", nullptr, "touch curve 0",
+          [] (VirtualSynth& s) { return VirtualSynth::touchCurveDump (0, s.curves[0]); }, nullptr },
+        { "category 0", TIMER_CATEGORY, R::category, [] (LoadSequence& load, bool) { load.loadCategories (0); },
+          "Load CATEGORY OK!", nullptr, "categories loaded, 0 selected",
+          [] (VirtualSynth& s) { return VirtualSynth::categoryDump (0, s.categories[0]); }, nullptr },
+        { "patch 1 5", TIMER_PATCH, R::patch, [] (LoadSequence& load, bool) { load.loadPatches (0, 1, 5); },
+          "Load patch OK.", nullptr, "show 1 5",
+          [] (VirtualSynth& s) { return VirtualSynth::patchDump (s.patches[1][5]); }, "Change patch OK." },
+    };
+}
+} // namespace
+
+TEST (LoadAnswers, EachAnswerAwaitedAndWholeOrSpoiledOrUnasked)
+{
+    for (const auto& c : answerCases())
+    {
+        for (const juce::String answer : { "whole", "wrong checksum", "unasked" })
+        {
+            SCOPED_TRACE (juce::String (c.name) + ", " + answer);
+            VirtualSynth synth;
+            synth.fillWithTestContent();
+            DeviceSequenceTestHost h (synth);
+
+            if (answer == "unasked")
+            {
+                synth.sendUnasked (c.unasked (synth));
+                h.deliver();
+                EXPECT_TRUE (h.loaded.isEmpty());
+                EXPECT_EQ (h.reports, c.unaskedRow != nullptr ? juce::StringArray (c.unaskedRow) : juce::StringArray());
+                EXPECT_TRUE (h.timers.empty());
+                EXPECT_TRUE (synth.received.empty());
+                continue;
+            }
+
+            // A spoiled block is asked for again only during the load-all
+            // sequence; a whole one there would go on to the next block.
+            const bool spoiled = answer == "wrong checksum";
+            if (spoiled)
+                synth.corruptNext (c.request);
+            c.ask (h.load, spoiled);
+            h.deliver();
+
+            if (spoiled)
+            {
+                EXPECT_TRUE (h.loaded.isEmpty());
+                EXPECT_EQ (h.reports, c.errorRow != nullptr ? juce::StringArray (c.errorRow) : juce::StringArray());
+                EXPECT_TRUE (h.load.isWaiting (c.timerId));
+                EXPECT_EQ (h.timers, (std::map<int, int> { { c.timerId, 500 } })) << "asked again after the short time-out";
+                EXPECT_EQ (synth.countReceived (c.request), 1);
+                continue;
+            }
+
+            const auto& handed = h.loaded.isEmpty() ? h.events : h.loaded;
+            EXPECT_TRUE (handed.contains (c.handedOver)) << handed.joinIntoString (" | ");
+            EXPECT_EQ (h.countReports (c.goodRow), 1);
+            if (c.errorRow != nullptr)
+            {
+                EXPECT_EQ (h.countReports (c.errorRow), 0);
+            }
+            EXPECT_FALSE (h.load.isWaiting (c.timerId));
+        }
+    }
+}
+
+TEST (LoadAnswers, TheValuesOfAWholeLoadReachTheTargetAsTheDeviceHoldsThem)
+{
+    VirtualSynth synth;
+    synth.fillWithTestContent();
+    synth.macro[3] = 77;
+    synth.ccMap[15] = 42;
+    DeviceSequenceTestHost h (synth);
+    h.load.start();
+    h.deliver();
+
+    EXPECT_EQ (h.loaded.joinIntoString (" | "), "version " + juce::String (synth.version[0]) + "."
+                                                    + juce::String (synth.version[1]) + "." + juce::String (synth.version[2])
+                                                    + " | macro values | global values | MIDI CC map | touch curve 0 | touch curve 1"
+                                                      " | touch curve 2 | touch curve 3 | touch curve 4");
+    EXPECT_EQ (h.macroValues, synth.macro);
+    EXPECT_EQ (h.globalValues, synth.global);
+    EXPECT_EQ (h.ccMap, synth.ccMap);
+    EXPECT_EQ (h.countReports ("Get versions."), 1);
+}

@@ -1,0 +1,188 @@
+#include "support/DeviceSequenceTestHost.h"
+
+#include "device/SysExMessages.h"
+#include "device/TimerIds.h"
+
+namespace tolvek::test
+{
+DeviceSequenceTestHost::DeviceSequenceTestHost (VirtualSynth& s)
+    : link (s), timers (link.timersRunByHand()), store ((size_t) (VirtualSynth::numBanks * VirtualSynth::patchesPerBank)),
+      synth (s)
+{
+    link.runTimersByHand();
+    load.subscribe (link);
+    transfers.subscribe (link);
+    // The editor's value handlers take the hardware values; the last ends the step.
+    link.subscribe (sysex::MessageKind::hardwareChange, [this] (const sysex::Classification&, const uint8_t* bytes, int length) {
+        if (const auto change = sysex::parseHardwareChange (bytes, length); change && change->index == sysex::kHardwareKeyLast)
+            load.hardwareValuesAnswered();
+    });
+    const bool opened = openPorts (PortRole::synthesizer);
+    jassert (opened);
+    juce::ignoreUnused (opened);
+}
+
+DeviceSequenceTestHost::~DeviceSequenceTestHost()
+{
+    link.closeBoth();
+}
+
+int DeviceSequenceTestHost::countReports (const juce::String& text) const
+{
+    int n = 0;
+    for (const auto& r : reports)
+        n += r == text ? 1 : 0;
+    return n;
+}
+
+//==============================================================================
+// The link
+
+bool DeviceSequenceTestHost::openPorts (PortRole role)
+{
+    link.closeBoth();
+    link.openOutput (role);
+    link.openInput (role, *this);
+    return link.portState() == (role == PortRole::synthesizer ? DeviceLink::synthConnected : DeviceLink::loaderConnected);
+}
+
+void DeviceSequenceTestHost::sendSysEx (const std::vector<uint8_t>& message)
+{
+    link.send (message.data(), (int) message.size());
+}
+
+void DeviceSequenceTestHost::sendUnlisted (const std::vector<uint8_t>& message)
+{
+    sendSysEx (message);
+}
+
+void DeviceSequenceTestHost::midiReceived (const uint8_t* bytes, int length)
+{
+    if (length > 0 && bytes[0] == 0xF0)
+        queue.emplace_back (Bytes (bytes, bytes + length));
+}
+
+void DeviceSequenceTestHost::deliver()
+{
+    while (! queue.empty())
+    {
+        auto next = std::move (queue.front());
+        queue.pop_front();
+        if (auto* bytes = std::get_if<Bytes> (&next))
+            link.sysExReceived (bytes->data(), (int) bytes->size());
+        else
+            std::get<std::function<void()>> (next)();
+    }
+}
+
+//==============================================================================
+// Values the load hands over
+
+void DeviceSequenceTestHost::showVersion (const sysex::VersionWords& words)
+{
+    version = words;
+    loaded.add ("version " + juce::String (words.v1) + "." + juce::String (words.v2) + "." + juce::String (words.v3));
+}
+
+void DeviceSequenceTestHost::globalValuesLoaded (const sysex::GlobalDump& dump)
+{
+    std::copy (dump.values.begin(), dump.values.begin() + dump.valueCount, globalValues.begin());
+    loaded.add ("global values");
+}
+
+void DeviceSequenceTestHost::midiCcLoaded (const std::array<int, sysex::kCcSlots>& controllers)
+{
+    ccMap = controllers;
+    loaded.add ("MIDI CC map");
+}
+
+void DeviceSequenceTestHost::macroValuesLoaded (const std::array<int, sysex::kMacroValues>& values)
+{
+    macroValues = values;
+    loaded.add ("macro values");
+}
+
+void DeviceSequenceTestHost::touchCurveLoaded (int curve, const std::array<int, sysex::kTouchCurveValues>& values)
+{
+    touchCurves[curve] = values;
+    loaded.add ("touch curve " + juce::String (curve));
+}
+
+//==============================================================================
+// Content and pages
+
+void DeviceSequenceTestHost::categoryLoadStarting()
+{
+    keptCategories = categories;
+    categories.clear();
+    events.add ("categories kept");
+}
+
+void DeviceSequenceTestHost::categoryLoaded (int index, const juce::String& name, const std::vector<int32_t>& members)
+{
+    if (index >= (int) categories.size())
+        categories.resize ((size_t) index + 1);
+    categories[(size_t) index] = { name, members };
+}
+
+void DeviceSequenceTestHost::categoryLoadFinished (int selectedCategory)
+{
+    keptCategories.clear();
+    events.add ("categories loaded, " + juce::String (selectedCategory) + " selected");
+}
+
+void DeviceSequenceTestHost::categoryLoadFailed()
+{
+    categories = keptCategories;
+    events.add ("categories restored");
+}
+
+void DeviceSequenceTestHost::storePatch (int bank, int number, const uint8_t* parameters)
+{
+    std::copy (parameters, parameters + VirtualSynth::patchBytes, store[(size_t) (bank * 128 + number)].begin());
+}
+
+void DeviceSequenceTestHost::storeInitPatch (const uint8_t* parameters)
+{
+    std::copy (parameters, parameters + VirtualSynth::patchBytes, initPatch.begin());
+    events.add ("init patch");
+}
+
+void DeviceSequenceTestHost::editLoadedPatch (int bank, int number)
+{
+    events.add ("edit " + juce::String (bank) + " " + juce::String (number));
+}
+
+void DeviceSequenceTestHost::showLoadedPatch (int bank, int number)
+{
+    events.add ("show " + juce::String (bank) + " " + juce::String (number));
+}
+
+void DeviceSequenceTestHost::bankLoaded (int bank)
+{
+    events.add ("bank " + juce::String (bank));
+}
+
+void DeviceSequenceTestHost::allPatchesLoaded (bool duringLoadAll)
+{
+    events.add (duringLoadAll ? "all patches, load all" : "all patches");
+}
+
+void DeviceSequenceTestHost::devicePatchChosen (int bank, int number)
+{
+    events.add ("device chose " + juce::String (bank) + " " + juce::String (number));
+}
+
+void DeviceSequenceTestHost::sendPatchStore (int bank, int number)
+{
+    const auto& p = bank == kInitPatchBank ? initPatch : store[(size_t) (bank * 128 + number)];
+    sendSysEx (sysex::buildPatchStore (bank, number, p.data()));
+}
+
+void DeviceSequenceTestHost::sendCategoryStore (int index)
+{
+    const bool inUse = index < (int) categories.size();
+    sendSysEx (sysex::buildCategoryDump (index, inUse ? categories[(size_t) index].name : juce::String(),
+                                         inUse ? categories[(size_t) index].members : std::vector<int32_t>()));
+}
+} // namespace tolvek::test
