@@ -4,6 +4,14 @@
 //   WindowManagerRequest WINDOW add|remove fullscreen|maximize
 //   WindowManagerRequest WINDOW close
 //   WindowManagerRequest WINDOW state      prints the window's states
+//   WindowManagerRequest protocols         makes the close protocol's atoms
+//                                          and keeps them until it is ended
+//
+// JUCE offers a window the close protocol only when its atoms exist when it
+// starts. Any window manager makes them, a bare X server has none: without a
+// window manager they must be made before the editor starts, or nothing can
+// close its window as a close button does. A bare server drops its atoms when
+// its last client leaves, so the maker stays connected.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -12,12 +20,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace
 {
 int usage()
 {
     std::fprintf (stderr, "usage: WindowManagerRequest WINDOW add|remove fullscreen|maximize\n"
-                          "       WindowManagerRequest WINDOW close|state\n");
+                          "       WindowManagerRequest WINDOW close|state\n"
+                          "       WindowManagerRequest protocols\n");
     return 2;
 }
 
@@ -59,7 +70,7 @@ int printStates (Display* display, Window window)
 
 int main (int argc, char** argv)
 {
-    if (argc < 3)
+    if (argc < 2)
         return usage();
 
     Display* display = XOpenDisplay (nullptr);
@@ -68,7 +79,23 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "no X display\n");
         return 1;
     }
+    if (argc == 2 && std::strcmp (argv[1], "protocols") == 0)
+    {
+        XInternAtom (display, "WM_PROTOCOLS", False);
+        XInternAtom (display, "WM_DELETE_WINDOW", False);
+        XSync (display, False);
+        std::printf ("ready\n");
+        std::fflush (stdout);
+        for (;;)
+            pause();
+    }
+
     const Window window = (Window) std::strtoul (argv[1], nullptr, 0);
+    if (argc < 3)
+    {
+        XCloseDisplay (display);
+        return usage();
+    }
     const char* what = argv[2];
     int result = 0;
 

@@ -22,9 +22,11 @@ request="$2"
 log=$(mktemp -d)
 first=""
 wm=""
+protocols=""
 cleanup() {
     [ -n "$first" ] && kill "$first" 2>/dev/null && wait "$first" 2>/dev/null
     [ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
+    [ -n "$protocols" ] && kill "$protocols" 2>/dev/null && wait "$protocols" 2>/dev/null
     rm -rf "$log"
 }
 trap cleanup EXIT
@@ -49,6 +51,15 @@ if [ $with_wm -eq 1 ]; then
     wait_for wm_running || { cat "$log/wm.out"; fail "openbox did not start"; }
 fi
 
+# A window manager makes the atoms of the close protocol; without one they
+# are made here, as JUCE offers the protocol only when they exist.
+if [ $with_wm -eq 0 ]; then
+    "$request" protocols >"$log/protocols.out" 2>&1 &
+    protocols=$!
+    protocols_ready() { grep -q ready "$log/protocols.out"; }
+    wait_for protocols_ready || fail "could not make the close protocol's atoms: $(cat "$log/protocols.out")"
+fi
+
 # The editor runs once per user: JUCE's inter-process lock, a file named after
 # the application ("juceAppLock_" and its name), is held by the running
 # instance, and a second one quietly hands over and ends. An editor started
@@ -56,11 +67,10 @@ fi
 # end at once.
 lock_file="/var/tmp/juceAppLock_Tolvek Editor"
 [ -d /var/tmp ] || lock_file="/tmp/juceAppLock_Tolvek Editor"
+# One find over every process's descriptors: a readlink per descriptor forks
+# some thousand times, which on a busy machine takes minutes.
 lock_holders() {
-    local fd
-    for fd in /proc/[0-9]*/fd/*; do
-        [ "$(readlink "$fd" 2>/dev/null)" = "$lock_file" ] && { fd=${fd#/proc/}; echo "${fd%%/*}"; }
-    done | sort -u
+    find /proc/[0-9]*/fd -maxdepth 1 -lname "$lock_file" 2>/dev/null | cut -d/ -f3 | sort -u
 }
 lock_free() { [ -z "$(lock_holders)" ]; }
 fail_lock_held() {
