@@ -7,10 +7,16 @@ BuiltInFileChooser::BuiltInFileChooser (const juce::String& title, const juce::F
       panel (title, {}, browser, (browserFlags & juce::FileBrowserComponent::warnAboutOverwriting) != 0,
              browser.findColour (juce::AlertWindow::backgroundColourId))
 {
-    // The browser's only text box is its name box.
+    // The browser's only text box is its name box. Its label ("file:")
+    // stands on the panel, in the colour of the panel's title.
     for (auto* child : browser.getChildren())
+    {
         if (auto* box = dynamic_cast<juce::TextEditor*> (child))
             nameBox = box;
+        else if (auto* label = dynamic_cast<juce::Label*> (child))
+            label->setColour (juce::Label::textColourId,
+                              panel.getLookAndFeel().findColour (juce::FileChooserDialogBox::titleTextColourId));
+    }
 
     if (nameBox != nullptr)
     {

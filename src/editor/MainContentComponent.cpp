@@ -189,6 +189,8 @@ MainContentComponent::MainContentComponent (EditorServices services)
     ownLookAndFeel.setColour (juce::TextButton::textColourOffId, textDark);
     ownLookAndFeel.setColour (juce::AlertWindow::textColourId, lightBackground);
     ownLookAndFeel.setColour (juce::AlertWindow::backgroundColourId, juce::Colour (0xffef7a00));
+    // The built-in file browser stands on the boxes' orange: its title is dark.
+    ownLookAndFeel.setColour (juce::FileChooserDialogBox::titleTextColourId, palette::textDarkest);
 
     std::copy (kInitPatch.begin(), kInitPatch.end(), initPatch.begin());
 }

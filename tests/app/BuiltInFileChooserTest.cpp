@@ -1,8 +1,11 @@
 // JUCE's own file browser as the editor shows it where the desktop has no
-// chooser: Return on a typed name or path does what the panel's button does.
+// chooser: Return on a typed name or path does what the panel's button does,
+// and the panel's own texts are readable in the editor's colours.
 
 #include "app/BuiltInFileChooser.h"
 
+#include "support/ColourContrast.h"
+#include "support/EditorFixture.h"
 #include "support/MessagePump.h"
 #include "support/ScratchFolder.h"
 
@@ -101,5 +104,40 @@ TEST_F (BuiltInFileChooserPanel, AChooserDeletedWhileOpenAnswersNothing)
     chooser.reset();
     drainMessages();
     EXPECT_FALSE (answer.has_value());
+}
+
+class BuiltInFileChooserInEditor : public EditorFixture
+{
+};
+
+TEST_F (BuiltInFileChooserInEditor, ThePanelsTitleAndLabelsStandOutFromItsBackground)
+{
+    makeEditor(); // the editor's colours, orange boxes among them
+    ScratchFolder scratch;
+    for (const int mode : { juce::FileBrowserComponent::saveMode, juce::FileBrowserComponent::openMode })
+    {
+        SCOPED_TRACE (mode == juce::FileBrowserComponent::saveMode ? "save" : "open");
+        BuiltInFileChooser chooser ("Save patch file", scratch.folder, "*.syx",
+                                    mode | juce::FileBrowserComponent::canSelectFiles);
+        auto& panel = chooser.getPanel();
+        const auto background = panel.getBackgroundColour().withAlpha (1.0f);
+
+        // The title above the list, as the panel lays it out.
+        const auto header = panel.getLookAndFeel().createFileChooserHeaderText ("Save patch file", {});
+        ASSERT_GT (header.getNumAttributes(), 0);
+        for (int i = 0; i < header.getNumAttributes(); ++i)
+            EXPECT_GE (contrast (header.getAttribute (i).colour, background), 4.5) << "the title";
+
+        // The "file:" label beside the name box.
+        int labels = 0;
+        for (auto* child : chooser.getBrowser().getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+            {
+                ++labels;
+                EXPECT_GE (contrast (label->findColour (juce::Label::textColourId), background), 4.5)
+                    << label->getText().toStdString();
+            }
+        EXPECT_GT (labels, 0);
+    }
 }
 } // namespace

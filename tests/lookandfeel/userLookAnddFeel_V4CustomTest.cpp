@@ -1,5 +1,7 @@
 #include "lookandfeel/userLookAnddFeel_V4Custom.h"
 
+#include "support/ColourContrast.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -345,26 +347,6 @@ TEST_F (DefaultLookAndFeel, ButtonBackgroundIsDimmedWhenDisabledAndOutlined)
 //==============================================================================
 // JUCE's own file browser, shown where the desktop has no chooser of its own
 
-namespace fileBrowserContrast
-{
-/** Relative luminance of a colour as the contrast rule defines it. */
-double luminance (juce::Colour c)
-{
-    const auto channel = [] (juce::uint8 v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
-}
-
-/** The contrast of a text colour drawn over an opaque background. */
-double contrast (juce::Colour text, juce::Colour background)
-{
-    const auto over = background.overlaidWith (text);
-    const double a = luminance (over), b = luminance (background);
-    return (std::max (a, b) + 0.05) / (std::min (a, b) + 0.05);
-}
-} // namespace fileBrowserContrast
 
 TEST_F (DefaultLookAndFeel, EveryTextOfTheBuiltInFileBrowserStandsOutFromItsBackground)
 {
@@ -391,7 +373,7 @@ TEST_F (DefaultLookAndFeel, EveryTextOfTheBuiltInFileBrowserStandsOutFromItsBack
         { "its chosen item", juce::PopupMenu::highlightedTextColourId, juce::PopupMenu::highlightedBackgroundColourId },
     };
     for (const auto& p : pairs)
-        EXPECT_GE (fileBrowserContrast::contrast (lf.findColour (p.text), lf.findColour (p.background).withAlpha (1.0f)), 4.5) << p.what;
+        EXPECT_GE (tolvek::test::contrast (lf.findColour (p.text), lf.findColour (p.background).withAlpha (1.0f)), 4.5) << p.what;
 }
 
 TEST_F (DefaultLookAndFeel, AFileRowDrawsItsSizeAndDateReadably)
@@ -421,7 +403,7 @@ TEST_F (DefaultLookAndFeel, AFileRowDrawsItsSizeAndDateReadably)
             double best = 1.0;
             for (int x = from; x < to; ++x)
                 for (int y = 0; y < height; ++y)
-                    best = std::max (best, fileBrowserContrast::contrast (image.getPixelAt (x, y), background.withAlpha (1.0f)));
+                    best = std::max (best, tolvek::test::contrast (image.getPixelAt (x, y), background.withAlpha (1.0f)));
             return best;
         };
         EXPECT_GE (strongest (width * 7 / 10, width * 8 / 10), 4.5) << "size";

@@ -78,13 +78,14 @@ public:
                 editor.getFileDialog().getCancelButton().triggerClick();
                 folder.getChildFile ("Pads.syx").replaceWithText ("F0 F7");
                 folder.getChildFile ("Banks").createDirectory();
-                openBrowser (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting);
+                openBrowser ("export patch to file",
+                             juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting);
                 if (auto* box = browser->getNameBox())
                     box->setText ("My voice.syx", true);
                 break;
             case 11: picture (browserSaveFile); break;
             case 12:
-                openBrowser (juce::FileBrowserComponent::openMode);
+                openBrowser ("Open a patch file", juce::FileBrowserComponent::openMode);
                 browser->getBrowser().setFileName ("Bank B as C.syx");
                 break;
             case 14:
@@ -103,10 +104,11 @@ private:
         juce::JUCEApplication::getInstance()->systemRequestedQuit();
     }
 
-    void openBrowser (int mode)
+    /** The titles are the editor's own for exporting and opening patches. */
+    void openBrowser (const juce::String& title, int mode)
     {
         browser.reset();
-        browser = std::make_unique<BuiltInFileChooser> ("Save patch file", folder, "*.syx",
+        browser = std::make_unique<BuiltInFileChooser> (title, folder, "*.syx",
                                                         mode | juce::FileBrowserComponent::canSelectFiles);
         browser->launchAsync ([] (const juce::File&) {});
     }
