@@ -6,7 +6,7 @@
 
 #pragma once
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 #include "device/MidiPortService.h"
 #include "device/TimerIds.h"
 #include "support/FakeDialogService.h"

@@ -36,7 +36,7 @@
 #include "ToolWindow.h"
 
 #include "app/JuceDialogService.h"
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
 #include "device/PatchRecord.h"

@@ -11,7 +11,7 @@
 // request is taken once, never as the start of a second chain, and a dump
 // nobody waits for is listed in the monitor and otherwise ignored.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
 #include "common/MessageCodes.h"
 #include "device/PatchRecord.h"

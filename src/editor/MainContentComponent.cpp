@@ -1,6 +1,6 @@
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
-#include "app/DialogService.h"
+#include "common/DialogService.h"
 #include "app/JuceDialogService.h"
 #include "app/SettingsFilePages.h"
 #include "device/JuceMidiPortService.h"
@@ -10,7 +10,7 @@
 #include "library/category_manage.h"
 #include "library/patchSelector.h"
 #include "library/saveLoadFileDialog.h"
-#include "pages/common/Palette.h"
+#include "lookandfeel/Palette.h"
 #include "pages/effects/InsertEffect.h"
 #include "pages/expert/tabGlobal.h"
 #include "pages/global/allOther.h"

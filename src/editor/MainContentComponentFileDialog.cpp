@@ -1,7 +1,7 @@
 // The save and load dialog's answers: a choice carried out, or the dialog
 // closed without one.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
 #include "library/PatchFileCheck.h"
 #include "library/category_manage.h"

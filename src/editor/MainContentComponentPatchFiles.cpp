@@ -1,7 +1,7 @@
 // Patch files: the export and the load of the file dialog, and what the
 // patch files reach of the editor through their host interface.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
 #include "library/category_manage.h"
 #include "library/patchSelector.h"

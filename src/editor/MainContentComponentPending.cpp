@@ -2,7 +2,7 @@
 // with their own concern; each body moves to that concern's file when it is
 // written there.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
 // Built with the patch library (patch and settings files).
 

@@ -1,7 +1,7 @@
 // Saving the patch being edited: into a slot chosen in the file dialog, and
 // into its own slot before the patches go to the device.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
 #include "device/SysExMessages.h"
 #include "library/patchSelector.h"

@@ -1,7 +1,7 @@
 // The message set's operations of the main component: each builds one
 // message from the pages or the stores and sends it.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
 #include "device/SysExMessages.h"
 #include "device/TimerIds.h"

@@ -2,7 +2,7 @@
 // NRPNs, RPNs and program changes from the synthesizer (shown, and kept in
 // the edit buffer, but never sent back).
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
 #include "device/ParamControllerTable.h"
 #include "device/SysExMessages.h"

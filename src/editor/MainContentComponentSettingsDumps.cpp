@@ -4,7 +4,7 @@
 // pending; a dump that is not well formed is reported and, during a load,
 // asked for again.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
 #include "device/TimerIds.h"
 #include "pages/expert/tabGlobal.h"

@@ -2,7 +2,7 @@
 // show pass of a selected patch with its echo to the synthesizer, and the
 // revert of one parameter on a double-click.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"

@@ -1,9 +1,9 @@
 // The settings files' operations of the main component: each hands over to
 // the settings files, which read and set the pages and send the block.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
-#include "app/DialogService.h"
+#include "common/DialogService.h"
 #include "library/SettingsFiles.h"
 
 void MainContentComponent::saveGlobalFile (const juce::String& path)

@@ -1,7 +1,7 @@
 // "Save" under the MIDI monitor: the monitor's rows as a text file, one line
 // per row, each line the row's message text as the monitor shows it.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
 #include "common/AtomicFileWriter.h"
 #include "common/TextLogger.h"

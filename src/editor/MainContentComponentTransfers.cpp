@@ -2,7 +2,7 @@
 // and category transfers that TransferEngine runs, and where each transfer
 // takes its start (the file dialog's choice, the category manager).
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
 #include "library/category_manage.h"
 #include "library/patchSelector.h"

@@ -2,7 +2,7 @@
 
 #include "app/ControlBindingRegistry.h"
 #include "app/EditorServices.h"
-#include "device/EditorSequenceHost.h"
+#include "editor/EditorSequenceHost.h"
 #include "device/LoadSequence.h"
 #include "device/DeviceValues.h"
 #include "device/PatchRecord.h"

@@ -2,7 +2,7 @@
 // poll, the device watchdog, the port scan after "Refresh", and the
 // editor's names for the load sequence's operations.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"

@@ -1,7 +1,7 @@
 // The message dispatcher: every CCustomMessage posted to the main component
 // is handled here, on the message thread, in the order of posting.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"

@@ -1,9 +1,9 @@
 // The global settings' requests: a value or the clock sent to the device,
 // the defaults, and the device's factory reset.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
-#include "app/DialogService.h"
+#include "common/DialogService.h"
 #include "device/SysExMessages.h"
 #include "pages/effects/InsertEffect.h"
 #include "pages/global/allOther.h"

@@ -2,7 +2,7 @@
 // the edit buffer, the modified mark, asking to save, storing a patch that
 // came from the device, and the patch names.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"

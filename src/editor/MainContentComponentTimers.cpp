@@ -3,7 +3,7 @@
 // timer that fires repeats its step or gives it up, in the sequence that
 // owns the id.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
 #include "device/TimerIds.h"
 

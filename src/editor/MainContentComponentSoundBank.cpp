@@ -1,7 +1,7 @@
 // The patch store without a device: the factory bank the editor carries, or
 // a text bank that replaces it.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
 #include "common/FileOpen.h"
 #include "library/TextBankReader.h"

@@ -1,7 +1,7 @@
 // What the window's "Refresh" and a port scan start: the ports closed and
 // looked for again, and the load-all sequence once both are open.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
 #include "device/MidiPortService.h"
 #include "device/TimerIds.h"

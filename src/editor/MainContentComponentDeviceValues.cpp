@@ -3,7 +3,7 @@
 // firmware version and the serial number. Each is shown on its page only,
 // never stored or sent back; the rules of how live in DeviceValues.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"

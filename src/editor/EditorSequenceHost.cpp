@@ -1,6 +1,6 @@
-#include "device/EditorSequenceHost.h"
+#include "editor/EditorSequenceHost.h"
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 #include "device/MidiPortService.h"
 #include "library/category_manage.h"
 #include "library/patchSelector.h"

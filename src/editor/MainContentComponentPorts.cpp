@@ -1,7 +1,7 @@
 // The port link: finding the synthesizer's ports, opening and closing them,
 // sending, and handing incoming messages to the message thread.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
 #include "device/MidiInputFilter.h"
 #include "device/MidiPortService.h"

@@ -2,9 +2,9 @@
 // that disables them during transfers, the connection indicator and the
 // editor's message box.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
-#include "app/DialogService.h"
+#include "common/DialogService.h"
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
 #include "library/patchSelector.h"

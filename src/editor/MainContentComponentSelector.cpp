@@ -1,7 +1,7 @@
 // The patch selector's requests: choosing a patch, renaming it, and the
 // category filter fed from the category manager.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
 #include "device/PatchName.h"
 #include "device/SysExMessages.h"
