@@ -25,7 +25,7 @@ void EditorSequenceHost::sendSysEx (const std::vector<uint8_t>& message)
 void EditorSequenceHost::sendUnlisted (const std::vector<uint8_t>& message)
 {
     if (editor.synthOutput != nullptr && ! message.empty())
-        editor.synthOutput->sendMessageNow (juce::MidiMessage (message.data(), (int) message.size(), 0.0));
+        editor.synthOutput->sendMessageNow (message.data(), (int) message.size());
 }
 
 void EditorSequenceHost::startTimer (int timerId, int milliseconds)

@@ -2,6 +2,7 @@
 
 #include "app/ControlBindingRegistry.h"
 #include "app/EditorServices.h"
+#include "device/MidiPortService.h"
 #include "editor/EditorSequenceHost.h"
 #include "device/LoadSequence.h"
 #include "device/DeviceValues.h"
@@ -53,7 +54,7 @@ class SettingsFiles;
 class MainContentComponent : public juce::Component,
                              public juce::MessageListener,
                              public juce::MidiKeyboardState::Listener,
-                             public juce::MidiInputCallback,
+                             public MidiInputReceiver,
                              public juce::MultiTimer,
                              public juce::ComboBox::Listener,
                              public juce::Button::Listener,
@@ -86,7 +87,7 @@ public:
     // Listeners
     void comboBoxChanged (juce::ComboBox*) override;
     void buttonClicked (juce::Button*) override;
-    void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
+    void midiReceived (const uint8_t* bytes, int length) override;
     void handleMessage (const juce::Message& message) override;
     void timerCallback (int timerID) override;
 

@@ -154,7 +154,7 @@ void MainContentComponent::sendSysEx (const uint8_t* bytes, int length)
     if (synthOutput == nullptr || bytes == nullptr || length <= 0)
         return;
 
-    synthOutput->sendMessageNow (juce::MidiMessage (bytes, length, 0.0));
+    synthOutput->sendMessageNow (bytes, length);
     monitor->addSysEx (MONITOR_OUT, bytes, length);
 }
 
@@ -165,7 +165,7 @@ void MainContentComponent::sendChannelMessage (int status, int data1, int data2)
 
     const auto channel = juce::jmax (0, channelList->getSelectedItemIndex());
     const juce::MidiMessage message ((int) (uint8_t) (status + channel), (int) (uint8_t) data1, (int) (uint8_t) data2, 0.0);
-    synthOutput->sendMessageNow (message);
+    synthOutput->sendMessageNow (message.getRawData(), message.getRawDataSize());
     monitor->addEvent (MONITOR_OUT, message);
 }
 
@@ -193,10 +193,10 @@ void MainContentComponent::handleNoteOff (juce::MidiKeyboardState*, int midiChan
     sendChannelMessage (0x90, midiNoteNumber, 0);
 }
 
-void MainContentComponent::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
+void MainContentComponent::midiReceived (const uint8_t* bytes, int length)
 {
     // MIDI input thread: filter and hand over by value, nothing else.
-    if (auto record = filterIncomingMidi (message.getRawData(), message.getRawDataSize()))
+    if (auto record = filterIncomingMidi (bytes, length))
         postMessage (record.release());
 }
 

@@ -23,7 +23,7 @@ public:
 
     /** An input; only a listed one is reached by deliver() and counted. The
         handler, if any, is told each time the input is stopped. */
-    std::unique_ptr<MidiInputPort> makeInput (const juce::String& name, juce::MidiInputCallback& callback,
+    std::unique_ptr<MidiInputPort> makeInput (const juce::String& name, MidiInputReceiver& receiver,
                                               bool listed = true, StopHandler onStop = {});
 
     /** Hands the message to every listed input that is started. */

@@ -14,13 +14,10 @@ using Bytes = VirtualSynth::Bytes;
 using Fault = VirtualSynth::Fault;
 using Request = VirtualSynth::Request;
 
-struct Wire : juce::MidiInputCallback
+struct Wire : MidiInputReceiver
 {
     std::vector<Bytes> messages;
-    void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& m) override
-    {
-        messages.emplace_back (m.getRawData(), m.getRawData() + m.getRawDataSize());
-    }
+    void midiReceived (const uint8_t* bytes, int length) override { messages.emplace_back (bytes, bytes + length); }
 };
 
 class VirtualSynthFaults : public ::testing::Test
@@ -43,7 +40,7 @@ protected:
     std::vector<Bytes> answersTo (const Bytes& request)
     {
         wire.messages.clear();
-        out->sendMessageNow (juce::MidiMessage (request.data(), (int) request.size(), 0.0));
+        out->sendMessageNow (request.data(), (int) request.size());
         return wire.messages;
     }
 };

@@ -15,7 +15,7 @@ std::unique_ptr<MidiOutputPort> FakeMidiPortService::openOutput (int index)
     });
 }
 
-std::unique_ptr<MidiInputPort> FakeMidiPortService::openInput (int index, juce::MidiInputCallback& callback)
+std::unique_ptr<MidiInputPort> FakeMidiPortService::openInput (int index, MidiInputReceiver& callback)
 {
     if (! juce::isPositiveAndBelow (index, inputNames.size()) || failingInputs.contains (inputNames[index]))
         return nullptr;

@@ -245,7 +245,7 @@ public:
     juce::StringArray getOutputNames() override;
     juce::StringArray getInputNames() override;
     std::unique_ptr<MidiOutputPort> openOutput (int index) override;
-    std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback& callback) override;
+    std::unique_ptr<MidiInputPort> openInput (int index, MidiInputReceiver& callback) override;
 
     /** Sent messages on the other outputs (not the synthesizer's). */
     std::vector<Bytes> sentElsewhere;

@@ -27,7 +27,7 @@ namespace tolvek::test
 class DeviceSequenceTestHost final : public DeviceSequenceHost,
                                      public LoadSequenceTarget,
                                      public TransferSource,
-                                     private juce::MidiInputCallback
+                                     private MidiInputReceiver
 {
 public:
     using Bytes = std::vector<uint8_t>;
@@ -100,7 +100,7 @@ public:
     void sendCategoryStore (int index) override;
 
 private:
-    void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message) override;
+    void midiReceived (const uint8_t* bytes, int length) override;
     void handleReply (const Bytes& bytes);
     void handleDataDump (const Bytes& bytes);
 

@@ -15,13 +15,10 @@ namespace
 {
 using Bytes = VirtualSynth::Bytes;
 /** Records what the synthesizer delivers to the editor's input. */
-struct Recorder : juce::MidiInputCallback
+struct Recorder : MidiInputReceiver
 {
     std::vector<Bytes> messages;
-    void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& m) override
-    {
-        messages.emplace_back (m.getRawData(), m.getRawData() + m.getRawDataSize());
-    }
+    void midiReceived (const uint8_t* bytes, int length) override { messages.emplace_back (bytes, bytes + length); }
 };
 
 Bytes msg (std::initializer_list<int> body)
@@ -53,7 +50,7 @@ protected:
         in->start();
     }
 
-    void send (const Bytes& m) { out->sendMessageNow (juce::MidiMessage (m.data(), (int) m.size(), 0.0)); }
+    void send (const Bytes& m) { out->sendMessageNow (m.data(), (int) m.size()); }
 
     Bytes ask (const Bytes& m)
     {

@@ -980,7 +980,7 @@ std::unique_ptr<MidiOutputPort> VirtualSynth::openOutput (int index)
     return ports.makeOutput (names[index], [this] (const juce::String&, const Bytes& bytes) { receive (bytes); });
 }
 
-std::unique_ptr<MidiInputPort> VirtualSynth::openInput (int index, juce::MidiInputCallback& callback)
+std::unique_ptr<MidiInputPort> VirtualSynth::openInput (int index, MidiInputReceiver& callback)
 {
     const auto names = getInputNames();
     if (! juce::isPositiveAndBelow (index, names.size()))

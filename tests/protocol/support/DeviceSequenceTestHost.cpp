@@ -39,7 +39,7 @@ int DeviceSequenceTestHost::countReports (const juce::String& text) const
 
 void DeviceSequenceTestHost::sendSysEx (const std::vector<uint8_t>& message)
 {
-    output->sendMessageNow (juce::MidiMessage (message.data(), (int) message.size(), 0.0));
+    output->sendMessageNow (message.data(), (int) message.size());
 }
 
 void DeviceSequenceTestHost::sendUnlisted (const std::vector<uint8_t>& message)
@@ -47,10 +47,10 @@ void DeviceSequenceTestHost::sendUnlisted (const std::vector<uint8_t>& message)
     sendSysEx (message);
 }
 
-void DeviceSequenceTestHost::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
+void DeviceSequenceTestHost::midiReceived (const uint8_t* bytes, int length)
 {
-    if (message.isSysEx())
-        queue.emplace_back (Bytes (message.getRawData(), message.getRawData() + message.getRawDataSize()));
+    if (length > 0 && bytes[0] == 0xF0)
+        queue.emplace_back (Bytes (bytes, bytes + length));
 }
 
 void DeviceSequenceTestHost::deliver()

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <memory>
 
 /** An open MIDI output of the computer. */
@@ -10,12 +11,22 @@ class MidiOutputPort
 public:
     virtual ~MidiOutputPort() = default;
     virtual juce::String getName() const = 0;
-    /** Sends at once, without scheduling. */
-    virtual void sendMessageNow (const juce::MidiMessage& message) = 0;
+    /** Sends one whole message (a System Exclusive one from F0 to F7) at
+        once, without scheduling. */
+    virtual void sendMessageNow (const uint8_t* bytes, int length) = 0;
+};
+
+/** Whom an open input hands each message it receives: one whole message
+    (a System Exclusive one from F0 to F7), on the MIDI input thread. */
+class MidiInputReceiver
+{
+public:
+    virtual ~MidiInputReceiver() = default;
+    virtual void midiReceived (const uint8_t* bytes, int length) = 0;
 };
 
 /** An open MIDI input of the computer. Incoming messages are delivered to the
-    callback given when it was opened, on the MIDI input thread, between
+    receiver given when it was opened, on the MIDI input thread, between
     start() and stop(). Deleting the port stops it. */
 class MidiInputPort
 {
@@ -27,7 +38,8 @@ public:
 };
 
 /** The computer's MIDI ports. The application uses the system's ports;
-    tests use scripted ports and a virtual synthesizer. */
+    tests use scripted ports and a virtual synthesizer. Plain bytes, no
+    audio module: the device link and its tests need no display. */
 class MidiPortService
 {
 public:
@@ -46,5 +58,5 @@ public:
 
     /** Opens the input at a position of getInputNames(); null on failure.
         The input is not started yet. */
-    virtual std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback& callback) = 0;
+    virtual std::unique_ptr<MidiInputPort> openInput (int index, MidiInputReceiver& receiver) = 0;
 };

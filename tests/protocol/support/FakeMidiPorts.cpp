@@ -10,9 +10,9 @@ public:
     Output (juce::String n, SendHandler h) : name (std::move (n)), onSend (std::move (h)) {}
     juce::String getName() const override { return name; }
 
-    void sendMessageNow (const juce::MidiMessage& m) override
+    void sendMessageNow (const uint8_t* data, int length) override
     {
-        const Bytes bytes (m.getRawData(), m.getRawData() + m.getRawDataSize());
+        const Bytes bytes (data, data + length);
         onSend (name, bytes);
     }
 
@@ -24,7 +24,7 @@ private:
 class FakeMidiPorts::Input : public MidiInputPort
 {
 public:
-    Input (std::vector<Input*>* l, juce::String n, juce::MidiInputCallback& cb, StopHandler h)
+    Input (std::vector<Input*>* l, juce::String n, MidiInputReceiver& cb, StopHandler h)
         : list (l), name (std::move (n)), callback (cb), onStop (std::move (h))
     {
         if (list != nullptr)
@@ -48,7 +48,7 @@ public:
 
     std::vector<Input*>* list;
     juce::String name;
-    juce::MidiInputCallback& callback;
+    MidiInputReceiver& callback;
     StopHandler onStop;
     bool started = false;
 };
@@ -58,7 +58,7 @@ std::unique_ptr<MidiOutputPort> FakeMidiPorts::makeOutput (const juce::String& n
     return std::make_unique<Output> (name, std::move (onSend));
 }
 
-std::unique_ptr<MidiInputPort> FakeMidiPorts::makeInput (const juce::String& name, juce::MidiInputCallback& callback,
+std::unique_ptr<MidiInputPort> FakeMidiPorts::makeInput (const juce::String& name, MidiInputReceiver& callback,
                                                          bool listed, StopHandler onStop)
 {
     return std::make_unique<Input> (listed ? &inputs : nullptr, name, callback, std::move (onStop));
@@ -69,11 +69,10 @@ void FakeMidiPorts::deliver (const Bytes& bytes) const
     if (bytes.empty())
         return;
 
-    const juce::MidiMessage message (bytes.data(), (int) bytes.size(), 0.0);
     const auto targets = inputs; // the list may change while delivering
     for (auto* input : targets)
         if (input->started)
-            input->callback.handleIncomingMidiMessage (nullptr, message);
+            input->callback.midiReceived (bytes.data(), (int) bytes.size());
 }
 
 juce::StringArray FakeMidiPorts::startedInputs() const

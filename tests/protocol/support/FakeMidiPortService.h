@@ -39,7 +39,7 @@ public:
     juce::StringArray getInputNames() override { return inputNames; }
     juce::String getListingError() override { return listingError; }
     std::unique_ptr<MidiOutputPort> openOutput (int index) override;
-    std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback& callback) override;
+    std::unique_ptr<MidiInputPort> openInput (int index, MidiInputReceiver& receiver) override;
 
     /** Delivers a message to every started input, as the MIDI input thread would. */
     void deliver (const std::vector<uint8_t>& bytes) { ports.deliver (bytes); }
