@@ -5,7 +5,7 @@
 // editor sends may carry a byte with bit 7 set inside a System Exclusive
 // message, and the sanitizers watch every step.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 #include "device/TimerIds.h"
 #include "support/FakeDialogService.h"
 #include "support/MainContentComponentTestAccess.h"

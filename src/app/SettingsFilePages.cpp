@@ -1,6 +1,6 @@
 #include "app/SettingsFilePages.h"
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 #include "pages/effects/InsertEffect.h"
 #include "pages/expert/tabGlobal.h"
 #include "pages/global/allOther.h"

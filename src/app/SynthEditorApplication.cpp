@@ -1,6 +1,6 @@
 #include "app/SynthEditorApplication.h"
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
 SynthEditorApplication::~SynthEditorApplication()
 {

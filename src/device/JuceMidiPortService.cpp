@@ -47,22 +47,41 @@ class JuceOutputPort : public MidiOutputPort
 public:
     explicit JuceOutputPort (std::unique_ptr<juce::MidiOutput> o) : output (std::move (o)) {}
     juce::String getName() const override { return output->getName(); }
-    void sendMessageNow (const juce::MidiMessage& m) override { output->sendMessageNow (m); }
+    void sendMessageNow (const uint8_t* bytes, int length) override
+    {
+        output->sendMessageNow (juce::MidiMessage (bytes, length, 0.0));
+    }
 
 private:
     std::unique_ptr<juce::MidiOutput> output;
 };
 
+/** Hands JUCE's messages on as bytes, on the MIDI input thread. */
+class ReceiverCallback : public juce::MidiInputCallback
+{
+public:
+    explicit ReceiverCallback (MidiInputReceiver& r) : receiver (r) {}
+    void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& m) override
+    {
+        receiver.midiReceived (m.getRawData(), m.getRawDataSize());
+    }
+
+private:
+    MidiInputReceiver& receiver;
+};
+
 class JuceInputPort : public MidiInputPort
 {
 public:
-    explicit JuceInputPort (std::unique_ptr<juce::MidiInput> i) : input (std::move (i)) {}
+    JuceInputPort (std::unique_ptr<ReceiverCallback> c, std::unique_ptr<juce::MidiInput> i)
+        : callback (std::move (c)), input (std::move (i)) {}
     ~JuceInputPort() override { input->stop(); }
     juce::String getName() const override { return input->getName(); }
     void start() override { input->start(); }
     void stop() override { input->stop(); }
 
 private:
+    std::unique_ptr<ReceiverCallback> callback; // outlives the input, which calls it
     std::unique_ptr<juce::MidiInput> input;
 };
 
@@ -143,14 +162,15 @@ std::unique_ptr<MidiOutputPort> JuceMidiPortService::openOutput (int index)
     return nullptr;
 }
 
-std::unique_ptr<MidiInputPort> JuceMidiPortService::openInput (int index, juce::MidiInputCallback& callback)
+std::unique_ptr<MidiInputPort> JuceMidiPortService::openInput (int index, MidiInputReceiver& receiver)
 {
     const ErrorCapture capture (*this);
     const auto devices = juce::MidiInput::getAvailableDevices();
     if (! juce::isPositiveAndBelow (index, devices.size()))
         return nullptr;
 
-    if (auto in = juce::MidiInput::openDevice (devices[index].identifier, &callback))
-        return std::make_unique<JuceInputPort> (std::move (in));
+    auto callback = std::make_unique<ReceiverCallback> (receiver);
+    if (auto in = juce::MidiInput::openDevice (devices[index].identifier, callback.get()))
+        return std::make_unique<JuceInputPort> (std::move (callback), std::move (in));
     return nullptr;
 }

@@ -2,6 +2,8 @@
 
 #include "device/MidiPortService.h"
 
+#include <juce_audio_devices/juce_audio_devices.h>
+
 /** The system's MIDI ports, through JUCE. Ports are opened by identifier in
     the order JUCE lists them.
 
@@ -19,7 +21,7 @@ public:
     juce::StringArray getOutputNames() override;
     juce::StringArray getInputNames() override;
     std::unique_ptr<MidiOutputPort> openOutput (int index) override;
-    std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback& callback) override;
+    std::unique_ptr<MidiInputPort> openInput (int index, MidiInputReceiver& receiver) override;
     juce::String getListingError() override { return listingError; }
 
 private:

@@ -1,7 +1,7 @@
 #include "library/MyListBoxItemData.h"
 
 #include "library/PatchCode.h"
-#include "pages/common/Palette.h"
+#include "lookandfeel/Palette.h"
 
 #include <algorithm>
 

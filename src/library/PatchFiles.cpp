@@ -1,6 +1,6 @@
 #include "library/PatchFiles.h"
 
-#include "app/DialogService.h"
+#include "common/DialogService.h"
 #include "common/AtomicFileWriter.h"
 #include "device/PatchRecord.h"
 #include "library/PatchFileContent.h"

@@ -1,6 +1,6 @@
 #include "library/SettingsFiles.h"
 
-#include "app/DialogService.h"
+#include "common/DialogService.h"
 #include "common/FileOpen.h"
 #include "library/SettingsFileFormat.h"
 #include "library/SettingsFileHost.h"

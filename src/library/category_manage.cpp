@@ -4,7 +4,7 @@
 #include "common/MessageCodes.h"
 #include "library/FactoryPatchNames.h"
 #include "library/PatchCode.h"
-#include "pages/common/Palette.h"
+#include "lookandfeel/Palette.h"
 
 #include <algorithm>
 #include <bitset>

@@ -4,7 +4,7 @@
 #include "common/MessageCodes.h"
 #include "device/PatchRecord.h"
 #include "library/FactoryPatchNames.h"
-#include "pages/common/Palette.h"
+#include "lookandfeel/Palette.h"
 
 namespace
 {

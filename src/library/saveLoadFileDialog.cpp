@@ -1,11 +1,11 @@
 #include "library/saveLoadFileDialog.h"
 
-#include "app/DialogService.h"
+#include "common/DialogService.h"
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
 #include "library/FactoryPatchNames.h"
 #include "library/PatchFileCheck.h"
-#include "pages/common/Palette.h"
+#include "lookandfeel/Palette.h"
 #include "widgets/CustomComboBox.h"
 
 namespace

@@ -1,5 +1,5 @@
 #include "widgets/CMidiEventTableList.h"
-#include "pages/common/Palette.h"
+#include "lookandfeel/Palette.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "widgets/CurveEdit.h"
 
-#include "pages/common/Palette.h"
+#include "lookandfeel/Palette.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 
 #pragma once
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 #include "device/MidiPortService.h"
 #include "device/TimerIds.h"
 #include "support/FakeDialogService.h"
@@ -269,7 +269,7 @@ public:
         return inner == nullptr ? nullptr : std::make_unique<Output> (*this, std::move (inner));
     }
 
-    std::unique_ptr<MidiInputPort> openInput (int index, juce::MidiInputCallback& callback) override
+    std::unique_ptr<MidiInputPort> openInput (int index, MidiInputReceiver& callback) override
     {
         auto port = std::make_unique<Input> (*this, callback);
         port->inner = synth.openInput (index, *port);
@@ -281,31 +281,31 @@ private:
     {
         Output (MeasuredPorts& p, std::unique_ptr<MidiOutputPort> i) : ports (p), inner (std::move (i)) {}
         juce::String getName() const override { return inner->getName(); }
-        void sendMessageNow (const juce::MidiMessage& m) override
+        void sendMessageNow (const uint8_t* bytes, int length) override
         {
-            ports.bytesToDevice += (size_t) m.getRawDataSize();
+            ports.bytesToDevice += (size_t) length;
             const auto start = Clock::now();
-            inner->sendMessageNow (m); // the synthesizer answers inside this call
+            inner->sendMessageNow (bytes, length); // the synthesizer answers inside this call
             ports.synthSeconds += secondsSince (start);
         }
         MeasuredPorts& ports;
         std::unique_ptr<MidiOutputPort> inner;
     };
 
-    struct Input : MidiInputPort, juce::MidiInputCallback
+    struct Input : MidiInputPort, MidiInputReceiver
     {
-        Input (MeasuredPorts& p, juce::MidiInputCallback& cb) : ports (p), editor (cb) {}
+        Input (MeasuredPorts& p, MidiInputReceiver& cb) : ports (p), editor (cb) {}
         ~Input() override { inner.reset(); }
         juce::String getName() const override { return inner->getName(); }
         void start() override { inner->start(); }
         void stop() override { inner->stop(); }
-        void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& m) override
+        void midiReceived (const uint8_t* bytes, int length) override
         {
-            ports.bytesFromDevice += (size_t) m.getRawDataSize();
-            editor.handleIncomingMidiMessage (source, m);
+            ports.bytesFromDevice += (size_t) length;
+            editor.midiReceived (bytes, length);
         }
         MeasuredPorts& ports;
-        juce::MidiInputCallback& editor;
+        MidiInputReceiver& editor;
         std::unique_ptr<MidiInputPort> inner;
     };
 

@@ -9,7 +9,7 @@
 
 #include "BenchSupport.h"
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
 #include "device/TimerIds.h"

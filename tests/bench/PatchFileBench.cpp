@@ -9,7 +9,7 @@
 
 #include "BenchSupport.h"
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 #include "device/TimerIds.h"
 #include "library/PatchFileContent.h"
 #include "support/FakeDialogService.h"

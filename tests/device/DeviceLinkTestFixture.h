@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 #include "device/TimerIds.h"
 #include "support/EditorClock.h"
 #include "support/FakeDialogService.h"

@@ -3,7 +3,7 @@
 // let pass by firing the due timer by hand. Each case checks the same
 // invariants; the test prints how many cases ran and lists every violation.
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 #include "device/TimerIds.h"
 #include "library/category_manage.h"
 #include "pages/expert/tabGlobal.h"

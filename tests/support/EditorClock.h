@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 #include "device/TimerIds.h"
 #include "support/MainContentComponentTestAccess.h"
 #include "support/VirtualSynth.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 #include "support/FakeDialogService.h"
 #include "support/FakeMidiPortService.h"
 #include "support/MainContentComponentTestAccess.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DialogService.h"
+#include "common/DialogService.h"
 
 #include <deque>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
 /** Reads and writes the main component's private state for tests. Add an
     accessor here when a test needs one; keep them plain. */

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 #include "widgets/CMidiEventTableList.h"
 
 namespace tolvek::test

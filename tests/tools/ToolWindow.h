@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

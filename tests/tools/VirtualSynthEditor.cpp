@@ -3,7 +3,7 @@
 //
 //   VirtualSynthEditor [--pace MS] [--tab NAME] [--snapshot FILE.png] [--filter]
 //                      [--categories] [--param P=V ...] [--pages DIR] [--export FILE.syx]
-//                      [--import FILE.syx] [--dialog-snapshot FILE.png]
+//                      [--import FILE.syx] [--dialog-snapshot FILE.png] [--received FILE]
 //
 // --pace       milliseconds between two answers of the synthesizer (default 2;
 //              0 answers at once)
@@ -26,6 +26,9 @@
 //              synthesizer; the open panel answers FILE
 // --dialog-snapshot  with --import: a picture of the window while the dialog
 //              shows the checked file, before "Load"
+// --received   at the end, writes every message the synthesizer received to
+//              FILE, one line of hexadecimal bytes each, to compare the bytes
+//              of two runs
 //
 // The synthesizer's first patch carries a few modulation links and its macro
 // block a few assignments, so that the MOD and MACRO pages show them.
@@ -33,7 +36,7 @@
 #include "ToolWindow.h"
 
 #include "app/JuceDialogService.h"
-#include "app/MainContentComponent.h"
+#include "editor/MainContentComponent.h"
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
 #include "device/PatchRecord.h"
@@ -380,6 +383,8 @@ public:
                                                  args[i + 1].fromFirstOccurrenceOf ("=", false, false).getIntValue());
             else if (args[i] == "--pages")
                 options.pages = file();
+            else if (args[i] == "--received")
+                receivedFile = file();
         }
 
         synth = std::make_unique<VirtualSynth>();
@@ -405,6 +410,13 @@ public:
         if (window != nullptr)
             window->removeFromDesktop();
         window.reset(); // the editor and its ports go before the synthesizer
+        if (receivedFile != juce::File() && synth != nullptr)
+        {
+            juce::StringArray lines;
+            for (const auto& message : synth->received)
+                lines.add (juce::String::toHexString (message.bytes.data(), (int) message.bytes.size()));
+            receivedFile.replaceWithText (lines.joinIntoString ("\n") + "\n");
+        }
         synth.reset();
     }
 
@@ -415,6 +427,7 @@ private:
     std::unique_ptr<VirtualSynth> synth;
     std::unique_ptr<ToolWindow> window;
     std::unique_ptr<SynthClock> clock;
+    juce::File receivedFile;
 };
 } // namespace
 

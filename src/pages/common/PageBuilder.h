@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/common/Palette.h"
+#include "lookandfeel/Palette.h"
 #include "widgets/CSliderSpecial.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

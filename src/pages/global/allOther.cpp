@@ -2,7 +2,7 @@
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
-#include "pages/common/Palette.h"
+#include "lookandfeel/Palette.h"
 
 allOther::allOther (juce::MessageListener* listener) : mainListener (listener)
 {

@@ -2,7 +2,7 @@
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
-#include "pages/common/Palette.h"
+#include "lookandfeel/Palette.h"
 #include "widgets/CustomComboBox.h"
 
 #include <limits>

@@ -1,0 +1,205 @@
+#include "editor/EditorSequenceHost.h"
+
+#include "editor/MainContentComponent.h"
+#include "device/MidiPortService.h"
+#include "library/category_manage.h"
+#include "library/patchSelector.h"
+#include "pages/global/allOther.h"
+#include "widgets/CMidiEventTableList.h"
+
+#include <algorithm>
+
+//==============================================================================
+// The link
+
+bool EditorSequenceHost::isDeviceConnected() const
+{
+    return editor.isDeviceConnected();
+}
+
+void EditorSequenceHost::sendSysEx (const std::vector<uint8_t>& message)
+{
+    editor.sendSysEx (message);
+}
+
+void EditorSequenceHost::sendUnlisted (const std::vector<uint8_t>& message)
+{
+    if (editor.synthOutput != nullptr && ! message.empty())
+        editor.synthOutput->sendMessageNow (message.data(), (int) message.size());
+}
+
+void EditorSequenceHost::startTimer (int timerId, int milliseconds)
+{
+    editor.startTimer (timerId, milliseconds);
+}
+
+void EditorSequenceHost::stopTimer (int timerId)
+{
+    editor.stopTimer (timerId);
+}
+
+bool EditorSequenceHost::isTimerRunning (int timerId) const
+{
+    return editor.isTimerRunning (timerId);
+}
+
+void EditorSequenceHost::addReport (const juce::String& text)
+{
+    editor.addReport (text);
+}
+
+void EditorSequenceHost::callAfterQueuedMessages (std::function<void()> call)
+{
+    juce::Component::SafePointer<MainContentComponent> alive (&editor);
+    juce::MessageManager::callAsync ([alive, call = std::move (call)] {
+        if (alive != nullptr)
+            call();
+    });
+}
+
+//==============================================================================
+// Categories
+
+void EditorSequenceHost::loadAllStarting()
+{
+    if (editor.categoryManager->isVisible())
+    {
+        editor.categoryManager->setVisible (false);
+        editor.patchSelectorPanel->setVisible (true);
+        editor.refreshCategoryFilter();
+    }
+
+    if (editor.patchSelectorPanel->isFilterEnabled())
+        editor.patchSelectorPanel->setFilterEnabled (false);
+}
+
+void EditorSequenceHost::versionRequested()
+{
+    editor.globalPage->getSerialNumberLabel().setText ("---", juce::dontSendNotification);
+}
+
+void EditorSequenceHost::categoryLoadStarting()
+{
+    editor.categoryManager->keepCategoriesForLoad();
+    editor.categoryManager->clearCategoryCombo();
+}
+
+void EditorSequenceHost::categoryLoaded (int index, const juce::String& name, const std::vector<int32_t>& members)
+{
+    auto& manager = *editor.categoryManager;
+    if (index >= manager.getNumCategories())
+        manager.addCategory();
+
+    // The pages take at most 64 member codes, the rest -1.
+    std::array<int32_t, category_manage::maxMembers> codes;
+    codes.fill (-1);
+    std::copy_n (members.begin(), std::min (members.size(), codes.size()), codes.begin());
+    manager.setCategoryMembers (index, codes.data());
+
+    if (manager.getNumCategories() > index)
+        manager.setCategoryName (index, name);
+}
+
+void EditorSequenceHost::categoryLoadFinished (int selectedCategory)
+{
+    editor.categoryManager->forgetKeptCategories();
+    editor.categoryManager->selectCategory (selectedCategory);
+}
+
+void EditorSequenceHost::categoryLoadFailed()
+{
+    editor.categoryManager->restoreKeptCategories();
+}
+
+void EditorSequenceHost::categoriesChanged()
+{
+    editor.refreshCategoryFilter();
+}
+
+//==============================================================================
+// Patches
+
+void EditorSequenceHost::completePatchStore()
+{
+    if (! editor.isStoreComplete())
+        editor.fillStoreFromFactoryBank();
+}
+
+void EditorSequenceHost::storePatch (int bank, int number, const uint8_t* parameters)
+{
+    editor.storePatchBytes (bank, number, parameters);
+}
+
+void EditorSequenceHost::storeInitPatch (const uint8_t* parameters)
+{
+    std::copy (parameters, parameters + MainContentComponent::patchSize, editor.initPatch.begin());
+}
+
+void EditorSequenceHost::editLoadedPatch (int bank, int number)
+{
+    editor.selectPatch (bank, number);
+}
+
+void EditorSequenceHost::showLoadedPatch (int bank, int number)
+{
+    editor.showStoredPatchName (bank, number);
+    editor.patchSelectorPanel->selectPatch (bank, number);
+}
+
+void EditorSequenceHost::bankLoaded (int bank)
+{
+    auto& selector = *editor.patchSelectorPanel;
+    editor.updateAllPatchNames();
+    selector.setControlsEnabled (true);
+    if (editor.currentBank == bank)
+    {
+        editor.selectPatch (editor.currentBank, editor.currentProgram);
+        selector.fillPatchCombo (editor.currentBank);
+        selector.selectPatch (editor.currentBank, editor.currentProgram);
+    }
+}
+
+void EditorSequenceHost::allPatchesLoaded (bool duringLoadAll)
+{
+    auto& selector = *editor.patchSelectorPanel;
+    if (duringLoadAll)
+    {
+        editor.updateAllPatchNames();
+        selector.setControlsEnabled (true);
+        selector.fillPatchCombo (0);
+        selector.selectPatch (0, 0);
+        return;
+    }
+
+    editor.selectPatch (editor.currentBank, editor.currentProgram);
+    editor.updateAllPatchNames();
+    selector.setControlsEnabled (true);
+    selector.fillPatchCombo (editor.currentBank);
+    selector.selectPatch (editor.currentBank, editor.currentProgram);
+}
+
+void EditorSequenceHost::patchSlotsMissing()
+{
+    editor.patchSelectorPanel->setControlsEnabled (false);
+}
+
+void EditorSequenceHost::devicePatchChosen (int bank, int number)
+{
+    editor.showPatchChosenOnDevice (bank, number, bank);
+}
+
+//==============================================================================
+// Transfers
+
+void EditorSequenceHost::sendPatchStore (int bank, int number)
+{
+    if (bank == kInitPatchBank)
+        editor.sendInitPatch();
+    else
+        editor.sendPatchDump (bank, number);
+}
+
+void EditorSequenceHost::sendCategoryStore (int index)
+{
+    editor.sendCategoryDump (index);
+}

@@ -1,0 +1,504 @@
+#pragma once
+
+#include "app/ControlBindingRegistry.h"
+#include "app/EditorServices.h"
+#include "device/MidiPortService.h"
+#include "editor/EditorSequenceHost.h"
+#include "device/LoadSequence.h"
+#include "device/DeviceValues.h"
+#include "device/PatchRecord.h"
+#include "device/TransferEngine.h"
+#include "library/PatchFileHost.h"
+#include "library/PatchFiles.h"
+#include "lookandfeel/userLookAnddFeel_V4Custom.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class MidiPortService;
+class MidiOutputPort;
+class MidiInputPort;
+class DialogService;
+class CustomComboBox;
+class CMidiEventTableList;
+class sliderComboBox;
+class tabArgOsc;
+class ModulationRouter;
+class allOther;
+class InsertEffect;
+class tabGlobal;
+class tabMacro;
+class category_manage;
+class patchSelector;
+class saveLoadFileDialog;
+class UpdateMessage;
+class SettingsFilePages;
+class SettingsFiles;
+
+/** The one component inside the main window and the hub of the editor: it
+    owns every page, panel and control, the MIDI ports, the patch store and
+    the state of the device protocol, and handles every posted
+    CCustomMessage on the message thread.
+
+    Its work is split by concern across files: construction and ownership
+    here and in MainContentComponent.cpp; the window's own controls, the port
+    link, the message set, the load-all sequence, device replies, transfers,
+    the dispatcher, the patch store and the control bindings each in a file
+    of their own. */
+class MainContentComponent : public juce::Component,
+                             public juce::MessageListener,
+                             public juce::MidiKeyboardState::Listener,
+                             public MidiInputReceiver,
+                             public juce::MultiTimer,
+                             public juce::ComboBox::Listener,
+                             public juce::Button::Listener,
+                             public ControlBindingRegistry,
+                             private PatchFileHost
+{
+public:
+    static constexpr int numBanks = kNumBanks;
+    static constexpr int patchesPerBank = kPatchesPerBank;
+    static constexpr int patchSize = kPatchSize;
+    static constexpr int patchStoreSize = kPatchStoreSize;
+    static constexpr int numInputSlots = 256; // input port x 16 + channel
+    static constexpr int expertTabIndex = 5;  // "EXPERT MODE", the last of the six tabs
+
+    /** The application's editor: the system's MIDI ports and JUCE's boxes. */
+    MainContentComponent();
+
+    /** An editor on the given ports and dialogs (tests, tools). */
+    explicit MainContentComponent (EditorServices services);
+
+    ~MainContentComponent() override;
+
+    //==============================================================================
+    // juce::Component
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override {}
+    void mouseDoubleClick (const juce::MouseEvent&) override {}
+
+    // Listeners
+    void comboBoxChanged (juce::ComboBox*) override;
+    void buttonClicked (juce::Button*) override;
+    void midiReceived (const uint8_t* bytes, int length) override;
+    void handleMessage (const juce::Message& message) override;
+    void timerCallback (int timerID) override;
+
+    // The device link's timers (device/TimerIds.h). They hide MultiTimer's
+    // own so that a test can run them by hand: after runTimersByHand() they
+    // are only recorded, and the test fires them by calling timerCallback,
+    // so no real timer can fire while a slow run is still delivering replies.
+    void startTimer (int timerID, int intervalInMilliseconds);
+    void stopTimer (int timerID);
+    bool isTimerRunning (int timerID) const;
+    int getTimerInterval (int timerID) const;
+    void runTimersByHand();
+    void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
+    void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
+
+    //==============================================================================
+    // Port link
+    void openSynthOutput();
+    void openSynthInput();
+    void openChosenOutput();
+    void openChosenInput();
+    void closeInput();
+    /** Closes output and input and clears every port bit. */
+    void closeBothPorts();
+    /** Forgets every input's RPN and NRPN selection (a new input opened). */
+    void resetControllerSelection();
+    void allNotesOff();
+    void sendSysEx (const uint8_t* bytes, int length);
+    void sendChannelMessage (int status, int data1, int data2);
+
+    /** Lists a report of the editor in the MIDI monitor. */
+    void addReport (const juce::String& text);
+
+    //==============================================================================
+    // System Exclusive message set: each operation builds one message (two
+    // for requestVersion) and sends it through sendSysEx; the load's
+    // requests are built by the load sequence from its state. Pending flags
+    // and time-outs belong to the load-all sequence and the transfers.
+    void requestVersion();
+    void requestMacro();
+    void requestGlobal();
+    void requestMidiCc();
+    void requestHardware();          // n = hardwareRequestIndex
+    void requestHardwareUntimed();   // n = hardwareRequestIndex
+    void requestCategory();          // i = categoryIndex
+    void requestPatch();             // requestedBank & 3, requestedNumber & 0x7F
+    void requestCurrentPatch();
+    /** The 25 values of the GLOBAL dump and the global file, gathered from
+        the "GLOBAL" and "AUX" pages. */
+    std::array<int, 25> globalDumpValues();
+    void sendGlobalDump();
+    void sendMacroDump();
+    void sendMidiCcDump();
+    void sendCategoryDump (int index);
+    void sendInitPatch();
+    void sendPatchDump (int bank, int number);
+    void sendKeyStream (bool start);
+    void sendSysEx (const std::vector<uint8_t>& message) { sendSysEx (message.data(), (int) message.size()); }
+
+    //==============================================================================
+    // Main window controls
+    void setControlsEnabled (bool enabled);
+    /** The editor's warning box; an empty button text shows "OK". Shown
+        asynchronously through the dialog service. */
+    void showAlertMessage (const juce::String& title, const juce::String& message, const juce::String& buttonText);
+    /** Writes the MIDI monitor's rows, one line each, to the file; shows the
+        "Error" box and leaves no file behind when that fails. */
+    void saveMonitorText (const juce::String& path);
+    /** Shows the connected or the not-connected picture in the indicator. */
+    void setConnectedPicture (bool connected);
+
+    //==============================================================================
+    // Patch store and edit buffer
+    /** Makes a slot (bank 0..3, number 0..127) the patch being edited, or,
+        with bit 7 of bank set, loads the init patch into the current slot. */
+    void selectPatch (int bank, int number);
+    bool isPatchModified();
+    void askToSavePatch();
+    void updateAllPatchNames();
+    /** Fills the whole store with the editor's built-in bank. */
+    void fillStoreFromFactoryBank();
+    /** Fills the store from the text bank at path (a relative path is looked
+        up in the text-bank folder), or from the factory bank when that gives
+        no complete bank; then shows the current patch again, gives out all
+        names and refills the selector. Sends nothing. */
+    void loadSoundBankFile (const juce::String& path);
+    /** The folder in which loadSoundBankFile finds a relative path; until
+        set, the current folder at the time of the load. */
+    void setTextBankFolder (const juce::File& folder) { textBankFolder = folder; }
+
+    //==============================================================================
+    // Control bindings
+    void registerSlider (int parameter, juce::Slider* slider) override;
+    void registerToggle (int parameter, int bit, juce::Button* toggle) override;
+    void registerCombo (int parameter, juce::ComboBox* combo) override;
+    void registerRateBox (int parameter, sliderComboBox* box) override;
+    void showPatchInControls();
+    void revertParameter (int parameter);
+
+    //==============================================================================
+    // Incoming controllers
+    void applyNrpn (int number, int value);
+
+    //==============================================================================
+    // Operations that the dispatcher calls and that are built with their own
+    // concern (message set, device replies, transfers, patch library, updater).
+    void showKeyLevel (const sysex::KeyLevel& report);
+    /** A level report's level (seven bits) on the global page. */
+    void showLevelReport (int level);
+    void handleDeviceReply (int length, const uint8_t* bytes);
+    /** Category transfers: all categories, the ones changed while the
+        manager was open, and loading them from the device. */
+    void sendAllCategories();
+    void sendChangedCategories();
+    void loadCategoriesFromDevice();
+    void copyFilterCategoryMembers();
+    void refreshCategoryFilter();
+    void exportPatchesToFile (int choice);
+    void loadPatchesFromFile (const juce::String& path, int fileKind, int bank, int number);
+    void loadPatchesFromDevice();
+    void savePatchesToDevice();
+    void saveSinglePatch (int bank, int number);
+    /** Before a save to the device: settles a pending rename and keeps the
+        edit buffer in the current slot, which then counts as unmodified. */
+    void keepEditsForDeviceSave();
+    void saveGlobalFile (const juce::String& path);
+    void saveExpertFile (const juce::String& path);
+    void loadGlobalFile();
+    void loadExpertFile();
+    void saveMacroFile();
+    void loadMacroFile();
+    void startUpdateFromFile();
+    void startBuiltInUpdate();
+    void handlePartReply (const uint8_t* bytes);
+    void handleLoaderReply (const uint8_t* bytes, int length);
+
+    //==============================================================================
+    // Connection, load-all sequence and timers (the sequence itself is
+    // LoadSequence; these forward to it)
+    void connectionPoll();
+    /** Forgets any load or patch transfer in progress and, when both ports
+        are open, lists the report and starts the load-all sequence after
+        200 ms. False when the device is not connected. */
+    bool scheduleLoadAll (const juce::String& report);
+    void deviceLost();
+    void portScan();
+    void startLoadAll();
+    void retryAfterBadReply (int timerId);
+
+    //==============================================================================
+    // Device replies
+    /** A data dump, by the type its classification found. */
+    void parseDataDump (const sysex::Classification& message, const uint8_t* bytes, int length);
+    void updateKeyStream();
+    /** A version reply, or nothing when one came that is not well formed. */
+    void handleVersionReply (const std::optional<sysex::VersionWords>& words);
+    void handleSerialReply (const std::array<uint8_t, 6>& serial);
+    /** A global, parameter or macro value the device reports. */
+    void handleDeviceValue (sysex::MessageKind kind, const sysex::IndexValue& change);
+    void applyDeviceParameter (int parameter, int value);
+    void applyGlobalValue (int index, const devicevalues::GlobalValue& value);
+    void handleHardwareValue (const sysex::HardwareChange& change);
+    void handlePatchSaved (const std::optional<sysex::PatchData>& patch);
+    void storePatchBytes (int bank, int number, const uint8_t* parameters);
+    /** Gives a slot's stored name to the selector, the category manager and
+        the file dialog. */
+    void showStoredPatchName (int bank, int number);
+    // Each dump handler is given the dump read, or nothing when it is not
+    // well formed; a wrong checksum comes as checksumOk false.
+    void handleGlobalDump (const std::optional<sysex::GlobalDump>& dump);
+    void handleMidiCcDump (const std::optional<sysex::MidiCcDump>& dump);
+    void handleMacroDump (const std::optional<sysex::BlockDump>& dump);
+    void applyMacroValues (const std::array<int, 64>& values);
+    void handleHardwareDump (const std::optional<sysex::BlockDump>& dump);
+    /** curve: the curve the dump names, read even when the dump is not. */
+    void handleTouchCurveDump (int curve, const std::optional<sysex::TouchCurveDump>& dump);
+    void handleCategoryDump (const uint8_t* bytes, int length);
+    void handlePatchDump (const uint8_t* bytes, int length);
+
+    //==============================================================================
+    // Transfers to the device (TransferEngine; these forward to it)
+    /** Starts sending patches: scope 0 one (bank 4: the init patch), 1 a
+        bank from number, 2 all from bank/number. False when not connected
+        (a row says so) or when a transfer already runs. */
+    bool startPatchTransfer (int scope, int bank, int number);
+    /** Sends the listed categories one at a time (the list ends early at an
+        entry outside 0..31). */
+    void startCategoryTransfer (const int32_t* list, int count);
+    void loadHardwareFromDevice();
+    void loadGlobalFromDevice();
+
+    //==============================================================================
+    // Access for the application's tools and the tests.
+    uint8_t getPortState() const noexcept { return portState; }
+    const juce::Array<int32_t>& getPatchStore() const noexcept { return patchStore; }
+    const std::array<uint8_t, patchSize>& getInitPatch() const noexcept { return initPatch; }
+    juce::TabbedComponent& getPageTabs() noexcept { return *pageTabs; }
+    CMidiEventTableList& getMonitor() noexcept { return *monitor; }
+    juce::ComboBox& getChannelList() noexcept { return *channelList; }
+    juce::ComboBox& getOutputList();
+    juce::ComboBox& getInputList() noexcept { return *inputList; }
+    category_manage& getCategoryManager() noexcept { return *categoryManager; }
+    saveLoadFileDialog& getFileDialog() noexcept { return *fileDialog; }
+    UpdateMessage& getUpdatePanel() noexcept { return *updatePanel; }
+    patchSelector& getPatchSelector() noexcept { return *patchSelectorPanel; }
+    juce::MidiKeyboardComponent& getKeyboard() noexcept { return *keyboard; }
+    juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
+    juce::Label& getTempoLabel() noexcept { return *tempoLabel; }
+    tabArgOsc& getOscPage() noexcept { return *oscPage; }
+    ModulationRouter& getModPage() noexcept { return *modPage; }
+    allOther& getGlobalPage() noexcept { return *globalPage; }
+    InsertEffect& getAuxPage() noexcept { return *auxPage; }
+    tabGlobal& getExpertPage() noexcept { return *expertPage; }
+    tabMacro& getMacroPage() noexcept { return *macroPage; }
+
+private:
+    MainContentComponent (std::unique_ptr<MidiPortService> ports, std::unique_ptr<DialogService> dialogs);
+
+    void buildChildren();
+    void buildPageTabs();
+
+    //==============================================================================
+    // Services. Owned only when the application's constructor made them.
+    std::unique_ptr<MidiPortService> ownedPortService;
+    std::unique_ptr<DialogService> ownedDialogService;
+    MidiPortService& portService;
+    DialogService& dialogService;
+
+    //==============================================================================
+    // Ports and control bindings
+    std::unique_ptr<MidiOutputPort> synthOutput;
+    std::unique_ptr<MidiInputPort> synthInput;
+    juce::String printedPortError; // the port service's complaint last printed
+    std::array<juce::Slider*, patchSize> boundSliders {};
+    std::array<std::vector<juce::Button*>, patchSize> boundToggles;
+    std::array<juce::ComboBox*, patchSize> boundCombos {};
+    std::array<sliderComboBox*, patchSize> boundRateBoxes {};
+
+    //==============================================================================
+    // Patch store and edit buffer
+    juce::Array<int32_t> patchStore;
+    int32_t deviceBankSelect = 0;
+    int32_t deviceProgram = 0;
+    int32_t currentBank = 0;
+    int32_t currentProgram = 0;
+    std::array<int32_t, patchSize> editBuffer {};
+    bool patchModified = false;
+    bool sendOnSelect = true;
+    bool firstConnectAttempt = true;
+    bool nameEdited = false;
+    juce::String savedName;
+    int32_t savedBank = 0;
+    int32_t savedProgram = 0;
+    bool selectionPending = false;
+    int32_t pendingBank = 0;
+    int32_t pendingProgram = 0;
+    std::array<uint8_t, patchSize> initPatch {};
+    juce::File textBankFolder;
+    std::array<int32_t, numInputSlots> rpnNumber;
+    std::array<int32_t, numInputSlots> nrpnNumber;
+    std::array<bool, numInputSlots> rpnSelected {};
+
+    //==============================================================================
+    // Port state, and the device sequences with their state
+    // Bit 0: the output is open, bit 1: the input is open.
+    static constexpr uint8_t outputOpen = 0x01, inputOpen = 0x02, bothPortsOpen = outputOpen | inputOpen;
+    bool isDeviceConnected() const noexcept { return portState == bothPortsOpen; }
+    uint8_t portState = 0;
+    bool timersByHand = false;
+    std::map<int, int> handTimers; // id -> interval, while run by hand
+
+    EditorSequenceHost sequenceHost { *this };
+    LoadSequence loadSequence { sequenceHost, sequenceHost };
+    TransferEngine transfers { sequenceHost, sequenceHost };
+
+    // The sequences' state under the editor's own names for it. The reply
+    // handlers ask the sequences through their operations (takeAnswer,
+    // answerSpoiled, awaitsTouchCurve) rather than set these flags.
+    bool& loadAllActive = loadSequence.state().loadAllActive;
+    bool& patchRequestPending = loadSequence.state().patchRequestPending;
+    bool& hardwarePending = loadSequence.state().hardwarePending;
+    int32_t& hardwareRequestIndex = loadSequence.state().hardwareRequestIndex;
+    bool& globalPending = loadSequence.state().globalPending;
+    bool& midiCcPending = loadSequence.state().midiCcPending;
+    bool& macroPending = loadSequence.state().macroPending;
+    bool& versionPending = loadSequence.state().versionPending;
+    bool& patchDumpActive = transfers.state().patchDumpActive;
+
+    //==============================================================================
+    // Firmware update and device information
+    bool updateRunning = false;
+    std::array<int32_t, 3> deviceVersion {};
+    bool keyStreamOn = false;
+    int32_t fileDialogChoice = 0;
+    juce::MidiKeyboardState keyboardState;
+
+    //==============================================================================
+    // Pages, look-and-feel and children
+    std::unique_ptr<tabArgOsc> oscPage;
+    std::unique_ptr<ModulationRouter> modPage;
+    std::unique_ptr<allOther> globalPage;
+    std::unique_ptr<InsertEffect> auxPage;
+    std::unique_ptr<tabGlobal> expertPage;
+    std::unique_ptr<tabMacro> macroPage;
+    std::unique_ptr<SettingsFilePages> settingsPages; // the settings files' view of the pages
+    std::unique_ptr<SettingsFiles> settingsFiles;
+    juce::userLookAnddFeel_V4Custom lookAndFeel;
+
+    std::unique_ptr<category_manage> categoryManager;
+    std::unique_ptr<juce::Label> sendChannelLabel;
+    std::unique_ptr<CustomComboBox> outputList;
+    std::unique_ptr<juce::TabbedComponent> pageTabs;
+    std::unique_ptr<juce::TextButton> refreshButton;
+    std::unique_ptr<juce::Label> outputLabel;
+    std::unique_ptr<juce::TextButton> loadPatchesButton;
+    std::unique_ptr<juce::Label> fileNameLabel;
+    std::unique_ptr<juce::TextButton> clearButton;
+    std::unique_ptr<juce::TextButton> exportPatchesButton;
+    std::unique_ptr<patchSelector> patchSelectorPanel;
+    std::unique_ptr<juce::ComboBox> channelList;
+    std::unique_ptr<juce::Label> tempoLabel;
+    std::unique_ptr<juce::Label> inputLabel;
+    std::unique_ptr<juce::ComboBox> inputList;
+    std::unique_ptr<juce::TextButton> saveToDeviceButton;
+    std::unique_ptr<juce::TextButton> loadFromDeviceButton;
+    std::unique_ptr<juce::TextButton> saveMonitorButton;
+    std::unique_ptr<juce::Label> patchHeading;
+    std::unique_ptr<juce::Label> messageHeading;
+    std::unique_ptr<juce::Label> keyboardHeading;
+    std::unique_ptr<juce::TextButton> initSoundButton;
+    std::unique_ptr<CMidiEventTableList> monitor;
+    std::unique_ptr<juce::ImageButton> connectionIndicator;
+    std::unique_ptr<juce::Label> tempoHeading;
+    std::unique_ptr<juce::Label> expertTabLabel;
+    std::unique_ptr<juce::Label> spareLabel;
+    std::unique_ptr<UpdateMessage> updatePanel;
+    std::unique_ptr<juce::Label> computerHeading;
+    std::unique_ptr<juce::Label> hardwareHeading;
+    std::unique_ptr<saveLoadFileDialog> fileDialog;
+    std::unique_ptr<juce::MidiKeyboardComponent> keyboard;
+
+    //==============================================================================
+    // Dispatcher, patch store, controllers and bindings (one file each)
+    void handleChannelMessage (int code, int p1, int p2, int p3);
+    void handlePatchParameter (int parameter, int controlValue, int mask);
+    void handleIncomingController (int p1, int controller, int value);
+    void handleProgramChange (int program);
+    void handleSelectPatchMessage (int bank, int number);
+    /** The selector's rename: the new name goes into the edit buffer and to the device. */
+    void handlePatchRenamed();
+    /** The mark switch on and the patch unmodified. */
+    void clearModifiedMark();
+    void handleFileDialogCancel();
+    void handleFileDialogExecute (int mode, int choice, int slot);
+    void handleToggleCategoryManager();
+    void handleRateModes (bool markModified);
+    /** Asks for the file to save the global or the expert settings in. */
+    void askForSettingsFileToSave (bool global);
+    /** A global value to the device (11 also shows the tempo; 20 carries the clock's run bit). */
+    void sendGlobalParameter (int number, int value);
+    /** The clock's run switch, sent with global value 20 in its low bits. */
+    void sendClockRun (int number, int running);
+    /** Tempo 120, the global defaults and the default controller map. */
+    void resetGlobalSettings();
+    /** Asks before the device is reset to its factory state. */
+    void askForFactoryReset();
+    /** The edit buffer becomes the init patch, stored on the device. */
+    void saveEditsAsInitPatch();
+    /** "Refresh": both ports closed, looked for again after a pause. */
+    void refreshPorts();
+    /** A port scan opened the output: the input opens and the load starts. */
+    void loadAllAfterPortScan();
+    void markPatchModified();
+    void setIncomingKnob (int parameter, int controlValue);
+    /** Shows one bit of a bit-field parameter from the device and keeps it in the edit buffer. */
+    void setIncomingBit (int parameter, int bit, bool on);
+    /** Shows a patch the device chose (selector slot, then the edit buffer
+        from selectBank) without echoing it back. */
+    void showPatchChosenOnDevice (int selectorBank, int number, int selectBank);
+    /** The toggle registered for a parameter's bit, or nullptr. */
+    juce::Button* boundToggle (int parameter, int bit = 0) const;
+    void registerPageControls();
+    /** Prints the port service's complaint of the last listing, once. */
+    void reportPortError();
+    bool isStoreComplete() const noexcept { return patchStore.size() == patchStoreSize; }
+
+    //==============================================================================
+    // What the patch files reach of the editor
+    const juce::Array<int32_t>& readPatchStore() const override { return patchStore; }
+    juce::Array<int32_t>& changePatchStore() override { return patchStore; }
+    const int32_t* readEditBuffer() const override { return editBuffer.data(); }
+    int editedBank() const override { return currentBank; }
+    int editedProgram() const override { return currentProgram; }
+    void listReport (const juce::String& text) override { addReport (text); }
+    /** Gives a slot's name to the three name lists: the selector, the
+        category manager and the file dialog. */
+    void nameSlot (int bank, int number, const juce::String& name) override;
+    void nameAllSlots() override { updateAllPatchNames(); }
+    void showBankFilePath (const juce::String& path) override;
+    void enableSelector() override;
+    void unmarkModified (int bank, int number) override;
+    void makeCurrent (int bank, int number) override;
+    void showInSelector (int bank, int number) override;
+    void refreshWavePictures() override;
+    void startStore (int scope, int bank, int number) override;
+
+    /** Patch files: export and load. Declared last, so it is destroyed first. */
+    PatchFiles patchFiles { *this, dialogService };
+
+    friend class MainContentComponentTestAccess;
+    friend class EditorSequenceHost;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
+};

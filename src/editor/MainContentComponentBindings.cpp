@@ -1,0 +1,328 @@
+// The control bindings: which page control shows which patch parameter, the
+// show pass of a selected patch with its echo to the synthesizer, and the
+// revert of one parameter on a double-click.
+
+#include "editor/MainContentComponent.h"
+
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+#include "device/ParamControllerTable.h"
+#include "device/SysExMessages.h"
+#include "library/patchSelector.h"
+#include "pages/effects/InsertEffect.h"
+#include "pages/global/allOther.h"
+#include "pages/modulation/ModulationRouter.h"
+#include "pages/voice/tabArgOsc.h"
+#include "widgets/sliderComboBox.h"
+
+namespace
+{
+bool isModulationList (int p) noexcept
+{
+    return p >= P_MOD1_SOURCE && p <= P_MOD16_AMOUNT && (p - P_MOD1_SOURCE) % 3 != 2;
+}
+
+bool isModulationDestination (int p) noexcept
+{
+    return p >= P_MOD1_SOURCE && p <= P_MOD16_AMOUNT && (p - P_MOD1_SOURCE) % 3 == 1;
+}
+
+/** Shows the state at once and notifies the button's listeners from the
+    message queue, as sliders and lists do with an asynchronous notification:
+    JUCE's buttons cannot send their click asynchronously themselves. The
+    listeners hear the state the button has when the notification arrives,
+    so a patch shown in between is reported, never overwritten. */
+void setToggleStateNotifyingLater (juce::Button& button, bool on)
+{
+    jassert (button.getRadioGroupId() == 0); // the unseen flip below would reach the group
+
+    button.setToggleState (on, juce::dontSendNotification);
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<juce::Button> (&button)] {
+        if (safe == nullptr)
+            return;
+
+        // A button notifies only a change: it passes through the opposite
+        // state within this one callback, unseen and unreported.
+        const bool state = safe->getToggleState();
+        safe->setToggleState (! state, juce::dontSendNotification);
+        safe->setToggleState (state, juce::sendNotificationSync);
+    });
+}
+
+// Lists whose own change handler posts the value and updates a picture.
+bool listNotifiesOnSelect (int p) noexcept
+{
+    switch (p)
+    {
+        case P_OSC1_WAVE: case P_OSC2_WAVE: case P_OSC3_WAVE:
+        case P_LFO1_WAVE: case P_LFO2_WAVE: case P_LFO3_WAVE:
+        case P_FILTER_TYPE: case P_ARP_BANK:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Lists that a revert sets by item position.
+bool revertsAsList (int p) noexcept
+{
+    switch (p)
+    {
+        case P_GLIDE_MODE:
+        case P_OSC1_WAVE: case P_OSC2_WAVE: case P_OSC3_WAVE:
+        case P_LFO1_WAVE: case P_LFO2_WAVE: case P_LFO3_WAVE:
+        case P_EXT_SOURCE: case P_FILTER_TYPE:
+            return true;
+        default:
+            return isModulationList (p);
+    }
+}
+
+constexpr int rateBoxParameters[] = { P_LFO1_RATE, P_LFO2_RATE, P_LFO3_RATE };
+} // namespace
+
+//==============================================================================
+void MainContentComponent::registerSlider (int parameter, juce::Slider* slider)
+{
+    if (juce::isPositiveAndBelow (parameter, patchSize) && slider != nullptr
+        && boundSliders[(size_t) parameter] == nullptr)
+        boundSliders[(size_t) parameter] = slider;
+}
+
+void MainContentComponent::registerToggle (int parameter, int bit, juce::Button* toggle)
+{
+    if (! juce::isPositiveAndBelow (parameter, patchSize) || ! juce::isPositiveAndBelow (bit, 7) || toggle == nullptr)
+        return;
+
+    auto& toggles = boundToggles[(size_t) parameter];
+    if ((int) toggles.size() <= bit)
+        toggles.resize ((size_t) bit + 1, nullptr); // bits without a control stay null
+    toggles[(size_t) bit] = toggle;
+}
+
+void MainContentComponent::registerCombo (int parameter, juce::ComboBox* combo)
+{
+    if (juce::isPositiveAndBelow (parameter, patchSize) && combo != nullptr)
+        boundCombos[(size_t) parameter] = combo;
+}
+
+void MainContentComponent::registerRateBox (int parameter, sliderComboBox* box)
+{
+    if (juce::isPositiveAndBelow (parameter, patchSize) && box != nullptr)
+        boundRateBoxes[(size_t) parameter] = box;
+}
+
+juce::Button* MainContentComponent::boundToggle (int parameter, int bit) const
+{
+    if (! juce::isPositiveAndBelow (parameter, patchSize))
+        return nullptr;
+    const auto& toggles = boundToggles[(size_t) parameter];
+    return juce::isPositiveAndBelow (bit, (int) toggles.size()) ? toggles[(size_t) bit] : nullptr;
+}
+
+void MainContentComponent::registerPageControls()
+{
+    // The voice page's knobs come first: a later page's knob for the same
+    // parameter is not taken.
+    oscPage->registerControls (*this);
+    modPage->registerControls (*this);
+    globalPage->registerControls (*this);
+    auxPage->registerControls (*this);
+}
+
+//==============================================================================
+void MainContentComponent::showPatchInControls()
+{
+    const auto echo = [this] (int p, int value) {
+        if (sendOnSelect)
+            postMessage (new CCustomMessage (MSG_PATCH_PARAM, p, value, 0));
+    };
+    const auto selectNotification = [this] {
+        return sendOnSelect ? juce::sendNotificationSync : juce::dontSendNotification;
+    };
+
+    for (int p = 0; p < patchSize; ++p)
+    {
+        if (p == P_MIX_EXTERNAL || p == P_EXT_SOURCE)
+            continue;
+
+        const int v = editBuffer[(size_t) p];
+        const int off = parameterOffset (p);
+
+        if (p == P_TEMPO_SYNC_BITS)
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                if (auto* box = boundRateBoxes[(size_t) rateBoxParameters[i]])
+                {
+                    box->setTempoSync (((v >> i) & 1) != 0);
+                    box->globalToggle->setToggleState (((v >> (3 + i)) & 1) != 0, juce::dontSendNotification);
+                }
+            }
+            auxPage->setTempoSyncBit (v);
+            if (sendOnSelect)
+                postMessage (new CCustomMessage (MSG_RATE_MODES, v, 0));
+        }
+
+        // The page takes the FX 3 speed or division whether or not a control
+        // shows it: parameter 163 is rebuilt from the page on every rate-mode
+        // change.
+        if (p == P_FX3_SPEED_TIME_L)
+            auxPage->setDelayTime (v);
+
+        if (auto* slider = boundSliders[(size_t) p])
+        {
+            if (p == P_FX3_SPEED_TIME_L)
+            {
+                echo (p, v - off);
+            }
+            else if (p == P_FILTER_CUTOFF_MSB)
+            {
+                const int cutoff = editBuffer[(size_t) P_FILTER_CUTOFF_MSB] * 128 + editBuffer[(size_t) P_FILTER_CUTOFF_LSB] - off;
+                slider->setValue (cutoff, juce::dontSendNotification);
+                echo (p, cutoff);
+            }
+            else
+            {
+                slider->setValue (v - off, juce::dontSendNotification);
+                echo (p, v - off);
+            }
+        }
+
+        if (auto* combo = boundCombos[(size_t) p])
+        {
+            if (isModulationList (p))
+            {
+                combo->setSelectedId (v + 1, selectNotification());
+                // A value the list offers no item for is not reported by the
+                // list, whose last report may still be the previous patch's.
+                if (combo->getSelectedId() == 0)
+                    echo (p, v);
+                if (isModulationDestination (p))
+                {
+                    const int slot = (p - P_MOD1_DEST) / 3;
+                    modPage->setNodeLink (slot, modulationLinkItemId (slot, v));
+                }
+            }
+            else if (listNotifiesOnSelect (p))
+            {
+                // The list's own handler posts the change when its item changes.
+                combo->setSelectedId (v + 1, selectNotification());
+            }
+            else if (p == P_ARP_MODE)
+            {
+                combo->setSelectedId (v < 2 ? v + 1 : 1, juce::dontSendNotification);
+                echo (p, v);
+            }
+            else
+            {
+                combo->setSelectedId (v + 1, juce::dontSendNotification);
+                echo (p, v);
+            }
+        }
+
+        if (auto* box = boundRateBoxes[(size_t) p])
+        {
+            box->setValue (v, false);
+            echo (p, v);
+        }
+
+        const auto& toggles = boundToggles[(size_t) p];
+        if (! toggles.empty())
+        {
+            const auto setToggle = [] (juce::Button* toggle, bool on) {
+                if (toggle != nullptr)
+                    toggle->setToggleState (on, juce::dontSendNotification);
+            };
+
+            if (p == P_MONO_POLY)
+            {
+                setToggle (toggles[0], v != 0);
+                oscPage->updateMonoPolyState();
+                echo (p, v);
+            }
+            else if (paramControllerEntry (p).kind == CTL_BITS)
+            {
+                for (size_t k = 0; k < toggles.size(); ++k)
+                    setToggle (toggles[k], ((v >> k) & 1) != 0);
+                if (p == P_ARP_SYNC_BIPOLAR)
+                    auxPage->getTempoSlider().setEnabled ((v & 2) == 0); // a synced arpeggiator follows the clock
+                echo (p, v); // mask 0: the whole value goes out
+            }
+            else if (p == P_ARP_LATCH)
+            {
+                setToggle (toggles[0], v != 0);
+                echo (p, v != 0 ? 127 : 0);
+            }
+            else
+            {
+                setToggle (toggles[0], v != 0);
+                echo (p, v);
+            }
+        }
+    }
+}
+
+//==============================================================================
+void MainContentComponent::revertParameter (int p)
+{
+    if (! juce::isPositiveAndBelow (p, patchSize) || ! isStoreComplete())
+        return;
+
+    const int base = patchStoreIndex (currentBank, currentProgram);
+    const int s = patchStore[base + p];
+
+    if (p == P_FILTER_CUTOFF_MSB)
+    {
+        auto* knob = boundSliders[(size_t) p];
+        if (knob == nullptr)
+            return;
+
+        const int storedLow = patchStore[base + P_FILTER_CUTOFF_LSB];
+        if (s != editBuffer[(size_t) P_FILTER_CUTOFF_MSB] || storedLow != editBuffer[(size_t) P_FILTER_CUTOFF_LSB])
+            knob->setValue (s * 128 + (storedLow & 127), juce::sendNotificationAsync);
+        markPatchModified();
+        return;
+    }
+
+    // Find the control first: a parameter without one is left alone.
+    juce::ComboBox* list = revertsAsList (p) ? boundCombos[(size_t) p] : nullptr;
+    sliderComboBox* rateBox = boundRateBoxes[(size_t) p];
+    juce::Button* unison = p == P_UNISON ? boundToggle (p) : nullptr;
+    juce::Slider* knob = (list == nullptr && rateBox == nullptr && unison == nullptr) ? boundSliders[(size_t) p] : nullptr;
+
+    if (list == nullptr && rateBox == nullptr && unison == nullptr && knob == nullptr)
+        return;
+
+    if (s == editBuffer[(size_t) p])
+        return;
+
+    editBuffer[(size_t) p] = s;
+
+    if (list != nullptr)
+        list->setSelectedId (list->getItemId (s), juce::sendNotificationAsync);
+    else if (rateBox != nullptr)
+        rateBox->setValue (s, true);
+    else if (unison != nullptr)
+        setToggleStateNotifyingLater (*unison, s >= 64);
+    else
+        knob->setValue (s - parameterOffset (p), juce::sendNotificationAsync);
+
+    markPatchModified();
+}
+
+void MainContentComponent::markPatchModified()
+{
+    patchModified = true;
+    patchSelectorPanel->setModified (currentBank, currentProgram, true);
+}
+
+void MainContentComponent::handleRateModes (bool markModified)
+{
+    editBuffer[P_TEMPO_SYNC_BITS] = (oscPage->getLfoRateModes() | auxPage->getTempoSyncBit()) & 127;
+    editBuffer[P_FX3_SPEED_TIME_L] = juce::jlimit (0, 127, auxPage->getDelayTime());
+    if (markModified)
+        markPatchModified();
+
+    sendSysEx (sysex::buildParamChange (P_TEMPO_SYNC_BITS, editBuffer[P_TEMPO_SYNC_BITS]));
+}

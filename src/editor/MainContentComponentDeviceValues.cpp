@@ -1,0 +1,160 @@
+// The values the synthesizer reports on its own, one at a time: global,
+// parameter, macro and hardware values, key levels, the level report, the
+// firmware version and the serial number. Each is shown on its page only,
+// never stored or sent back; the rules of how live in DeviceValues.
+
+#include "editor/MainContentComponent.h"
+
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+#include "device/TimerIds.h"
+#include "library/category_manage.h"
+#include "library/patchSelector.h"
+#include "pages/effects/InsertEffect.h"
+#include "pages/expert/tabGlobal.h"
+#include "pages/global/allOther.h"
+#include "pages/macros/tabMacro.h"
+
+//==============================================================================
+// Single values
+
+void MainContentComponent::handleDeviceValue (sysex::MessageKind kind, const sysex::IndexValue& change)
+{
+    if (kind == sysex::MessageKind::globalChange)
+    {
+        const auto value = devicevalues::fromGlobalChange (change.index, change.value);
+        applyGlobalValue (change.index, value);
+        if (value.tempo)
+            tempoLabel->setText (juce::String (*value.tempo), juce::dontSendNotification);
+    }
+    else if (kind == sysex::MessageKind::paramChange)
+    {
+        applyDeviceParameter (change.index, change.value);
+    }
+    else if (kind == sysex::MessageKind::macroChange && change.index < sysex::kMacroValues)
+    {
+        macroPage->setValue (change.index, change.value);
+    }
+}
+
+void MainContentComponent::applyGlobalValue (int index, const devicevalues::GlobalValue& value)
+{
+    if (value.tempo)
+        auxPage->setTempo (*value.tempo, juce::sendNotificationAsync);
+    if (value.clockRunning)
+        auxPage->setClockRunning (*value.clockRunning);
+    if (value.parameter)
+        globalPage->setGlobalParameter (index, *value.parameter, false);
+    if (value.routingBits)
+        auxPage->setRoutingBits (*value.routingBits);
+}
+
+void MainContentComponent::applyDeviceParameter (int parameter, int value)
+{
+    switch (parameter)
+    {
+        case P_ARP_ENABLE:
+        case P_ARP_LATCH:
+            if (! boundToggles[(size_t) parameter].empty())
+                boundToggles[(size_t) parameter][0]->setToggleState (value >= 64, juce::dontSendNotification);
+            break;
+
+        case P_ARP_BANK:
+        case P_ARP_PATTERN:
+        case P_ARP_MODE:
+        case P_ARP_NOTE_ORDER:
+            if (auto* combo = boundCombos[(size_t) parameter])
+                combo->setSelectedId (value + 1, juce::dontSendNotification);
+            if (parameter == P_ARP_MODE)
+                auxPage->updateArpModeControls();
+            break;
+
+        case P_ARP_OCTAVE:
+            if (auto* slider = boundSliders[(size_t) parameter])
+                slider->setValue (value, juce::dontSendNotification);
+            break;
+
+        case P_ARP_SYNC_BIPOLAR:
+        {
+            const auto& toggles = boundToggles[(size_t) parameter];
+            if (toggles.size() > 0)
+                toggles[0]->setToggleState ((value & 1) != 0, juce::dontSendNotification);
+            if (toggles.size() > 1)
+                toggles[1]->setToggleState ((value & 2) != 0, juce::dontSendNotification);
+            auxPage->getTempoSlider().setEnabled ((value & 2) == 0);
+            break;
+        }
+
+        case kPseudoFilterSwitch:
+            patchSelectorPanel->setFilterEnabled (value != 0);
+            patchSelectorPanel->filterSwitched (*categoryManager);
+            break;
+
+        case kPseudoFilterCategory:
+            patchSelectorPanel->selectCategory (value);
+            if (patchSelectorPanel->isFilterEnabled())
+            {
+                copyFilterCategoryMembers();
+                patchSelectorPanel->fillFilteredPatchCombo();
+            }
+            break;
+
+        default: break;
+    }
+}
+
+void MainContentComponent::handleHardwareValue (const sysex::HardwareChange& change)
+{
+    const auto shown = devicevalues::shownHardwareValue (change);
+    if (! shown)
+        return;
+    expertPage->setHardwareValue (shown->index, shown->first, shown->second);
+
+    if (shown->index == sysex::kHardwareKeyLast)
+        loadSequence.hardwareValuesAnswered();
+}
+
+//==============================================================================
+// Levels
+
+void MainContentComponent::showKeyLevel (const sysex::KeyLevel& report)
+{
+    if (report.level == 0 || ! expertPage->isAdvancedShown())
+        return;
+
+    auto& label = devicevalues::isWhiteKey (report.note) ? expertPage->getWhiteKeyLevelLabel() : expertPage->getBlackKeyLevelLabel();
+    label.setText (devicevalues::keyLevelText (report.level), juce::dontSendNotification);
+}
+
+void MainContentComponent::showLevelReport (int level)
+{
+    globalPage->showLevel (devicevalues::levelPercent (level));
+}
+
+//==============================================================================
+// Version and serial
+
+void MainContentComponent::handleVersionReply (const std::optional<sysex::VersionWords>& words)
+{
+    if (! words)
+    {
+        if (loadSequence.isWaiting (TIMER_VERSION))
+            retryAfterBadReply (TIMER_VERSION);
+        return;
+    }
+
+    if (! loadSequence.takeAnswer (TIMER_VERSION))
+    {
+        // Shown, but an answer nobody waits for moves nothing on.
+        deviceVersion = { words->v2, words->v3, words->v1 };
+        globalPage->setFirmwareVersion (words->v1, words->v2, words->v3);
+        return;
+    }
+
+    postMessage (new CCustomMessage (MSG_VERSION_RECEIVED, words->v1, words->v2, words->v3));
+}
+
+void MainContentComponent::handleSerialReply (const std::array<uint8_t, 6>& serial)
+{
+    globalPage->getSerialNumberLabel().setText (devicevalues::serialNumberText (serial), juce::dontSendNotification);
+}

@@ -1,0 +1,243 @@
+// The message dispatcher: every CCustomMessage posted to the main component
+// is handled here, on the message thread, in the order of posting.
+
+#include "editor/MainContentComponent.h"
+
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+#include "device/PatchRecord.h"
+#include "device/SysExMessages.h"
+#include "device/TimerIds.h"
+#include "library/category_manage.h"
+#include "library/patchSelector.h"
+#include "library/saveLoadFileDialog.h"
+#include "pages/expert/tabGlobal.h"
+#include "pages/global/allOther.h"
+#include "widgets/CMidiEventTableList.h"
+
+#include <array>
+
+namespace
+{
+/** The first `length` bytes of a message, whatever its length: the monitor
+    lists every byte of it. The zeroed rest keeps the readers of short forms
+    within the copy. */
+std::array<uint8_t, kMessageDataSize> copyOfMessageData (const CCustomMessage& m, int length)
+{
+    std::array<uint8_t, kMessageDataSize> bytes {};
+    std::memcpy (bytes.data(), m.data, (size_t) length);
+    return bytes;
+}
+} // namespace
+
+void MainContentComponent::handleMessage (const juce::Message& message)
+{
+    const auto* m = dynamic_cast<const CCustomMessage*> (&message);
+    if (m == nullptr)
+        return;
+
+    const int code = m->code;
+    const int p1 = m->p1;
+    const int p2 = m->p2;
+    const int p3 = m->p3;
+
+    if (code >= MSG_IN_NOTE_OFF && code <= MSG_IN_PITCH_BEND)
+    {
+        handleChannelMessage (code, p1, p2, p3);
+        return;
+    }
+
+    switch (code)
+    {
+        case MSG_PATCH_PARAM:
+            handlePatchParameter (p1, p2, p3);
+            break;
+
+        case MSG_CLEAR_MODIFIED: clearModifiedMark(); break;
+
+        case MSG_SELECT_PATCH:
+            handleSelectPatchMessage (p1 & 3, p2 & 0x7F);
+            break;
+
+        case MSG_VERSION_RECEIVED:
+            deviceVersion = { p2, p3, p1 };
+            globalPage->setFirmwareVersion (p1, p2, p3);
+            addReport ("Get versions.");
+            loadSequence.stepAnswered (TIMER_VERSION); // the load's next step, with its time-out
+            break;
+
+        case MSG_GLOBAL_PARAM: sendGlobalParameter (p1, p2); break;
+        case MSG_CLOCK_RUN: sendClockRun (p1, p2); break;
+
+        case MSG_RATE_MODES:
+            handleRateModes (p2 != 0);
+            break;
+
+        case MSG_SYNTH_SYSEX:
+        {
+            const int length = juce::jlimit (0, kMessageDataSize, p1);
+            const auto bytes = copyOfMessageData (*m, length);
+            handleDeviceReply (length, bytes.data());
+            break;
+        }
+
+        case MSG_LOADER_SYSEX:
+        {
+            const int length = juce::jlimit (0, kMessageDataSize, p1);
+            const auto bytes = copyOfMessageData (*m, length);
+            if (bytes[4] == 0x7B)
+                handlePartReply (bytes.data());
+            else
+                handleLoaderReply (bytes.data(), length);
+            break;
+        }
+
+        case MSG_START_LOAD_ALL: loadAllAfterPortScan(); break;
+        case MSG_REFRESH_PORTS: refreshPorts(); break;
+
+        case MSG_INPUT_PORT_CHANGED: openChosenInput(); break;
+        case MSG_OUTPUT_PORT_CHANGED: openChosenOutput(); break;
+
+        case MSG_MACRO_VALUE:
+            sendSysEx (sysex::buildMacroChange (p1, p2));
+            break;
+
+        case MSG_HARDWARE_VALUE:
+            if (juce::isPositiveAndBelow (p1, sysex::kHardwareKeyFirst))
+                sendSysEx (sysex::buildHardwareChange (p1, p2));
+            else if (p1 >= sysex::kHardwareKeyFirst && p1 <= sysex::kHardwareKeyLast)
+                sendSysEx (sysex::buildHardwareKey (p1, (p2 >> 8) & 127, p2 & 127, (p3 >> 8) & 127, p3 & 127));
+            break;
+
+        case MSG_HARDWARE_COMMIT:
+            sendSysEx (sysex::buildHardwareCommit());
+            break;
+
+        case MSG_LOAD_HARDWARE: loadHardwareFromDevice(); break;
+
+        case MSG_SEND_TOUCH_CURVE:
+            if (juce::isPositiveAndBelow (p1, tabGlobal::numCurves))
+                sendSysEx (sysex::buildTouchCurveDump (p1, expertPage->getTouchCurveForDevice (p1)));
+            break;
+
+        case MSG_LOAD_GLOBAL: loadGlobalFromDevice(); break;
+
+        case MSG_SEND_GLOBAL: sendGlobalDump(); break;
+        case MSG_SEND_MIDI_CC_MAP: sendMidiCcDump(); break;
+        case MSG_SEND_MACRO: sendMacroDump(); break;
+
+        case MSG_RESET_GLOBAL: resetGlobalSettings(); break;
+
+        case MSG_UPDATE_FROM_FILE: startUpdateFromFile(); break;
+        case MSG_UPDATE_BUILT_IN: startBuiltInUpdate(); break;
+
+        case MSG_FACTORY_RESET: askForFactoryReset(); break;
+
+        case MSG_REAL_WAVE_SENSE:
+            sendSysEx (sysex::buildRealWaveSense (p1));
+            break;
+
+        case MSG_SAVE_GLOBAL_FILE: askForSettingsFileToSave (true); break;
+        case MSG_SAVE_EXPERT_FILE: askForSettingsFileToSave (false); break;
+
+        case MSG_OPEN_GLOBAL_FILE: loadGlobalFile(); break;
+        case MSG_OPEN_EXPERT_FILE: loadExpertFile(); break;
+        case MSG_SAVE_MACRO_FILE: saveMacroFile(); break;
+        case MSG_OPEN_MACRO_FILE: loadMacroFile(); break;
+
+        case MSG_LOAD_MACRO: loadSequence.loadMacro(); break;
+
+        case MSG_MODIFIED_FLAG:
+        case MSG_CATEGORY_FILTER:
+            sendSysEx (sysex::buildParamChange (p1, p2 & 127));
+            if (code == MSG_CATEGORY_FILTER && p1 == kPseudoFilterCategory)
+                patchSelectorPanel->filterCategoryChosen (*categoryManager);
+            else if (code == MSG_CATEGORY_FILTER && p1 == kPseudoFilterSwitch)
+                patchSelectorPanel->filterSwitched (*categoryManager);
+            break;
+
+        case MSG_TOGGLE_CATEGORY_MANAGER: handleToggleCategoryManager(); break;
+
+        case MSG_CATEGORY_LIST_CHANGED:
+            categoryManager->storeCurrentMembers();
+            categoryManager->refreshAllPatchesList();
+            break;
+
+        case MSG_SEND_CATEGORIES: sendAllCategories(); break;
+        case MSG_LOAD_CATEGORIES: loadCategoriesFromDevice(); break;
+
+        case MSG_PATCH_RENAMED: handlePatchRenamed(); break;
+
+        case MSG_SAVE_PATCH_DIALOG: askToSavePatch(); break;
+
+        case MSG_CC_MAP_ENTRY:
+            sendSysEx (sysex::buildCcMapChange (p1 & 127, p2));
+            break;
+
+        case MSG_UPDATE_PANEL_CLOSED:
+            setControlsEnabled (true);
+            pageTabs->setCurrentTabIndex (0);
+            startTimer (TIMER_WATCHDOG, 2000);
+            break;
+
+        case MSG_SAVE_INIT_PATCH: saveEditsAsInitPatch(); break;
+
+        case MSG_FILE_DIALOG_CANCEL: handleFileDialogCancel(); break;
+        case MSG_FILE_DIALOG_EXECUTE: handleFileDialogExecute (p1, p2, p3); break;
+        case MSG_FILE_DIALOG_OPEN_FILE: fileDialog->openPatchFile(); break;
+
+        case MSG_REVERT_PARAM: revertParameter (p1); break;
+
+        default:
+            break;
+    }
+}
+
+//==============================================================================
+void MainContentComponent::handleChannelMessage (int code, int p1, int p2, int p3)
+{
+    const int channelIndex = (p1 - 1) & 15;
+    const int status = 0x80 + ((code - MSG_IN_NOTE_OFF) << 4) + channelIndex;
+
+    if (code == MSG_IN_PROGRAM_CHANGE || code == MSG_IN_CHANNEL_PRESSURE)
+        monitor->addEvent (MONITOR_IN, juce::MidiMessage (status, p2 & 127, 0.0));
+    else if (code == MSG_IN_PITCH_BEND)
+        monitor->addEvent (MONITOR_IN, juce::MidiMessage (status, p2 & 127, (p2 >> 7) & 127, 0.0));
+    else
+        monitor->addEvent (MONITOR_IN, juce::MidiMessage (status, p2 & 127, p3 & 127, 0.0));
+
+    // Incoming notes show on a channel other than the keyboard's own, so the
+    // keyboard's listener does not send them back.
+    const int shownChannel = (keyboard->getMidiChannel() & 15) + 1;
+
+    switch (code)
+    {
+        case MSG_IN_NOTE_OFF:
+            keyboardState.noteOff (shownChannel, p2 & 127, (float) p3 / 127.0f);
+            break;
+
+        case MSG_IN_NOTE_ON:
+        {
+            const auto* arpeggiator = boundToggle (P_ARP_ENABLE);
+            const bool arpeggiatorOn = arpeggiator != nullptr && arpeggiator->getToggleState();
+            if (! arpeggiatorOn)
+                keyboardState.noteOn (shownChannel, p2 & 127, (float) p3 / 127.0f);
+
+            if (pageTabs->getCurrentTabIndex() == expertTabIndex)
+                expertPage->markPlayedNote (p2 & 255, p3 & 255);
+            break;
+        }
+
+        case MSG_IN_CONTROLLER:
+            handleIncomingController (p1, p2, p3);
+            break;
+
+        case MSG_IN_PROGRAM_CHANGE:
+            handleProgramChange (p2);
+            break;
+
+        default:
+            break;
+    }
+}
+

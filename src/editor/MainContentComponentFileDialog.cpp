@@ -1,0 +1,65 @@
+// The save and load dialog's answers: a choice carried out, or the dialog
+// closed without one.
+
+#include "editor/MainContentComponent.h"
+
+#include "library/PatchFileCheck.h"
+#include "library/category_manage.h"
+#include "library/patchSelector.h"
+#include "library/saveLoadFileDialog.h"
+
+void MainContentComponent::handleFileDialogCancel()
+{
+    setControlsEnabled (true);
+
+    if (! selectionPending)
+        return;
+
+    selectionPending = false;
+    if (nameEdited)
+    {
+        nameEdited = false;
+        const auto name = patchSelectorPanel->getPatchName (currentBank, currentProgram);
+        patchSelectorPanel->setModified (currentBank, currentProgram, false);
+        nameSlot (currentBank, currentProgram, name);
+    }
+    selectPatch (pendingBank, pendingProgram);
+}
+
+void MainContentComponent::handleFileDialogExecute (int mode, int choice, int slot)
+{
+    // The dialog sends 0xFF for a list without a selection.
+    const int patchIndex = slot & 0xFF;
+    const int bankIndex = (slot >> 8) & 0xFF;
+    const bool hasBank = bankIndex < numBanks;
+    const bool hasSlot = hasBank && patchIndex < patchesPerBank;
+
+    switch (mode)
+    {
+        case saveLoadFileDialog::exportToFile: exportPatchesToFile (choice); break;
+        case saveLoadFileDialog::loadFromFile:
+        {
+            // Nothing to load, or no destination where the file needs one:
+            // the dialog stays open for another choice.
+            const int kind = fileDialog->getFileKind();
+            if (kind == patchfile::kindWrong || (kind == patchfile::kindBank && ! hasBank)
+                || (kind == patchfile::kindSinglePatch && ! hasSlot))
+                return;
+            fileDialogChoice = choice;
+            loadPatchesFromFile (fileDialog->getFilePathLabel().getText(), kind, bankIndex & 3, patchIndex & 0x7F);
+            break;
+        }
+        case saveLoadFileDialog::loadFromDevice: fileDialogChoice = choice; loadPatchesFromDevice(); break;
+        case saveLoadFileDialog::saveToDevice: fileDialogChoice = choice; savePatchesToDevice(); break;
+        case saveLoadFileDialog::savePatchToSlot:
+            if (! hasSlot)
+                return;
+            fileDialogChoice = choice;
+            saveSinglePatch (bankIndex, patchIndex);
+            break;
+        default: return; // the dialog stays open
+    }
+
+    fileDialog->setVisible (false);
+    setControlsEnabled (true);
+}

@@ -1,0 +1,118 @@
+// Finding the synthesizer and loading its whole content: the connection
+// poll, the device watchdog, the port scan after "Refresh", and the
+// editor's names for the load sequence's operations.
+
+#include "editor/MainContentComponent.h"
+
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+#include "device/MidiPortService.h"
+#include "device/TimerIds.h"
+#include "library/category_manage.h"
+#include "library/patchSelector.h"
+
+//==============================================================================
+// Connecting
+
+void MainContentComponent::connectionPoll()
+{
+    openSynthOutput();
+    openSynthInput();
+
+    if (isDeviceConnected() && patchModified)
+        clearModifiedMark();
+
+    if (scheduleLoadAll ("Load all start ..."))
+        return;
+
+    if (firstConnectAttempt)
+    {
+        // Without a device the editor shows the bank it carries (or a text
+        // bank named by one blank); nothing is sent for it.
+        fileDialogChoice = 0;
+        loadSoundBankFile (" ");
+    }
+
+    startTimer (TIMER_WATCHDOG, 3000);
+}
+
+bool MainContentComponent::scheduleLoadAll (const juce::String& report)
+{
+    // What ran on the ports before is cut off: the new load starts afresh.
+    patchDumpActive = false;
+    loadAllActive = false;
+    patchRequestPending = false;
+
+    if (! isDeviceConnected())
+        return false;
+
+    addReport (report);
+    startTimer (TIMER_LOAD_ALL_START, 200);
+    setConnectedPicture (true);
+    return true;
+}
+
+void MainContentComponent::deviceLost()
+{
+    if (updateRunning)
+        return;
+
+    if (isDeviceConnected())
+        addReport ("Device lost, try to connect again...");
+
+    closeBothPorts();
+    firstConnectAttempt = false;
+    startTimer (TIMER_CONNECT_POLL, 1000);
+}
+
+void MainContentComponent::portScan()
+{
+    portState = 0;
+    openSynthOutput();
+    postMessage (new CCustomMessage (MSG_START_LOAD_ALL));
+}
+
+//==============================================================================
+// The load-all sequence and the loads a page or the file dialog starts:
+// LoadSequence runs them; these keep the editor's names for them.
+
+void MainContentComponent::startLoadAll()
+{
+    loadSequence.start();
+}
+
+void MainContentComponent::retryAfterBadReply (int timerId)
+{
+    loadSequence.retryAfterBadReply (timerId);
+}
+
+void MainContentComponent::handleCategoryDump (const uint8_t* bytes, int length)
+{
+    loadSequence.categoryDumpReceived (bytes, length);
+}
+
+void MainContentComponent::handlePatchDump (const uint8_t* bytes, int length)
+{
+    loadSequence.patchDumpReceived (bytes, length);
+}
+
+void MainContentComponent::loadPatchesFromDevice()
+{
+    // 0: the selector's current patch; 1: its bank from number 0; 2: everything.
+    loadSequence.loadPatches (fileDialogChoice, patchSelectorPanel->getCurrentBank(), patchSelectorPanel->getCurrentPatch());
+}
+
+void MainContentComponent::loadCategoriesFromDevice()
+{
+    loadSequence.loadCategories (categoryManager->getSelectedCategory());
+}
+
+void MainContentComponent::loadHardwareFromDevice()
+{
+    loadSequence.loadHardware();
+}
+
+void MainContentComponent::loadGlobalFromDevice()
+{
+    loadSequence.loadGlobal();
+}

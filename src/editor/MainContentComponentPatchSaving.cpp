@@ -1,0 +1,104 @@
+// Saving the patch being edited: into a slot chosen in the file dialog, and
+// into its own slot before the patches go to the device.
+
+#include "editor/MainContentComponent.h"
+
+#include "device/SysExMessages.h"
+#include "library/patchSelector.h"
+#include "library/saveLoadFileDialog.h"
+
+void MainContentComponent::keepEditsForDeviceSave()
+{
+    if (! isStoreComplete())
+        fillStoreFromFactoryBank();
+
+    const bool renamed = nameEdited;
+    const int renamedBank = savedBank & 3;
+    const int renamedProgram = savedProgram & 0x7F;
+    if (renamed)
+    {
+        nameEdited = false;
+        patchSelectorPanel->setModified (renamedBank, renamedProgram, false);
+    }
+
+    int32_t* slot = patchStore.getRawDataPointer() + patchStoreIndex (currentBank, currentProgram);
+    std::copy (editBuffer.begin(), editBuffer.end(), slot);
+    slot[P_BANK] = currentBank & 3;
+    slot[P_PATCH] = currentProgram & 0x7F;
+
+    patchModified = false;
+    patchSelectorPanel->setModified (currentBank, currentProgram, false);
+
+    // The tables take the names as the store now holds them, so they show
+    // what goes to the device.
+    showStoredPatchName (currentBank, currentProgram);
+    if (renamed && (renamedBank != currentBank || renamedProgram != currentProgram))
+        showStoredPatchName (renamedBank, renamedProgram);
+}
+
+void MainContentComponent::saveSinglePatch (int bank, int number)
+{
+    bank &= 3;
+    number &= 0x7F;
+
+    if (! isStoreComplete())
+        fillStoreFromFactoryBank();
+    int32_t* slot = patchStore.getRawDataPointer() + patchStoreIndex (bank, number);
+
+    // Ten characters, blank-padded; whatever is not printable ASCII (the
+    // offered name may come from a stored one) becomes a blank.
+    // A name still being typed counts as typed.
+    const auto name = fileDialog->getNameLabel().getText (true);
+    const int nameLength = name.length();
+    for (int j = 0; j < kNameLength; ++j)
+        slot[P_NAME_0 + j] = sysex::nameByte (j < nameLength ? name[j] : (juce::juce_wchar) ' ');
+
+    if (nameEdited && (savedBank & 3) == bank && (savedProgram & 0x7F) == number)
+    {
+        savedName = patchNameFromValues (slot);
+        nameEdited = false;
+        patchSelectorPanel->setModified (bank, number, false);
+    }
+
+    std::copy (editBuffer.begin(), editBuffer.begin() + P_NAME_0, slot);
+    slot[P_BANK] = bank;
+    slot[P_PATCH] = number;
+    showStoredPatchName (bank, number);
+
+    if (bank == currentBank && number == currentProgram)
+    {
+        patchModified = false;
+        patchSelectorPanel->setModified (bank, number, false);
+    }
+
+    if (fileDialogChoice == 1)
+        startStore (0, bank, number);
+
+    // The edit buffer is replaced below either way: a new name it carried for
+    // another slot now lives in the chosen one, and the other slot keeps its own.
+    nameEdited = false;
+
+    if (selectionPending)
+    {
+        selectionPending = false;
+        selectPatch (pendingBank, pendingProgram);
+        refreshWavePictures();
+        return;
+    }
+
+    patchSelectorPanel->setModified (bank, number, false);
+    patchSelectorPanel->selectPatch (bank, number);
+    selectPatch (bank, number);
+    refreshWavePictures();
+}
+
+void MainContentComponent::saveEditsAsInitPatch()
+{
+    for (int p = 0; p < patchSize; ++p)
+        initPatch[(size_t) p] = (uint8_t) (editBuffer[(size_t) p] & 0xFF);
+    initPatch[P_BANK] = 4;
+    initPatch[P_PATCH] = 0;
+    // Through the transfer's own start: it checks the connection and
+    // gives the store a time-out.
+    startPatchTransfer (0, 4, 0);
+}

@@ -1,0 +1,128 @@
+// The patch store, the edit buffer and the init patch: selecting a patch into
+// the edit buffer, the modified mark, asking to save, storing a patch that
+// came from the device, and the patch names.
+
+#include "editor/MainContentComponent.h"
+
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+#include "device/PatchRecord.h"
+#include "device/SysExMessages.h"
+#include "library/category_manage.h"
+#include "library/patchSelector.h"
+#include "library/saveLoadFileDialog.h"
+#include "pages/effects/InsertEffect.h"
+#include "pages/global/allOther.h"
+#include "pages/modulation/ModulationRouter.h"
+
+void MainContentComponent::selectPatch (int bank, int number)
+{
+    const bool loadInitPatch = (bank & kSelectInitPatch) != 0;
+    const int slotBank = loadInitPatch ? (bank & 15) : (bank & 3);
+    const int slotNumber = number & 0x7F;
+
+    // A slot is read only from a complete store.
+    if (! loadInitPatch && ! isStoreComplete())
+        fillStoreFromFactoryBank();
+
+    const bool wasModified = patchModified;
+    patchSelectorPanel->setShowModified (false, false);
+
+    modPage->resetLinks();
+    for (int k = 0; k < ModulationRouter::numNodes; ++k)
+        if (auto* node = modPage->getNode (k))
+            node->rebuildDestinations (sendOnSelect);
+
+    if (loadInitPatch)
+    {
+        for (int p = 0; p < P_NAME_0; ++p)
+            editBuffer[(size_t) p] = initPatch[(size_t) p];
+        editBuffer[P_BANK] = slotBank;
+        editBuffer[P_PATCH] = slotNumber;
+    }
+    else
+    {
+        if (sendOnSelect)
+        {
+            sendSysEx (sysex::buildParamChange (P_BANK, slotBank));
+            sendSysEx (sysex::buildParamChange (P_PATCH, slotNumber));
+        }
+
+        const int base = patchStoreIndex (slotBank, slotNumber);
+        for (int p = 0; p < patchSize; ++p)
+            editBuffer[(size_t) p] = patchStore[base + p];
+    }
+
+    showPatchInControls();
+
+    auxPage->refresh (8);
+    auxPage->updateArpModeControls();
+    globalPage->updateWavePicture();
+
+    if (! loadInitPatch)
+    {
+        currentBank = slotBank;
+        currentProgram = slotNumber;
+        if (sendOnSelect)
+        {
+            // Handled after the echoes, whose modified marks it clears.
+            postMessage (new CCustomMessage (MSG_CLEAR_MODIFIED));
+            return;
+        }
+    }
+
+    patchSelectorPanel->setShowModified (true, patchModified != wasModified);
+}
+
+bool MainContentComponent::isPatchModified()
+{
+    if (isStoreComplete())
+        return patchModified;
+
+    patchModified = false;
+    patchSelectorPanel->setModified (currentBank, currentProgram, false);
+    return false;
+}
+
+void MainContentComponent::askToSavePatch()
+{
+    setControlsEnabled (false);
+
+    const auto name = nameEdited ? savedName
+                                  : patchSelectorPanel->getPatchName (currentBank, currentProgram);
+
+    fileDialog->setMode (saveLoadFileDialog::savePatchToSlot);
+    fileDialog->offerSlot (currentBank, currentProgram, name); // ignores a slot outside the banks
+    fileDialog->setVisible (true);
+}
+
+void MainContentComponent::updateAllPatchNames()
+{
+    if (! isStoreComplete())
+        return;
+
+    for (int bank = 0; bank < numBanks; ++bank)
+    {
+        for (int number = 0; number < patchesPerBank; ++number)
+        {
+            const auto name = patchNameFromValues (patchStore.getRawDataPointer() + patchStoreIndex (bank, number));
+            nameSlot (bank, number, name);
+        }
+    }
+}
+
+void MainContentComponent::storePatchBytes (int bank, int number, const uint8_t* parameters)
+{
+    if (! isStoreComplete())
+        fillStoreFromFactoryBank();
+
+    const int offset = patchStoreIndex (bank, number);
+    for (int k = 0; k < patchSize; ++k)
+        patchStore.set (offset + k, parameters[k]);
+}
+
+void MainContentComponent::showStoredPatchName (int bank, int number)
+{
+    const auto name = patchNameFromValues (patchStore.getRawDataPointer() + patchStoreIndex (bank, number));
+    nameSlot (bank, number, name);
+}

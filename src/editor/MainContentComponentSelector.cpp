@@ -1,0 +1,78 @@
+// The patch selector's requests: choosing a patch, renaming it, and the
+// category filter fed from the category manager.
+
+#include "editor/MainContentComponent.h"
+
+#include "device/PatchName.h"
+#include "device/SysExMessages.h"
+#include "library/category_manage.h"
+#include "library/patchSelector.h"
+
+void MainContentComponent::handleSelectPatchMessage (int bank, int number)
+{
+    const bool modified = isPatchModified();
+
+    // The patch already being edited keeps its edits and asks nothing.
+    if (modified && bank == currentBank && number == currentProgram)
+        return;
+
+    selectionPending = modified;
+    pendingBank = bank;
+    pendingProgram = number;
+
+    if (modified)
+        askToSavePatch();
+    else
+        selectPatch (bank, number);
+}
+
+void MainContentComponent::handlePatchRenamed()
+{
+    nameEdited = true;
+    savedBank = currentBank;
+    savedProgram = currentProgram;
+    savedName = patchSelectorPanel->getCurrentName();
+
+    // What is stored is what travels: seven-bit name bytes.
+    const auto stored = patchname::encode (savedName);
+    std::copy (stored.begin(), stored.end(), editBuffer.begin() + P_NAME_0);
+    sendSysEx (sysex::buildPatchName (currentBank, currentProgram, patchname::toText (stored)));
+    patchModified = true;
+}
+
+void MainContentComponent::clearModifiedMark()
+{
+    patchSelectorPanel->setShowModified (true, false);
+    patchModified = false;
+    patchSelectorPanel->setModified (currentBank, currentProgram, false);
+}
+
+void MainContentComponent::handleToggleCategoryManager()
+{
+    if (! categoryManager->isVisible())
+    {
+        patchSelectorPanel->setVisible (false);
+        categoryManager->toFront (false);
+        categoryManager->selectCategory (patchSelectorPanel->getCategoryCombo().getSelectedItemIndex());
+        categoryManager->setVisible (true);
+        categoryManager->snapshotCategories();
+        return;
+    }
+
+    categoryManager->setVisible (false);
+    patchSelectorPanel->setVisible (true);
+    refreshCategoryFilter();
+    patchSelectorPanel->refreshPatchLabels();
+    categoryManager->findChangedCategories();
+    sendChangedCategories();
+}
+
+void MainContentComponent::copyFilterCategoryMembers()
+{
+    patchSelectorPanel->takeCategoryMembers (*categoryManager);
+}
+
+void MainContentComponent::refreshCategoryFilter()
+{
+    patchSelectorPanel->refreshCategoryFilter (*categoryManager);
+}

@@ -1,0 +1,59 @@
+// Writing to the synthesizer: the editor's names for the patch, init-patch
+// and category transfers that TransferEngine runs, and where each transfer
+// takes its start (the file dialog's choice, the category manager).
+
+#include "editor/MainContentComponent.h"
+
+#include "library/category_manage.h"
+#include "library/patchSelector.h"
+
+//==============================================================================
+// Patch transfers
+
+void MainContentComponent::savePatchesToDevice()
+{
+    // Only a save that can start keeps the edits first; the start lists a
+    // missing device, and leaves a transfer that runs already alone.
+    if (isDeviceConnected() && ! patchDumpActive)
+        keepEditsForDeviceSave();
+
+    // 0: the selector's current patch; 1: its bank from number 0; 2: everything.
+    const int scope = juce::jlimit (0, 2, fileDialogChoice);
+    const int bank = scope == 2 ? 0 : (patchSelectorPanel->getCurrentBank() & 3);
+    const int number = scope == 0 ? (patchSelectorPanel->getCurrentPatch() & 0x7F) : 0;
+
+    startPatchTransfer (scope, bank, number);
+}
+
+bool MainContentComponent::startPatchTransfer (int scope, int bank, int number)
+{
+    return transfers.startPatchTransfer (scope, bank, number);
+}
+
+//==============================================================================
+// Category transfers
+
+void MainContentComponent::startCategoryTransfer (const int32_t* list, int count)
+{
+    transfers.startCategoryTransfer (list, count);
+}
+
+void MainContentComponent::sendAllCategories()
+{
+    std::array<int32_t, sysex::kCategories> list {};
+    const int count = juce::jmin (sysex::kCategories, categoryManager->getNumCategories());
+    for (int i = 0; i < count; ++i)
+        list[(size_t) i] = i;
+    // With none in use slot 0 goes out unnamed, which empties the device's list.
+    startCategoryTransfer (list.data(), juce::jmax (1, count));
+}
+
+void MainContentComponent::sendChangedCategories()
+{
+    const auto& changed = categoryManager->getChangedCategories();
+    int count = 0;
+    while (count < (int) changed.size() && changed[(size_t) count] >= 0)
+        ++count;
+    if (count > 0)
+        startCategoryTransfer (changed.data(), count);
+}

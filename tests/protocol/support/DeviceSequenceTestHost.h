@@ -1,0 +1,113 @@
+#pragma once
+
+#include "device/DeviceSequenceHost.h"
+#include "device/LoadSequence.h"
+#include "device/TransferEngine.h"
+#include "support/VirtualSynth.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace tolvek::test
+{
+/** The load sequence and the transfers on the virtual synthesizer, without
+    the editor: this host opens the synthesizer's ports, keeps a patch
+    store, an init patch and categories of its own, lists every report and
+    event, and keeps the timers as a table that a test fires by hand.
+
+    The synthesizer answers at once; its answers and the sequences' deferred
+    calls wait in one queue, in order, as on the message thread, until
+    deliver() handles them. The blocks that the editor's reply handlers read
+    (version, macro, global, MIDI CC, touch curves, hardware values) are
+    taken here as those handlers do and reported to the sequence; patches,
+    categories and acknowledgements go to the classes themselves. */
+class DeviceSequenceTestHost final : public DeviceSequenceHost,
+                                     public LoadSequenceTarget,
+                                     public TransferSource,
+                                     private MidiInputReceiver
+{
+public:
+    using Bytes = std::vector<uint8_t>;
+    using Patch = std::array<uint8_t, VirtualSynth::patchBytes>;
+
+    explicit DeviceSequenceTestHost (VirtualSynth& synth);
+    ~DeviceSequenceTestHost() override;
+
+    LoadSequence load { *this, *this };
+    TransferEngine transfers { *this, *this };
+
+    /** Handles the queued answers and deferred calls, also those that come
+        meanwhile, until none is left. */
+    void deliver();
+
+    /** The timer fires: stopped, then handed to the sequence that owns it. */
+    void fireTimer (int timerId);
+    /** The running timers and their time-outs in ms. */
+    std::map<int, int> timers;
+
+    /** The reports in order. */
+    juce::StringArray reports;
+    int countReports (const juce::String& text) const;
+    /** The store and page events the sequences caused, in order, as text
+        ("store 1 5", "categories kept", "all patches", ...). */
+    juce::StringArray events;
+
+    bool connected = true;
+
+    // Content
+    std::vector<Patch> store;   // bank * 128 + number
+    Patch initPatch {};
+    struct Category
+    {
+        juce::String name;
+        std::vector<int32_t> members;
+    };
+    std::vector<Category> categories;
+
+    // DeviceSequenceHost
+    bool isDeviceConnected() const override { return connected; }
+    void sendSysEx (const std::vector<uint8_t>& message) override;
+    void sendUnlisted (const std::vector<uint8_t>& message) override;
+    void startTimer (int timerId, int milliseconds) override { timers[timerId] = milliseconds; }
+    void stopTimer (int timerId) override { timers.erase (timerId); }
+    bool isTimerRunning (int timerId) const override { return timers.count (timerId) != 0; }
+    void addReport (const juce::String& text) override { reports.add (text); }
+    void callAfterQueuedMessages (std::function<void()> call) override { queue.emplace_back (std::move (call)); }
+
+    // LoadSequenceTarget
+    void loadAllStarting() override { events.add ("load all"); }
+    void versionRequested() override { events.add ("version asked"); }
+    void categoryLoadStarting() override;
+    void categoryLoaded (int index, const juce::String& name, const std::vector<int32_t>& members) override;
+    void categoryLoadFinished (int selectedCategory) override;
+    void categoryLoadFailed() override;
+    void categoriesChanged() override { events.add ("categories shown"); }
+    void completePatchStore() override { events.add ("store completed"); }
+    void storePatch (int bank, int number, const uint8_t* parameters) override;
+    void storeInitPatch (const uint8_t* parameters) override;
+    void editLoadedPatch (int bank, int number) override;
+    void showLoadedPatch (int bank, int number) override;
+    void bankLoaded (int bank) override;
+    void allPatchesLoaded (bool duringLoadAll) override;
+    void patchSlotsMissing() override { events.add ("slots missing"); }
+    void devicePatchChosen (int bank, int number) override;
+
+    // TransferSource
+    void sendPatchStore (int bank, int number) override;
+    void sendCategoryStore (int index) override;
+
+private:
+    void midiReceived (const uint8_t* bytes, int length) override;
+    void handleReply (const Bytes& bytes);
+    void handleDataDump (const Bytes& bytes);
+
+    VirtualSynth& synth;
+    std::unique_ptr<MidiOutputPort> output;
+    std::unique_ptr<MidiInputPort> input;
+    std::deque<std::variant<Bytes, std::function<void()>>> queue;
+    std::vector<Category> keptCategories;
+};
+} // namespace tolvek::test

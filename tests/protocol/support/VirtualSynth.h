@@ -1,0 +1,284 @@
+#pragma once
+
+#include "support/FakeMidiPorts.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tolvek::test
+{
+/** A stand-in for the synthesizer behind the ports "TolVek MIDI 1".
+
+    It holds the device's whole content, reads every message the editor
+    sends, answers requests, stores what the editor writes, acknowledges it
+    and applies single-value changes, all in its own encoding of the wire
+    format (it shares no code with the editor's builders, so a mistake on
+    one side shows up on the other).
+
+    Replies go to the editor's input callback at once, on the calling
+    thread, as the MIDI input thread would hand them over; the editor then
+    posts them, and the test delivers them by pumping messages. It can be
+    told to misbehave: stay silent, hold its answers until released, corrupt
+    a checksum, refuse stores, acknowledge in the short form, send unasked
+    messages, or vanish; and each answer can be given one fault of its own
+    (injectFault). */
+class VirtualSynth : public MidiPortService
+{
+public:
+    using Bytes = std::vector<uint8_t>;
+
+    static constexpr int numBanks = 4;
+    static constexpr int patchesPerBank = 128;
+    static constexpr int patchBytes = 188;
+    static constexpr int numCategories = 32;
+    static constexpr int numHardwareValues = 41;
+
+    /** What the editor asked for or wrote, as the synthesizer read it. */
+    enum class Request
+    {
+        version,
+        serial,
+        macro,
+        global,
+        midiCc,
+        hardware,       // arg: n 0..5
+        category,       // arg: index
+        patch,          // arg: bank * 128 + number (bank 4: the init patch)
+        currentPatch,
+        patchStore,     // arg: bank * 128 + number
+        categoryStore,  // arg: index
+        globalStore,
+        macroStore,
+        midiCcStore,
+        touchCurveStore, // arg: curve
+        singleValue,
+        patchName,
+        keyStream,      // arg: 1 start, 0 stop
+        other,
+    };
+
+    struct Received
+    {
+        Request kind = Request::other;
+        int arg = 0;
+        Bytes bytes;
+    };
+
+    struct Category
+    {
+        std::string name;              // empty: an unused slot
+        std::vector<int> members;      // PatchCode bank << 8 | number
+    };
+
+    struct KeyRecord
+    {
+        int curve = 0, minVelocity = 0, maxVelocity = 0, gain = 0;
+    };
+
+    enum class StoreAck
+    {
+        longForm,  // 7E 00 01
+        shortForm, // 7E 01
+    };
+
+    enum class Refusal
+    {
+        shortForm, // 7F 01
+        longForm,  // 7F 00 01
+    };
+
+    /** What can go wrong with one answer. Stores (patch, category) take
+        the fault on their acknowledgement. */
+    enum class Fault
+    {
+        silent,          // never answered (a store is not kept)
+        late,            // answered, but held until releaseHeld()
+        repeated,        // answered twice, back to back
+        corruptChecksum, // the byte before F7 of the (last) answer is off by one
+        truncated,       // the byte before F7 of the (last) answer is missing
+        lengthened,      // a zero byte is added before F7 of the (last) answer
+        misfit,          // answered with something that fits another request
+        unasked,         // something unasked goes out first; a store is then refused
+        vanish,          // the device disappears when the request arrives
+        refused,         // a store is refused in the short form (requests: silent)
+    };
+    static constexpr Fault allFaults[] = { Fault::silent, Fault::late, Fault::repeated, Fault::corruptChecksum,
+                                          Fault::truncated, Fault::lengthened, Fault::misfit, Fault::unasked,
+                                          Fault::vanish };
+    static const char* faultName (Fault fault);
+
+    VirtualSynth();
+    ~VirtualSynth() override;
+
+    //==============================================================================
+    // Content
+    std::array<std::array<std::array<uint8_t, patchBytes>, patchesPerBank>, numBanks> patches {};
+    std::array<uint8_t, patchBytes> initPatch {};
+    std::array<uint8_t, patchBytes> editBuffer {}; // the patch it plays
+    std::array<int, 25> global {};
+    std::array<int, 16> ccMap {};
+    std::array<int, 64> macro {};
+    std::array<std::array<int, 256>, 5> curves {}; // in the device's order (wire order)
+    std::array<std::array<int, 2>, 16> hardwareValues {}; // the two value bytes of indexes 0..15
+    std::array<KeyRecord, 25> keyRecords {};
+    std::array<Category, numCategories> categories;
+    std::array<int, 3> version { 1, 9, 3 };
+    std::array<uint8_t, 6> serial { 0x81, 0x22, 0x33, 0x44, 0x55, 0x66 };
+    int currentBank = 0;
+    int currentNumber = 0;
+    bool keyStreamOn = false;
+    bool hardwareCommitted = false;
+
+    /** Fills every patch, curve and table with recognisable values: patch
+        (bank, number) byte k is (bank * 37 + number * 5 + k) & 0x7F, its
+        parameters 2 and 3 its slot, its name "B-nnn". */
+    void fillWithTestContent (int namedCategories = 4);
+
+    /** The patch of slot bank * 128 + number (taken modulo 512). */
+    const std::array<uint8_t, patchBytes>& patchInSlot (int slot) const;
+
+    //==============================================================================
+    // Traffic
+    std::vector<Received> received;
+    /** Every message sent on the synthesizer's output, also while it was away. */
+    std::vector<Bytes> allSent;
+
+    /** What is wrong with the System Exclusive messages in allSent: one that
+        does not end in F7, or the first byte inside one with bit 7 set.
+        Empty when every one is well formed. */
+    std::vector<std::string> malformedSent() const;
+
+    /** Every request (not stores or value changes) in order, as text:
+        "version", "serial", "macro", "global", "midicc", "hw 3", "cat 5",
+        "patch 1 5", "init", "current". */
+    std::vector<std::string> requestLog() const;
+    int countReceived (Request kind) const;
+    void clearReceived() { received.clear(); }
+
+    //==============================================================================
+    // Misbehaviour
+
+    /** Requests of this kind go unanswered: the next count of them, or all
+        with count -1. */
+    void staySilent (Request kind, int count = -1);
+
+    /** The next count requests of this kind with this argument (a patch
+        slot bank * 128 + number, a category, a curve) go unanswered. */
+    void staySilentOn (Request kind, int arg, int count = 1);
+
+    /** The answer to the next count requests of this kind carries a wrong
+        checksum. */
+    void corruptNext (Request kind, int count = 1);
+
+    /** The next count patch stores are refused in the given form. */
+    void refuseStores (int count, Refusal form);
+
+    /** The next count category stores are refused. */
+    void refuseCategories (int count);
+
+    /** The answer to the next request (or store) of this kind with this
+        argument (a slot bank * 128 + number, a category, a curve; -1: any)
+        suffers the fault, once. */
+    void injectFault (Request kind, int arg, Fault fault);
+
+    /** Forgets every misbehaviour still planned: silences, corruptions,
+        refusals and injected faults. */
+    void clearFaults();
+
+    /** Whether an injected fault still waits for its request or store. */
+    bool hasFaultsLeft() const { return ! faults.empty(); }
+
+    StoreAck storeAck = StoreAck::longForm;
+
+    /** While held, answers queue up instead of going out. */
+    void holdReplies (bool hold) { holding = hold; }
+    int heldCount() const { return (int) held.size(); }
+    /** Sends the held answers, in order (all, or the first count). */
+    void releaseHeld (int count = -1);
+    void dropHeld() { held.clear(); }
+
+    /** Sends a message on its own: a keep-alive, a patch the user chose on
+        the device, anything. */
+    void sendKeepAlive();
+    void sendUnasked (const Bytes& bytes);
+    void choosePatchOnDevice (int bank, int number); // sends that patch's dump unasked
+    void saveCurrentPatchOnDevice();                  // sends a patch-saved message
+
+    /** The device disappears: its ports leave the lists and nothing more is
+        delivered or answered; back again with reappear(). */
+    void vanish();
+    void reappear();
+    bool isPresent() const { return present; }
+
+    /** Other ports of the computer, listed before the synthesizer's. */
+    juce::StringArray otherOutputs, otherInputs;
+    static const char* portName() { return "TolVek MIDI 1"; }
+
+    //==============================================================================
+    // The device's own encoding of its replies (also used by tests to make
+    // hand-written replies).
+    static Bytes frame (std::initializer_list<int> body);
+    static Bytes versionReply (const std::array<int, 3>& words);
+    static Bytes serialReply (const std::array<uint8_t, 6>& bytes);
+    static Bytes globalDump (const std::array<int, 25>& values);
+    static Bytes midiCcDump (const std::array<int, 16>& slots);
+    static Bytes macroDump (const std::array<int, 64>& values);
+    static Bytes hardwareDump (const std::array<int, 64>& values); // the macro layout, type 13
+    static Bytes touchCurveDump (int curve, const std::array<int, 256>& wireValues);
+    static Bytes categoryDump (int index, const Category& category);
+    static Bytes patchDump (const std::array<uint8_t, patchBytes>& parameters);
+    static Bytes patchSaved (const std::array<uint8_t, patchBytes>& parameters);
+    static Bytes hardwareValue (int index, int b10, int b11);
+    static Bytes hardwareKey (int index, const KeyRecord& record);
+    static Bytes ack (std::initializer_list<int> body);  // 7E ...
+    static Bytes nak (std::initializer_list<int> body);  // 7F ...
+    /** Breaks the checksum (the byte before F7) of a dump. */
+    static void corrupt (Bytes& message);
+
+    //==============================================================================
+    // MidiPortService
+    juce::StringArray getOutputNames() override;
+    juce::StringArray getInputNames() override;
+    std::unique_ptr<MidiOutputPort> openOutput (int index) override;
+    std::unique_ptr<MidiInputPort> openInput (int index, MidiInputReceiver& callback) override;
+
+    /** Sent messages on the other outputs (not the synthesizer's). */
+    std::vector<Bytes> sentElsewhere;
+
+private:
+    void receive (const Bytes& bytes);
+    void handleRequest (const Bytes& m);
+    void handleData (const Bytes& m);
+    void reply (Bytes bytes, Request answering);
+    /** Sends the answers to a request, with the fault injected for it, if any. */
+    void respond (Request kind, int arg, std::vector<Bytes> replies);
+    void deliverWithFault (std::optional<Fault> fault, Request kind, int arg, std::vector<Bytes> replies);
+    std::optional<Fault> takeFault (Request kind, int arg);
+    /** The dump of the category after the given one. */
+    Bytes neighbourCategoryDump (int index) const;
+    /** An answer that fits another request than (kind, arg). */
+    std::vector<Bytes> misfitFor (Request kind, int arg) const;
+    /** What the device sends unasked just before answering (kind, arg). */
+    std::vector<Bytes> strayFor (Request kind, int arg) const;
+    void deliver (const Bytes& bytes);
+    bool consumeSilence (Request kind, int arg = -1);
+    bool consumeCorruption (Request kind);
+
+    std::map<Request, int> silence;
+    std::map<std::pair<Request, int>, int> silenceOn;
+    std::map<Request, int> corruption;
+    std::map<std::pair<Request, int>, Fault> faults;
+    int storeRefusals = 0;
+    Refusal storeRefusalForm = Refusal::shortForm;
+    int categoryRefusals = 0;
+    bool holding = false;
+    bool present = true;
+    std::deque<Bytes> held;
+    FakeMidiPorts ports; // only the synthesizer's own input is listed, so only it is reached
+};
+} // namespace tolvek::test
