@@ -26,7 +26,7 @@ juce::JUCEApplicationBase* createNoApplication() { return nullptr; }
 
 const int kTimers[] = { TIMER_PORT_SCAN, TIMER_PATCH_STORE, TIMER_LOAD_ALL_START, TIMER_CONNECT_POLL, TIMER_VERSION,
                         TIMER_MACRO, TIMER_GLOBAL, TIMER_HARDWARE, TIMER_PATCH, TIMER_CATEGORY_STORE, TIMER_CATEGORY,
-                        TIMER_MIDI_CC, TIMER_WATCHDOG };
+                        TIMER_MIDI_CC, TIMER_LOADER_STEP, TIMER_LOADER_PORTS, TIMER_UPDATE_PROGRESS, TIMER_WATCHDOG };
 
 const Request kFaultKinds[] = { Request::version, Request::macro, Request::global, Request::midiCc, Request::hardware,
                                 Request::category, Request::patch, Request::currentPatch, Request::patchStore,

@@ -3,6 +3,7 @@
 
 #include "common/MessageCodes.h"
 #include "device/MidiInputFilter.h"
+#include "device/SysExMessages.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         if (bytes.size() < 8 || bytes.size() > (size_t) kMessageDataSize || bytes[0] != 0xF0)
             std::abort();
         if (record->p1 != (int) bytes.size() || std::memcmp (record->data, bytes.data(), bytes.size()) != 0)
+            std::abort();
+        // A loader reply passes only as a known kind with all its bytes.
+        const auto message = sysex::classify (bytes.data(), (int) bytes.size());
+        if (code == MSG_LOADER_SYSEX
+            && (message.loaderKind == sysex::LoaderKind::none || message.flaw != sysex::Flaw::none))
             std::abort();
         return 0;
     }

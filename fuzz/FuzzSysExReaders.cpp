@@ -33,7 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (length < 8)
         return 0; // the readers are given whole messages: the filter drops anything shorter
 
-    (void) sysex::classify (bytes, length);
+    const auto classified = sysex::classify (bytes, length);
+    require (classified.kind == sysex::MessageKind::unknown || classified.loaderKind == sysex::LoaderKind::none);
+
+    // The loader replies: read only when whole, and within their ranges.
+    if (auto ready = sysex::parsePartReady (bytes, length))
+        require (length >= 12 && std::all_of (ready->begin(), ready->end(), [] (int v) { return v >= 0 && v < 128; }));
+    if (auto sum = sysex::parsePartSum (bytes, length))
+        require (length >= 12 && *sum >= 0 && *sum < 65536);
+    if (auto status = sysex::parseLoaderStatus (bytes, length))
+        require (*status >= 0 && *status < 128);
+    if (auto data = sysex::parseReadBack (bytes, length))
+        require (length <= sysex::kMaxReadBackMessage && (int) data->size() <= sysex::kReadBackBytes);
 
     if (auto v = sysex::parseVersionReply (bytes, length))
         require (v->v1 >= 0 && v->v1 < 65536 && v->v2 >= 0 && v->v2 < 65536 && v->v3 >= 0 && v->v3 < 65536);

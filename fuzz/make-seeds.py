@@ -70,7 +70,17 @@ def write(target, seeds):
 
 def main():
     replies = device_replies()
-    write("sysex_readers", replies)
+    # The firmware loaders' replies: READY and SUM of 12 bytes, a chunk
+    # acknowledgement, a flash step and a read-back of one group and a byte.
+    loader = {
+        "loader-ready": bytes([0xF0, 0x00, 0x20, 0x54, 0x7B, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0xF7]),
+        "loader-sum": bytes([0xF0, 0x00, 0x20, 0x54, 0x7B, 0x00, 0x09, 0x7F, 0x01, 0x12, 0x00, 0xF7]),
+        "loader-ack": bytes([0xF0, 0x00, 0x20, 0x54, 0x7B, 0x01, 0x07, 0x00, 0xF7]),
+        "loader-step": bytes([0xF0, 0x00, 0x20, 0x54, 0x7D, 0x00, 0x00, 0xF7]),
+        "loader-data": bytes([0xF0, 0x00, 0x20, 0x54, 0x7D, 0x01, 0x00]
+                             + [0x7F] * 8 + [0x00, 0x01, 0xF7]),
+    }
+    write("sysex_readers", {**replies, **loader})
 
     channel = {
         "note-on": bytes([0x91, 60, 100]),
@@ -79,9 +89,9 @@ def main():
         "program": bytes([0xC0, 5]),
         "bend": bytes([0xE0, 0x12, 0x40]),
         "clock": bytes([0xF8]),
-        "loader": bytes([0xF0, 0x00, 0x20, 0x54, 0x7B, 0x01, 0x02, 0x03, 0xF7]),
     }
-    write("midi_input_filter", {**channel, "patch": replies["patch"], "version": replies["version"]})
+    write("midi_input_filter", {**channel, "patch": replies["patch"], "version": replies["version"],
+                                "loader": loader["loader-ready"], "loader-data": loader["loader-data"]})
 
     # The builders' target reads its choice and arguments through
     # FuzzedDataProvider, which takes numbers from the end of the input.

@@ -1,9 +1,10 @@
 #include "editor/EditorSequenceHost.h"
 
 #include "editor/MainContentComponent.h"
-#include "device/MidiPortService.h"
+#include "device/DeviceValues.h"
 #include "library/category_manage.h"
 #include "library/patchSelector.h"
+#include "pages/expert/tabGlobal.h"
 #include "pages/global/allOther.h"
 #include "widgets/CMidiEventTableList.h"
 
@@ -17,6 +18,25 @@ bool EditorSequenceHost::isDeviceConnected() const
     return editor.isDeviceConnected();
 }
 
+bool EditorSequenceHost::openPorts (PortRole role)
+{
+    editor.closeBothPorts();
+    editor.openDeviceOutput (role);
+    editor.openDeviceInput (role);
+    const auto both = role == PortRole::synthesizer ? DeviceLink::synthConnected : DeviceLink::loaderConnected;
+    return editor.deviceLink.portState() == both;
+}
+
+uint8_t EditorSequenceHost::portState() const
+{
+    return editor.deviceLink.portState();
+}
+
+juce::String EditorSequenceHost::portName() const
+{
+    return editor.deviceLink.portName();
+}
+
 void EditorSequenceHost::sendSysEx (const std::vector<uint8_t>& message)
 {
     editor.sendSysEx (message);
@@ -24,8 +44,7 @@ void EditorSequenceHost::sendSysEx (const std::vector<uint8_t>& message)
 
 void EditorSequenceHost::sendUnlisted (const std::vector<uint8_t>& message)
 {
-    if (editor.synthOutput != nullptr && ! message.empty())
-        editor.synthOutput->sendMessageNow (message.data(), (int) message.size());
+    editor.deviceLink.send (message.data(), (int) message.size());
 }
 
 void EditorSequenceHost::startTimer (int timerId, int milliseconds)
@@ -58,7 +77,7 @@ void EditorSequenceHost::callAfterQueuedMessages (std::function<void()> call)
 }
 
 //==============================================================================
-// Categories
+// The load and the device
 
 void EditorSequenceHost::loadAllStarting()
 {
@@ -77,6 +96,41 @@ void EditorSequenceHost::versionRequested()
 {
     editor.globalPage->getSerialNumberLabel().setText ("---", juce::dontSendNotification);
 }
+
+void EditorSequenceHost::showVersion (const sysex::VersionWords& words)
+{
+    editor.deviceVersion = { words.v2, words.v3, words.v1 };
+    editor.globalPage->setFirmwareVersion (words.v1, words.v2, words.v3);
+}
+
+//==============================================================================
+// Settings blocks
+
+void EditorSequenceHost::globalValuesLoaded (const sysex::GlobalDump& dump)
+{
+    for (int k = 0; k < dump.valueCount; ++k)
+        editor.applyGlobalValue (k, devicevalues::fromGlobalDump (k, dump.values[(size_t) k]));
+}
+
+void EditorSequenceHost::midiCcLoaded (const std::array<int, sysex::kCcSlots>& controllers)
+{
+    for (int slot = 0; slot < sysex::kCcSlots; ++slot)
+        if (const auto controller = devicevalues::shownCcNumber (controllers[(size_t) slot]))
+            editor.globalPage->setCcNumber (slot, *controller);
+}
+
+void EditorSequenceHost::macroValuesLoaded (const std::array<int, sysex::kMacroValues>& values)
+{
+    editor.applyMacroValues (values);
+}
+
+void EditorSequenceHost::touchCurveLoaded (int curve, const std::array<int, sysex::kTouchCurveValues>& values)
+{
+    editor.expertPage->setTouchCurve (curve, values);
+}
+
+//==============================================================================
+// Categories
 
 void EditorSequenceHost::categoryLoadStarting()
 {
@@ -202,4 +256,9 @@ void EditorSequenceHost::sendPatchStore (int bank, int number)
 void EditorSequenceHost::sendCategoryStore (int index)
 {
     editor.sendCategoryDump (index);
+}
+
+void EditorSequenceHost::levelReported (int level)
+{
+    editor.showLevelReport (level);
 }

@@ -17,6 +17,9 @@ public:
 
     // DeviceSequenceHost
     bool isDeviceConnected() const override;
+    bool openPorts (PortRole role) override;
+    uint8_t portState() const override;
+    juce::String portName() const override;
     void sendSysEx (const std::vector<uint8_t>& message) override;
     void sendUnlisted (const std::vector<uint8_t>& message) override;
     void startTimer (int timerId, int milliseconds) override;
@@ -28,6 +31,11 @@ public:
     // LoadSequenceTarget
     void loadAllStarting() override;
     void versionRequested() override;
+    void showVersion (const sysex::VersionWords& words) override;
+    void globalValuesLoaded (const sysex::GlobalDump& dump) override;
+    void midiCcLoaded (const std::array<int, sysex::kCcSlots>& controllers) override;
+    void macroValuesLoaded (const std::array<int, sysex::kMacroValues>& values) override;
+    void touchCurveLoaded (int curve, const std::array<int, sysex::kTouchCurveValues>& values) override;
     void categoryLoadStarting() override;
     void categoryLoaded (int index, const juce::String& name, const std::vector<int32_t>& members) override;
     void categoryLoadFinished (int selectedCategory) override;
@@ -46,6 +54,7 @@ public:
     // TransferSource
     void sendPatchStore (int bank, int number) override;
     void sendCategoryStore (int index) override;
+    void levelReported (int level) override;
 
 private:
     MainContentComponent& editor;

@@ -134,9 +134,9 @@ MainContentComponent::MainContentComponent (EditorServices services)
 
     // Fill both port lists; the ports found are closed again below, so the
     // constructor leaves nothing open and sends nothing.
-    portState = 0;
-    openSynthOutput();
-    openSynthInput();
+    deviceLink.setPortState (0);
+    openDeviceOutput();
+    openDeviceInput();
 
     registerPageControls();
 
@@ -174,6 +174,12 @@ MainContentComponent::MainContentComponent (EditorServices services)
     fileDialog->setVisible (false);
 
     closeBothPorts();
+
+    // The sequences and the editor's value handlers each take their kinds
+    // of message and their timers from the device link.
+    loadSequence.subscribe (deviceLink);
+    transfers.subscribe (deviceLink);
+    subscribeValueHandlers();
     firstConnectAttempt = true;
     startTimer (TIMER_CONNECT_POLL, 1000);
 
@@ -191,11 +197,10 @@ MainContentComponent::~MainContentComponent()
 {
     // The MIDI input thread calls into this component until its input is
     // stopped: that comes first, before any part it may reach goes away.
-    if (synthInput != nullptr)
-        synthInput->stop();
+    deviceLink.closeInput();
 
     // Nothing may be handled or fire while the parts go away.
-    for (int id = 0; id <= TIMER_WATCHDOG; ++id)
+    for (int id = DeviceLink::firstTimerId; id <= DeviceLink::lastTimerId; ++id)
         stopTimer (id);
     keyboardState.removeListener (this);
 
@@ -245,8 +250,7 @@ MainContentComponent::~MainContentComponent()
     fileDialog.reset();
     keyboard.reset();
 
-    synthOutput.reset();
-    synthInput.reset();
+    deviceLink.closeBoth();
 
     // The member look-and-feel stays the default until it is destroyed with
     // this component; JUCE holds it weakly and falls back to its own then.

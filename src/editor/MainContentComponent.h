@@ -4,6 +4,7 @@
 #include "app/EditorServices.h"
 #include "device/MidiPortService.h"
 #include "editor/EditorSequenceHost.h"
+#include "device/DeviceLink.h"
 #include "device/LoadSequence.h"
 #include "device/DeviceValues.h"
 #include "device/PatchRecord.h"
@@ -21,9 +22,6 @@
 #include <optional>
 #include <vector>
 
-class MidiPortService;
-class MidiOutputPort;
-class MidiInputPort;
 class DialogService;
 class CustomComboBox;
 class CMidiEventTableList;
@@ -42,9 +40,9 @@ class SettingsFilePages;
 class SettingsFiles;
 
 /** The one component inside the main window and the hub of the editor: it
-    owns every page, panel and control, the MIDI ports, the patch store and
-    the state of the device protocol, and handles every posted
-    CCustomMessage on the message thread.
+    owns every page, panel and control, the device link (ports, timers and
+    the routing of the device's messages), the patch store and the device
+    sequences, and handles every posted CCustomMessage on the message thread.
 
     Its work is split by concern across files: construction and ownership
     here and in MainContentComponent.cpp; the window's own controls, the port
@@ -55,7 +53,6 @@ class MainContentComponent : public juce::Component,
                              public juce::MessageListener,
                              public juce::MidiKeyboardState::Listener,
                              public MidiInputReceiver,
-                             public juce::MultiTimer,
                              public juce::ComboBox::Listener,
                              public juce::Button::Listener,
                              public ControlBindingRegistry,
@@ -89,24 +86,25 @@ public:
     void buttonClicked (juce::Button*) override;
     void midiReceived (const uint8_t* bytes, int length) override;
     void handleMessage (const juce::Message& message) override;
-    void timerCallback (int timerID) override;
 
-    // The device link's timers (device/TimerIds.h). They hide MultiTimer's
-    // own so that a test can run them by hand: after runTimersByHand() they
-    // are only recorded, and the test fires them by calling timerCallback,
-    // so no real timer can fire while a slow run is still delivering replies.
-    void startTimer (int timerID, int intervalInMilliseconds);
-    void stopTimer (int timerID);
-    bool isTimerRunning (int timerID) const;
-    int getTimerInterval (int timerID) const;
-    void runTimersByHand();
+    // The device link's timers (device/TimerIds.h), which it hands to their
+    // subscribers. After runTimersByHand() they are only recorded, and a
+    // test fires them by calling timerCallback, so no real timer can fire
+    // while a slow run is still delivering replies.
+    void timerCallback (int timerID) { deviceLink.timerCallback (timerID); }
+    void startTimer (int timerID, int intervalInMilliseconds) { deviceLink.startTimer (timerID, intervalInMilliseconds); }
+    void stopTimer (int timerID) { deviceLink.stopTimer (timerID); }
+    bool isTimerRunning (int timerID) const { return deviceLink.isTimerRunning (timerID); }
+    int getTimerInterval (int timerID) const { return deviceLink.getTimerInterval (timerID); }
+    void runTimersByHand() { deviceLink.runTimersByHand(); }
+    DeviceLink& getDeviceLink() noexcept { return deviceLink; }
     void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
     void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
 
     //==============================================================================
-    // Port link
-    void openSynthOutput();
-    void openSynthInput();
+    // Port link: the ports of a role found, opened and shown in the port lists
+    void openDeviceOutput (PortRole role = PortRole::synthesizer);
+    void openDeviceInput (PortRole role = PortRole::synthesizer);
     void openChosenOutput();
     void openChosenInput();
     void closeInput();
@@ -197,7 +195,12 @@ public:
     void showKeyLevel (const sysex::KeyLevel& report);
     /** A level report's level (seven bits) on the global page. */
     void showLevelReport (int level);
-    void handleDeviceReply (int length, const uint8_t* bytes);
+    /** Every message the device sends that the sequences do not take goes
+        to these handlers, subscribed to the device link like a sequence. */
+    void subscribeValueHandlers();
+    /** A message in the synthesizer's frame arrived: listed in the monitor
+        (keep-alives and key levels excepted) and the key stream follows the page. */
+    void synthMessageArrived (const sysex::Classification& message, const uint8_t* bytes, int length);
     /** Category transfers: all categories, the ones changed while the
         manager was open, and loading them from the device. */
     void sendAllCategories();
@@ -219,10 +222,10 @@ public:
     void loadExpertFile();
     void saveMacroFile();
     void loadMacroFile();
-    void startUpdateFromFile();
-    void startBuiltInUpdate();
-    void handlePartReply (const uint8_t* bytes);
-    void handleLoaderReply (const uint8_t* bytes, int length);
+    // Marked until the firmware updater: a loader sequence subscribes to
+    // the link for the loader replies and holds it while it runs.
+    void startUpdateFromFile() {}
+    void startBuiltInUpdate() {}
 
     //==============================================================================
     // Connection, load-all sequence and timers (the sequence itself is
@@ -235,15 +238,10 @@ public:
     void deviceLost();
     void portScan();
     void startLoadAll();
-    void retryAfterBadReply (int timerId);
 
     //==============================================================================
-    // Device replies
-    /** A data dump, by the type its classification found. */
-    void parseDataDump (const sysex::Classification& message, const uint8_t* bytes, int length);
+    // Device replies the editor's value handlers take
     void updateKeyStream();
-    /** A version reply, or nothing when one came that is not well formed. */
-    void handleVersionReply (const std::optional<sysex::VersionWords>& words);
     void handleSerialReply (const std::array<uint8_t, 6>& serial);
     /** A global, parameter or macro value the device reports. */
     void handleDeviceValue (sysex::MessageKind kind, const sysex::IndexValue& change);
@@ -255,17 +253,7 @@ public:
     /** Gives a slot's stored name to the selector, the category manager and
         the file dialog. */
     void showStoredPatchName (int bank, int number);
-    // Each dump handler is given the dump read, or nothing when it is not
-    // well formed; a wrong checksum comes as checksumOk false.
-    void handleGlobalDump (const std::optional<sysex::GlobalDump>& dump);
-    void handleMidiCcDump (const std::optional<sysex::MidiCcDump>& dump);
-    void handleMacroDump (const std::optional<sysex::BlockDump>& dump);
     void applyMacroValues (const std::array<int, 64>& values);
-    void handleHardwareDump (const std::optional<sysex::BlockDump>& dump);
-    /** curve: the curve the dump names, read even when the dump is not. */
-    void handleTouchCurveDump (int curve, const std::optional<sysex::TouchCurveDump>& dump);
-    void handleCategoryDump (const uint8_t* bytes, int length);
-    void handlePatchDump (const uint8_t* bytes, int length);
 
     //==============================================================================
     // Transfers to the device (TransferEngine; these forward to it)
@@ -281,7 +269,7 @@ public:
 
     //==============================================================================
     // Access for the application's tools and the tests.
-    uint8_t getPortState() const noexcept { return portState; }
+    uint8_t getPortState() const noexcept { return deviceLink.portState(); }
     const juce::Array<int32_t>& getPatchStore() const noexcept { return patchStore; }
     const std::array<uint8_t, patchSize>& getInitPatch() const noexcept { return initPatch; }
     juce::TabbedComponent& getPageTabs() noexcept { return *pageTabs; }
@@ -317,9 +305,11 @@ private:
     DialogService& dialogService;
 
     //==============================================================================
-    // Ports and control bindings
-    std::unique_ptr<MidiOutputPort> synthOutput;
-    std::unique_ptr<MidiInputPort> synthInput;
+    // The device link: ports, timers and where the device's messages go
+    DeviceLink deviceLink { portService };
+
+    //==============================================================================
+    // Control bindings
     juce::String printedPortError; // the port service's complaint last printed
     std::array<juce::Slider*, patchSize> boundSliders {};
     std::array<std::vector<juce::Button*>, patchSize> boundToggles;
@@ -351,13 +341,8 @@ private:
     std::array<bool, numInputSlots> rpnSelected {};
 
     //==============================================================================
-    // Port state, and the device sequences with their state
-    // Bit 0: the output is open, bit 1: the input is open.
-    static constexpr uint8_t outputOpen = 0x01, inputOpen = 0x02, bothPortsOpen = outputOpen | inputOpen;
-    bool isDeviceConnected() const noexcept { return portState == bothPortsOpen; }
-    uint8_t portState = 0;
-    bool timersByHand = false;
-    std::map<int, int> handTimers; // id -> interval, while run by hand
+    // The device sequences with their state
+    bool isDeviceConnected() const noexcept { return deviceLink.isSynthConnected(); }
 
     EditorSequenceHost sequenceHost { *this };
     LoadSequence loadSequence { sequenceHost, sequenceHost };
@@ -377,8 +362,7 @@ private:
     bool& patchDumpActive = transfers.state().patchDumpActive;
 
     //==============================================================================
-    // Firmware update and device information
-    bool updateRunning = false;
+    // Device information
     std::array<int32_t, 3> deviceVersion {};
     bool keyStreamOn = false;
     int32_t fileDialogChoice = 0;

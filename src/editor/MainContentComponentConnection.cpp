@@ -8,7 +8,7 @@
 
 void MainContentComponent::refreshPorts()
 {
-    synthOutput.reset();
+    deviceLink.closeOutput();
     closeInput();
     setConnectedPicture (false);
     allNotesOff();
@@ -17,6 +17,6 @@ void MainContentComponent::refreshPorts()
 
 void MainContentComponent::loadAllAfterPortScan()
 {
-    openSynthInput();
+    openDeviceInput();
     scheduleLoadAll ("Load all start 2..");
 }

@@ -134,26 +134,6 @@ void MainContentComponent::showLevelReport (int level)
 //==============================================================================
 // Version and serial
 
-void MainContentComponent::handleVersionReply (const std::optional<sysex::VersionWords>& words)
-{
-    if (! words)
-    {
-        if (loadSequence.isWaiting (TIMER_VERSION))
-            retryAfterBadReply (TIMER_VERSION);
-        return;
-    }
-
-    if (! loadSequence.takeAnswer (TIMER_VERSION))
-    {
-        // Shown, but an answer nobody waits for moves nothing on.
-        deviceVersion = { words->v2, words->v3, words->v1 };
-        globalPage->setFirmwareVersion (words->v1, words->v2, words->v3);
-        return;
-    }
-
-    postMessage (new CCustomMessage (MSG_VERSION_RECEIVED, words->v1, words->v2, words->v3));
-}
-
 void MainContentComponent::handleSerialReply (const std::array<uint8_t, 6>& serial)
 {
     globalPage->getSerialNumberLabel().setText (devicevalues::serialNumberText (serial), juce::dontSendNotification);

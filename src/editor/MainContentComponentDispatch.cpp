@@ -17,19 +17,6 @@
 
 #include <array>
 
-namespace
-{
-/** The first `length` bytes of a message, whatever its length: the monitor
-    lists every byte of it. The zeroed rest keeps the readers of short forms
-    within the copy. */
-std::array<uint8_t, kMessageDataSize> copyOfMessageData (const CCustomMessage& m, int length)
-{
-    std::array<uint8_t, kMessageDataSize> bytes {};
-    std::memcpy (bytes.data(), m.data, (size_t) length);
-    return bytes;
-}
-} // namespace
-
 void MainContentComponent::handleMessage (const juce::Message& message)
 {
     const auto* m = dynamic_cast<const CCustomMessage*> (&message);
@@ -59,13 +46,6 @@ void MainContentComponent::handleMessage (const juce::Message& message)
             handleSelectPatchMessage (p1 & 3, p2 & 0x7F);
             break;
 
-        case MSG_VERSION_RECEIVED:
-            deviceVersion = { p2, p3, p1 };
-            globalPage->setFirmwareVersion (p1, p2, p3);
-            addReport ("Get versions.");
-            loadSequence.stepAnswered (TIMER_VERSION); // the load's next step, with its time-out
-            break;
-
         case MSG_GLOBAL_PARAM: sendGlobalParameter (p1, p2); break;
         case MSG_CLOCK_RUN: sendClockRun (p1, p2); break;
 
@@ -73,24 +53,12 @@ void MainContentComponent::handleMessage (const juce::Message& message)
             handleRateModes (p2 != 0);
             break;
 
+        // The device link classifies each message once and hands it, with
+        // its length, to the subscriber of its kind.
         case MSG_SYNTH_SYSEX:
-        {
-            const int length = juce::jlimit (0, kMessageDataSize, p1);
-            const auto bytes = copyOfMessageData (*m, length);
-            handleDeviceReply (length, bytes.data());
-            break;
-        }
-
         case MSG_LOADER_SYSEX:
-        {
-            const int length = juce::jlimit (0, kMessageDataSize, p1);
-            const auto bytes = copyOfMessageData (*m, length);
-            if (bytes[4] == 0x7B)
-                handlePartReply (bytes.data());
-            else
-                handleLoaderReply (bytes.data(), length);
+            deviceLink.sysExReceived (m->data, juce::jlimit (0, kMessageDataSize, p1));
             break;
-        }
 
         case MSG_START_LOAD_ALL: loadAllAfterPortScan(); break;
         case MSG_REFRESH_PORTS: refreshPorts(); break;

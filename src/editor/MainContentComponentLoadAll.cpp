@@ -1,6 +1,8 @@
 // Finding the synthesizer and loading its whole content: the connection
 // poll, the device watchdog, the port scan after "Refresh", and the
-// editor's names for the load sequence's operations.
+// editor's names for the load sequence's operations. A running firmware
+// update holds the device link, and the watchdog and the poll then do
+// nothing (the link sees to it).
 
 #include "editor/MainContentComponent.h"
 
@@ -16,8 +18,8 @@
 
 void MainContentComponent::connectionPoll()
 {
-    openSynthOutput();
-    openSynthInput();
+    openDeviceOutput();
+    openDeviceInput();
 
     if (isDeviceConnected() && patchModified)
         clearModifiedMark();
@@ -54,9 +56,6 @@ bool MainContentComponent::scheduleLoadAll (const juce::String& report)
 
 void MainContentComponent::deviceLost()
 {
-    if (updateRunning)
-        return;
-
     if (isDeviceConnected())
         addReport ("Device lost, try to connect again...");
 
@@ -67,8 +66,8 @@ void MainContentComponent::deviceLost()
 
 void MainContentComponent::portScan()
 {
-    portState = 0;
-    openSynthOutput();
+    deviceLink.setPortState (0);
+    openDeviceOutput();
     postMessage (new CCustomMessage (MSG_START_LOAD_ALL));
 }
 
@@ -79,21 +78,6 @@ void MainContentComponent::portScan()
 void MainContentComponent::startLoadAll()
 {
     loadSequence.start();
-}
-
-void MainContentComponent::retryAfterBadReply (int timerId)
-{
-    loadSequence.retryAfterBadReply (timerId);
-}
-
-void MainContentComponent::handleCategoryDump (const uint8_t* bytes, int length)
-{
-    loadSequence.categoryDumpReceived (bytes, length);
-}
-
-void MainContentComponent::handlePatchDump (const uint8_t* bytes, int length)
-{
-    loadSequence.patchDumpReceived (bytes, length);
 }
 
 void MainContentComponent::loadPatchesFromDevice()

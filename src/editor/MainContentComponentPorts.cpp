@@ -1,5 +1,6 @@
-// The port link: finding the synthesizer's ports, opening and closing them,
-// sending, and handing incoming messages to the message thread.
+// The port link as the window shows it: the device link finds, opens and
+// closes the ports of a role, the port lists show them; sending, and
+// handing incoming messages to the message thread.
 
 #include "editor/MainContentComponent.h"
 
@@ -9,73 +10,50 @@
 #include "widgets/CMidiEventTableList.h"
 #include "widgets/CustomComboBox.h"
 
-void MainContentComponent::openSynthOutput()
+void MainContentComponent::openDeviceOutput (PortRole role)
 {
     keyStreamOn = false;
 
-    const auto names = portService.getOutputNames();
+    const auto listing = deviceLink.openOutput (role);
     reportPortError();
+    const auto& names = listing.names;
     outputList->clear (juce::dontSendNotification);
     for (int i = 0; i < names.size(); ++i)
         outputList->addItem (names[i], i + 1);
-
-    synthOutput.reset();
 
     if (names.isEmpty())
         return;
 
     for (int i = 0; i < names.size(); ++i)
-        outputList->setItemEnabled (i + 1, false);
+        outputList->setItemEnabled (i + 1, i == listing.chosen);
 
-    for (int i = 0; i < names.size(); ++i)
+    if (listing.chosen >= 0)
     {
-        if (! isSynthPortName (names[i]))
-            continue;
-
-        outputList->setItemEnabled (i + 1, true);
-        outputList->setSelectedItemIndex (i, juce::dontSendNotification);
-        synthOutput = portService.openOutput (i);
-        if (synthOutput != nullptr)
-            portState |= outputOpen;
+        outputList->setSelectedItemIndex (listing.chosen, juce::dontSendNotification);
         return;
     }
 
-    // No synthesizer: the computer's first output is opened through the
-    // list's own change notification.
+    // No port of the role: the computer's first output is opened through
+    // the list's own change notification.
     outputList->setSelectedItemIndex (0, juce::sendNotificationAsync);
 }
 
-void MainContentComponent::openSynthInput()
+void MainContentComponent::openDeviceInput (PortRole role)
 {
-    const auto names = portService.getInputNames();
+    const auto listing = deviceLink.openInput (role, *this);
     reportPortError();
+    const auto& names = listing.names;
     inputList->clear (juce::dontSendNotification);
     for (int i = 0; i < names.size(); ++i)
         inputList->addItem (names[i], i + 1);
 
-    if (! names.isEmpty())
+    for (int i = 0; i < names.size(); ++i)
+        inputList->setItemEnabled (i + 1, i == listing.chosen);
+
+    if (listing.chosen >= 0)
     {
-        for (int i = 0; i < names.size(); ++i)
-            inputList->setItemEnabled (i + 1, false);
-
-        for (int i = 0; i < names.size(); ++i)
-        {
-            if (! isSynthPortName (names[i]))
-                continue;
-
-            if (synthInput != nullptr)
-                synthInput->stop();
-            synthInput = portService.openInput (i, *this);
-            if (synthInput == nullptr)
-                continue;
-
-            inputList->setItemEnabled (i + 1, true);
-            synthInput->start();
-            inputList->setSelectedItemIndex (i, juce::dontSendNotification);
-            portState |= inputOpen;
-            globalPage->getProductNameLabel().setText (names[i], juce::dontSendNotification);
-            break;
-        }
+        inputList->setSelectedItemIndex (listing.chosen, juce::dontSendNotification);
+        globalPage->getProductNameLabel().setText (names[listing.chosen], juce::dontSendNotification);
     }
 
     resetControllerSelection();
@@ -98,47 +76,29 @@ void MainContentComponent::reportPortError()
 
 void MainContentComponent::openChosenOutput()
 {
-    synthOutput.reset();
-    const int index = outputList->getSelectedItemIndex();
-    if (index >= 0)
-        synthOutput = portService.openOutput (index);
+    deviceLink.openOutputAt (outputList->getSelectedItemIndex());
 }
 
 void MainContentComponent::openChosenInput()
 {
-    if (synthInput != nullptr)
-        synthInput->stop();
-
+    deviceLink.closeInput();
     allNotesOff();
 
     const int index = inputList->getSelectedItemIndex();
-    synthInput.reset();
-    if (index >= 0)
-        synthInput = portService.openInput (index, *this);
-
-    if (synthInput != nullptr)
-    {
-        synthInput->start();
+    if (deviceLink.openInputAt (index, *this))
         inputList->setSelectedItemIndex (index, juce::dontSendNotification);
-    }
 
     resetControllerSelection();
 }
 
 void MainContentComponent::closeBothPorts()
 {
-    portState = 0;
-    synthOutput.reset();
-    closeInput();
+    deviceLink.closeBoth();
 }
 
 void MainContentComponent::closeInput()
 {
-    if (synthInput == nullptr)
-        return;
-
-    synthInput->stop();
-    synthInput.reset();
+    deviceLink.closeInput();
 }
 
 void MainContentComponent::allNotesOff()
@@ -151,21 +111,21 @@ void MainContentComponent::allNotesOff()
 
 void MainContentComponent::sendSysEx (const uint8_t* bytes, int length)
 {
-    if (synthOutput == nullptr || bytes == nullptr || length <= 0)
+    if (! deviceLink.hasOutput() || bytes == nullptr || length <= 0)
         return;
 
-    synthOutput->sendMessageNow (bytes, length);
+    deviceLink.send (bytes, length);
     monitor->addSysEx (MONITOR_OUT, bytes, length);
 }
 
 void MainContentComponent::sendChannelMessage (int status, int data1, int data2)
 {
-    if (synthOutput == nullptr)
+    if (! deviceLink.hasOutput())
         return;
 
     const auto channel = juce::jmax (0, channelList->getSelectedItemIndex());
     const juce::MidiMessage message ((int) (uint8_t) (status + channel), (int) (uint8_t) data1, (int) (uint8_t) data2, 0.0);
-    synthOutput->sendMessageNow (message.getRawData(), message.getRawDataSize());
+    deviceLink.send (message.getRawData(), message.getRawDataSize());
     monitor->addEvent (MONITOR_OUT, message);
 }
 

@@ -1,10 +1,11 @@
-// Everything the synthesizer sends in System Exclusive: listed in the
-// monitor, classified once (sysex::classify decides its kind and whether it
-// is well formed) and handed, read, to the part that takes it: single values
-// and levels (MainContentComponentDeviceValues), settings dumps
-// (MainContentComponentSettingsDumps), store answers (Transfers), the
-// patches and categories the load asks for (LoadSequence), and here the
-// patches the device saved by itself.
+// Everything the synthesizer sends in System Exclusive is classified once
+// by the device link, listed in the monitor here and handed to the one
+// subscriber of its kind: the version and every dump to the load sequence,
+// acknowledgements to the transfers, and here the editor's value handlers:
+// single values and levels (MainContentComponentDeviceValues), the serial
+// number and the patches the device saved by itself. The editor's own
+// timers (port scan, load start, connection poll, watchdog) subscribe here
+// too.
 //
 // A reply is taken only while its request is pending, and the pending flag
 // is cleared when it is accepted: a late answer that crosses a repeated
@@ -38,91 +39,52 @@ void MainContentComponent::updateKeyStream()
     }
 }
 
-void MainContentComponent::handleDeviceReply (int length, const uint8_t* bytes)
+void MainContentComponent::synthMessageArrived (const sysex::Classification& message, const uint8_t* bytes, int length)
 {
-    if (bytes == nullptr || length < 8)
-        return;
-
-    using Kind = sysex::MessageKind;
-    const auto message = sysex::classify (bytes, length);
-
-    if (message.kind != Kind::keepAlive && message.kind != Kind::keyLevel)
+    if (message.kind != sysex::MessageKind::keepAlive && message.kind != sysex::MessageKind::keyLevel)
         monitor->addSysEx (MONITOR_IN, bytes, length);
 
-    startTimer (TIMER_WATCHDOG, 12000);
     updateKeyStream();
-
-    switch (message.kind)
-    {
-        case Kind::versionRequest: // a version reply cut short
-        case Kind::versionReply: handleVersionReply (sysex::parseVersionReply (bytes, length)); break;
-        case Kind::dataDump: parseDataDump (message, bytes, length); break;
-        case Kind::patchSaved: handlePatchSaved (sysex::parsePatchSaved (bytes, length)); break;
-
-        case Kind::serial:
-            if (const auto serial = sysex::parseSerialReply (bytes, length))
-                handleSerialReply (*serial);
-            break;
-
-        case Kind::globalChange:
-        case Kind::paramChange:
-        case Kind::macroChange:
-            if (const auto change = sysex::parseIndexValue (bytes, length))
-                handleDeviceValue (message.kind, *change);
-            break;
-
-        case Kind::hardwareChange:
-            if (const auto change = sysex::parseHardwareChange (bytes, length))
-                handleHardwareValue (*change);
-            break;
-
-        case Kind::keyLevel:
-            if (const auto report = sysex::parseKeyLevel (bytes, length))
-                showKeyLevel (*report);
-            break;
-
-        case Kind::ack:
-        case Kind::nak:
-            if (const auto reply = sysex::parseAckOrNak (bytes, length))
-            {
-                if (reply->item == 0x17)
-                    showLevelReport (reply->level);
-                else
-                    transfers.acknowledgementReceived (*reply);
-            }
-            break;
-
-        // Messages only the editor sends, and anything unknown: listed only.
-        case Kind::unknown:
-        case Kind::blockRequest:
-        case Kind::patchStore:
-        case Kind::patchName:
-        case Kind::ccMapChange:
-        case Kind::requestMacro:
-        case Kind::requestCategory:
-        case Kind::factoryReset:
-        case Kind::keyStream:
-        case Kind::keepAlive:
-        case Kind::realWaveSense:
-            break;
-    }
 }
 
-void MainContentComponent::parseDataDump (const sysex::Classification& message, const uint8_t* bytes, int length)
+void MainContentComponent::subscribeValueHandlers()
 {
-    switch (message.dumpType)
-    {
-        case sysex::DUMP_GLOBAL: handleGlobalDump (sysex::parseGlobalDump (bytes, length)); break;
-        case sysex::DUMP_MIDI_CC: handleMidiCcDump (sysex::parseMidiCcDump (bytes, length)); break;
-        case sysex::DUMP_MACRO: handleMacroDump (sysex::parseMacroDump (bytes, length, sysex::DumpForm::device)); break;
-        case sysex::DUMP_HARDWARE: handleHardwareDump (sysex::parseHardwareDump (bytes, length)); break;
-        case sysex::DUMP_TOUCH_CURVE:
-            handleTouchCurveDump (message.index, sysex::parseTouchCurveDump (bytes, length, sysex::DumpForm::device));
-            break;
-        case sysex::DUMP_CATEGORY: handleCategoryDump (bytes, length); break;
-        case sysex::DUMP_PATCH: handlePatchDump (bytes, length); break;
-        default: break; // a type the set does not have, or too short for one
-    }
+    using Kind = sysex::MessageKind;
+    auto& link = deviceLink;
+
+    link.onSynthMessage = [this] (const sysex::Classification& message, const uint8_t* bytes, int length) {
+        synthMessageArrived (message, bytes, length);
+    };
+
+    link.subscribe (Kind::patchSaved, [this] (const sysex::Classification&, const uint8_t* bytes, int length) {
+        handlePatchSaved (sysex::parsePatchSaved (bytes, length));
+    });
+    link.subscribe (Kind::serial, [this] (const sysex::Classification&, const uint8_t* bytes, int length) {
+        if (const auto serial = sysex::parseSerialReply (bytes, length))
+            handleSerialReply (*serial);
+    });
+    for (auto kind : { Kind::globalChange, Kind::paramChange, Kind::macroChange })
+        link.subscribe (kind, [this] (const sysex::Classification& message, const uint8_t* bytes, int length) {
+            if (const auto change = sysex::parseIndexValue (bytes, length))
+                handleDeviceValue (message.kind, *change);
+        });
+    link.subscribe (Kind::hardwareChange, [this] (const sysex::Classification&, const uint8_t* bytes, int length) {
+        if (const auto change = sysex::parseHardwareChange (bytes, length))
+            handleHardwareValue (*change);
+    });
+    link.subscribe (Kind::keyLevel, [this] (const sysex::Classification&, const uint8_t* bytes, int length) {
+        if (const auto report = sysex::parseKeyLevel (bytes, length))
+            showKeyLevel (*report);
+    });
+
+    // The editor's own connection work.
+    link.subscribeTimer (TIMER_PORT_SCAN, [this] (int) { portScan(); });
+    link.subscribeTimer (TIMER_LOAD_ALL_START, [this] (int) { startLoadAll(); });
+    link.subscribeTimer (TIMER_CONNECT_POLL, [this] (int) { connectionPoll(); });
+    link.subscribeTimer (TIMER_WATCHDOG, [this] (int) { deviceLost(); });
+
+    // Messages only the editor sends, and anything unknown, are listed and
+    // taken by nobody.
 }
 
 //==============================================================================

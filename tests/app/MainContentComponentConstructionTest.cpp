@@ -198,7 +198,7 @@ TEST_F (MainContentConstruction, DestructionStopsTheMidiInputBeforeAnyPartGoesAw
 TEST_F (MainContentConstruction, TimersRunByHandCarryOnAsRecordsAndFireOnlyWhenCalled)
 {
     makeEditor();
-    auto& timers = static_cast<juce::MultiTimer&> (*editor);
+    auto& timers = static_cast<juce::MultiTimer&> (editor->getDeviceLink());
     ASSERT_TRUE (timers.isTimerRunning (TIMER_CONNECT_POLL));
 
     editor->runTimersByHand();

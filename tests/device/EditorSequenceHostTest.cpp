@@ -80,3 +80,45 @@ TEST_F (EditorAsSequenceHost, ADeferredCallRunsAfterTheMessagesAlreadyQueuedAndN
     drainMessages (2);
     EXPECT_FALSE (ran);
 }
+
+TEST_F (EditorAsSequenceHost, WhileASequenceHoldsTheLinkTheWatchdogAndThePollTouchNoPortAndListNothing)
+{
+    connectLoadedAndQuiet();
+    auto& link = editor->getDeviceLink();
+    link.hold();
+
+    synth.vanish(); // what a device restarting into its loader looks like
+    for (int id : { TIMER_WATCHDOG, TIMER_CONNECT_POLL })
+    {
+        editor->startTimer (id, 1000);
+        fire (id);
+        EXPECT_FALSE (editor->isTimerRunning (id)) << "stopped, not started again";
+    }
+    EXPECT_EQ (editor->getPortState(), DeviceLink::synthConnected) << "no port closed or looked for";
+    EXPECT_EQ (editor->getMonitor().getNumRows(), 0);
+    EXPECT_FALSE (editor->isTimerRunning (TIMER_WATCHDOG));
+
+    // Released, the watchdog finds the device gone and the poll looks for it.
+    link.release();
+    fire (TIMER_WATCHDOG);
+    EXPECT_EQ (reports(), juce::StringArray ("Device lost, try to connect again..."));
+    EXPECT_EQ (editor->getPortState(), 0);
+    EXPECT_TRUE (timerAt (TIMER_CONNECT_POLL, 1000));
+}
+
+TEST_F (EditorAsSequenceHost, PortsOpenByRoleAndTheLoaderPortsCarryTheirBitsAndName)
+{
+    synth.otherOutputs = { "QELHK-FMIDI 2", "QELHK S-Update" };
+    synth.otherInputs = { "QELHK-FMIDI 2", "QELHK S-Update" };
+    ASSERT_TRUE (host().openPorts (PortRole::loader));
+    EXPECT_EQ (host().portState(), DeviceLink::loaderConnected);
+    EXPECT_EQ (host().portName(), "QELHK S-Update");
+    EXPECT_EQ (editor->getOutputList().getText(), "QELHK S-Update");
+    EXPECT_EQ (editor->getInputList().getText(), "QELHK S-Update");
+    EXPECT_FALSE (host().isDeviceConnected());
+
+    ASSERT_TRUE (host().openPorts (PortRole::synthesizer));
+    EXPECT_EQ (host().portState(), DeviceLink::synthConnected);
+    EXPECT_EQ (host().portName(), VirtualSynth::portName());
+    EXPECT_TRUE (host().isDeviceConnected());
+}

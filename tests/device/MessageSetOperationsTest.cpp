@@ -22,7 +22,7 @@ protected:
         ports.outputNames = { "TolVek MIDI 1" };
         ports.inputNames = { "TolVek MIDI 1" };
         makeEditor();
-        editor->openSynthOutput();
+        editor->openDeviceOutput();
         drainMessages (2);
         ports.clearSent();
     }

@@ -20,8 +20,8 @@ protected:
         ports.outputNames = { "Other Out", "TolVek MIDI 1" };
         ports.inputNames = { "Other In", "TolVek MIDI 1" };
         makeEditor();
-        editor->openSynthOutput();
-        editor->openSynthInput();
+        editor->openDeviceOutput();
+        editor->openDeviceInput();
         drainMessages (2);
         ports.clearSent();
     }
@@ -45,8 +45,8 @@ TEST_F (MidiPortLink, FindsTheSynthesizersPortsAmongOthers)
     makeEditor();
     EXPECT_EQ (editor->getPortState(), 0); // the constructor closes what it found
 
-    editor->openSynthOutput();
-    editor->openSynthInput();
+    editor->openDeviceOutput();
+    editor->openDeviceInput();
 
     EXPECT_EQ (editor->getPortState(), 0x03);
     EXPECT_TRUE (access->hasSynthOutput());
@@ -73,7 +73,7 @@ TEST_F (MidiPortLink, WithoutTheSynthesizerTheFirstOutputOpensShortlyAfter)
     drainMessages();
     ports.outputsOpened = 0;
 
-    editor->openSynthOutput();
+    editor->openDeviceOutput();
     EXPECT_FALSE (access->hasSynthOutput());
     EXPECT_EQ (editor->getOutputList().getSelectedItemIndex(), 0);
     EXPECT_EQ (enabledItems (editor->getOutputList()), (std::vector<bool> { false, false }));
@@ -83,7 +83,7 @@ TEST_F (MidiPortLink, WithoutTheSynthesizerTheFirstOutputOpensShortlyAfter)
     EXPECT_EQ (ports.outputsOpened, 1);
     EXPECT_EQ (editor->getPortState() & 0x01, 0);
 
-    editor->openSynthInput();
+    editor->openDeviceInput();
     EXPECT_FALSE (access->hasSynthInput());
     EXPECT_EQ (editor->getInputList().getSelectedItemIndex(), -1);
 }
@@ -91,7 +91,7 @@ TEST_F (MidiPortLink, WithoutTheSynthesizerTheFirstOutputOpensShortlyAfter)
 TEST_F (MidiPortLink, NoOutputsAtAllMeansNothingIsSentOrListed)
 {
     makeEditor();
-    editor->openSynthOutput();
+    editor->openDeviceOutput();
     EXPECT_EQ (editor->getOutputList().getNumItems(), 0);
     EXPECT_FALSE (access->hasSynthOutput());
 
@@ -113,13 +113,13 @@ TEST_F (MidiPortLink, FailedPortsAreHandledAsTheListsSay)
     ports.outputsOpened = ports.inputsOpened = 0;
 
     // A matching output that fails: later ones are not tried.
-    editor->openSynthOutput();
+    editor->openDeviceOutput();
     EXPECT_FALSE (access->hasSynthOutput());
     EXPECT_EQ (ports.outputsOpened, 0);
     EXPECT_EQ (editor->getPortState() & 0x01, 0);
 
     // A matching input that fails: the next one is tried.
-    editor->openSynthInput();
+    editor->openDeviceInput();
     EXPECT_TRUE (access->hasSynthInput());
     EXPECT_EQ (ports.startedInputs(), juce::StringArray ("Tolvek B 1"));
     EXPECT_EQ (editor->getPortState(), 0x02);
@@ -167,7 +167,7 @@ TEST_F (MidiPortLink, ClosingTheInputKeepsThePortBits)
     EXPECT_EQ (editor->getPortState(), 0x03);
 
     // A chosen input opens and starts; no bit is set for it.
-    access->portState() = 0;
+    access->setPortState (0);
     editor->getInputList().setSelectedItemIndex (0, juce::dontSendNotification);
     editor->openChosenInput();
     EXPECT_EQ (ports.startedInputs(), juce::StringArray ("Other In"));
@@ -177,7 +177,7 @@ TEST_F (MidiPortLink, ClosingTheInputKeepsThePortBits)
 TEST_F (MidiPortLink, AChosenOutputReplacesTheOpenOneWithoutAPortBit)
 {
     connect();
-    access->portState() = 0;
+    access->setPortState (0);
     editor->getOutputList().setSelectedItemIndex (0, juce::dontSendNotification);
     editor->openChosenOutput();
     EXPECT_EQ (editor->getPortState(), 0);
@@ -193,7 +193,7 @@ TEST_F (MidiPortLink, InputResetsTheControllerSelection)
     access->rpnNumber()[17] = 5;
     access->nrpnNumber()[3] = 9;
     access->rpnSelected()[3] = true;
-    editor->openSynthInput();
+    editor->openDeviceInput();
     EXPECT_EQ (access->rpnNumber()[17], 127);
     EXPECT_EQ (access->nrpnNumber()[3], 127);
     EXPECT_FALSE (access->rpnSelected()[3]);

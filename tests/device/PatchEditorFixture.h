@@ -27,8 +27,8 @@ protected:
         ports.inputNames = { "TolVek MIDI 1" };
         makeEditor();
         editor->stopTimer (TIMER_CONNECT_POLL);
-        editor->openSynthOutput();
-        editor->openSynthInput();
+        editor->openDeviceOutput();
+        editor->openDeviceInput();
         ASSERT_EQ (editor->getPortState(), 3);
         editor->fillStoreFromFactoryBank();
         if (! keepPageBindings)

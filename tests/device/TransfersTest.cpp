@@ -290,7 +290,7 @@ TEST_F (Transfers, ATimeOutWhileAnswersAreBeingSettledLeavesTheStoreWaitingUnder
     // One of the two copies is accepted, and the time-out comes before that
     // answer is settled.
     const auto accepted = VirtualSynth::ack ({ 0x00, 0x01 });
-    editor->handleDeviceReply ((int) accepted.size(), accepted.data());
+    editor->getDeviceLink().sysExReceived (accepted.data(), (int) accepted.size());
     editor->timerCallback (TIMER_PATCH_STORE);
     pump();
     EXPECT_TRUE (access->patchDumpActive());
@@ -437,7 +437,7 @@ TEST_F (Transfers, NothingStartsWithoutTheDevice)
             SCOPED_TRACE (juce::String (s.name) + ", port state " + juce::String (portState));
             editor->getMonitor().clearEvents();
             synth.clearReceived();
-            access->portState() = portState;
+            access->setPortState (portState);
 
             s.start();
             pump();

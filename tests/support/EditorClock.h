@@ -14,9 +14,11 @@ namespace tolvek::test
 inline bool fireNextDueTimer (MainContentComponent& editor, VirtualSynth& synth)
 {
     int due = 0;
+    // Every id of the device link, 1 to 16; among timers due at once the
+    // load's steps go first, then the stores, the watchdog and the poll.
     for (int id : { TIMER_LOAD_ALL_START, TIMER_VERSION, TIMER_MACRO, TIMER_GLOBAL, TIMER_HARDWARE, TIMER_PATCH,
                     TIMER_CATEGORY, TIMER_MIDI_CC, TIMER_PATCH_STORE, TIMER_CATEGORY_STORE, TIMER_WATCHDOG,
-                    TIMER_CONNECT_POLL })
+                    TIMER_CONNECT_POLL, TIMER_PORT_SCAN, TIMER_LOADER_STEP, TIMER_LOADER_PORTS, TIMER_UPDATE_PROGRESS })
         if (editor.isTimerRunning (id) && (due == 0 || editor.getTimerInterval (id) < editor.getTimerInterval (due)))
             due = id;
     if (due == 0)

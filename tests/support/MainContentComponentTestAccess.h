@@ -11,7 +11,7 @@ public:
 
     MainContentComponent& mc;
 
-    uint8_t& portState() { return mc.portState; }
+    void setPortState (uint8_t bits) { mc.deviceLink.setPortState (bits); }
     juce::Array<int32_t>& patchStore() { return mc.patchStore; }
     std::array<int32_t, MainContentComponent::patchSize>& editBuffer() { return mc.editBuffer; }
     std::array<uint8_t, MainContentComponent::patchSize>& initPatch() { return mc.initPatch; }
@@ -65,8 +65,8 @@ public:
     }
     juce::Slider* boundSlider (int parameter) const { return mc.boundSliders[(size_t) parameter]; }
     juce::ComboBox* boundCombo (int parameter) const { return mc.boundCombos[(size_t) parameter]; }
-    bool hasSynthOutput() const { return mc.synthOutput != nullptr; }
-    bool hasSynthInput() const { return mc.synthInput != nullptr; }
+    bool hasSynthOutput() const { return mc.deviceLink.hasOutput(); }
+    bool hasSynthInput() const { return mc.deviceLink.hasInput(); }
 
     juce::Label& sendChannelLabel() { return *mc.sendChannelLabel; }
     juce::Label& expertTabLabel() { return *mc.expertTabLabel; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/PortRole.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -12,8 +14,8 @@
     window (tests connect it to the virtual synthesizer).
 
     Timer ids are those of device/TimerIds.h: starting an id replaces a
-    running one of the same id, and when one fires the editor stops it and
-    hands the id to the sequence that owns it. */
+    running one of the same id, and when one fires the device link stops it
+    and hands the id to the sequence that subscribed to it. */
 class DeviceSequenceHost
 {
 public:
@@ -21,6 +23,16 @@ public:
 
     /** Both of the synthesizer's ports are open. */
     virtual bool isDeviceConnected() const = 0;
+
+    /** Closes the open ports and opens output and input of the role (the
+        firmware loader's, or the synthesizer's again); the port lists show
+        them. True when both opened. */
+    virtual bool openPorts (PortRole role) = 0;
+    /** The open ports' bits: 1, 2 the synthesizer's output and input, 4, 8
+        the loader's. */
+    virtual uint8_t portState() const = 0;
+    /** The name of the port last opened by role; empty when none is. */
+    virtual juce::String portName() const = 0;
 
     /** Sends a System Exclusive message on the device output and lists it
         in the MIDI monitor; nothing goes out while no output is open. */

@@ -1,5 +1,6 @@
 #include "device/LoadSequence.h"
 
+#include "device/DeviceLink.h"
 #include "device/PatchRecord.h"
 #include "device/SysExMessages.h"
 #include "device/TimerIds.h"
@@ -43,6 +44,20 @@ const LoadStep* findLoadStep (int timerId)
 } // namespace
 
 LoadSequence::LoadSequence (DeviceSequenceHost& h, LoadSequenceTarget& t) : host (h), target (t) {}
+
+void LoadSequence::subscribe (DeviceLink& link)
+{
+    const auto version = [this] (const sysex::Classification&, const uint8_t* bytes, int length) {
+        versionReplyReceived (bytes, length);
+    };
+    link.subscribe (sysex::MessageKind::versionReply, version);
+    link.subscribe (sysex::MessageKind::versionRequest, version); // a reply cut short
+    link.subscribe (sysex::MessageKind::dataDump, [this] (const sysex::Classification& message, const uint8_t* bytes, int length) {
+        dataDumpReceived (message, bytes, length);
+    });
+    for (const auto& step : kLoadSteps)
+        link.subscribeTimer (step.timerId, [this] (int timerId) { stepTimedOut (timerId); });
+}
 
 bool LoadSequence::isStepTimer (int timerId) noexcept
 {
@@ -360,6 +375,108 @@ void LoadSequence::hardwareValuesAnswered()
         s.loadRetryCount = 0;
         startCategoryLoad();
     }
+}
+
+//==============================================================================
+// Answers
+
+void LoadSequence::versionReplyReceived (const uint8_t* bytes, int length)
+{
+    const auto words = sysex::parseVersionReply (bytes, length);
+    if (! words)
+    {
+        if (isWaiting (TIMER_VERSION))
+            retryAfterBadReply (TIMER_VERSION);
+        return;
+    }
+
+    if (! takeAnswer (TIMER_VERSION))
+    {
+        // Shown, but an answer nobody waits for moves nothing on.
+        target.showVersion (*words);
+        return;
+    }
+
+    // The load goes on once what the device sent with it is handled.
+    host.callAfterQueuedMessages ([this, shown = *words] {
+        target.showVersion (shown);
+        host.addReport ("Get versions.");
+        stepAnswered (TIMER_VERSION);
+    });
+}
+
+template <typename Apply>
+void LoadSequence::blockReceived (int timerId, bool whole, const char* errorRow, const char* okRow, Apply&& apply)
+{
+    if (! takeAnswer (timerId))
+        return;
+
+    if (! whole)
+    {
+        host.addReport (errorRow);
+        answerSpoiled (timerId);
+        return;
+    }
+
+    apply();
+    host.addReport (okRow);
+    stepAnswered (timerId);
+}
+
+void LoadSequence::dataDumpReceived (const sysex::Classification& message, const uint8_t* bytes, int length)
+{
+    switch (message.dumpType)
+    {
+        case sysex::DUMP_GLOBAL:
+        {
+            const auto dump = sysex::parseGlobalDump (bytes, length);
+            blockReceived (TIMER_GLOBAL, dump && dump->checksumOk, "Global data error.", "Load Global data OK.",
+                           [&] { target.globalValuesLoaded (*dump); });
+            break;
+        }
+        case sysex::DUMP_MIDI_CC:
+        {
+            const auto dump = sysex::parseMidiCcDump (bytes, length);
+            blockReceived (TIMER_MIDI_CC, dump && dump->checksumOk, "MIDI CC data error.", "Load MIDI CC OK.",
+                           [&] { target.midiCcLoaded (dump->controllers); });
+            break;
+        }
+        case sysex::DUMP_MACRO:
+        {
+            const auto dump = sysex::parseMacroDump (bytes, length, sysex::DumpForm::device);
+            blockReceived (TIMER_MACRO, dump && dump->checksumOk, "MACRO data error.", "Load MACRO OK.",
+                           [&] { target.macroValuesLoaded (dump->values); });
+            break;
+        }
+        case sysex::DUMP_HARDWARE:
+        {
+            // Nothing asks for it; when it comes and holds, it is read as a macro block.
+            const auto dump = sysex::parseHardwareDump (bytes, length);
+            if (dump && dump->checksumOk)
+                target.macroValuesLoaded (dump->values);
+            break;
+        }
+        case sysex::DUMP_TOUCH_CURVE: touchCurveReceived (message.index, bytes, length); break;
+        case sysex::DUMP_CATEGORY: categoryDumpReceived (bytes, length); break;
+        case sysex::DUMP_PATCH: patchDumpReceived (bytes, length); break;
+        default: break; // a type the set does not have, or too short for one
+    }
+}
+
+void LoadSequence::touchCurveReceived (int curve, const uint8_t* bytes, int length)
+{
+    if (! awaitsTouchCurve (curve))
+        return;
+
+    const auto dump = sysex::parseTouchCurveDump (bytes, length, sysex::DumpForm::device);
+    if (! dump || ! dump->checksumOk)
+    {
+        retryAfterBadReply (TIMER_HARDWARE);
+        return;
+    }
+
+    target.touchCurveLoaded (curve, dump->values);
+    touchCurveAnswered (curve);
 }
 
 //==============================================================================

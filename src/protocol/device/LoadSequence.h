@@ -2,10 +2,13 @@
 
 #include "device/DeviceSequenceHost.h"
 #include "device/PatchRecord.h"
+#include "device/SysExMessages.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
+
+class DeviceLink;
 
 /** Where the load sequence puts what the device sends, and the pages it
     tells. The editor implements it over its patch store, init patch,
@@ -21,6 +24,15 @@ public:
     /** The version was asked for: the serial number shows "---" until its
         answer comes (the serial request follows). */
     virtual void versionRequested() = 0;
+    /** The device's version came: the page shows it. */
+    virtual void showVersion (const sysex::VersionWords& words) = 0;
+
+    /** A block came whole; its values go to the pages. */
+    virtual void globalValuesLoaded (const sysex::GlobalDump& dump) = 0;
+    virtual void midiCcLoaded (const std::array<int, sysex::kCcSlots>& controllers) = 0;
+    /** The macro block, or a hardware dump nobody asked for, read as one. */
+    virtual void macroValuesLoaded (const std::array<int, sysex::kMacroValues>& values) = 0;
+    virtual void touchCurveLoaded (int curve, const std::array<int, sysex::kTouchCurveValues>& values) = 0;
 
     /** The categories are asked for from category 0: the manager keeps
         what it holds, to take it back if the load fails, and empties its
@@ -71,9 +83,10 @@ public:
     taken only while its step waits, and the flag is cleared when it is
     accepted, so a late answer crossing a repeated request is taken once.
 
-    The category and patch answers are read here; the other blocks are
-    read by the editor, which tells the sequence through takeAnswer() and
-    the ...Answered() calls. */
+    Every answer is read and checked here, from the device link it
+    subscribes to; the values go to the LoadSequenceTarget, the rows to
+    the monitor. The hardware values end their step through
+    hardwareValuesAnswered(), since the editor's value handlers take them. */
 class LoadSequence
 {
 public:
@@ -101,6 +114,10 @@ public:
     };
 
     LoadSequence (DeviceSequenceHost& host, LoadSequenceTarget& target);
+
+    /** Takes the version replies and the data dumps from the link, and the
+        time-outs of its steps. */
+    void subscribe (DeviceLink& link);
 
     State& state() noexcept { return s; }
     const State& state() const noexcept { return s; }
@@ -145,12 +162,19 @@ public:
     static bool isStepTimer (int timerId) noexcept;
 
     //==============================================================================
-    // Answers read here
+    // Answers
+    /** A version reply, or one cut short: taken once while the version is
+        awaited, and the load goes on after the messages already queued; an
+        unasked one is only shown. */
+    void versionReplyReceived (const uint8_t* bytes, int length);
+    /** A data dump of any type, as classified. */
+    void dataDumpReceived (const sysex::Classification& message, const uint8_t* bytes, int length);
     void patchDumpReceived (const uint8_t* bytes, int length);
     void categoryDumpReceived (const uint8_t* bytes, int length);
+    void touchCurveReceived (int curve, const uint8_t* bytes, int length);
 
     //==============================================================================
-    // Answers read by the editor
+    // Steps
     /** True while the step a timer id names waits for its answer. */
     bool isWaiting (int timerId) const noexcept;
     /** Clears the step's pending flag; true when the step was waiting. */
@@ -173,6 +197,11 @@ public:
     void hardwareValuesAnswered();
 
 private:
+    /** A macro, global or MIDI CC block: taken once while its step waits;
+        a spoiled one lists its error row and is asked for again, a whole
+        one goes to the pages and lists its row before the load goes on. */
+    template <typename Apply>
+    void blockReceived (int timerId, bool whole, const char* errorRow, const char* okRow, Apply&& apply);
     void startPatchStep();
     void advancePatchLoad();
     void finishCategoryLoad();

@@ -17,14 +17,20 @@ std::unique_ptr<CCustomMessage> filterIncomingMidi (const uint8_t* bytes, int le
 
     if (status == 0xF0)
     {
-        // Whose message it is, not whether it is well formed: a malformed
-        // reply goes on too, since the replies answer it (a repeat, a row).
+        // The synthesizer's messages go on whether well formed or not, since
+        // the replies answer a malformed one (a repeat, a row). A loader
+        // reply goes on only when it is one and holds all its kind's bytes:
+        // the updater reads it by position.
         if (length > kMessageDataSize)
             return nullptr;
-        switch (sysex::frameOf (bytes, length))
+        const auto message = sysex::classify (bytes, length);
+        switch (message.frame)
         {
             case sysex::Frame::synth: return std::make_unique<CCustomMessage> (MSG_SYNTH_SYSEX, (uint16_t) length, bytes);
-            case sysex::Frame::loader: return std::make_unique<CCustomMessage> (MSG_LOADER_SYSEX, (uint16_t) length, bytes);
+            case sysex::Frame::loader:
+                if (message.loaderKind == sysex::LoaderKind::none || message.flaw != sysex::Flaw::none)
+                    return nullptr;
+                return std::make_unique<CCustomMessage> (MSG_LOADER_SYSEX, (uint16_t) length, bytes);
             case sysex::Frame::none: return nullptr;
         }
         return nullptr;

@@ -11,7 +11,7 @@ bool isSynthPortName (const juce::String& name);
 
 /** Turns one incoming MIDI message into the record posted to the message
     thread, or nothing when the message is dropped: System Exclusive of the
-    synthesizer or the firmware loader (8 to 8192 bytes), and channel
-    messages. System messages other than System Exclusive are dropped.
+    synthesizer (8 to 8192 bytes), a firmware loader's reply that holds all
+    its kind's bytes (sysex::classify), and channel messages. System messages other than System Exclusive are dropped.
     Pure: touches nothing but the bytes it is given. */
 std::unique_ptr<CCustomMessage> filterIncomingMidi (const uint8_t* bytes, int length);

@@ -1,6 +1,7 @@
 #include "device/SysExMessages.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace sysex
 {
@@ -239,10 +240,60 @@ Frame frameOf (const uint8_t* bytes, int length) noexcept
     return Frame::synth;
 }
 
+namespace
+{
+/** A loader reply's kind and the fewest bytes it holds. */
+struct LoaderLayout
+{
+    LoaderKind kind = LoaderKind::none;
+    int minLength = 8;
+    int maxLength = std::numeric_limits<int>::max();
+};
+
+LoaderLayout loaderLayoutOf (const uint8_t* bytes) noexcept
+{
+    if (bytes[4] == 0x7B)
+    {
+        switch (bytes[6])
+        {
+            case 0x01: return { LoaderKind::partReady, 12 };
+            case 0x03: return { LoaderKind::partNext, 8 };
+            case 0x07: return { LoaderKind::partChunkAck, 9 };
+            case 0x09: return { LoaderKind::partSum, 12 };
+            default: return {};
+        }
+    }
+    switch (bytes[5])
+    {
+        case 0x00: return { LoaderKind::flashStep, 8 };
+        case 0x01: return { LoaderKind::flashData, 8, kMaxReadBackMessage };
+        case 0x09:
+        case 0x0B: return { LoaderKind::flashReady, 8 };
+        default: return {};
+    }
+}
+} // namespace
+
 Classification classify (const uint8_t* bytes, int length, DumpForm writer) noexcept
 {
     Classification c;
     c.frame = frameOf (bytes, length);
+    if (c.frame == Frame::loader)
+    {
+        const auto layout = loaderLayoutOf (bytes);
+        c.loaderKind = layout.kind;
+        if (c.loaderKind == LoaderKind::none)
+            return c;
+        if (bytes[4] == 0x7B)
+            c.index = bytes[5];
+        if (length < layout.minLength)
+            c.flaw = Flaw::tooShort;
+        else if (length > layout.maxLength)
+            c.flaw = Flaw::tooLong;
+        else if (bytes[length - 1] != kEnd)
+            c.flaw = Flaw::noEnd;
+        return c;
+    }
     if (c.frame != Frame::synth)
         return c;
 
@@ -774,6 +825,72 @@ std::optional<Reply> parseAckOrNak (const uint8_t* bytes, int length)
     else if (r.item == 0x17)
         r.level = bytes[9] & 0x7F;
     return r;
+}
+
+//==============================================================================
+// Loader replies
+
+namespace
+{
+bool isWellFormedLoaderReply (const uint8_t* bytes, int length, LoaderKind kind) noexcept
+{
+    const auto c = classify (bytes, length);
+    return c.loaderKind == kind && c.flaw == Flaw::none;
+}
+} // namespace
+
+std::optional<std::array<int, 4>> parsePartReady (const uint8_t* bytes, int length)
+{
+    if (! isWellFormedLoaderReply (bytes, length, LoaderKind::partReady))
+        return std::nullopt;
+    return std::array<int, 4> { bytes[7] & 0x7F, bytes[8] & 0x7F, bytes[9] & 0x7F, bytes[10] & 0x7F };
+}
+
+std::optional<int> parsePartSum (const uint8_t* bytes, int length)
+{
+    if (! isWellFormedLoaderReply (bytes, length, LoaderKind::partSum))
+        return std::nullopt;
+    const int low = (bytes[7] & 0x7F) + 128 * (bytes[8] & 1);
+    const int high = (bytes[9] & 0x7F) + 128 * (bytes[10] & 1);
+    return low + 256 * high;
+}
+
+std::optional<int> parseLoaderStatus (const uint8_t* bytes, int length)
+{
+    if (isWellFormedLoaderReply (bytes, length, LoaderKind::partChunkAck))
+        return bytes[7] & 0x7F;
+    if (isWellFormedLoaderReply (bytes, length, LoaderKind::flashStep))
+        return bytes[6] & 0x7F;
+    return std::nullopt;
+}
+
+std::optional<Bytes> parseReadBack (const uint8_t* bytes, int length)
+{
+    if (! isWellFormedLoaderReply (bytes, length, LoaderKind::flashData))
+        return std::nullopt;
+
+    constexpr int first = 7;
+    const int packed = length - 8;
+    Bytes data;
+    data.reserve ((size_t) (packed / 8 * 7 + 7));
+
+    // Each group: its data bytes, then their top bits, the first byte's highest.
+    auto unpackGroup = [&] (int at, int count, int topBits) {
+        for (int k = 0; k < count; ++k)
+            data.push_back ((uint8_t) ((bytes[at + k] & 0x7F) | (((topBits >> (6 - k)) & 1) << 7)));
+    };
+
+    int at = first;
+    for (int g = 0; g < packed / 8; ++g, at += 8)
+        unpackGroup (at, 7, bytes[at + 7]);
+
+    const int rest = packed % 8;
+    if (rest > 1)
+    {
+        const int count = rest - 1;
+        unpackGroup (at, count, (bytes[at + count] << (7 - count)) & 0x7F);
+    }
+    return data;
 }
 
 } // namespace sysex

@@ -115,6 +115,26 @@ enum class MessageKind
     nak,
 };
 
+/** A firmware loader's reply, by its model byte (position 4) and its step
+    (part loader, position 6) or command (flash loader, position 5). Each
+    kind holds at least the bytes given; a shorter one is tooShort. */
+enum class LoaderKind
+{
+    none,         // a loader message only the editor sends, or none at all
+    partReady,    // 7B part 01 v1..v4 F7, 12 bytes
+    partNext,     // 7B part 03 F7, 8 bytes
+    partChunkAck, // 7B part 07 status F7, 9 bytes
+    partSum,      // 7B part 09 s1..s4 F7, 12 bytes
+    flashStep,    // 7D 00 status F7, 8 bytes
+    flashData,    // 7D 01 x, read-back data packed 7-in-8, F7: 8 bytes up to kMaxReadBackMessage
+    flashReady,   // 7D 09 or 0B ... F7, 8 bytes
+};
+
+/** The most a read-back reply may carry, unpacked, and its length then:
+    585 full groups and one byte, 4682 packed bytes after 7 header bytes. */
+constexpr int kReadBackBytes = 4096;
+constexpr int kMaxReadBackMessage = 4690;
+
 //==============================================================================
 // Helpers
 
@@ -154,8 +174,10 @@ struct Classification
 {
     Frame frame = Frame::none;
     MessageKind kind = MessageKind::unknown; // unknown unless the frame is the synthesizer's
+    LoaderKind loaderKind = LoaderKind::none; // none unless the frame is the loader's
     int dumpType = -1; // byte 8 of a data dump of at least ten bytes, -1 otherwise
-    int index = -1;    // the curve of a touch-curve dump, the category of a category dump; -1 otherwise
+    int index = -1;    // the curve of a touch-curve dump, the category of a category dump,
+                       // the part (position 5) of a part-loader reply; -1 otherwise
     Flaw flaw = Flaw::none;
 
     bool wellFormed() const noexcept { return kind != MessageKind::unknown && flaw == Flaw::none; }
@@ -169,8 +191,10 @@ struct Classification
     may send more), the F7 that ends it, the ranges above and its checksum.
     The writer chooses between the two layouts of the macro, hardware and
     touch-curve dumps and of the serial message. The input filter asks only
-    frameOf() (its first step), the replies ask for all of it, and every
-    reader below reads only what it calls readable. */
+    frameOf() (its first step) and for a loader reply whether it holds its
+    kind's bytes, the replies ask for all of it, and every reader below
+    reads only what it calls readable. A loader reply gets its loaderKind
+    and a length flaw only (no checksum: the updater checks its sums). */
 Classification classify (const uint8_t* bytes, int length, DumpForm writer = DumpForm::device) noexcept;
 
 /** The global-index-20 value: clock-running state in the high seven bits
@@ -371,5 +395,22 @@ struct Reply
     int level = 0; // level of the 17 form
 };
 std::optional<Reply> parseAckOrNak (const uint8_t* bytes, int length);
+
+//==============================================================================
+// Loader replies. Each reads only a reply that classify() finds well formed
+// for its kind.
+
+/** Positions 7 to 10 of a part loader's READY. */
+std::optional<std::array<int, 4>> parsePartReady (const uint8_t* bytes, int length);
+/** The device's 16-bit byte sum of a part from a part loader's SUM:
+    (v7 + 128 (v8 & 1)) + 256 (v9 + 128 (v10 & 1)). */
+std::optional<int> parsePartSum (const uint8_t* bytes, int length);
+/** The status of a chunk acknowledgement (position 7) or of a flash
+    loader's step reply (position 6): 0 done, any other failed. */
+std::optional<int> parseLoaderStatus (const uint8_t* bytes, int length);
+/** The data of a flash loader's read-back reply, unpacked 7-in-8: a group
+    of seven bytes is followed by their top bits (bit 6 the first's); a last
+    group of k < 7 bytes by its top bits right-aligned. */
+std::optional<Bytes> parseReadBack (const uint8_t* bytes, int length);
 
 } // namespace sysex

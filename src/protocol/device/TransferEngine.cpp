@@ -1,9 +1,32 @@
 #include "device/TransferEngine.h"
 
+#include "device/DeviceLink.h"
 #include "device/SysExMessages.h"
 #include "device/TimerIds.h"
 
+namespace
+{
+constexpr int kLevelReportItem = 0x17;
+} // namespace
+
 TransferEngine::TransferEngine (DeviceSequenceHost& h, TransferSource& src) : host (h), source (src) {}
+
+void TransferEngine::subscribe (DeviceLink& link)
+{
+    const auto answer = [this] (const sysex::Classification&, const uint8_t* bytes, int length) {
+        const auto reply = sysex::parseAckOrNak (bytes, length);
+        if (! reply)
+            return;
+        if (reply->item == kLevelReportItem)
+            source.levelReported (reply->level);
+        else
+            acknowledgementReceived (*reply);
+    };
+    link.subscribe (sysex::MessageKind::ack, answer);
+    link.subscribe (sysex::MessageKind::nak, answer);
+    for (int id : { TIMER_PATCH_STORE, TIMER_CATEGORY_STORE })
+        link.subscribeTimer (id, [this] (int timerId) { storeTimedOut (timerId); });
+}
 
 bool TransferEngine::isStoreTimer (int timerId) noexcept
 {

@@ -20,7 +20,11 @@ public:
     virtual void sendPatchStore (int bank, int number) = 0;
     /** Sends category index (0..31); one not in use goes out unnamed. */
     virtual void sendCategoryStore (int index) = 0;
+    /** The device reported a level (seven bits) in an acknowledgement of its own. */
+    virtual void levelReported (int level) = 0;
 };
+
+class DeviceLink;
 
 /** Patch, init-patch and category transfers to the device, and the rows that
     acknowledge the settings dumps.
@@ -56,6 +60,10 @@ public:
     };
 
     TransferEngine (DeviceSequenceHost& host, TransferSource& source);
+
+    /** Takes the acknowledgements and refusals from the link, and the
+        stores' time-outs. */
+    void subscribe (DeviceLink& link);
 
     State& state() noexcept { return s; }
     const State& state() const noexcept { return s; }

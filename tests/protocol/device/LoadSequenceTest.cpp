@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tolvek::test;
 
 namespace
@@ -60,7 +62,9 @@ TEST_F (LoadSequenceOnSynth, AWholeLoadAsksForEachBlockOnceInOrderAndTakesEveryA
     // The device's current patch, asked for last, is shown as one it chose.
     EXPECT_EQ (host.events.joinIntoString (" | "), "load all | version asked | categories kept | categories loaded, 0 selected"
                                                    " | categories shown | all patches, load all | init patch | device chose 0 0");
-    EXPECT_EQ (host.reports.joinIntoString (" | "), "Load HARDWARE OK. | Load CATEGORY OK! | Start to load all patches:"
+    // Every block's row is the sequence's own.
+    EXPECT_EQ (host.reports.joinIntoString (" | "), "Get versions. | Load MACRO OK. | Load Global data OK. | Load MIDI CC OK."
+                                                    " | Load HARDWARE OK. | Load CATEGORY OK! | Start to load all patches:"
                                                     " | Load all patches OK. | Load init patch OK. | Change patch OK.");
 }
 
@@ -100,7 +104,7 @@ TEST_F (LoadSequenceOnSynth, ARequestWithoutAGoodAnswerIsAskedAgainWhenItsTimerF
         for (; h.load.state().loadAllActive && repeats < 5; ++repeats)
         {
             ASSERT_EQ (h.timers.count (c.timerId), 1u);
-            EXPECT_EQ (h.timers[c.timerId], c.timeoutMs);
+            EXPECT_EQ (h.timers.at (c.timerId), c.timeoutMs);
             h.fireTimer (c.timerId);
             h.deliver();
         }
@@ -227,4 +231,126 @@ TEST_F (LoadSequenceOnSynth, AnInitPatchNobodyAskedForIsNeitherStoredNorShownBut
     EXPECT_EQ (host.events.strings.getLast(), "device chose 2 5");
     EXPECT_EQ (host.reports.strings.getLast(), "Change patch OK.");
     EXPECT_EQ (host.store[2 * 128 + 5], synth.patchInSlot (2 * 128 + 5));
+}
+
+namespace
+{
+/** An answer the load asks for: how it is asked for, its request, the rows
+    a whole and a spoiled answer list and what a whole one hands over, and
+    the same answer sent unasked with the row it lists then. */
+struct AnswerCase
+{
+    const char* name;
+    int timerId;
+    VirtualSynth::Request request;
+    std::function<void (LoadSequence&, bool duringLoadAll)> ask;
+    const char* goodRow;  // nullptr: no row of its own
+    const char* errorRow; // nullptr: no row of its own
+    const char* handedOver; // the first of DeviceSequenceTestHost::loaded or events
+    std::function<VirtualSynth::Bytes (VirtualSynth&)> unasked;
+    const char* unaskedRow; // nullptr: nothing at all
+};
+
+void askAsLoadStep (LoadSequence& load, int timerId, bool duringLoadAll)
+{
+    load.state().loadAllActive = duringLoadAll;
+    load.state().hardwareRequestIndex = 0;
+    load.sendTimedRequest (timerId);
+}
+
+std::vector<AnswerCase> answerCases()
+{
+    using R = VirtualSynth::Request;
+    auto step = [] (int timerId) {
+        return [timerId] (LoadSequence& load, bool duringLoadAll) { askAsLoadStep (load, timerId, duringLoadAll); };
+    };
+    return {
+        { "macro", TIMER_MACRO, R::macro, step (TIMER_MACRO), "Load MACRO OK.", "MACRO data error.", "macro values",
+          [] (VirtualSynth& s) { return VirtualSynth::macroDump (s.macro); }, nullptr },
+        { "global", TIMER_GLOBAL, R::global, step (TIMER_GLOBAL), "Load Global data OK.", "Global data error.", "global values",
+          [] (VirtualSynth& s) { return VirtualSynth::globalDump (s.global); }, nullptr },
+        { "MIDI CC", TIMER_MIDI_CC, R::midiCc, step (TIMER_MIDI_CC), "Load MIDI CC OK.", "MIDI CC data error.", "MIDI CC map",
+          [] (VirtualSynth& s) { return VirtualSynth::midiCcDump (s.ccMap); }, nullptr },
+        { "touch curve 0", TIMER_HARDWARE, R::hardware, step (TIMER_HARDWARE), "Load HARDWARE OK.", nullptr, "touch curve 0",
+          [] (VirtualSynth& s) { return VirtualSynth::touchCurveDump (0, s.curves[0]); }, nullptr },
+        { "category 0", TIMER_CATEGORY, R::category, [] (LoadSequence& load, bool) { load.loadCategories (0); },
+          "Load CATEGORY OK!", nullptr, "categories loaded, 0 selected",
+          [] (VirtualSynth& s) { return VirtualSynth::categoryDump (0, s.categories[0]); }, nullptr },
+        { "patch 1 5", TIMER_PATCH, R::patch, [] (LoadSequence& load, bool) { load.loadPatches (0, 1, 5); },
+          "Load patch OK.", nullptr, "show 1 5",
+          [] (VirtualSynth& s) { return VirtualSynth::patchDump (s.patches[1][5]); }, "Change patch OK." },
+    };
+}
+} // namespace
+
+TEST (LoadAnswers, EachAnswerAwaitedAndWholeOrSpoiledOrUnasked)
+{
+    for (const auto& c : answerCases())
+    {
+        for (const juce::String answer : { "whole", "wrong checksum", "unasked" })
+        {
+            SCOPED_TRACE (juce::String (c.name) + ", " + answer);
+            VirtualSynth synth;
+            synth.fillWithTestContent();
+            DeviceSequenceTestHost h (synth);
+
+            if (answer == "unasked")
+            {
+                synth.sendUnasked (c.unasked (synth));
+                h.deliver();
+                EXPECT_TRUE (h.loaded.isEmpty());
+                EXPECT_EQ (h.reports, c.unaskedRow != nullptr ? juce::StringArray (c.unaskedRow) : juce::StringArray());
+                EXPECT_TRUE (h.timers.empty());
+                EXPECT_TRUE (synth.received.empty());
+                continue;
+            }
+
+            // A spoiled block is asked for again only during the load-all
+            // sequence; a whole one there would go on to the next block.
+            const bool spoiled = answer == "wrong checksum";
+            if (spoiled)
+                synth.corruptNext (c.request);
+            c.ask (h.load, spoiled);
+            h.deliver();
+
+            if (spoiled)
+            {
+                EXPECT_TRUE (h.loaded.isEmpty());
+                EXPECT_EQ (h.reports, c.errorRow != nullptr ? juce::StringArray (c.errorRow) : juce::StringArray());
+                EXPECT_TRUE (h.load.isWaiting (c.timerId));
+                EXPECT_EQ (h.timers, (std::map<int, int> { { c.timerId, 500 } })) << "asked again after the short time-out";
+                EXPECT_EQ (synth.countReceived (c.request), 1);
+                continue;
+            }
+
+            const auto& handed = h.loaded.isEmpty() ? h.events : h.loaded;
+            EXPECT_TRUE (handed.contains (c.handedOver)) << handed.joinIntoString (" | ");
+            EXPECT_EQ (h.countReports (c.goodRow), 1);
+            if (c.errorRow != nullptr)
+            {
+                EXPECT_EQ (h.countReports (c.errorRow), 0);
+            }
+            EXPECT_FALSE (h.load.isWaiting (c.timerId));
+        }
+    }
+}
+
+TEST (LoadAnswers, TheValuesOfAWholeLoadReachTheTargetAsTheDeviceHoldsThem)
+{
+    VirtualSynth synth;
+    synth.fillWithTestContent();
+    synth.macro[3] = 77;
+    synth.ccMap[15] = 42;
+    DeviceSequenceTestHost h (synth);
+    h.load.start();
+    h.deliver();
+
+    EXPECT_EQ (h.loaded.joinIntoString (" | "), "version " + juce::String (synth.version[0]) + "."
+                                                    + juce::String (synth.version[1]) + "." + juce::String (synth.version[2])
+                                                    + " | macro values | global values | MIDI CC map | touch curve 0 | touch curve 1"
+                                                      " | touch curve 2 | touch curve 3 | touch curve 4");
+    EXPECT_EQ (h.macroValues, synth.macro);
+    EXPECT_EQ (h.globalValues, synth.global);
+    EXPECT_EQ (h.ccMap, synth.ccMap);
+    EXPECT_EQ (h.countReports ("Get versions."), 1);
 }

@@ -808,3 +808,94 @@ TEST (SysExClassifier, FramesRangesAndIndexes)
     EXPECT_EQ (parseHardwareChange (value.data(), (int) value.size())->b13, 0);
 }
 } // namespace
+
+namespace
+{
+Bytes loaderReply (std::initializer_list<int> body, int padTo = 0)
+{
+    Bytes m { 0xF0, 0x00, 0x20, 0x54 };
+    for (int b : body)
+        m.push_back ((uint8_t) b);
+    while ((int) m.size() < padTo - 1)
+        m.push_back (0x01);
+    m.push_back (0xF7);
+    return m;
+}
+} // namespace
+
+TEST (SysExClassifier, LoaderRepliesByKindAndLength)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes m;
+        LoaderKind kind;
+        Flaw flaw;
+        int index;
+    };
+    const Case cases[] = {
+        { "READY, 12 bytes", loaderReply ({ 0x7B, 0x01, 0x01, 0, 0, 0, 0 }), LoaderKind::partReady, Flaw::none, 1 },
+        { "READY cut to 9 bytes", loaderReply ({ 0x7B, 0x01, 0x01, 0, 0 }), LoaderKind::partReady, Flaw::tooShort, 1 },
+        { "SUM, 12 bytes", loaderReply ({ 0x7B, 0x00, 0x09, 1, 1, 2, 0 }), LoaderKind::partSum, Flaw::none, 0 },
+        { "SUM cut to 11 bytes", loaderReply ({ 0x7B, 0x00, 0x09, 1, 1, 2 }), LoaderKind::partSum, Flaw::tooShort, 0 },
+        { "chunk ACK, 9 bytes", loaderReply ({ 0x7B, 0x01, 0x07, 0 }), LoaderKind::partChunkAck, Flaw::none, 1 },
+        { "chunk ACK cut to 8 bytes", loaderReply ({ 0x7B, 0x01, 0x07 }), LoaderKind::partChunkAck, Flaw::tooShort, 1 },
+        { "NEXT", loaderReply ({ 0x7B, 0x00, 0x03 }), LoaderKind::partNext, Flaw::none, 0 },
+        { "part step the editor sends", loaderReply ({ 0x7B, 0x00, 0x06, 1, 2 }), LoaderKind::none, Flaw::none, -1 },
+        { "flash STEP", loaderReply ({ 0x7D, 0x00, 0x00 }), LoaderKind::flashStep, Flaw::none, -1 },
+        { "flash READY 09", loaderReply ({ 0x7D, 0x09, 0x00 }), LoaderKind::flashReady, Flaw::none, -1 },
+        { "flash READY 0B", loaderReply ({ 0x7D, 0x0B, 0x00 }), LoaderKind::flashReady, Flaw::none, -1 },
+        { "DATA, no data", loaderReply ({ 0x7D, 0x01, 0x00 }), LoaderKind::flashData, Flaw::none, -1 },
+        { "DATA at its limit", loaderReply ({ 0x7D, 0x01, 0x00 }, kMaxReadBackMessage), LoaderKind::flashData, Flaw::none, -1 },
+        { "DATA past its limit", loaderReply ({ 0x7D, 0x01, 0x00 }, kMaxReadBackMessage + 1), LoaderKind::flashData, Flaw::tooLong, -1 },
+        { "flash command the editor sends", loaderReply ({ 0x7D, 0x04, 0, 0x18, 0, 0 }), LoaderKind::none, Flaw::none, -1 },
+        { "synthesizer message", buildKeepAlive(), LoaderKind::none, Flaw::none, -1 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto classified = classify (c.m.data(), (int) c.m.size());
+        EXPECT_EQ (classified.loaderKind, c.kind) << c.name;
+        EXPECT_EQ (classified.flaw, c.flaw) << c.name;
+        EXPECT_EQ (classified.index, c.index) << c.name;
+        if (c.kind != LoaderKind::none)
+        {
+            EXPECT_EQ (classified.kind, MessageKind::unknown) << c.name;
+        }
+    }
+
+    auto noEnd = loaderReply ({ 0x7B, 0x00, 0x09, 1, 1, 2, 0 });
+    noEnd.back() = 0x00;
+    EXPECT_EQ (classify (noEnd.data(), (int) noEnd.size()).flaw, Flaw::noEnd);
+}
+
+TEST (SysExReaders, LoaderRepliesAreReadOnlyWhenWhole)
+{
+    // The sum of a part: (v7 + 128 (v8 & 1)) + 256 (v9 + 128 (v10 & 1)).
+    const auto sum = loaderReply ({ 0x7B, 0x01, 0x09, 0x7F, 0x01, 0x12, 0x00 });
+    EXPECT_EQ (parsePartSum (sum.data(), (int) sum.size()), 0xFF + 256 * 0x12);
+    EXPECT_FALSE (parsePartSum (sum.data(), (int) sum.size() - 1).has_value());
+
+    const auto ready = loaderReply ({ 0x7B, 0x01, 0x01, 1, 2, 3, 4 });
+    EXPECT_EQ (parsePartReady (ready.data(), (int) ready.size()), (std::array<int, 4> { 1, 2, 3, 4 }));
+    const auto shortReady = loaderReply ({ 0x7B, 0x01, 0x01, 1, 2 });
+    EXPECT_FALSE (parsePartReady (shortReady.data(), (int) shortReady.size()).has_value());
+
+    const auto refused = loaderReply ({ 0x7B, 0x00, 0x07, 0x02 });
+    const auto failedStep = loaderReply ({ 0x7D, 0x00, 0x01 });
+    EXPECT_EQ (parseLoaderStatus (refused.data(), (int) refused.size()), 2);
+    EXPECT_EQ (parseLoaderStatus (failedStep.data(), (int) failedStep.size()), 1);
+    EXPECT_FALSE (parseLoaderStatus (sum.data(), (int) sum.size()).has_value());
+
+    // 0x80 0x01 0xFF travel as 00 01 7F and their top bits 101; a full group
+    // of seven 0xFF bytes as seven 7F and 7F, a last 0x80 as 00 and 01.
+    const auto three = loaderReply ({ 0x7D, 0x01, 0x00, 0x00, 0x01, 0x7F, 0x05 });
+    EXPECT_EQ (parseReadBack (three.data(), (int) three.size()), (Bytes { 0x80, 0x01, 0xFF }));
+    const auto group = loaderReply ({ 0x7D, 0x01, 0x00, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x00, 0x01 });
+    EXPECT_EQ (parseReadBack (group.data(), (int) group.size()), (Bytes { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x80 }));
+
+    // At its limit a reply unpacks to exactly one block; past it, to nothing.
+    const auto full = loaderReply ({ 0x7D, 0x01, 0x00 }, kMaxReadBackMessage);
+    EXPECT_EQ (parseReadBack (full.data(), (int) full.size())->size(), (size_t) kReadBackBytes);
+    const auto over = loaderReply ({ 0x7D, 0x01, 0x00 }, kMaxReadBackMessage + 1);
+    EXPECT_FALSE (parseReadBack (over.data(), (int) over.size()).has_value());
+}

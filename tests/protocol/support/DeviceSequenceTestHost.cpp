@@ -5,25 +5,26 @@
 
 namespace tolvek::test
 {
-namespace
-{
-constexpr int kLevelReportItem = 0x17;
-} // namespace
-
 DeviceSequenceTestHost::DeviceSequenceTestHost (VirtualSynth& s)
-    : store ((size_t) (VirtualSynth::numBanks * VirtualSynth::patchesPerBank)), synth (s)
+    : link (s), timers (link.timersRunByHand()), store ((size_t) (VirtualSynth::numBanks * VirtualSynth::patchesPerBank)),
+      synth (s)
 {
-    const int out = synth.getOutputNames().indexOf (VirtualSynth::portName());
-    const int in = synth.getInputNames().indexOf (VirtualSynth::portName());
-    output = synth.openOutput (out);
-    input = synth.openInput (in, *this);
-    jassert (output != nullptr && input != nullptr);
-    input->start();
+    link.runTimersByHand();
+    load.subscribe (link);
+    transfers.subscribe (link);
+    // The editor's value handlers take the hardware values; the last ends the step.
+    link.subscribe (sysex::MessageKind::hardwareChange, [this] (const sysex::Classification&, const uint8_t* bytes, int length) {
+        if (const auto change = sysex::parseHardwareChange (bytes, length); change && change->index == sysex::kHardwareKeyLast)
+            load.hardwareValuesAnswered();
+    });
+    const bool opened = openPorts (PortRole::synthesizer);
+    jassert (opened);
+    juce::ignoreUnused (opened);
 }
 
 DeviceSequenceTestHost::~DeviceSequenceTestHost()
 {
-    input->stop();
+    link.closeBoth();
 }
 
 int DeviceSequenceTestHost::countReports (const juce::String& text) const
@@ -37,9 +38,17 @@ int DeviceSequenceTestHost::countReports (const juce::String& text) const
 //==============================================================================
 // The link
 
+bool DeviceSequenceTestHost::openPorts (PortRole role)
+{
+    link.closeBoth();
+    link.openOutput (role);
+    link.openInput (role, *this);
+    return link.portState() == (role == PortRole::synthesizer ? DeviceLink::synthConnected : DeviceLink::loaderConnected);
+}
+
 void DeviceSequenceTestHost::sendSysEx (const std::vector<uint8_t>& message)
 {
-    output->sendMessageNow (message.data(), (int) message.size());
+    link.send (message.data(), (int) message.size());
 }
 
 void DeviceSequenceTestHost::sendUnlisted (const std::vector<uint8_t>& message)
@@ -60,102 +69,43 @@ void DeviceSequenceTestHost::deliver()
         auto next = std::move (queue.front());
         queue.pop_front();
         if (auto* bytes = std::get_if<Bytes> (&next))
-            handleReply (*bytes);
+            link.sysExReceived (bytes->data(), (int) bytes->size());
         else
             std::get<std::function<void()>> (next)();
     }
 }
 
-void DeviceSequenceTestHost::fireTimer (int timerId)
-{
-    timers.erase (timerId);
-    if (LoadSequence::isStepTimer (timerId))
-        load.stepTimedOut (timerId);
-    else if (TransferEngine::isStoreTimer (timerId))
-        transfers.storeTimedOut (timerId);
-}
-
 //==============================================================================
-// Replies, read as the editor's reply handlers read them
+// Values the load hands over
 
-void DeviceSequenceTestHost::handleReply (const Bytes& b)
+void DeviceSequenceTestHost::showVersion (const sysex::VersionWords& words)
 {
-    const int length = (int) b.size();
-    if (length < 8)
-        return;
-
-    switch (b[6])
-    {
-        case sysex::CMD_VERSION:
-            if (sysex::parseVersionReply (b.data(), length) && load.takeAnswer (TIMER_VERSION))
-                load.stepAnswered (TIMER_VERSION);
-            break;
-
-        case sysex::CMD_DATA:
-            if (b[7] == sysex::ITEM_DATA_DUMP && length >= 10)
-                handleDataDump (b);
-            else if (b[7] == sysex::ITEM_HARDWARE_CHANGE && b[8] * 128 + b[9] == sysex::kHardwareKeyLast)
-                load.hardwareValuesAnswered();
-            break;
-
-        case sysex::CMD_ACK:
-        case sysex::CMD_NAK:
-            if (const auto reply = sysex::parseAckOrNak (b.data(), length); reply && reply->item != kLevelReportItem)
-                transfers.acknowledgementReceived (*reply);
-            break;
-
-        default: break;
-    }
+    version = words;
+    loaded.add ("version " + juce::String (words.v1) + "." + juce::String (words.v2) + "." + juce::String (words.v3));
 }
 
-void DeviceSequenceTestHost::handleDataDump (const Bytes& b)
+void DeviceSequenceTestHost::globalValuesLoaded (const sysex::GlobalDump& dump)
 {
-    const int length = (int) b.size();
-    auto block = [this] (int timerId, bool ok) {
-        if (! load.takeAnswer (timerId))
-            return;
-        if (ok)
-            load.stepAnswered (timerId);
-        else
-            load.answerSpoiled (timerId);
-    };
+    std::copy (dump.values.begin(), dump.values.begin() + dump.valueCount, globalValues.begin());
+    loaded.add ("global values");
+}
 
-    switch (b[8])
-    {
-        case sysex::DUMP_GLOBAL:
-        {
-            const auto dump = sysex::parseGlobalDump (b.data(), length);
-            block (TIMER_GLOBAL, dump && dump->checksumOk);
-            break;
-        }
-        case sysex::DUMP_MIDI_CC:
-        {
-            const auto dump = sysex::parseMidiCcDump (b.data(), length);
-            block (TIMER_MIDI_CC, dump && dump->checksumOk);
-            break;
-        }
-        case sysex::DUMP_MACRO:
-        {
-            const auto dump = sysex::parseMacroDump (b.data(), length, sysex::DumpForm::device);
-            block (TIMER_MACRO, dump && dump->checksumOk);
-            break;
-        }
-        case sysex::DUMP_TOUCH_CURVE:
-        {
-            const int curve = b[9];
-            if (! load.awaitsTouchCurve (curve))
-                break;
-            const auto dump = sysex::parseTouchCurveDump (b.data(), length, sysex::DumpForm::device);
-            if (dump && dump->checksumOk)
-                load.touchCurveAnswered (curve);
-            else
-                load.retryAfterBadReply (TIMER_HARDWARE);
-            break;
-        }
-        case sysex::DUMP_CATEGORY: load.categoryDumpReceived (b.data(), length); break;
-        case sysex::DUMP_PATCH: load.patchDumpReceived (b.data(), length); break;
-        default: break;
-    }
+void DeviceSequenceTestHost::midiCcLoaded (const std::array<int, sysex::kCcSlots>& controllers)
+{
+    ccMap = controllers;
+    loaded.add ("MIDI CC map");
+}
+
+void DeviceSequenceTestHost::macroValuesLoaded (const std::array<int, sysex::kMacroValues>& values)
+{
+    macroValues = values;
+    loaded.add ("macro values");
+}
+
+void DeviceSequenceTestHost::touchCurveLoaded (int curve, const std::array<int, sysex::kTouchCurveValues>& values)
+{
+    touchCurves[curve] = values;
+    loaded.add ("touch curve " + juce::String (curve));
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/DeviceLink.h"
 #include "device/DeviceSequenceHost.h"
 #include "device/LoadSequence.h"
 #include "device/TransferEngine.h"
@@ -14,16 +15,16 @@
 namespace tolvek::test
 {
 /** The load sequence and the transfers on the virtual synthesizer, without
-    the editor: this host opens the synthesizer's ports, keeps a patch
-    store, an init patch and categories of its own, lists every report and
-    event, and keeps the timers as a table that a test fires by hand.
+    the editor: this host opens the synthesizer's ports through a device
+    link of its own, keeps a patch store, an init patch and categories of
+    its own, lists every report and event, and runs the link's timers by
+    hand, as a table that a test fires.
 
     The synthesizer answers at once; its answers and the sequences' deferred
     calls wait in one queue, in order, as on the message thread, until
-    deliver() handles them. The blocks that the editor's reply handlers read
-    (version, macro, global, MIDI CC, touch curves, hardware values) are
-    taken here as those handlers do and reported to the sequence; patches,
-    categories and acknowledgements go to the classes themselves. */
+    deliver() hands them to the link, which gives each to the sequence that
+    subscribed to its kind. Only the hardware values, which the editor's
+    value handlers take, end their step here. */
 class DeviceSequenceTestHost final : public DeviceSequenceHost,
                                      public LoadSequenceTarget,
                                      public TransferSource,
@@ -36,6 +37,7 @@ public:
     explicit DeviceSequenceTestHost (VirtualSynth& synth);
     ~DeviceSequenceTestHost() override;
 
+    DeviceLink link;
     LoadSequence load { *this, *this };
     TransferEngine transfers { *this, *this };
 
@@ -44,9 +46,9 @@ public:
     void deliver();
 
     /** The timer fires: stopped, then handed to the sequence that owns it. */
-    void fireTimer (int timerId);
+    void fireTimer (int timerId) { link.timerCallback (timerId); }
     /** The running timers and their time-outs in ms. */
-    std::map<int, int> timers;
+    const std::map<int, int>& timers;
 
     /** The reports in order. */
     juce::StringArray reports;
@@ -69,17 +71,25 @@ public:
 
     // DeviceSequenceHost
     bool isDeviceConnected() const override { return connected; }
+    bool openPorts (PortRole role) override;
+    uint8_t portState() const override { return link.portState(); }
+    juce::String portName() const override { return link.portName(); }
     void sendSysEx (const std::vector<uint8_t>& message) override;
     void sendUnlisted (const std::vector<uint8_t>& message) override;
-    void startTimer (int timerId, int milliseconds) override { timers[timerId] = milliseconds; }
-    void stopTimer (int timerId) override { timers.erase (timerId); }
-    bool isTimerRunning (int timerId) const override { return timers.count (timerId) != 0; }
+    void startTimer (int timerId, int milliseconds) override { link.startTimer (timerId, milliseconds); }
+    void stopTimer (int timerId) override { link.stopTimer (timerId); }
+    bool isTimerRunning (int timerId) const override { return link.isTimerRunning (timerId); }
     void addReport (const juce::String& text) override { reports.add (text); }
     void callAfterQueuedMessages (std::function<void()> call) override { queue.emplace_back (std::move (call)); }
 
     // LoadSequenceTarget
     void loadAllStarting() override { events.add ("load all"); }
     void versionRequested() override { events.add ("version asked"); }
+    void showVersion (const sysex::VersionWords& words) override;
+    void globalValuesLoaded (const sysex::GlobalDump& dump) override;
+    void midiCcLoaded (const std::array<int, sysex::kCcSlots>& controllers) override;
+    void macroValuesLoaded (const std::array<int, sysex::kMacroValues>& values) override;
+    void touchCurveLoaded (int curve, const std::array<int, sysex::kTouchCurveValues>& values) override;
     void categoryLoadStarting() override;
     void categoryLoaded (int index, const juce::String& name, const std::vector<int32_t>& members) override;
     void categoryLoadFinished (int selectedCategory) override;
@@ -98,15 +108,21 @@ public:
     // TransferSource
     void sendPatchStore (int bank, int number) override;
     void sendCategoryStore (int index) override;
+    void levelReported (int level) override { events.add ("level " + juce::String (level)); }
+
+    // The blocks' values as they came, for the tests to compare, and what
+    // came in order ("version 1.2.3", "global values", "MIDI CC map",
+    // "macro values", "touch curve 2").
+    juce::StringArray loaded;
+    sysex::VersionWords version;
+    std::array<int, sysex::kGlobalValues> globalValues {};
+    std::array<int, sysex::kCcSlots> ccMap {};
+    std::array<int, sysex::kMacroValues> macroValues {};
+    std::map<int, std::array<int, sysex::kTouchCurveValues>> touchCurves;
 
 private:
     void midiReceived (const uint8_t* bytes, int length) override;
-    void handleReply (const Bytes& bytes);
-    void handleDataDump (const Bytes& bytes);
-
     VirtualSynth& synth;
-    std::unique_ptr<MidiOutputPort> output;
-    std::unique_ptr<MidiInputPort> input;
     std::deque<std::variant<Bytes, std::function<void()>>> queue;
     std::vector<Category> keptCategories;
 };

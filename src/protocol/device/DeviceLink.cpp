@@ -1,0 +1,252 @@
+#include "device/DeviceLink.h"
+
+#include "device/MidiInputFilter.h"
+#include "device/TimerIds.h"
+
+namespace
+{
+bool isValidTimerId (int timerId) noexcept
+{
+    return timerId >= DeviceLink::firstTimerId && timerId <= DeviceLink::lastTimerId;
+}
+} // namespace
+
+bool DeviceLink::isPortOfRole (const juce::String& name, PortRole role)
+{
+    if (role == PortRole::synthesizer)
+        return isSynthPortName (name);
+    return name == "QELHK-FMIDI" || name == "QELHK S-Update";
+}
+
+DeviceLink::DeviceLink (MidiPortService& p) : ports (p) {}
+
+DeviceLink::~DeviceLink()
+{
+    for (int id = firstTimerId; id <= lastTimerId; ++id)
+        juce::MultiTimer::stopTimer (id);
+    closeBoth();
+}
+
+//==============================================================================
+// Subscribers
+
+bool DeviceLink::subscribe (sysex::MessageKind kind, MessageHandler handler)
+{
+    const bool taken = messageHandlers.count (kind) != 0;
+    jassert (! taken && kind != sysex::MessageKind::unknown); // one subscriber per kind
+    if (taken || kind == sysex::MessageKind::unknown || ! handler)
+        return false;
+    messageHandlers[kind] = std::move (handler);
+    return true;
+}
+
+bool DeviceLink::subscribe (sysex::LoaderKind kind, MessageHandler handler)
+{
+    const bool taken = loaderHandlers.count (kind) != 0;
+    jassert (! taken && kind != sysex::LoaderKind::none);
+    if (taken || kind == sysex::LoaderKind::none || ! handler)
+        return false;
+    loaderHandlers[kind] = std::move (handler);
+    return true;
+}
+
+bool DeviceLink::subscribeTimer (int timerId, TimerHandler handler)
+{
+    const bool valid = isValidTimerId (timerId);
+    const bool taken = valid && timerHandlers[(size_t) timerId] != nullptr;
+    jassert (valid && ! taken);
+    if (! valid || taken || ! handler)
+        return false;
+    timerHandlers[(size_t) timerId] = std::move (handler);
+    return true;
+}
+
+//==============================================================================
+// Ports
+
+DeviceLink::Listing DeviceLink::openOutput (PortRole role)
+{
+    Listing listing { ports.getOutputNames(), -1 };
+    output.reset();
+
+    for (int i = 0; i < listing.names.size(); ++i)
+    {
+        if (! isPortOfRole (listing.names[i], role))
+            continue;
+
+        // The first port of the role is the device's, whether it opens or not.
+        listing.chosen = i;
+        output = ports.openOutput (i);
+        if (output != nullptr)
+        {
+            state |= role == PortRole::synthesizer ? synthOutputOpen : loaderOutputOpen;
+            currentPortName = listing.names[i];
+        }
+        break;
+    }
+    return listing;
+}
+
+DeviceLink::Listing DeviceLink::openInput (PortRole role, MidiInputReceiver& receiver)
+{
+    Listing listing { ports.getInputNames(), -1 };
+
+    for (int i = 0; i < listing.names.size(); ++i)
+    {
+        if (! isPortOfRole (listing.names[i], role))
+            continue;
+
+        // A port of the role that does not open is passed over.
+        if (input != nullptr)
+            input->stop();
+        input = ports.openInput (i, receiver);
+        if (input == nullptr)
+            continue;
+
+        input->start();
+        listing.chosen = i;
+        state |= role == PortRole::synthesizer ? synthInputOpen : loaderInputOpen;
+        currentPortName = listing.names[i];
+        break;
+    }
+    return listing;
+}
+
+bool DeviceLink::openOutputAt (int index)
+{
+    output.reset();
+    if (index >= 0)
+        output = ports.openOutput (index);
+    return output != nullptr;
+}
+
+bool DeviceLink::openInputAt (int index, MidiInputReceiver& receiver)
+{
+    if (input != nullptr)
+        input->stop();
+    input.reset();
+    if (index >= 0)
+        input = ports.openInput (index, receiver);
+    if (input == nullptr)
+        return false;
+    input->start();
+    return true;
+}
+
+void DeviceLink::closeOutput()
+{
+    output.reset();
+}
+
+void DeviceLink::closeInput()
+{
+    if (input == nullptr)
+        return;
+    input->stop();
+    input.reset();
+}
+
+void DeviceLink::closeBoth()
+{
+    state = 0;
+    currentPortName.clear();
+    output.reset();
+    closeInput();
+}
+
+void DeviceLink::send (const uint8_t* bytes, int length)
+{
+    if (output != nullptr && bytes != nullptr && length > 0)
+        output->sendMessageNow (bytes, length);
+}
+
+//==============================================================================
+// Messages
+
+void DeviceLink::sysExReceived (const uint8_t* bytes, int length)
+{
+    const auto message = sysex::classify (bytes, length);
+
+    if (message.frame == sysex::Frame::synth)
+    {
+        // The device is there: a watchdog, if one is kept, waits afresh.
+        if (timerHandlers[(size_t) TIMER_WATCHDOG] != nullptr)
+            startTimer (TIMER_WATCHDOG, watchdogMs);
+        if (onSynthMessage)
+            onSynthMessage (message, bytes, length);
+
+        const auto handler = messageHandlers.find (message.kind);
+        if (handler != messageHandlers.end())
+            handler->second (message, bytes, length);
+        return;
+    }
+
+    // A loader reply goes on only when it holds all its kind's bytes.
+    if (message.frame == sysex::Frame::loader && message.loaderKind != sysex::LoaderKind::none
+        && message.flaw == sysex::Flaw::none)
+    {
+        const auto handler = loaderHandlers.find (message.loaderKind);
+        if (handler != loaderHandlers.end())
+            handler->second (message, bytes, length);
+    }
+}
+
+//==============================================================================
+// Timers
+
+void DeviceLink::startTimer (int timerId, int milliseconds)
+{
+    if (timersByHand)
+        handTimers[timerId] = milliseconds;
+    else
+        juce::MultiTimer::startTimer (timerId, milliseconds);
+}
+
+void DeviceLink::stopTimer (int timerId)
+{
+    if (timersByHand)
+        handTimers.erase (timerId);
+    else
+        juce::MultiTimer::stopTimer (timerId);
+}
+
+bool DeviceLink::isTimerRunning (int timerId) const
+{
+    return timersByHand ? handTimers.count (timerId) != 0 : juce::MultiTimer::isTimerRunning (timerId);
+}
+
+int DeviceLink::getTimerInterval (int timerId) const
+{
+    if (! timersByHand)
+        return juce::MultiTimer::getTimerInterval (timerId);
+    const auto it = handTimers.find (timerId);
+    return it != handTimers.end() ? it->second : 0;
+}
+
+void DeviceLink::runTimersByHand()
+{
+    // Whatever already runs carries on as a timer run by hand.
+    for (int id = firstTimerId; id <= lastTimerId; ++id)
+    {
+        if (juce::MultiTimer::isTimerRunning (id))
+        {
+            handTimers[id] = juce::MultiTimer::getTimerInterval (id);
+            juce::MultiTimer::stopTimer (id);
+        }
+    }
+    timersByHand = true;
+}
+
+void DeviceLink::timerCallback (int timerId)
+{
+    stopTimer (timerId);
+
+    if (! isValidTimerId (timerId))
+        return;
+    // A running update holds the link: the device is away on purpose.
+    if (held && (timerId == TIMER_WATCHDOG || timerId == TIMER_CONNECT_POLL))
+        return;
+
+    if (const auto& handler = timerHandlers[(size_t) timerId])
+        handler (timerId);
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "device/MidiPortService.h"
+#include "device/PortRole.h"
+#include "device/SysExMessages.h"
+
+#include <juce_events/juce_events.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+/** The editor's one link to the device: the output and the input it talks
+    through, the timers of every sequence, and where each System Exclusive
+    message the device sends goes.
+
+    Ports are found by role: the synthesizer's (isSynthPortName) or the
+    firmware loader's ("QELHK-FMIDI" or "QELHK S-Update", names compared
+    whole). Each open port sets its bit of portState(): 1 synthesizer
+    output, 2 synthesizer input, 4 loader output, 8 loader input.
+
+    A message is classified once and handed, with its length, to the one
+    subscriber of its kind; a timer id 1..16 that fires is stopped and handed
+    to the one subscriber of that id. What nobody took is dropped. Sequences,
+    the editor's value handlers alike, subscribe once for their kinds and
+    ids, so no switch over kinds or ids lives anywhere else.
+
+    While a running sequence holds the link (the firmware update), the
+    watchdog and the connection poll do nothing when they fire.
+
+    Everything here runs on the message thread. */
+class DeviceLink : public juce::MultiTimer
+{
+public:
+    static constexpr uint8_t synthOutputOpen = 0x01, synthInputOpen = 0x02;
+    static constexpr uint8_t loaderOutputOpen = 0x04, loaderInputOpen = 0x08;
+    static constexpr uint8_t synthConnected = synthOutputOpen | synthInputOpen; // 3
+    static constexpr uint8_t loaderConnected = loaderOutputOpen | loaderInputOpen; // 12
+    static constexpr int firstTimerId = 1, lastTimerId = 16;
+    static constexpr int watchdogMs = 12000;
+
+    using PortRole = ::PortRole;
+
+    /** Whether a port of this name belongs to the role. */
+    static bool isPortOfRole (const juce::String& name, PortRole role);
+
+    /** What the device sent: its classification, the whole message (F0 to
+        F7) and its length. */
+    using MessageHandler = std::function<void (const sysex::Classification& message, const uint8_t* bytes, int length)>;
+    using TimerHandler = std::function<void (int timerId)>;
+
+    explicit DeviceLink (MidiPortService& ports);
+    ~DeviceLink() override;
+
+    //==============================================================================
+    // Subscribers: one per kind and one per timer id. A second is refused
+    // (an assertion says so) and the first stays.
+    bool subscribe (sysex::MessageKind kind, MessageHandler handler);
+    bool subscribe (sysex::LoaderKind kind, MessageHandler handler);
+    bool subscribeTimer (int timerId, TimerHandler handler);
+
+    /** Every message in the synthesizer's frame, before it is handed on
+        and after the watchdog (when subscribed) restarted with watchdogMs: the editor lists it and follows
+        the key stream. Loader messages are never listed. */
+    std::function<void (const sysex::Classification& message, const uint8_t* bytes, int length)> onSynthMessage;
+
+    //==============================================================================
+    // Ports
+    /** A listing of ports and the one opened from it. */
+    struct Listing
+    {
+        juce::StringArray names;
+        int chosen = -1; // the port of the role taken from names, -1 none
+    };
+
+    /** Lists the outputs, closes the open one and opens the first whose
+        name fits the role; its bit is set when it opened. */
+    Listing openOutput (PortRole role);
+    /** Lists the inputs and opens and starts the first of the role that
+        opens (the open input is stopped and replaced on each try); its bit
+        is set when one did. */
+    Listing openInput (PortRole role, MidiInputReceiver& receiver);
+    /** Opens the output or input at a position of the listing as the
+        device's, without a bit (a port chosen by hand). */
+    bool openOutputAt (int index);
+    bool openInputAt (int index, MidiInputReceiver& receiver);
+    void closeOutput();
+    void closeInput();
+    /** Closes output and input and clears every port bit. */
+    void closeBoth();
+
+    uint8_t portState() const noexcept { return state; }
+    /** Marks which ports count as open, whatever is open (the updater
+        clears the bits before it looks for the loader's ports). */
+    void setPortState (uint8_t bits) noexcept { state = bits; }
+    bool isSynthConnected() const noexcept { return state == synthConnected; }
+    bool isLoaderConnected() const noexcept { return state == loaderConnected; }
+    /** The name of the port last opened by role, empty after closeBoth(). */
+    const juce::String& portName() const noexcept { return currentPortName; }
+    bool hasOutput() const noexcept { return output != nullptr; }
+    bool hasInput() const noexcept { return input != nullptr; }
+    MidiPortService& getPortService() noexcept { return ports; }
+
+    /** Sends at once on the open output; nothing without one. */
+    void send (const uint8_t* bytes, int length);
+
+    //==============================================================================
+    // Messages from the device, on the message thread
+    void sysExReceived (const uint8_t* bytes, int length);
+
+    //==============================================================================
+    // Timers. Starting an id replaces a running one; each is stopped when
+    // it fires. After runTimersByHand() they are only recorded, and a test
+    // fires them by calling timerCallback, so no real timer can fire while
+    // a slow run still delivers replies.
+    void startTimer (int timerId, int milliseconds);
+    void stopTimer (int timerId);
+    bool isTimerRunning (int timerId) const;
+    int getTimerInterval (int timerId) const;
+    void runTimersByHand();
+    /** The timers run by hand and their intervals. */
+    const std::map<int, int>& timersRunByHand() const noexcept { return handTimers; }
+    void timerCallback (int timerId) override;
+
+    //==============================================================================
+    // Hold
+    /** A running sequence holds the link: the watchdog and the connection
+        poll then do nothing when they fire, until it is released. */
+    void hold() noexcept { held = true; }
+    void release() noexcept { held = false; }
+    bool isHeld() const noexcept { return held; }
+
+private:
+    MidiPortService& ports;
+    std::unique_ptr<MidiOutputPort> output;
+    std::unique_ptr<MidiInputPort> input;
+    uint8_t state = 0;
+    juce::String currentPortName;
+    bool held = false;
+    bool timersByHand = false;
+    std::map<int, int> handTimers; // id -> interval, while run by hand
+
+    std::map<sysex::MessageKind, MessageHandler> messageHandlers;
+    std::map<sysex::LoaderKind, MessageHandler> loaderHandlers;
+    std::array<TimerHandler, lastTimerId + 1> timerHandlers;
+
+    JUCE_DECLARE_NON_COPYABLE (DeviceLink)
+};
