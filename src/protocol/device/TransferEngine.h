@@ -6,6 +6,8 @@
 #include "device/StoreAnswerLedger.h"
 
 #include <array>
+#include <vector>
+#include <functional>
 #include <cstdint>
 
 /** What the transfers send: the editor builds each store from its patch
@@ -80,6 +82,14 @@ public:
         entry outside 0..31). */
     void startCategoryTransfer (const int32_t* list, int count);
 
+    /** A running patch transfer ends without a report (the firmware update
+        takes over the link). */
+    void abandonPatchTransfer();
+
+    /** Runs the call once no category transfer runs: at once, or when the
+        running one ends, sent or given up. */
+    void whenCategoriesSent (std::function<void()> call);
+
     /** A store's timer (TIMER_PATCH_STORE, TIMER_CATEGORY_STORE) fired. */
     void storeTimedOut (int timerId);
     static bool isStoreTimer (int timerId) noexcept;
@@ -106,6 +116,7 @@ private:
     void categoryStoreRefused();
 
     DeviceSequenceHost& host;
+    std::vector<std::function<void()>> afterCategories;
     TransferSource& source;
     State s;
 };
