@@ -369,11 +369,23 @@ void UpdateSequence::partReplyReceived (const uint8_t*, int)
 
 void UpdateSequence::loaderReplyReceived (const uint8_t* bytes, int length)
 {
-    if (s.updateRunning == 0 || length < 7)
+    // Only the flash-loader stage listens to the flash loader.
+    if (s.updateRunning == 0 || s.loaderPart != 2 || length < 7 || builtIn.flashTestBlocks.empty())
         return;
+    host.stopTimer (TIMER_LOADER_STEP);
     const auto command = bytes[5];
-    if (command == loader::LDR_REPLY_READY || command == loader::LDR_REPLY_READY_UPDATE_PORT)
-        host.stopTimer (TIMER_LOADER_PORTS);
+    if (command != loader::LDR_REPLY_READY && command != loader::LDR_REPLY_READY_UPDATE_PORT)
+        return;
+
+    // The loader runs: the port search ends and the flash chip is looked
+    // for with the first flash-test block.
+    host.stopTimer (TIMER_LOADER_PORTS);
+    s.flashTestIndex = 0;
+    sendLoaderCommand (loader::LDR_FLASH_TEST, nullptr, 0);
+    const auto& block = builtIn.flashTestBlocks.front();
+    host.sendUnlisted (loader::buildLoaderCommand (loader::LDR_WRITE_BLOCK, block.data(), (int) block.size()));
+    s.loaderStep = loader::LDR_FLASH_TEST;
+    s.loaderRetries = 0;
 }
 
 void UpdateSequence::timerFired (int timerId)

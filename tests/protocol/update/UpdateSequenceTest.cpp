@@ -487,4 +487,22 @@ TEST_F (RunningUpdate, AFinishedUpdateMakesTheSentVersionsTheDevices)
     EXPECT_EQ (b.target.pageWords, (std::array<int32_t, 3> { 0x0163, 0x0058, 0x0030 }));
     EXPECT_FALSE (b.link.isHeld());
 }
+TEST_F (RunningUpdate, TheLoadersReadyEndsThePortSearchAndTriesTheFirstFlashTestBlock)
+{
+    startFlash (0xE0000);
+    b.ports.sent.clear();
+    b.update->loaderReplyReceived (loaderFrame ({ 0x7D, 0x09 }).data(), 7);
+
+    EXPECT_FALSE (b.timerRunning (TIMER_LOADER_PORTS));
+    const auto sent = b.sent();
+    ASSERT_EQ (sent.size(), 2u);
+    EXPECT_EQ (sent[0], loaderFrame ({ 0x7D, 0x03 }));
+    EXPECT_EQ (sent[1], loader::buildLoaderCommand (loader::LDR_WRITE_BLOCK, UpdateBench::withTargets().flashTestBlocks[0].data(), 4096));
+    EXPECT_EQ (b.interval (TIMER_LOADER_STEP), 2000);
+
+    // Until the flash stage answers, its step time-out ends the update.
+    b.fire (TIMER_LOADER_STEP);
+    EXPECT_EQ (b.update->state().updateRunning, 0);
+    EXPECT_TRUE (b.target.events.contains ("ended failed"));
+}
 } // namespace
