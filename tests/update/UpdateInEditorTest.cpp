@@ -1,0 +1,172 @@
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+#include "device/TimerIds.h"
+#include "pages/global/allOther.h"
+#include "support/EditorFixture.h"
+#include "support/UpdateContainerGenerator.h"
+#include "update/UpdateMessage.h"
+#include "widgets/CMidiEventTableList.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolvek::test;
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+/** The editor with synthetic update data, its timers run by hand. */
+class UpdateInEditor : public EditorFixture
+{
+protected:
+    UpdateSequence::BuiltInData data;
+
+    void SetUp() override
+    {
+        data.sumTargets = UpdateContainerGenerator::testSumTargets();
+        for (auto* chip : { "S29GL01G_S", "S29GL256P", "S29GL512P", "MX68GL01G" })
+            data.flashTestBlocks.push_back (UpdateContainerGenerator::flashTestBlock (chip));
+        updateData = &data;
+    }
+
+    void makeEditorOnLoaderPorts (const char* name)
+    {
+        ports.outputNames = { "Some Synth", name };
+        ports.inputNames = { "Some Synth", name };
+        makeEditor();
+        editor->runTimersByHand();
+    }
+
+    juce::File writeContainer (int64_t size)
+    {
+        const auto bytes = UpdateContainerGenerator (size).bytes();
+        return textBanks.write ("update.bin", bytes.data(), bytes.size());
+    }
+
+    /** "Manual update" with this file, up to the question. */
+    void chooseUpdateFile (const juce::File& file)
+    {
+        dialogs.fileAnswers.push_back (file);
+        editor->postMessage (new CCustomMessage (MSG_UPDATE_FROM_FILE));
+        drainMessages();
+    }
+
+    Bytes sentOn (const juce::String& port) const
+    {
+        Bytes all;
+        for (const auto& m : ports.sent)
+            if (m.port == port)
+                all.insert (all.end(), m.bytes.begin(), m.bytes.end());
+        return all;
+    }
+};
+
+TEST_F (UpdateInEditor, WithoutAnImageUpdateFirmwareOnlySaysSo)
+{
+    updateData = nullptr; // the build's own data: this build carries no image
+    makeEditorOnLoaderPorts ("QELHK-FMIDI");
+    drainMessages();
+    const int opened = ports.outputsOpened + ports.inputsOpened;
+
+    editor->postMessage (new CCustomMessage (MSG_UPDATE_BUILT_IN));
+    drainMessages();
+
+    ASSERT_EQ (dialogs.count ("alert"), 1);
+    EXPECT_EQ (dialogs.last ("alert")->title, "Error");
+    EXPECT_EQ (dialogs.last ("alert")->message,
+               "This editor carries no firmware image. Use \"Manual update\" with an update file.");
+    EXPECT_EQ (dialogs.last ("alert")->button, "OK");
+    EXPECT_EQ (ports.outputsOpened + ports.inputsOpened, opened) << "no port is touched";
+    EXPECT_TRUE (ports.sent.empty());
+    EXPECT_TRUE (editor->getPageTabs().isEnabled());
+}
+
+TEST_F (UpdateInEditor, TheLoadersUpdatePortIsNamedOnThePageAndEnteredOnYes)
+{
+    makeEditorOnLoaderPorts ("QELHK S-Update");
+    chooseUpdateFile (writeContainer (0xE0000));
+
+    EXPECT_EQ (editor->getPortState(), 12);
+    EXPECT_EQ (editor->getGlobalPage().getProductNameLabel().getText(), "QELHK S-Update");
+    EXPECT_EQ (editor->getOutputList().getText(), "QELHK S-Update");
+    ASSERT_EQ (dialogs.count ("okcancel"), 1);
+    const auto* question = dialogs.last ("okcancel");
+    EXPECT_EQ (question->title, "Update");
+    EXPECT_EQ (question->button, "Yes");
+    EXPECT_EQ (question->button2, "No");
+    EXPECT_EQ (question->textColour, juce::Colour (0xffefefef));
+    EXPECT_TRUE (ports.sent.empty()) << "nothing before Yes";
+
+    dialogs.answerOkCancel (true);
+    drainMessages();
+    EXPECT_EQ (sentOn ("QELHK S-Update"), (Bytes { 0xF0, 0x00, 0x20, 0x54, 0x7D, 0x0A, 0x01, 0x01, 0xF7 }));
+    EXPECT_FALSE (editor->getPageTabs().isEnabled());
+    EXPECT_TRUE (editor->isTimerRunning (TIMER_LOADER_PORTS));
+    EXPECT_TRUE (editor->isTimerRunning (TIMER_UPDATE_PROGRESS));
+}
+
+TEST_F (UpdateInEditor, StartedWhileThePollWaitsTheLoaderPortsStay)
+{
+    makeEditorOnLoaderPorts ("QELHK-FMIDI");
+    ASSERT_TRUE (editor->isTimerRunning (TIMER_CONNECT_POLL));
+    chooseUpdateFile (writeContainer (0xE0000));
+    ASSERT_EQ (editor->getPortState(), 12);
+
+    const auto rows = editor->getMonitor().getNumRows();
+    editor->timerCallback (TIMER_CONNECT_POLL);
+    editor->timerCallback (TIMER_WATCHDOG);
+    drainMessages();
+    EXPECT_EQ (editor->getPortState(), 12) << "the question is open: nothing replaces the loader's ports";
+    EXPECT_EQ (editor->getMonitor().getNumRows(), rows);
+
+    dialogs.answerOkCancel (true);
+    drainMessages();
+    editor->timerCallback (TIMER_CONNECT_POLL);
+    editor->timerCallback (TIMER_WATCHDOG);
+    drainMessages();
+    EXPECT_EQ (editor->getPortState(), 12);
+    EXPECT_EQ (ports.sentBytes().size(), 1u) << "only the loader's enter command went out";
+}
+
+TEST_F (UpdateInEditor, AFailureShowsThePanelAndOkGivesTheWindowBack)
+{
+    makeEditorOnLoaderPorts ("QELHK-FMIDI");
+    chooseUpdateFile (writeContainer (0xE0000));
+    dialogs.answerOkCancel (true);
+    drainMessages();
+    editor->getPageTabs().setCurrentTabIndex (4);
+
+    editor->timerCallback (TIMER_LOADER_STEP);
+    auto& panel = editor->getUpdatePanel();
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_EQ (panel.getMessageLabel().getText(), "Update failed! please try again!");
+    EXPECT_TRUE (panel.getButton().isVisible());
+    EXPECT_EQ (panel.getButton().getButtonText(), "OK");
+    for (int id : { TIMER_LOADER_STEP, TIMER_LOADER_PORTS, TIMER_UPDATE_PROGRESS })
+        EXPECT_FALSE (editor->isTimerRunning (id));
+
+    panel.getButton().triggerClick();
+    drainMessages();
+    EXPECT_FALSE (panel.isVisible());
+    EXPECT_TRUE (editor->getPageTabs().isEnabled());
+    EXPECT_EQ (editor->getPageTabs().getCurrentTabIndex(), 0);
+    EXPECT_EQ (editor->getTimerInterval (TIMER_WATCHDOG), 2000);
+}
+
+TEST_F (UpdateInEditor, NoLoaderPortLeavesTheOutputClosed)
+{
+    makeEditorOnLoaderPorts ("QELHK-FMIDI 2");
+    drainMessages();
+    const int opened = ports.outputsOpened;
+    chooseUpdateFile (writeContainer (0xE0000));
+
+    ASSERT_EQ (dialogs.count ("alert"), 1);
+    EXPECT_EQ (dialogs.last ("alert")->message, "Tolvek is not connected!");
+    EXPECT_EQ (editor->getPortState(), 0);
+    drainMessages();
+    EXPECT_EQ (ports.outputsOpened, opened) << "no other port stands in for the loader's";
+
+    dialogs.dismissAlert();
+    EXPECT_EQ (editor->getTimerInterval (TIMER_WATCHDOG), 2000);
+}
+} // namespace
