@@ -4,6 +4,7 @@
 
 #include "editor/MainContentComponent.h"
 
+#include "device/GlobalBlock.h"
 #include "device/ParamControllerTable.h"
 #include "device/SysExMessages.h"
 #include "library/patchSelector.h"
@@ -76,7 +77,7 @@ void MainContentComponent::handleIncomingController (int p1, int controller, int
 
         case T::bankSelect:
             // Banks 0..3 and the init patch (4); anything else selects nothing.
-            if (channel == globalPage->getGlobalParameter (2) && value <= 4)
+            if (channel == globalPage->getGlobalParameter (globalblock::GB_MIDI_OUT_CHANNEL) && value <= 4)
                 deviceBankSelect = value;
             return;
 

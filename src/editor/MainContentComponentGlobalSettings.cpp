@@ -4,27 +4,29 @@
 #include "editor/MainContentComponent.h"
 
 #include "common/DialogService.h"
+#include "device/GlobalBlock.h"
 #include "device/SysExMessages.h"
 #include "pages/effects/InsertEffect.h"
 #include "pages/global/allOther.h"
 
 void MainContentComponent::sendGlobalParameter (int number, int value)
 {
-    if (number == 11)
+    if (number == globalblock::GB_TEMPO)
         tempoLabel->setText (juce::String (value), juce::dontSendNotification);
-    if (number == 20)
+    if (number == globalblock::GB_CLOCK)
         value = sysex::globalClockValue (auxPage->isClockRunning(), value);
     sendSysEx (sysex::buildGlobalChange (number, value));
 }
 
 void MainContentComponent::sendClockRun (int number, int running)
 {
-    sendSysEx (sysex::buildGlobalChange (number, ((running & 127) << 7) | (globalPage->getGlobalParameter (20) & 127)));
+    sendSysEx (sysex::buildGlobalChange (
+        number, ((running & 127) << 7) | (globalPage->getGlobalParameter (globalblock::GB_CLOCK) & 127)));
 }
 
 void MainContentComponent::resetGlobalSettings()
 {
-    auxPage->setTempo (120, juce::sendNotificationSync);
+    auxPage->setTempo (globalblock::kTempoDefault, juce::sendNotificationSync);
     globalPage->loadGlobalDefaults();
     globalPage->resetCcMap();
 }

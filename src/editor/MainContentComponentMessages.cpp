@@ -3,6 +3,7 @@
 
 #include "editor/MainContentComponent.h"
 
+#include "device/GlobalBlock.h"
 #include "device/SysExMessages.h"
 #include "device/TimerIds.h"
 #include "library/category_manage.h"
@@ -61,15 +62,15 @@ void MainContentComponent::requestCurrentPatch()
 
 std::array<int, 25> MainContentComponent::globalDumpValues()
 {
-    constexpr int tempoIndex = 11, clockIndex = 20, routingIndex = 24;
+    using namespace globalblock;
 
     std::array<int, sysex::kGlobalValues> values {};
     for (int k = 0; k < sysex::kGlobalValues; ++k)
         values[(size_t) k] = globalPage->getGlobalParameter (k);
 
-    values[tempoIndex] = auxPage->getTempo();
-    values[clockIndex] = sysex::globalClockValue (auxPage->isClockRunning(), globalPage->getGlobalParameter (clockIndex));
-    values[routingIndex] = auxPage->getRoutingBits() & 0x7F;
+    values[GB_TEMPO] = auxPage->getTempo();
+    values[GB_CLOCK] = sysex::globalClockValue (auxPage->isClockRunning(), globalPage->getGlobalParameter (GB_CLOCK));
+    values[GB_AUDIO_ROUTING] = auxPage->getRoutingBits() & 0x7F;
     return values;
 }
 

@@ -2,15 +2,12 @@
 
 #include "common/DialogService.h"
 #include "common/FileOpen.h"
+#include "device/GlobalBlock.h"
 #include "library/SettingsFileFormat.h"
 #include "library/SettingsFileHost.h"
 
 namespace
 {
-constexpr int tempoIndex = 11, clockIndex = 20, routingIndex = 24;
-constexpr int clockRunningBit = 0x02; // in the high byte of setting 20
-constexpr int lowestTempo = 40, highestTempo = 240;
-
 const char* const filePatterns = "*.syx";
 } // namespace
 
@@ -80,16 +77,16 @@ void SettingsFiles::loadGlobalFileFrom (const juce::String& path)
         const int low = file->low[(size_t) i];
         switch (i)
         {
-            case tempoIndex:
+            case globalblock::GB_TEMPO:
                 // A tempo the knob cannot show is left out, as from the device.
-                if (file->value (i) >= lowestTempo && file->value (i) <= highestTempo)
-                    host.setTempo (file->value (i));
+                if (const auto tempo = globalblock::takenTempo (file->value (i)))
+                    host.setTempo (*tempo);
                 break;
-            case clockIndex:
-                host.setClockRunning ((high & clockRunningBit) != 0);
-                host.setGlobalParameter (clockIndex, low);
+            case globalblock::GB_CLOCK:
+                host.setClockRunning ((high & globalblock::kClockRunningBit) != 0);
+                host.setGlobalParameter (globalblock::GB_CLOCK, low);
                 break;
-            case routingIndex: host.setRoutingBits (low); break;
+            case globalblock::GB_AUDIO_ROUTING: host.setRoutingBits (low); break;
             default: host.setGlobalParameter (i, file->value (i)); break;
         }
     }

@@ -4,9 +4,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace tolvek::test
 {
@@ -36,5 +39,48 @@ inline bool sameColour (juce::Colour a, juce::Colour b)
     const auto near = [] (int x, int y) { return std::abs (x - y) <= 2; };
     return a.getAlpha() == b.getAlpha() && near (a.getRed(), b.getRed()) && near (a.getGreen(), b.getGreen())
            && near (a.getBlue(), b.getBlue());
+}
+
+/** One row of a page's layout table: a child, where it lies and whether it shows. */
+struct LayoutRow
+{
+    const char* what;
+    const juce::Component* component;
+    juce::Rectangle<int> bounds;
+    bool visible = true;
+};
+
+enum class LayoutCoverage
+{
+    someChildren, // the table names some of the page's children
+    allChildren   // the table names every child of the page
+};
+
+/** Checks a layout table against a page: each row's component is a child
+    of the page, the rows come in the page's child order (so a later row
+    lies above an earlier one), and each lies at its bounds and shows or
+    hides as its row says. */
+inline void expectLayout (const juce::Component& page, const std::vector<LayoutRow>& rows,
+                          LayoutCoverage coverage = LayoutCoverage::someChildren)
+{
+    int previous = -1;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const int index = page.getIndexOfChildComponent (row.component);
+        if (index < 0)
+        {
+            ADD_FAILURE() << "is not a child of the page";
+            continue;
+        }
+        EXPECT_GT (index, previous) << "was made before the row above it";
+        previous = index;
+        EXPECT_EQ (row.component->getBounds(), row.bounds);
+        EXPECT_EQ (row.component->isVisible(), row.visible);
+    }
+    if (coverage == LayoutCoverage::allChildren)
+    {
+        EXPECT_EQ ((size_t) page.getNumChildComponents(), rows.size()) << "the table leaves children out";
+    }
 }
 } // namespace tolvek::test

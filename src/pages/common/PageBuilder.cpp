@@ -41,6 +41,58 @@ SliderConvertText* PageBuilder::makeFineKnob (int x, int y)
     return makeKnob<SliderConvertText> (x, y, -64, 63);
 }
 
+void PageBuilder::styleSlider (juce::Slider& slider, juce::Slider::SliderStyle style,
+                               juce::Slider::TextEntryBoxPosition textBox, int boxWidth, int boxHeight)
+{
+    // As for a knob: the value box is built once, after the colours.
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, boxWidth, boxHeight);
+    slider.setSliderStyle (style);
+    slider.setColour (juce::Slider::backgroundColourId, palette::rangeBackground);
+    slider.setColour (juce::Slider::thumbColourId, palette::headerOrange);
+    slider.setColour (juce::Slider::trackColourId, palette::meterTrack);
+    slider.setColour (juce::Slider::textBoxTextColourId, palette::textGrey);
+    if (textBox != juce::Slider::NoTextBox)
+    {
+        slider.setColour (juce::Slider::textBoxOutlineColourId, palette::transparent);
+        slider.setTextBoxStyle (textBox, false, boxWidth, boxHeight);
+    }
+    if (sliderListener != nullptr)
+        slider.addListener (sliderListener);
+}
+
+juce::Slider* PageBuilder::makeSlider (juce::Rectangle<int> bounds, double minimum, double maximum, double interval,
+                                       juce::Slider::TextEntryBoxPosition textBox, int boxWidth, int boxHeight)
+{
+    auto* slider = adopt (std::make_unique<juce::Slider> ("new slider"), bounds);
+    slider->setRange (minimum, maximum, interval);
+    styleSlider (*slider, juce::Slider::LinearHorizontal, textBox, boxWidth, boxHeight);
+    return slider;
+}
+
+juce::Slider* PageBuilder::makeRangeSlider (juce::Rectangle<int> bounds, int minimum, int maximum)
+{
+    auto* slider = adopt (std::make_unique<juce::Slider> ("new slider"), bounds);
+    slider->setRange (minimum, maximum, 1.0);
+    styleSlider (*slider, juce::Slider::TwoValueHorizontal, juce::Slider::NoTextBox, 0, 0);
+    return slider;
+}
+
+SliderConvertText* PageBuilder::makeTableSlider (int x, int y, int minimum, int maximum,
+                                                 const juce::Array<float>& table, const wchar_t* format)
+{
+    auto* slider = adopt (std::make_unique<SliderConvertText> ("new slider"), { x, y, 140, 56 });
+    slider->clampMin = minimum;
+    slider->clampMax = maximum;
+    slider->setRange (minimum, maximum, 1.0);
+    slider->setDisplayFormat (format);
+    slider->setDisplayTable (table, 0);
+    slider->setSliderStyle (juce::Slider::LinearHorizontal);
+    slider->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 26);
+    if (sliderListener != nullptr)
+        slider->addListener (sliderListener);
+    return slider;
+}
+
 juce::Label* PageBuilder::makeLabel (const juce::String& text, juce::Rectangle<int> bounds, float points, bool bold,
                                      juce::Justification justification, juce::Colour colour, float kerning)
 {
@@ -75,11 +127,11 @@ juce::GroupComponent* PageBuilder::makeFrame (const juce::String& title, juce::R
     return frame;
 }
 
-CustomComboBox* PageBuilder::makeList (juce::Rectangle<int> bounds)
+CustomComboBox* PageBuilder::makeList (juce::Rectangle<int> bounds, juce::Justification justification)
 {
     auto* list = adopt (std::make_unique<CustomComboBox> ("new combo box"), bounds);
     list->setEditableText (false);
-    list->setJustificationType (juce::Justification::centredLeft);
+    list->setJustificationType (justification);
     list->setTextWhenNothingSelected ({});
     list->setTextWhenNoChoicesAvailable (TRANS ("(no choices)"));
     if (listListener != nullptr)
@@ -87,20 +139,32 @@ CustomComboBox* PageBuilder::makeList (juce::Rectangle<int> bounds)
     return list;
 }
 
-juce::TextButton* PageBuilder::makeButton (const juce::String& text, juce::Rectangle<int> bounds)
+juce::TextButton* PageBuilder::makeButton (const juce::String& text, juce::Rectangle<int> bounds,
+                                          const ButtonColours& colours)
 {
     auto* button = adopt (std::make_unique<juce::TextButton> ("new button"), bounds);
     button->setButtonText (TRANS (text));
-    button->setColour (juce::TextButton::buttonColourId, palette::white);
-    button->setColour (juce::TextButton::textColourOffId, palette::textGrey);
+    button->setColour (juce::TextButton::buttonColourId, colours.face);
+    if (colours.faceOn)
+        button->setColour (juce::TextButton::buttonOnColourId, *colours.faceOn);
+    button->setColour (juce::TextButton::textColourOffId, colours.text);
+    if (colours.textOn)
+        button->setColour (juce::TextButton::textColourOnId, *colours.textOn);
     // The editor's look-and-feel draws a button's outline in this colour.
-    button->setColour (juce::ComboBox::outlineColourId, palette::lineGrey);
+    if (colours.outline)
+        button->setColour (juce::ComboBox::outlineColourId, *colours.outline);
     if (buttonListener != nullptr)
         button->addListener (buttonListener);
     return button;
 }
 
-juce::ToggleButton* PageBuilder::makeToggle (const juce::String& text, juce::Rectangle<int> bounds)
+juce::TextButton* PageBuilder::makeButton (const juce::String& text, juce::Rectangle<int> bounds)
+{
+    return makeButton (text, bounds, ButtonColours {});
+}
+
+juce::ToggleButton* PageBuilder::makeToggle (const juce::String& text, juce::Rectangle<int> bounds,
+                                             juce::LookAndFeel* look)
 {
     auto* toggle = adopt (std::make_unique<juce::ToggleButton>(), bounds);
     toggle->setName ("new toggle button");
@@ -108,7 +172,24 @@ juce::ToggleButton* PageBuilder::makeToggle (const juce::String& text, juce::Rec
     if (buttonListener != nullptr)
         toggle->addListener (buttonListener);
     toggle->setColour (juce::ToggleButton::textColourId, palette::textGrey);
+    if (look != nullptr)
+        toggle->setLookAndFeel (look);
     return toggle;
+}
+
+juce::ImageButton* PageBuilder::makeClickArea (juce::Rectangle<int> bounds, const juce::String& tooltip,
+                                               juce::Colour normalOverlay)
+{
+    auto* area = adopt (std::make_unique<juce::ImageButton> ("new button"), bounds);
+    area->setImages (false, true, true,
+                     juce::Image(), 1.0f, normalOverlay,
+                     juce::Image(), 1.0f, juce::Colours::transparentBlack,
+                     juce::Image(), 1.0f, juce::Colours::transparentBlack);
+    if (tooltip.isNotEmpty())
+        area->setTooltip (TRANS (tooltip));
+    if (buttonListener != nullptr)
+        area->addListener (buttonListener);
+    return area;
 }
 
 void PageBuilder::showPicture (juce::ImageButton& button, const juce::Image& picture)

@@ -2,37 +2,10 @@
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
+#include "device/HardwareBlock.h"
 
 namespace
 {
-/** The range a single hardware value takes from the device or a file. */
-struct HardwareRange
-{
-    int minimum, maximum; // maximum -1: not a value of the page, which keeps atStart
-    int atStart;
-};
-
-// clang-format off
-constexpr HardwareRange hardwareRanges[tabGlobal::firstKeyIndex] = {
-    { 0, 3,     2 },   //  0 Filter type
-    { 0, 3,     1 },   //  1 Sample speed
-    { 0, 63,    4 },   //  2 Noise floor
-    { 0, -1,    60 },  //  3 fixed on the device
-    { 10, 399,  120 }, //  4 After touch delay time, ms
-    { 0, -1,    30 },  //  5 fixed on the device
-    { 10, 199,  35 },  //  6 Smooth note trig time, ms
-    { 10, 199,  16 },  //  7 After touch Period, ms
-    { 10, 199,  16 },  //  8 Modulation/Pitch period, ms
-    { 0, 31,    2 },   //  9 Modulation/Pitch range, lower
-    { 1, 32,    14 },  // 10 Modulation/Pitch range, upper
-    { 0, 31,    2 },   // 11 Black key range, lower
-    { 1, 32,    13 },  // 12 Black key range, upper
-    { 0, 31,    2 },   // 13 White key range, lower
-    { 1, 32,    16 },  // 14 White key range, upper
-    { 0, -1,    0 },   // 15 not used
-};
-// clang-format on
-
 std::unique_ptr<juce::Label> makeLevelLabel()
 {
     auto label = std::make_unique<juce::Label> ("new label", "-");
@@ -60,7 +33,7 @@ tabGlobal::tabGlobal (juce::MessageListener* listener) : mainListener (listener)
     setSize (1018, 550);
 
     for (int i = 0; i < firstKeyIndex; ++i)
-        hardwareValues[(size_t) i] = hardwareRanges[i].atStart;
+        hardwareValues[(size_t) i] = hardwareblock::singleValues[(size_t) i].atStart;
 
     currentCurve = 0;
     loadCurveIntoEditor (0);
@@ -148,10 +121,8 @@ void tabGlobal::setHardwareValue (int index, int a, int b)
 {
     if (juce::isPositiveAndBelow (index, firstKeyIndex))
     {
-        const auto& range = hardwareRanges[index];
-        const int value = (a & 0x7F) * 128 + (b & 0x7F);
-        if (value >= range.minimum && value <= range.maximum)
-            hardwareValues[(size_t) index] = value;
+        if (const auto value = hardwareblock::takenSingleValue (index, a, b))
+            hardwareValues[(size_t) index] = *value;
         return;
     }
 
@@ -159,15 +130,7 @@ void tabGlobal::setHardwareValue (int index, int a, int b)
         return;
 
     auto& key = keyRecords[(size_t) (index - firstKeyIndex)];
-    const int curve = (a >> 8) & 0xFF;
-    if (curve < 6)
-        key.curve = curve;
-    key.minimum = a & 0x7F;
-    const int maximum = (b >> 8) & 0x7F;
-    key.maximum = maximum >= key.minimum ? maximum : 127;
-    const int gain = b & 0x7F;
-    if (gain <= 99)
-        key.gain = gain;
+    key = hardwareblock::takenKeyRecord (key, a, b);
 }
 
 int tabGlobal::getHardwareValue (int index, int part) const
@@ -177,15 +140,7 @@ int tabGlobal::getHardwareValue (int index, int part) const
 
     if (! juce::isPositiveAndBelow (index - firstKeyIndex, numKeys))
         return 0;
-    const auto& key = keyRecords[(size_t) (index - firstKeyIndex)];
-    switch (part)
-    {
-        case 0: return key.curve;
-        case 1: return key.minimum;
-        case 2: return key.maximum;
-        case 3: return key.gain;
-        default: return 0;
-    }
+    return hardwareblock::keyField (keyRecords[(size_t) (index - firstKeyIndex)], part);
 }
 
 void tabGlobal::sendAllToDevice()
@@ -197,12 +152,13 @@ void tabGlobal::sendAllToDevice()
         mainListener->postMessage (new CCustomMessage (code, p1, p2, p3));
     };
 
-    for (int index : { 2, 0, 1, 9, 10, 11, 12, 13, 14, 4, 6, 7, 8 })
+    for (int index : hardwareblock::sendOrder)
         post (MSG_HARDWARE_VALUE, index, getHardwareValue (index, 0), 0);
     for (int k = 0; k < numKeys; ++k)
     {
         const auto& key = keyRecords[(size_t) k];
-        post (MSG_HARDWARE_VALUE, firstKeyIndex + k, key.curve << 8 | key.minimum, key.maximum << 8 | key.gain);
+        post (MSG_HARDWARE_VALUE, firstKeyIndex + k, hardwareblock::curveAndMinimum (key),
+              hardwareblock::maximumAndGain (key));
     }
     for (int curve = 0; curve < numCurves; ++curve)
         post (MSG_SEND_TOUCH_CURVE, curve, 0, 0);

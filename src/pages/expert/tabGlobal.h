@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/HardwareBlock.h"
+#include "device/TouchCurves.h"
 #include "widgets/CurveEdit.h"
 #include "widgets/CurvePointList.h"
 
@@ -14,9 +16,9 @@
 class tabGlobal : public juce::Component, public juce::MessageListener
 {
 public:
-    static constexpr int numCurves = 5;
-    static constexpr int curveLength = 256;
-    using Curve = std::array<uint8_t, curveLength>;
+    static constexpr int numCurves = touchcurves::kCurves;
+    static constexpr int curveLength = touchcurves::kLength;
+    using Curve = touchcurves::Curve;
 
     explicit tabGlobal (juce::MessageListener* listener);
     ~tabGlobal() override;
@@ -24,15 +26,12 @@ public:
     void handleMessage (const juce::Message&) override {}
     void resized() override;
 
-    static constexpr int numHardwareValues = 41; // 0..15 single values, 16..40 the key records
-    static constexpr int firstKeyIndex = 16;
-    static constexpr int numKeys = 25;           // MIDI notes 48..72
+    static constexpr int numHardwareValues = hardwareblock::kValues; // 0..15 single values, 16..40 the key records
+    static constexpr int firstKeyIndex = hardwareblock::kFirstKeyIndex;
+    static constexpr int numKeys = hardwareblock::kKeys; // MIDI notes 48..72
 
     /** The velocity settings of one key. */
-    struct KeyRecord
-    {
-        int curve = 1, minimum = 1, maximum = 127, gain = 0;
-    };
+    using KeyRecord = hardwareblock::KeyRecord;
 
     /** Takes one hardware value from the device or a file, kept at once
         and posting nothing. Index 0..15: a and b are the value's high and

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "device/GlobalBlock.h"
+#include "device/MidiCcMap.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -12,8 +15,8 @@ class ControlBindingRegistry;
 class allOther : public juce::Component
 {
 public:
-    static constexpr int numGlobalParameters = 24;
-    static constexpr int numCcSlots = 16;
+    static constexpr int numGlobalParameters = globalblock::kPageValues;
+    static constexpr int numCcSlots = ccmap::kSlots;
 
     explicit allOther (juce::MessageListener* listener);
     ~allOther() override;

@@ -1,21 +1,18 @@
 #include "device/DeviceValues.h"
 
+#include "device/GlobalBlock.h"
+#include "device/MidiCcMap.h"
+
 namespace devicevalues
 {
+using namespace globalblock;
+
 namespace
 {
-constexpr int kTempoIndex = 11;
-constexpr int kClockIndex = 20;
-constexpr int kLastGlobalParameter = 19; // of the single changes; a dump gives values up to 23
-constexpr int kSwitchIndex = 23;
-constexpr int kRoutingIndex = 24;
-constexpr int kLastDumpParameter = 23;
-constexpr int kMaxFirstValue = 1023;
-
-std::optional<int> tempoOf (int value) noexcept
-{
-    return value >= 40 && value <= 240 ? std::optional<int> (value) : std::nullopt;
-}
+// A single change reaches the page's values up to this one (21 and 22
+// are not taken from the device), a dump every value the page holds.
+constexpr int kLastSingleChange = GB_AT_FIRST_VALUE;
+constexpr int kLastDumpValue = kPageValues - 1;
 } // namespace
 
 GlobalValue fromGlobalChange (int index, int value) noexcept
@@ -24,19 +21,19 @@ GlobalValue fromGlobalChange (int index, int value) noexcept
     const int low = value & 0x7F;
 
     GlobalValue v;
-    if (index == kTempoIndex)
-        v.tempo = tempoOf (value);
-    else if (index == kClockIndex)
+    if (index == GB_TEMPO)
+        v.tempo = takenTempo (value);
+    else if (index == GB_CLOCK)
     {
         // Clock-running state in the high bits, the receive-clock switch in the low ones.
         v.clockRunning = high != 0;
         v.parameter = low != 0 ? 1 : 0;
     }
-    else if (index == kSwitchIndex)
+    else if (index == GB_AUDIO_INTERFACE)
         v.parameter = value != 0 ? 1 : 0;
-    else if (index == kRoutingIndex)
+    else if (index == GB_AUDIO_ROUTING)
         v.routingBits = low;
-    else if (index >= 0 && index <= kLastGlobalParameter)
+    else if (index >= 0 && index <= kLastSingleChange)
         v.parameter = value;
     return v;
 }
@@ -46,29 +43,29 @@ GlobalValue fromGlobalDump (int k, int value) noexcept
     const int low = value & 0x7F;
 
     GlobalValue v;
-    if (k == 0)
+    if (k == GB_MASTER_TUNE)
     {
-        if (value <= kMaxFirstValue)
+        if (value <= settings[GB_MASTER_TUNE].maximum)
             v.parameter = value;
     }
-    else if (k == kTempoIndex)
-        v.tempo = tempoOf (value);
-    else if (k > 0 && k <= kLastDumpParameter)
+    else if (k == GB_TEMPO)
+        v.tempo = takenTempo (value);
+    else if (k > 0 && k <= kLastDumpValue)
     {
-        if (k == kClockIndex)
-            v.clockRunning = ((value >> 7) & 0x02) != 0;
+        if (k == GB_CLOCK)
+            v.clockRunning = ((value >> 7) & kClockRunningBit) != 0;
         v.parameter = low;
     }
-    else if (k == kRoutingIndex)
+    else if (k == GB_AUDIO_ROUTING)
         v.routingBits = low;
     return v;
 }
 
 std::optional<int> shownCcNumber (int controller) noexcept
 {
-    if (controller < 0 || controller > 119)
-        return std::nullopt;
-    return controller == 0 || controller == 6 ? 1 : controller;
+    if (const auto item = ccmap::itemOfController (controller))
+        return ccmap::controllerOfItem (*item);
+    return std::nullopt;
 }
 
 std::optional<HardwareValue> shownHardwareValue (const sysex::HardwareChange& change) noexcept

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "device/GlobalBlock.h"
+#include "device/HardwareBlock.h"
+#include "device/MidiCcMap.h"
+#include "device/TouchCurves.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -20,14 +25,14 @@ namespace settingsfile
 {
 using Bytes = std::vector<uint8_t>;
 
-constexpr int kGlobalValues = 25;
-constexpr int kShortGlobalValues = 24;
-constexpr int kCcSlots = 16;
-constexpr int kHardwareValues = 16; // single values 0..15
-constexpr int kKeyRecords = 25;     // indexes 16..40
-constexpr int kFirstKeyIndex = 16;
-constexpr int kCurves = 5;
-constexpr int kCurveValues = 256;
+constexpr int kGlobalValues = globalblock::kValues;
+constexpr int kShortGlobalValues = kGlobalValues - 1; // without the audio routing
+constexpr int kCcSlots = ccmap::kSlots;
+constexpr int kHardwareValues = hardwareblock::kSingleValues; // single values 0..15
+constexpr int kKeyRecords = hardwareblock::kKeys;             // indexes 16..40
+constexpr int kFirstKeyIndex = hardwareblock::kFirstKeyIndex;
+constexpr int kCurves = touchcurves::kCurves;
+constexpr int kCurveValues = touchcurves::kLength;
 constexpr int kMacroValues = 64;
 
 /** Global file: the 62-byte GLOBAL dump, then the 28-byte MIDI CC dump. An
