@@ -1,5 +1,6 @@
-// Every load step and every transfer part against every fault of a single
-// answer, on the real main component and a virtual synthesizer, with time
+// Every load step (also of the hardware loaded alone) and every transfer
+// part against every fault of a single answer, on the real main component
+// and a virtual synthesizer, with time
 // let pass by firing the timer due first by hand. The transfers start as the
 // user starts them, and meet a second transfer, "Refresh" and a running load.
 // Each case checks the same invariants; the tests print how many cases ran
@@ -42,6 +43,7 @@ constexpr int kNamedCategories = 4;
 enum class Sequence
 {
     load,
+    hardwareLoad, // "Load from Tolvek" on the "EXPERT MODE" page, after the load
     patchTransfer,
     categoryTransfer,
 };
@@ -89,6 +91,9 @@ const Target kTargets[] = {
     { "load: patch D-128", Sequence::load, Request::patch, 3 * 128 + 127 },
     { "load: init patch", Sequence::load, Request::patch, 4 * 128 },
     { "load: current patch", Sequence::load, Request::currentPatch, 0 },
+    { "hardware alone: touch curve 0", Sequence::hardwareLoad, Request::hardware, 0 },
+    { "hardware alone: touch curve 3", Sequence::hardwareLoad, Request::hardware, 3 },
+    { "hardware alone: hardware values", Sequence::hardwareLoad, Request::hardware, 5 },
     { "one patch: C-010", Sequence::patchTransfer, Request::patchStore, 2 * 128 + 9, 0, 2, 9 },
     { "init patch", Sequence::patchTransfer, Request::patchStore, 4 * 128, 0, 4, 0 },
     { "bank B: B-001", Sequence::patchTransfer, Request::patchStore, 1 * 128 + 0, 1, 1, 0 },
@@ -418,6 +423,49 @@ CaseResult runLoadCase (const Target& target, Fault fault)
     return { {}, s.violations };
 }
 
+/** "Load from Tolvek" once the load has ended, over a page whose curves and
+    key records were changed meanwhile. */
+CaseResult runHardwareLoadCase (const Target& target, Fault fault)
+{
+    Session s;
+    s.connect();
+    if (! s.runUntil ([&s] { return s.loadEnded(); }) || ! s.reports().contains ("Load HARDWARE OK."))
+        return { {}, { "the load before \"Load from Tolvek\" failed" } };
+
+    auto& page = s.editor->getExpertPage();
+    page.resetAllCurves();
+    page.resetAllKeys();
+    s.pump();
+    s.editor->getMonitor().clearEvents();
+    s.synth.allSent.clear();
+    s.synth.clearReceived();
+
+    s.synth.injectFault (target.kind, target.arg, fault);
+    s.handle (MSG_LOAD_HARDWARE);
+    if (! s.runUntil ([&s] { return s.loadEnded(); }))
+        s.violation ("\"Load from Tolvek\" did not end");
+
+    const auto texts = s.reports();
+    s.checkSentBytes();
+    s.checkReportedOnce (texts);
+    s.checkLoadedContent (texts);
+    if (texts.contains ("Load HARDWARE OK."))
+    {
+        for (int k = 0; k < 25; ++k)
+            if (page.getHardwareValue (16 + k, 1) != s.synth.keyRecords[(size_t) k].minVelocity)
+            {
+                s.violation ("\"Load HARDWARE OK.\" without key record " + std::to_string (k));
+                break;
+            }
+    }
+    else if (texts.isEmpty() || (texts.strings.getLast() != "Load HARDWARE fail!" && ! texts.contains ("Device lost, try to connect again...")))
+    {
+        s.violation ("\"Load from Tolvek\" ended without a row of success or failure");
+    }
+    s.checkFaultFell();
+    return { {}, s.violations };
+}
+
 /** What the user does before a start: a bank file is chosen in the dialog,
     its patches the device's bank with parameter 40 changed. */
 void prepareTransfer (Session& s, const Target& target, const ScratchFolder& files)
@@ -658,13 +706,15 @@ TEST (FaultMatrix, EveryStepAndPartUnderEveryFaultKeepsTheInvariants)
     const auto faultsOfTransfers = transferFaults();
     for (const auto& target : kTargets)
     {
-        const bool load = target.sequence == Sequence::load;
+        const bool load = target.sequence == Sequence::load || target.sequence == Sequence::hardwareLoad;
         const std::vector<Fault> faults = load ? std::vector<Fault> (std::begin (VirtualSynth::allFaults), std::end (VirtualSynth::allFaults))
                                                : faultsOfTransfers;
         for (auto fault : faults)
         {
             ++cases;
-            auto result = load ? runLoadCase (target, fault) : runTransferCase (target, fault);
+            auto result = target.sequence == Sequence::load           ? runLoadCase (target, fault)
+                          : target.sequence == Sequence::hardwareLoad ? runHardwareLoadCase (target, fault)
+                                                                      : runTransferCase (target, fault);
             if (! result.violations.empty())
             {
                 result.name = std::string (target.name) + " / " + VirtualSynth::faultName (fault);
@@ -684,7 +734,7 @@ TEST (FaultMatrix, OverlappingSequencesKeepTheInvariants)
     const Fault faults[] = { Fault::silent, Fault::late, Fault::refused, Fault::vanish };
     for (const auto& target : kTargets)
     {
-        if (target.sequence == Sequence::load)
+        if (target.sequence == Sequence::load || target.sequence == Sequence::hardwareLoad)
             continue;
         for (auto overlap : { Overlap::secondTransfer, Overlap::refresh, Overlap::duringLoad })
         {

@@ -4,6 +4,7 @@
 //   VirtualSynthEditor [--pace MS] [--tab NAME] [--snapshot FILE.png] [--filter]
 //                      [--categories] [--param P=V ...] [--pages DIR] [--export FILE.syx]
 //                      [--import FILE.syx] [--dialog-snapshot FILE.png] [--received FILE]
+//                      [--expert PREFIX]
 //
 // --pace       milliseconds between two answers of the synthesizer (default 2;
 //              0 answers at once)
@@ -29,9 +30,15 @@
 // --received   at the end, writes every message the synthesizer received to
 //              FILE, one line of hexadecimal bytes each, to compare the bytes
 //              of two runs
+// --expert     after the load, shows the "EXPERT MODE" page with its settings,
+//              plays C#3 on the synthesizer to show that key, raises a point
+//              of the curve shown and writes PREFIX-edited.png, then presses
+//              "Smooth" and writes PREFIX-smoothed.png; prints whether the
+//              editor's points lie on the curve the page keeps
 //
 // The synthesizer's first patch carries a few modulation links and its macro
-// block a few assignments, so that the MOD and MACRO pages show them.
+// block a few assignments, so that the MOD and MACRO pages show them; its
+// keyboard holds the default curves and values and a few keys of their own.
 
 #include "ToolWindow.h"
 
@@ -39,16 +46,20 @@
 #include "editor/MainContentComponent.h"
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
+#include "device/HardwareBlock.h"
 #include "device/PatchRecord.h"
+#include "device/TouchCurves.h"
 #include "library/FactoryPatchNames.h"
 #include "library/patchSelector.h"
 #include "support/VirtualSynth.h"
 #include "library/saveLoadFileDialog.h"
+#include "pages/expert/tabGlobal.h"
 #include "widgets/CMidiEventTableList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <deque>
+#include <iostream>
 
 namespace
 {
@@ -143,6 +154,21 @@ void giveModulationAndMacros (VirtualSynth& synth)
             synth.macro[(size_t) (18 + 4 * k)] = 127;
 }
 
+/** The default curves and values, and keys on each kind of curve. */
+void giveKeyboard (VirtualSynth& synth)
+{
+    for (int c = 0; c < 5; ++c)
+        for (int j = 0; j < 256; ++j)
+            synth.curves[(size_t) c][(size_t) j] = touchcurves::defaultTouchCurves()[(size_t) c][(size_t) j];
+    for (int i = 0; i < 16; ++i)
+    {
+        const int value = hardwareblock::singleValues[(size_t) i].atStart;
+        synth.hardwareValues[(size_t) i] = { value >> 7, value & 0x7F };
+    }
+    for (int k = 0; k < 25; ++k)
+        synth.keyRecords[(size_t) k] = { k % 6, 1 + k, 127 - k, 4 * k };
+}
+
 void giveFactoryNames (VirtualSynth& synth)
 {
     for (int bank = 0; bank < VirtualSynth::numBanks; ++bank)
@@ -166,6 +192,7 @@ struct Options
     bool categories = false;
     std::vector<std::pair<int, int>> parameters;
     juce::File exportFile, importFile, dialogSnapshot;
+    juce::String expertPrefix;
 };
 
 /** Writes a picture of the component as it is drawn now. */
@@ -187,7 +214,8 @@ public:
     SynthClock (VirtualSynth& s, MainContentComponent& e, ScriptedPanels& p, const Options& options)
         : synth (s), editor (e), panels (p), pace (options.pace), tab (options.tab), snapshot (options.snapshot),
           pages (options.pages), filterAfterLoad (options.filter), categoriesToOpen (options.categories),
-          exportFile (options.exportFile), importFile (options.importFile), dialogSnapshot (options.dialogSnapshot)
+          exportFile (options.exportFile), importFile (options.importFile), dialogSnapshot (options.dialogSnapshot),
+          expertPrefix (options.expertPrefix)
     {
         synth.holdReplies (pace > 0);
         startTimer (juce::jmax (1, pace));
@@ -227,6 +255,12 @@ public:
 
         if (loadFinished() && ! filesDone())
             stepThroughFiles();
+
+        if (expertPrefix.isNotEmpty() && loadFinished() && filesDone())
+        {
+            stepThroughExpertPage();
+            return;
+        }
 
         if (snapshot != juce::File() && loadFinished() && filesDone())
         {
@@ -331,6 +365,63 @@ private:
         }
     }
 
+    /** Shows a key and edits, then smooths, the curve on the "EXPERT MODE"
+        page, a step every few ticks so that the window paints in between. */
+    void stepThroughExpertPage()
+    {
+        if (++expertTicks * juce::jmax (1, pace) < 400)
+            return;
+        expertTicks = 0;
+
+        auto& page = editor.getExpertPage();
+        auto& curveEdit = page.getCurveEdit();
+        const auto picture = [this] (const char* what) {
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (expertPrefix + "-" + what + ".png");
+            writePicture (*editor.getTopLevelComponent(), file);
+            std::cout << "wrote " << file.getFullPathName() << std::endl;
+        };
+        switch (expertStep++)
+        {
+            case 0:
+                editor.getPageTabs().setCurrentTabIndex (MainContentComponent::expertTabIndex);
+                page.getShowSettingsButton().triggerClick();
+                break;
+            case 1: synth.sendUnasked ({ 0x90, 61, 90 }); break; // C#3 played on the synthesizer
+            case 2:
+                // The point at x = 160 raised by 25, as its "VEL" slider moves it.
+                curveEdit.insertOrSelectPoint (160, 0);
+                curveEdit.getVelSlider().setValue (curveEdit.getVelSlider().getValue() + 25, juce::sendNotificationSync);
+                break;
+            case 3: picture ("edited"); break;
+            case 4:
+                for (auto* child : page.getChildren())
+                    if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "Smooth")
+                        button->triggerClick();
+                break;
+            default:
+            {
+                picture ("smoothed");
+                const auto& kept = page.getTouchCurve (page.getShownCurve());
+                const auto& points = *curveEdit.getCurve();
+                bool onCurve = points.size() == 33;
+                for (const auto& p : points.points)
+                    onCurve = onCurve && kept[(size_t) p.x] == p.y;
+                touchcurves::Curve drawn = kept;
+                points.buildCurveTable (drawn.data());
+                int furthest = 0;
+                for (size_t x = 0; x < drawn.size(); ++x)
+                    furthest = juce::jmax (furthest, std::abs (drawn[x] - kept[x]));
+                std::cout << "shown key " << page.getCurrentKey() << ", curve " << page.getShownCurve() << ": "
+                          << points.size() << " points, " << (onCurve ? "each on" : "NOT each on")
+                          << " the kept curve; the line through them lies within " << furthest
+                          << " of it between the points" << std::endl;
+                stopTimer();
+                juce::JUCEApplication::getInstance()->systemRequestedQuit();
+                break;
+            }
+        }
+    }
+
     VirtualSynth& synth;
     MainContentComponent& editor;
     ScriptedPanels& panels;
@@ -341,6 +432,9 @@ private:
     bool filterAfterLoad;
     bool categoriesToOpen;
     juce::File exportFile, importFile, dialogSnapshot;
+    juce::String expertPrefix;
+    int expertTicks = 0;
+    int expertStep = 0;
     juce::uint32 lastKeepAlive = 0;
     int settleTicks = 0;
     int pageShown = -1;
@@ -386,10 +480,13 @@ public:
                 options.pages = file();
             else if (args[i] == "--received")
                 receivedFile = file();
+            else if (args[i] == "--expert")
+                options.expertPrefix = args[i + 1].unquoted();
         }
 
         synth = std::make_unique<VirtualSynth>();
         giveModulationAndMacros (*synth);
+        giveKeyboard (*synth);
         if (options.categories)
             giveFactoryNames (*synth);
         for (const auto& [parameter, value] : options.parameters)

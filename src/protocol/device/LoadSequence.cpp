@@ -176,8 +176,9 @@ void LoadSequence::loadHardware()
     if (! s.loadAllActive)
         s.loadRetryCount = 0;
     s.hardwareRequestIndex = 0;
-    s.hardwarePending = true;
-    sendRequest (TIMER_HARDWARE);
+    // Timed like the curves and values that follow: a silent device ends
+    // in the step's failure row instead of waiting for ever.
+    sendTimedRequest (TIMER_HARDWARE);
 }
 
 void LoadSequence::loadGlobal()

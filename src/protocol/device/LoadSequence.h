@@ -148,7 +148,9 @@ public:
     /** The patches alone: scope 0 one patch, 1 a bank from number 0, 2 all.
         Refused with a row while a transfer runs. */
     void loadPatches (int scope, int bank, int number);
-    /** The touch curves and hardware values alone; the first request waits under no time-out. */
+    /** The touch curves and hardware values alone, each request under the
+        step's time-out; a device that stays silent ends the load with
+        "Load HARDWARE fail!". */
     void loadHardware();
     /** The MIDI CC map and the global block alone, under no time-out. */
     void loadGlobal();

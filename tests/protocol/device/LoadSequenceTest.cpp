@@ -209,6 +209,51 @@ TEST_F (LoadSequenceOnSynth, ASpoiledBlockIsAskedForAgainDuringTheLoadButEndsALo
     EXPECT_TRUE (noStepWaits (host.load.state()));
 }
 
+TEST_F (LoadSequenceOnSynth, TheHardwareAloneIsTimedFromItsFirstRequestAndASilentDeviceEndsInItsFailureRow)
+{
+    synth.fillWithTestContent();
+    host.load.loadHardware();
+    host.deliver();
+    EXPECT_EQ (synth.requestLog(), (std::vector<std::string> { "hw 0", "hw 1", "hw 2", "hw 3", "hw 4", "hw 5" }));
+    EXPECT_EQ (host.reports, juce::StringArray ("Load HARDWARE OK."));
+    EXPECT_EQ (host.loaded.joinIntoString (" | "), "touch curve 0 | touch curve 1 | touch curve 2 | touch curve 3 | touch curve 4");
+    EXPECT_TRUE (noStepWaits (host.load.state()));
+    EXPECT_TRUE (host.timers.empty());
+
+    // Silent from the first request on: asked five times more, then given up alone.
+    synth.clearReceived();
+    host.reports.clear();
+    synth.staySilent (VirtualSynth::Request::hardware);
+    host.load.loadHardware();
+    host.deliver();
+    for (int i = 0; i < 6; ++i)
+    {
+        ASSERT_EQ (host.timers, (std::map<int, int> { { TIMER_HARDWARE, 3000 } })) << i;
+        host.fireTimer (TIMER_HARDWARE);
+        host.deliver();
+    }
+    EXPECT_EQ (synth.requestLog(), std::vector<std::string> (6, "hw 0"));
+    EXPECT_EQ (host.countReports ("Load HARDWARE fail!"), 6);
+    EXPECT_EQ (host.reports.size(), 6);
+    EXPECT_TRUE (noStepWaits (host.load.state()));
+    EXPECT_TRUE (host.timers.empty()) << "no reconnection: the device is there";
+
+    // A curve that stays away half-way ends alike, after its own repeats.
+    synth.clearFaults();
+    host.reports.clear();
+    synth.staySilentOn (VirtualSynth::Request::hardware, 3, 6);
+    host.load.loadHardware();
+    host.deliver();
+    while (host.load.isWaiting (TIMER_HARDWARE))
+    {
+        host.fireTimer (TIMER_HARDWARE);
+        host.deliver();
+    }
+    EXPECT_EQ (host.countReports ("Load HARDWARE fail!"), 6);
+    EXPECT_EQ (host.countReports ("Load HARDWARE OK."), 0);
+    EXPECT_TRUE (host.timers.empty());
+}
+
 TEST_F (LoadSequenceOnSynth, AnInitPatchNobodyAskedForIsNeitherStoredNorShownButAPatchChosenOnTheDeviceIs)
 {
     loadAll();

@@ -928,6 +928,7 @@ void VirtualSynth::handleData (const Bytes& m)
             if (index == 127 && word (10) == 127)
             {
                 hardwareCommitted = true;
+                hardwareValuesAtCommit = hardwareValues;
                 sendUnasked (ack ({ 0x00, 0x13 }));
             }
             else if (index >= 0 && index < 16)

@@ -133,6 +133,8 @@ public:
     int currentNumber = 0;
     bool keyStreamOn = false;
     bool hardwareCommitted = false;
+    /** The single values 0..15 as they stood when the last commit came. */
+    std::array<std::array<int, 2>, 16> hardwareValuesAtCommit {};
 
     /** Fills every patch, curve and table with recognisable values: patch
         (bank, number) byte k is (bank * 37 + number * 5 + k) & 0x7F, its
