@@ -1,7 +1,8 @@
 // Every load step and every transfer part against every fault of a single
 // answer, on the real main component and a virtual synthesizer, with time
 // let pass by firing the timer due first by hand. The transfers start as the
-// user starts them, and meet a second transfer, "Refresh" and a running load.
+// user starts them, and meet a second transfer, "Refresh" and a running load;
+// the "GLOBAL" page's "Load from Tolvek" starts from its button.
 // Each case checks the same invariants; the tests print how many cases ran
 // and list every violation.
 
@@ -44,6 +45,7 @@ enum class Sequence
     load,
     patchTransfer,
     categoryTransfer,
+    globalLoad, // "Load from Tolvek": the MIDI CC map and the global block
 };
 
 /** Where a transfer starts: called directly, or the way the user starts it. */
@@ -89,6 +91,8 @@ const Target kTargets[] = {
     { "load: patch D-128", Sequence::load, Request::patch, 3 * 128 + 127 },
     { "load: init patch", Sequence::load, Request::patch, 4 * 128 },
     { "load: current patch", Sequence::load, Request::currentPatch, 0 },
+    { "Load from Tolvek: MIDI CC", Sequence::globalLoad, Request::midiCc, 0 },
+    { "Load from Tolvek: global", Sequence::globalLoad, Request::global, 0 },
     { "one patch: C-010", Sequence::patchTransfer, Request::patchStore, 2 * 128 + 9, 0, 2, 9 },
     { "init patch", Sequence::patchTransfer, Request::patchStore, 4 * 128, 0, 4, 0 },
     { "bank B: B-001", Sequence::patchTransfer, Request::patchStore, 1 * 128 + 0, 1, 1, 0 },
@@ -148,7 +152,7 @@ const char* const kOutcomeReports[] = {
     "Load init patch OK.", "Load all fail!", "Dump patch OK.", "Dump bank patches OK.", "Dump all patches OK.",
     "Save init patch OK.", "Save init patch fail.", "Dump patch fail!", "Dump patch fail.Exit dump", "Dump CATEGORY OK.",
     "Dump patch fail! A load is running.", "Save init patch fail. A load is running.", "Dump CATEGORY fail. A load is running.",
-    "Load file fail! A load is running.",
+    "Load file fail! A load is running.", "Load GLOBAL fail! A load is running.",
 };
 
 juce::String editedCategoryName (int index) { return "Edited " + juce::String (index); }
@@ -418,6 +422,48 @@ CaseResult runLoadCase (const Target& target, Fault fault)
     return { {}, s.violations };
 }
 
+/** "Load from Tolvek" after a whole load, once the device's map and values
+    have changed: each block ends once, with its row, and success is reported
+    only with the device's values in place; nothing reconnects. */
+CaseResult runGlobalLoadCase (const Target& target, Fault fault)
+{
+    Session s;
+    s.connect();
+    if (! s.runUntil ([&s] { return s.loadEnded(); }) || ! s.reports().contains ("Load all patches OK."))
+        return { {}, { "the load before \"Load from Tolvek\" failed" } };
+    s.editor->getMonitor().clearEvents();
+    s.synth.allSent.clear();
+    s.synth.clearReceived();
+
+    for (int slot = 0; slot < 16; ++slot)
+        s.synth.ccMap[(size_t) slot] = 60 + slot;
+    for (auto [index, value] : { std::pair { 1, 9 }, { 2, 3 }, { 5, 1 }, { 10, 70 }, { 12, 0 }, { 19, 1 } })
+        s.synth.global[(size_t) index] = value;
+    s.synth.injectFault (target.kind, target.arg, fault);
+
+    auto& page = s.editor->getGlobalPage();
+    for (auto* child : page.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "Load from Tolvek")
+            button->triggerClick();
+    s.pump();
+    if (s.synth.countReceived (Request::midiCc) + s.synth.countReceived (Request::global) == 0)
+        s.violation ("\"Load from Tolvek\" asked for nothing");
+    if (! s.runUntil ([&s] { return s.loadEnded(); }))
+        s.violation ("the load did not end");
+
+    const auto texts = s.reports();
+    s.checkSentBytes();
+    s.checkReportedOnce (texts);
+    s.checkLoadedContent (texts);
+    for (auto [ok, failed] : { std::pair { "Load MIDI CC OK.", "Load MIDI CC fail!" }, { "Load Global data OK.", "Load GLOBAL fail!" } })
+        if (! texts.contains (ok) && ! texts.contains (failed))
+            s.violation (std::string ("a block ended without \"") + ok + "\" or \"" + failed + "\"");
+    if (texts.contains ("Load all fail!") || texts.contains ("Load all start ..."))
+        s.violation ("the page's load reconnected");
+    s.checkFaultFell();
+    return { {}, s.violations };
+}
+
 /** What the user does before a start: a bank file is chosen in the dialog,
     its patches the device's bank with parameter 40 changed. */
 void prepareTransfer (Session& s, const Target& target, const ScratchFolder& files)
@@ -658,13 +704,15 @@ TEST (FaultMatrix, EveryStepAndPartUnderEveryFaultKeepsTheInvariants)
     const auto faultsOfTransfers = transferFaults();
     for (const auto& target : kTargets)
     {
-        const bool load = target.sequence == Sequence::load;
+        const bool load = target.sequence == Sequence::load || target.sequence == Sequence::globalLoad;
         const std::vector<Fault> faults = load ? std::vector<Fault> (std::begin (VirtualSynth::allFaults), std::end (VirtualSynth::allFaults))
                                                : faultsOfTransfers;
         for (auto fault : faults)
         {
             ++cases;
-            auto result = load ? runLoadCase (target, fault) : runTransferCase (target, fault);
+            auto result = target.sequence == Sequence::globalLoad ? runGlobalLoadCase (target, fault)
+                          : load                                  ? runLoadCase (target, fault)
+                                                                  : runTransferCase (target, fault);
             if (! result.violations.empty())
             {
                 result.name = std::string (target.name) + " / " + VirtualSynth::faultName (fault);
@@ -684,7 +732,7 @@ TEST (FaultMatrix, OverlappingSequencesKeepTheInvariants)
     const Fault faults[] = { Fault::silent, Fault::late, Fault::refused, Fault::vanish };
     for (const auto& target : kTargets)
     {
-        if (target.sequence == Sequence::load)
+        if (target.sequence == Sequence::load || target.sequence == Sequence::globalLoad)
             continue;
         for (auto overlap : { Overlap::secondTransfer, Overlap::refresh, Overlap::duringLoad })
         {

@@ -59,6 +59,8 @@ public:
         singleValue,
         patchName,
         keyStream,      // arg: 1 start, 0 stop
+        realWaveSense,  // arg: the sensitivity
+        factoryReset,
         other,
     };
 
@@ -133,6 +135,8 @@ public:
     int currentNumber = 0;
     bool keyStreamOn = false;
     bool hardwareCommitted = false;
+    int realWaveSense = 16;
+    int factoryResets = 0;
 
     /** Fills every patch, curve and table with recognisable values: patch
         (bank, number) byte k is (bank * 37 + number * 5 + k) & 0x7F, its
