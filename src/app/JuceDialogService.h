@@ -12,7 +12,8 @@ public:
                     const juce::String& buttonText, std::function<void()> onDismissed) override;
     void showOkCancel (const juce::String& title, const juce::String& message,
                        const juce::String& okText, const juce::String& cancelText,
-                       std::function<void (bool)> onResult) override;
+                       std::function<void (bool)> onResult,
+                       std::optional<juce::Colour> textColour = std::nullopt) override;
     void chooseFileToSave (const juce::String& title, const juce::File& initialFile,
                            const juce::String& filePatterns,
                            std::function<void (const juce::File&)> onChosen) override;

@@ -76,6 +76,14 @@ void EditorSequenceHost::callAfterQueuedMessages (std::function<void()> call)
     });
 }
 
+void EditorSequenceHost::holdLink (bool hold)
+{
+    if (hold)
+        editor.deviceLink.hold();
+    else
+        editor.deviceLink.release();
+}
+
 //==============================================================================
 // The load and the device
 

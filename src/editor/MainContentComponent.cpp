@@ -17,6 +17,7 @@
 #include "pages/macros/tabMacro.h"
 #include "pages/modulation/ModulationRouter.h"
 #include "pages/voice/tabArgOsc.h"
+#include "update/BuiltInUpdateData.h"
 #include "update/UpdateMessage.h"
 #include "widgets/CMidiEventTableList.h"
 #include "widgets/CustomComboBox.h"
@@ -179,6 +180,10 @@ MainContentComponent::MainContentComponent (EditorServices services)
     // of message and their timers from the device link.
     loadSequence.subscribe (deviceLink);
     transfers.subscribe (deviceLink);
+    updateSequence = std::make_unique<UpdateSequence> (sequenceHost, updateTarget,
+                                                       services.updateData != nullptr ? *services.updateData
+                                                                                      : builtInUpdateData());
+    updateSequence->subscribe (deviceLink);
     subscribeValueHandlers();
     firstConnectAttempt = true;
     startTimer (TIMER_CONNECT_POLL, 1000);

@@ -71,9 +71,10 @@ public:
     }
 
     void showOkCancel (const juce::String& title, const juce::String& message, const juce::String& okText,
-                       const juce::String& cancelText, std::function<void (bool)> onResult) override
+                       const juce::String& cancelText, std::function<void (bool)> onResult,
+                       std::optional<juce::Colour> textColour = std::nullopt) override
     {
-        boxes.showOkCancel (title, message, okText, cancelText, std::move (onResult));
+        boxes.showOkCancel (title, message, okText, cancelText, std::move (onResult), textColour);
     }
 
     void chooseFileToSave (const juce::String& title, const juce::File& initialFile, const juce::String& patterns,
