@@ -106,7 +106,7 @@ void EditorSequenceHost::loadAllStarting()
 
 void EditorSequenceHost::versionRequested()
 {
-    editor.globalPage->getSerialNumberLabel().setText ("---", juce::dontSendNotification);
+    editor.globalPage->getSerialNumberValue().setText ("---", juce::dontSendNotification);
 }
 
 void EditorSequenceHost::showVersion (const sysex::VersionWords& words)

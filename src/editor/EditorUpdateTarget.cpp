@@ -78,7 +78,7 @@ void EditorUpdateTarget::showVersions (const std::array<int32_t, 3>& words)
 
 void EditorUpdateTarget::showLoaderPortName (const juce::String& name)
 {
-    editor.globalPage->getProductNameLabel().setText (name, juce::dontSendNotification);
+    editor.globalPage->getProductNameValue().setText (name, juce::dontSendNotification);
 }
 
 void EditorUpdateTarget::quietenLink (std::function<void()> whenQuiet)

@@ -58,7 +58,7 @@ void MainContentComponent::openDeviceInput (PortRole role)
     if (listing.chosen >= 0)
     {
         inputList->setSelectedItemIndex (listing.chosen, juce::dontSendNotification);
-        globalPage->getProductNameLabel().setText (names[listing.chosen], juce::dontSendNotification);
+        globalPage->getProductNameValue().setText (names[listing.chosen], juce::dontSendNotification);
     }
 
     resetControllerSelection();

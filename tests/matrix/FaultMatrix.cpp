@@ -2,7 +2,8 @@
 // part against every fault of a single answer, on the real main component
 // and a virtual synthesizer, with time
 // let pass by firing the timer due first by hand. The transfers start as the
-// user starts them, and meet a second transfer, "Refresh" and a running load.
+// user starts them, and meet a second transfer, "Refresh" and a running load;
+// the "GLOBAL" page's "Load from Tolvek" starts from its button.
 // Each case checks the same invariants; the tests print how many cases ran
 // and list every violation.
 
@@ -46,6 +47,7 @@ enum class Sequence
     hardwareLoad, // "Load from Tolvek" on the "EXPERT MODE" page, after the load
     patchTransfer,
     categoryTransfer,
+    globalLoad, // "Load from Tolvek": the MIDI CC map and the global block
 };
 
 /** Where a transfer starts: called directly, or the way the user starts it. */
@@ -94,6 +96,8 @@ const Target kTargets[] = {
     { "hardware alone: touch curve 0", Sequence::hardwareLoad, Request::hardware, 0 },
     { "hardware alone: touch curve 3", Sequence::hardwareLoad, Request::hardware, 3 },
     { "hardware alone: hardware values", Sequence::hardwareLoad, Request::hardware, 5 },
+    { "Load from Tolvek: MIDI CC", Sequence::globalLoad, Request::midiCc, 0 },
+    { "Load from Tolvek: global", Sequence::globalLoad, Request::global, 0 },
     { "one patch: C-010", Sequence::patchTransfer, Request::patchStore, 2 * 128 + 9, 0, 2, 9 },
     { "init patch", Sequence::patchTransfer, Request::patchStore, 4 * 128, 0, 4, 0 },
     { "bank B: B-001", Sequence::patchTransfer, Request::patchStore, 1 * 128 + 0, 1, 1, 0 },
@@ -153,7 +157,7 @@ const char* const kOutcomeReports[] = {
     "Load init patch OK.", "Load all fail!", "Dump patch OK.", "Dump bank patches OK.", "Dump all patches OK.",
     "Save init patch OK.", "Save init patch fail.", "Dump patch fail!", "Dump patch fail.Exit dump", "Dump CATEGORY OK.",
     "Dump patch fail! A load is running.", "Save init patch fail. A load is running.", "Dump CATEGORY fail. A load is running.",
-    "Load file fail! A load is running.",
+    "Load file fail! A load is running.", "Load GLOBAL fail! A load is running.",
 };
 
 juce::String editedCategoryName (int index) { return "Edited " + juce::String (index); }
@@ -419,6 +423,48 @@ CaseResult runLoadCase (const Target& target, Fault fault)
                                   "Load CATEGORY OK!", "Load all patches OK.", "Load init patch OK." })
             if (! texts.contains (step))
                 s.violation (std::string ("the load ended without failing and without \"") + step + "\"");
+    s.checkFaultFell();
+    return { {}, s.violations };
+}
+
+/** "Load from Tolvek" after a whole load, once the device's map and values
+    have changed: each block ends once, with its row, and success is reported
+    only with the device's values in place; nothing reconnects. */
+CaseResult runGlobalLoadCase (const Target& target, Fault fault)
+{
+    Session s;
+    s.connect();
+    if (! s.runUntil ([&s] { return s.loadEnded(); }) || ! s.reports().contains ("Load all patches OK."))
+        return { {}, { "the load before \"Load from Tolvek\" failed" } };
+    s.editor->getMonitor().clearEvents();
+    s.synth.allSent.clear();
+    s.synth.clearReceived();
+
+    for (int slot = 0; slot < 16; ++slot)
+        s.synth.ccMap[(size_t) slot] = 60 + slot;
+    for (auto [index, value] : { std::pair { 1, 9 }, { 2, 3 }, { 5, 1 }, { 10, 70 }, { 12, 0 }, { 19, 1 } })
+        s.synth.global[(size_t) index] = value;
+    s.synth.injectFault (target.kind, target.arg, fault);
+
+    auto& page = s.editor->getGlobalPage();
+    for (auto* child : page.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "Load from Tolvek")
+            button->triggerClick();
+    s.pump();
+    if (s.synth.countReceived (Request::midiCc) + s.synth.countReceived (Request::global) == 0)
+        s.violation ("\"Load from Tolvek\" asked for nothing");
+    if (! s.runUntil ([&s] { return s.loadEnded(); }))
+        s.violation ("the load did not end");
+
+    const auto texts = s.reports();
+    s.checkSentBytes();
+    s.checkReportedOnce (texts);
+    s.checkLoadedContent (texts);
+    for (auto [ok, failed] : { std::pair { "Load MIDI CC OK.", "Load MIDI CC fail!" }, { "Load Global data OK.", "Load GLOBAL fail!" } })
+        if (! texts.contains (ok) && ! texts.contains (failed))
+            s.violation (std::string ("a block ended without \"") + ok + "\" or \"" + failed + "\"");
+    if (texts.contains ("Load all fail!") || texts.contains ("Load all start ..."))
+        s.violation ("the page's load reconnected");
     s.checkFaultFell();
     return { {}, s.violations };
 }
@@ -706,7 +752,8 @@ TEST (FaultMatrix, EveryStepAndPartUnderEveryFaultKeepsTheInvariants)
     const auto faultsOfTransfers = transferFaults();
     for (const auto& target : kTargets)
     {
-        const bool load = target.sequence == Sequence::load || target.sequence == Sequence::hardwareLoad;
+        const bool load = target.sequence == Sequence::load || target.sequence == Sequence::hardwareLoad
+                          || target.sequence == Sequence::globalLoad;
         const std::vector<Fault> faults = load ? std::vector<Fault> (std::begin (VirtualSynth::allFaults), std::end (VirtualSynth::allFaults))
                                                : faultsOfTransfers;
         for (auto fault : faults)
@@ -714,6 +761,7 @@ TEST (FaultMatrix, EveryStepAndPartUnderEveryFaultKeepsTheInvariants)
             ++cases;
             auto result = target.sequence == Sequence::load           ? runLoadCase (target, fault)
                           : target.sequence == Sequence::hardwareLoad ? runHardwareLoadCase (target, fault)
+                          : target.sequence == Sequence::globalLoad   ? runGlobalLoadCase (target, fault)
                                                                       : runTransferCase (target, fault);
             if (! result.violations.empty())
             {
@@ -734,7 +782,7 @@ TEST (FaultMatrix, OverlappingSequencesKeepTheInvariants)
     const Fault faults[] = { Fault::silent, Fault::late, Fault::refused, Fault::vanish };
     for (const auto& target : kTargets)
     {
-        if (target.sequence == Sequence::load || target.sequence == Sequence::hardwareLoad)
+        if (target.sequence == Sequence::load || target.sequence == Sequence::hardwareLoad || target.sequence == Sequence::globalLoad)
             continue;
         for (auto overlap : { Overlap::secondTransfer, Overlap::refresh, Overlap::duringLoad })
         {

@@ -1,7 +1,7 @@
 // The real editor window on a virtual synthesizer, to watch it find the
 // device and load everything (for example under Xvfb).
 //
-//   VirtualSynthEditor [--pace MS] [--tab NAME] [--snapshot FILE.png] [--filter]
+//   VirtualSynthEditor [--pace MS] [--tab NAME] [--cc-page N] [--snapshot FILE.png] [--filter]
 //                      [--categories] [--param P=V ...] [--pages DIR] [--export FILE.syx]
 //                      [--import FILE.syx] [--dialog-snapshot FILE.png] [--received FILE]
 //                      [--expert PREFIX]
@@ -9,6 +9,8 @@
 // --pace       milliseconds between two answers of the synthesizer (default 2;
 //              0 answers at once)
 // --tab        after the load, shows the page of that tab ("MOD", "MACRO", ...)
+// --cc-page    after the load, turns the "GLOBAL" page's MIDI CC map to page N
+//              (1..4) as a click on its tab would (before the snapshot)
 // --snapshot   after the load, writes a picture of the window and quits
 // --filter     after the load, switches the patch selector's category filter on
 //              as a click would (before the snapshot)
@@ -54,6 +56,7 @@
 #include "support/VirtualSynth.h"
 #include "library/saveLoadFileDialog.h"
 #include "pages/expert/tabGlobal.h"
+#include "pages/global/allOther.h"
 #include "widgets/CMidiEventTableList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -186,6 +189,7 @@ struct Options
 {
     int pace = 2;
     juce::String tab;
+    int ccPage = 0; // 1..4; 0 leaves the map's page alone
     juce::File snapshot;
     juce::File pages;
     bool filter = false;
@@ -212,7 +216,8 @@ class SynthClock : public juce::Timer
 {
 public:
     SynthClock (VirtualSynth& s, MainContentComponent& e, ScriptedPanels& p, const Options& options)
-        : synth (s), editor (e), panels (p), pace (options.pace), tab (options.tab), snapshot (options.snapshot),
+        : synth (s), editor (e), panels (p), pace (options.pace), tab (options.tab), ccPage (options.ccPage),
+          snapshot (options.snapshot),
           pages (options.pages), filterAfterLoad (options.filter), categoriesToOpen (options.categories),
           exportFile (options.exportFile), importFile (options.importFile), dialogSnapshot (options.dialogSnapshot),
           expertPrefix (options.expertPrefix)
@@ -239,6 +244,16 @@ public:
             if (index >= 0)
                 tabs.setCurrentTabIndex (index);
             tab.clear();
+        }
+
+        if (ccPage > 0 && loadFinished())
+        {
+            // The page's click area over the tab of that page.
+            const juce::Rectangle<int> area (685 + 77 * (ccPage - 1), 238, 78, 24);
+            for (auto* child : editor.getGlobalPage().getChildren())
+                if (auto* button = dynamic_cast<juce::ImageButton*> (child); button != nullptr && button->getBounds() == area)
+                    button->triggerClick();
+            ccPage = 0;
         }
 
         if (filterAfterLoad && loadFinished())
@@ -427,6 +442,7 @@ private:
     ScriptedPanels& panels;
     int pace;
     juce::String tab;
+    int ccPage;
     juce::File snapshot;
     juce::File pages;
     bool filterAfterLoad;
@@ -465,6 +481,8 @@ public:
                 options.pace = args[i + 1].getIntValue();
             else if (args[i] == "--tab")
                 options.tab = args[i + 1].unquoted();
+            else if (args[i] == "--cc-page")
+                options.ccPage = juce::jlimit (0, 4, args[i + 1].getIntValue());
             else if (args[i] == "--snapshot")
                 options.snapshot = file();
             else if (args[i] == "--export")

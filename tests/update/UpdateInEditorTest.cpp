@@ -100,7 +100,7 @@ TEST_F (UpdateInEditor, TheLoadersUpdatePortIsNamedOnThePageAndEnteredOnYes)
     chooseUpdateFile (writeContainer (0xE0000));
 
     EXPECT_EQ (editor->getPortState(), 12);
-    EXPECT_EQ (editor->getGlobalPage().getProductNameLabel().getText(), "QELHK S-Update");
+    EXPECT_EQ (editor->getGlobalPage().getProductNameValue().getText(), "QELHK S-Update");
     EXPECT_EQ (editor->getOutputList().getText(), "QELHK S-Update");
     ASSERT_EQ (dialogs.count ("okcancel"), 1);
     const auto* question = dialogs.last ("okcancel");

@@ -304,6 +304,8 @@ std::vector<std::string> VirtualSynth::requestLog() const
             case Request::singleValue:
             case Request::patchName:
             case Request::keyStream:
+            case Request::realWaveSense:
+            case Request::factoryReset:
             case Request::other:
                 break;
         }
@@ -494,6 +496,8 @@ std::vector<VirtualSynth::Bytes> VirtualSynth::misfitFor (Request kind, int arg)
         case Request::singleValue:
         case Request::patchName:
         case Request::keyStream:
+        case Request::realWaveSense:
+        case Request::factoryReset:
         case Request::other:
             return {};
     }
@@ -525,6 +529,8 @@ std::vector<VirtualSynth::Bytes> VirtualSynth::strayFor (Request kind, int arg) 
         case Request::singleValue:
         case Request::patchName:
         case Request::keyStream:
+        case Request::realWaveSense:
+        case Request::factoryReset:
         case Request::other:
             break;
     }
@@ -645,6 +651,14 @@ void VirtualSynth::receive (const Bytes& m)
         case 0x76:
             keyStreamOn = at (m, 7) == 1;
             received.push_back ({ Request::keyStream, keyStreamOn ? 1 : 0, m });
+            break;
+        case 0x7C:
+            realWaveSense = at (m, 7);
+            received.push_back ({ Request::realWaveSense, realWaveSense, m });
+            break;
+        case 0x09:
+            ++factoryResets;
+            received.push_back ({ Request::factoryReset, 0, m });
             break;
         default:
             received.push_back ({ Request::other, 0, m });

@@ -59,6 +59,8 @@ public:
         singleValue,
         patchName,
         keyStream,      // arg: 1 start, 0 stop
+        realWaveSense,  // arg: the sensitivity
+        factoryReset,
         other,
     };
 
@@ -135,6 +137,8 @@ public:
     bool hardwareCommitted = false;
     /** The single values 0..15 as they stood when the last commit came. */
     std::array<std::array<int, 2>, 16> hardwareValuesAtCommit {};
+    int realWaveSense = 16;
+    int factoryResets = 0;
 
     /** Fills every patch, curve and table with recognisable values: patch
         (bank, number) byte k is (bank * 37 + number * 5 + k) & 0x7F, its
