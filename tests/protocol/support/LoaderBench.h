@@ -120,8 +120,9 @@ public:
         }
     }
 
-    /** Fires the due timer of the update (the shortest interval); false when none runs. */
-    bool fireDueTimer()
+    /** Fires the due timer of the update (the shortest interval) and, unless
+        told not to, delivers what follows; false when none runs. */
+    bool fireDueTimer (bool thenDeliver = true)
     {
         int due = 0;
         for (int id : { TIMER_LOADER_STEP, TIMER_LOADER_PORTS, TIMER_UPDATE_PROGRESS })
@@ -132,7 +133,8 @@ public:
         ++timersFired;
         link.timerCallback (due);
         synth.releaseHeld();
-        deliver();
+        if (thenDeliver)
+            deliver();
         return true;
     }
 
