@@ -89,6 +89,10 @@ void EditorSequenceHost::holdLink (bool hold)
 
 void EditorSequenceHost::loadAllStarting()
 {
+    // One sequence at a time: a transfer started since the connection
+    // attempt ends before the load replaces what it sends from.
+    editor.transfers.abandonTransfers();
+
     if (editor.categoryManager->isVisible())
     {
         editor.categoryManager->setVisible (false);
@@ -199,7 +203,10 @@ void EditorSequenceHost::storeInitPatch (const uint8_t* parameters)
 
 void EditorSequenceHost::editLoadedPatch (int bank, int number)
 {
-    editor.selectPatch (bank, number);
+    // The loaded patch replaces the edit buffer, and with it a rename that
+    // was never saved, as a patch-file load does.
+    editor.unmarkModified (bank, number);
+    editor.makeCurrent (bank, number);
 }
 
 void EditorSequenceHost::showLoadedPatch (int bank, int number)
@@ -216,8 +223,8 @@ void EditorSequenceHost::bankLoaded (int bank)
     if (editor.currentBank == bank)
     {
         editor.selectPatch (editor.currentBank, editor.currentProgram);
-        selector.fillPatchCombo (editor.currentBank);
-        selector.selectPatch (editor.currentBank, editor.currentProgram);
+        // The list keeps its view: the filter's members while the filter is on.
+        editor.showInSelector (editor.currentBank, editor.currentProgram);
     }
 }
 
@@ -236,18 +243,31 @@ void EditorSequenceHost::allPatchesLoaded (bool duringLoadAll)
     editor.selectPatch (editor.currentBank, editor.currentProgram);
     editor.updateAllPatchNames();
     selector.setControlsEnabled (true);
-    selector.fillPatchCombo (editor.currentBank);
-    selector.selectPatch (editor.currentBank, editor.currentProgram);
+    editor.showInSelector (editor.currentBank, editor.currentProgram);
 }
 
 void EditorSequenceHost::patchSlotsMissing()
 {
+    // The slots loaded before the failure are named as they now are.
+    editor.updateAllPatchNames();
     editor.patchSelectorPanel->setControlsEnabled (false);
+}
+
+void EditorSequenceHost::patchLoadFailed (int)
+{
+    // Each slot that came before the failure keeps the device's patch: the
+    // three name tables and the list in view show its name.
+    editor.updateAllPatchNames();
 }
 
 void EditorSequenceHost::devicePatchChosen (int bank, int number)
 {
     editor.showPatchChosenOnDevice (bank, number, bank);
+}
+
+bool EditorSequenceHost::transferRunning() const
+{
+    return editor.transfers.isTransferring();
 }
 
 //==============================================================================
@@ -264,6 +284,11 @@ void EditorSequenceHost::sendPatchStore (int bank, int number)
 void EditorSequenceHost::sendCategoryStore (int index)
 {
     editor.sendCategoryDump (index);
+}
+
+bool EditorSequenceHost::loadRunning() const
+{
+    return editor.loadSequence.isLoading();
 }
 
 void EditorSequenceHost::levelReported (int level)

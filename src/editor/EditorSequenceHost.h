@@ -50,11 +50,14 @@ public:
     void bankLoaded (int bank) override;
     void allPatchesLoaded (bool duringLoadAll) override;
     void patchSlotsMissing() override;
+    void patchLoadFailed (int scope) override;
     void devicePatchChosen (int bank, int number) override;
+    bool transferRunning() const override;
 
     // TransferSource
     void sendPatchStore (int bank, int number) override;
     void sendCategoryStore (int index) override;
+    bool loadRunning() const override;
     void levelReported (int level) override;
 
 private:

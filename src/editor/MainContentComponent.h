@@ -99,6 +99,9 @@ public:
     bool isTimerRunning (int timerID) const { return deviceLink.isTimerRunning (timerID); }
     int getTimerInterval (int timerID) const { return deviceLink.getTimerInterval (timerID); }
     void runTimersByHand() { deviceLink.runTimersByHand(); }
+    /** Run by hand: when the timer is due, in ms of the hand clock, which
+        stands at the deadline of the timer fired last. */
+    int64_t getTimerDeadline (int timerID) const { return deviceLink.getTimerDeadline (timerID); }
     DeviceLink& getDeviceLink() noexcept { return deviceLink; }
     void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
     void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;

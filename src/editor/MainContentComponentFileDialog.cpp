@@ -45,6 +45,13 @@ void MainContentComponent::handleFileDialogExecute (int mode, int choice, int sl
             if (kind == patchfile::kindWrong || (kind == patchfile::kindBank && ! hasBank)
                 || (kind == patchfile::kindSinglePatch && ! hasSlot))
                 return;
+            // A load from the device fills the store slot by slot: the file
+            // would stay only in the slots the load has passed.
+            if (loadAllActive || patchRequestPending)
+            {
+                addReport ("Load file fail! A load is running.");
+                break;
+            }
             fileDialogChoice = choice;
             loadPatchesFromFile (fileDialog->getFilePathLabel().getText(), kind, bankIndex & 3, patchIndex & 0x7F);
             break;

@@ -13,15 +13,12 @@ void MainContentComponent::sendGlobalParameter (int number, int value)
 {
     if (number == globalblock::GB_TEMPO)
         tempoLabel->setText (juce::String (value), juce::dontSendNotification);
-    if (number == globalblock::GB_CLOCK)
-        value = sysex::globalClockValue (auxPage->isClockRunning(), value);
-    sendSysEx (sysex::buildGlobalChange (number, value));
+    sendSysEx (GlobalPageModel::settingChange (number, value, auxPage->isClockRunning()));
 }
 
 void MainContentComponent::sendClockRun (int number, int running)
 {
-    sendSysEx (sysex::buildGlobalChange (
-        number, ((running & 127) << 7) | (globalPage->getGlobalParameter (globalblock::GB_CLOCK) & 127)));
+    sendSysEx (GlobalPageModel::clockRunChange (number, running, globalPage->getGlobalParameter (globalblock::GB_CLOCK)));
 }
 
 void MainContentComponent::resetGlobalSettings()

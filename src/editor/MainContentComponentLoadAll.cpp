@@ -40,8 +40,9 @@ void MainContentComponent::connectionPoll()
 
 bool MainContentComponent::scheduleLoadAll (const juce::String& report)
 {
-    // What ran on the ports before is cut off: the new load starts afresh.
-    patchDumpActive = false;
+    // What ran on the ports before is cut off: the new load starts afresh,
+    // and a transfer ends with its failure row.
+    transfers.abandonTransfers();
     loadAllActive = false;
     patchRequestPending = false;
 

@@ -62,16 +62,8 @@ void MainContentComponent::requestCurrentPatch()
 
 std::array<int, 25> MainContentComponent::globalDumpValues()
 {
-    using namespace globalblock;
-
-    std::array<int, sysex::kGlobalValues> values {};
-    for (int k = 0; k < sysex::kGlobalValues; ++k)
-        values[(size_t) k] = globalPage->getGlobalParameter (k);
-
-    values[GB_TEMPO] = auxPage->getTempo();
-    values[GB_CLOCK] = sysex::globalClockValue (auxPage->isClockRunning(), globalPage->getGlobalParameter (GB_CLOCK));
-    values[GB_AUDIO_ROUTING] = auxPage->getRoutingBits() & 0x7F;
-    return values;
+    return GlobalPageModel::dumpValues ([this] (int index) { return globalPage->getGlobalParameter (index); },
+                                        { auxPage->getTempo(), auxPage->isClockRunning(), auxPage->getRoutingBits() });
 }
 
 void MainContentComponent::sendGlobalDump()

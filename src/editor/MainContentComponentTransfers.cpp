@@ -14,7 +14,7 @@ void MainContentComponent::savePatchesToDevice()
 {
     // Only a save that can start keeps the edits first; the start lists a
     // missing device, and leaves a transfer that runs already alone.
-    if (isDeviceConnected() && ! patchDumpActive)
+    if (isDeviceConnected() && ! patchDumpActive && ! loadSequence.isLoading())
         keepEditsForDeviceSave();
 
     // 0: the selector's current patch; 1: its bank from number 0; 2: everything.

@@ -157,6 +157,45 @@ TEST_F (CategoryTransfers, ARenameAloneIsSentOnClosing)
     EXPECT_EQ (selectorCategories()[5], "Soft Pads");
 }
 
+TEST_F (CategoryTransfers, ASecondSendWhileOneRunsJoinsItAndEveryCategoryEndsOnTheDevice)
+{
+    // "Save+Write", then "Exit" before the device has answered the first store.
+    struct Case
+    {
+        const char* name;
+        bool refuseSlotFiveOnce;
+    };
+    for (const auto& c : { Case { "Kept", false }, Case { "Refused once", true } })
+    {
+        SCOPED_TRACE (c.name);
+        synth.clearReceived();
+        editor->getMonitor().clearEvents();
+        open();
+        select (5);
+        type (c.name);
+        if (c.refuseSlotFiveOnce)
+            synth.injectFault (Request::categoryStore, 5, VirtualSynth::Fault::refused);
+
+        synth.holdReplies (true);
+        click (manager->getSaveWriteButton());
+        click (manager->getExitButton());
+        synth.holdReplies (false);
+        synth.releaseHeld();
+        pump();
+        runTransferToItsEnd();
+
+        ASSERT_FALSE (access->categorySendActive());
+        const auto sent = sentSlots();
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NE (std::find (sent.begin(), sent.end(), i), sent.end()) << "category " << i << " was not sent";
+        EXPECT_EQ (onDevice(), held());
+        EXPECT_EQ (synth.categories[5].name, c.name);
+        const auto rows = reports();
+        EXPECT_EQ (countReports ("Dump CATEGORY OK."), 1);
+        EXPECT_EQ (rows[rows.size() - 1], "Dump CATEGORY OK.") << "nothing is sent or refused after success";
+    }
+}
+
 TEST_F (CategoryTransfers, DeletingKeepsTheDevicesListInStep)
 {
     const auto before = held();

@@ -29,12 +29,14 @@ protected:
 TEST_F (DeviceLevelsAndNotes, KeyLevelsShowOnTheWhiteOrBlackLabelOnlyWithAdvancedSettings)
 {
     receive (sysex::buildKeyLevel (60, 640));
-    EXPECT_EQ (expert().getWhiteKeyLevelLabel().getText(), "-") << "advanced settings are off";
+    EXPECT_EQ (expert().getWhiteKeyLevelLabel().getText(), " ") << "advanced settings are off";
 
-    expert().setAdvancedShown (true);
+    expert().getShowSettingsButton().triggerClick();
+    drainMessages();
+    ASSERT_TRUE (expert().isAdvancedShown());
     struct Case { int note; int level; const char* white; const char* black; };
     const Case cases[] = {
-        { 60, 640, "5.0", "-" },   // C: white
+        { 60, 640, "5.0", " " },   // C: white
         { 61, 192, "5.0", "1.5" }, // C#: black
         { 71, 64, "0.5", "1.5" },  // B: white
         { 66, 0, "0.5", "1.5" },   // a level of 0 changes nothing
@@ -141,7 +143,7 @@ TEST (ExpertPageCurves, EditorShowsTheCurveAndKeepsEditsWhenAnotherIsChosen)
     page.selectTouchCurve (3);
     EXPECT_EQ (page.getShownCurve(), 3);
     EXPECT_EQ (page.getTouchCurve (0)[96], 120);
-    EXPECT_EQ (page.getCurveEdit().getCurve()->points[12].y, 0) << "curve 3 is shown now";
+    EXPECT_EQ (page.getCurveEdit().getCurve()->points[12].y, 12) << "curve 3 (\"Hard 2\") is shown now";
 
     page.selectTouchCurve (7); // no such curve
     EXPECT_EQ (page.getShownCurve(), 3);

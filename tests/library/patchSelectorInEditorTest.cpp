@@ -4,9 +4,13 @@
 #include "device/DeviceLinkTestFixture.h"
 #include "device/PatchEditorFixture.h"
 
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+
 #include "library/category_manage.h"
 #include "library/saveLoadFileDialog.h"
 #include "library/patchSelector.h"
+#include "support/PatchNameTables.h"
 #include "widgets/WidgetTestSupport.h"
 
 namespace
@@ -272,6 +276,15 @@ protected:
         pump();
     }
 
+    /** "Load Patch(es) from Tolvek" with the dialog's choice: 0 the
+        selector's patch, 1 its bank, 2 all. */
+    void loadFromDevice (int choice)
+    {
+        editor->handleMessage (CCustomMessage (MSG_FILE_DIALOG_EXECUTE, 2, choice, 0));
+        pump();
+        runLoadToItsEnd();
+    }
+
     /** The pseudo-parameters the device received. */
     int pseudoParametersReceived()
     {
@@ -383,5 +396,84 @@ TEST_F (SelectorOnDevice, TheDevicesFilterSwitchAndCategoryAreShownNotSentBack)
     EXPECT_EQ (selector().getPatchNumberLabel().getText(), "001");
 
     EXPECT_EQ (pseudoParametersReceived(), 0);
+}
+TEST_F (SelectorOnDevice, ADeviceLoadKeepsTheFilterViewAndItsStepping)
+{
+    for (int choice : { 1, 2 })
+    {
+        SCOPED_TRACE (choice == 1 ? "the current bank" : "all patches");
+        connect();
+        deviceParameter (kPseudoFilterSwitch, 1);
+        deviceParameter (kPseudoFilterCategory, 1); // A002 and B005
+        auto& list = selector().getPatchCombo();
+        list.setSelectedItemIndex (0, juce::sendNotificationSync);
+        pump();
+        ASSERT_EQ (access->currentBank() * 128 + access->currentProgram(), 1);
+
+        loadFromDevice (choice);
+
+        EXPECT_TRUE (selector().isFilterEnabled());
+        ASSERT_EQ (list.getNumItems(), 2);
+        EXPECT_EQ (list.getSelectedItemIndex(), 0);
+        EXPECT_EQ (list.getText(), "A002 A-002     ");
+        EXPECT_EQ (access->currentBank() * 128 + access->currentProgram(), 1);
+
+        selector().getNextButton().triggerClick();
+        pump();
+        EXPECT_EQ (access->currentBank() * 128 + access->currentProgram(), 1 * 128 + 4);
+        EXPECT_EQ (list.getSelectedItemIndex(), 1);
+        EXPECT_EQ (list.getText(), "B005 B-005     ");
+    }
+}
+
+TEST_F (SelectorOnDevice, ALoadOfTheCurrentPatchFromTheDeviceEndsAPendingRename)
+{
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary); // the name editor takes the focus
+    editor->setVisible (true);
+    connect();
+    renameInSelector (selector(), "Dropped");
+    pump();
+    ASSERT_TRUE (access->nameEdited());
+
+    loadFromDevice (0);
+
+    ASSERT_EQ (countReports ("Load patch OK."), 1);
+    EXPECT_FALSE (access->nameEdited());
+    EXPECT_FALSE (selector().isRenamePending());
+    EXPECT_EQ (selector().getNameLabel().getText(), "A-001     ");
+
+    // "Save Patch" offers the stored name, not the dropped one.
+    editor->askToSavePatch();
+    EXPECT_EQ (editor->getFileDialog().getNameLabel().getText().trimEnd(), "A-001");
+    EXPECT_EQ (nameInEveryTable (*editor, 0, 0), "A-001     ");
+}
+
+TEST_F (SelectorOnDevice, ABankLoadThatFailsHalfWayShowsTheNewNameOfEverySlotItChanged)
+{
+    connect();
+    // The device's bank A now carries other names than the editor shows.
+    for (int n = 0; n < 128; ++n)
+    {
+        const auto name = ("New " + juce::String (n + 1).paddedLeft ('0', 3)).paddedRight (' ', 10);
+        for (int k = 0; k < 10; ++k)
+            synth.patches[0][(size_t) n][(size_t) (P_NAME_0 + k)] = (uint8_t) name[k];
+    }
+    synth.staySilentOn (Request::patch, 64, 6); // A065 never comes
+
+    loadFromDevice (1);
+
+    ASSERT_EQ (countReports ("Load bank patches fail!"), 1);
+    ASSERT_EQ (storedName (*editor, 0, 63), "New 064   ");
+    ASSERT_EQ (storedName (*editor, 0, 64), "A-065     ");
+    auto& list = selector().getPatchCombo();
+    for (int slot = 0; slot < 512; ++slot)
+    {
+        const auto stored = storedName (*editor, slot / 128, slot % 128);
+        EXPECT_EQ (nameInEveryTable (*editor, slot / 128, slot % 128), stored) << "slot " << slot;
+        if (slot < 128)
+        {
+            EXPECT_TRUE (list.getItemText (slot).endsWith (stored)) << "slot " << slot;
+        }
+    }
 }
 } // namespace

@@ -1,11 +1,17 @@
 // Every load step and every transfer part against every fault of a single
 // answer, on the real main component and a virtual synthesizer, with time
-// let pass by firing the due timer by hand. Each case checks the same
-// invariants; the test prints how many cases ran and lists every violation.
+// let pass by firing the timer due first by hand. The transfers start as the
+// user starts them, and meet a second transfer, "Refresh" and a running load.
+// Each case checks the same invariants; the tests print how many cases ran
+// and list every violation.
 
 #include "editor/MainContentComponent.h"
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
 #include "device/TimerIds.h"
 #include "library/category_manage.h"
+#include "library/patchSelector.h"
+#include "library/saveLoadFileDialog.h"
 #include "pages/expert/tabGlobal.h"
 #include "pages/global/allOther.h"
 #include "pages/macros/tabMacro.h"
@@ -14,6 +20,8 @@
 #include "support/MainContentComponentTestAccess.h"
 #include "support/MessagePump.h"
 #include "support/MonitorReports.h"
+#include "support/PatchFileBytes.h"
+#include "support/ScratchFolder.h"
 #include "support/VirtualSynth.h"
 #include "widgets/CMidiEventTableList.h"
 
@@ -21,6 +29,7 @@
 
 #include <iostream>
 #include <map>
+#include <optional>
 
 using namespace tolvek::test;
 using Request = VirtualSynth::Request;
@@ -37,6 +46,18 @@ enum class Sequence
     categoryTransfer,
 };
 
+/** Where a transfer starts: called directly, or the way the user starts it. */
+enum class Start
+{
+    direct,
+    saveToDevice,  // the file dialog's mode 3, from the selector's bank or patch
+    fileToDevice,  // mode 1: a bank file loaded and stored on the device
+    saveIntoSlot,  // mode 4: the edit buffer saved into a slot and stored
+    initPatch,     // the edit buffer saved as the init patch
+    saveAndWrite,  // the category manager's "Save+Write": every category
+    closeManager,  // closing the category manager: the changed categories
+};
+
 /** One place where an answer can go wrong: a request of the load, or one
     part of a transfer. */
 struct Target
@@ -46,6 +67,7 @@ struct Target
     Request kind;
     int arg;                        // slot, category or curve of the request or store
     int scope = 0, bank = 0, number = 0; // a patch transfer's start
+    Start start = Start::direct;
 };
 
 const Target kTargets[] = {
@@ -78,7 +100,44 @@ const Target kTargets[] = {
     { "categories: 0", Sequence::categoryTransfer, Request::categoryStore, 0 },
     { "categories: 2", Sequence::categoryTransfer, Request::categoryStore, 2 },
     { "categories: 3", Sequence::categoryTransfer, Request::categoryStore, 3 },
+    { "save bank B to the device: B-065", Sequence::patchTransfer, Request::patchStore, 1 * 128 + 64, 1, 1, 0, Start::saveToDevice },
+    { "save A-002 to the device", Sequence::patchTransfer, Request::patchStore, 1, 0, 0, 1, Start::saveToDevice },
+    { "bank file to the device: B-128", Sequence::patchTransfer, Request::patchStore, 1 * 128 + 127, 1, 1, 0, Start::fileToDevice },
+    { "save into slot C-010 and the device", Sequence::patchTransfer, Request::patchStore, 2 * 128 + 9, 0, 2, 9, Start::saveIntoSlot },
+    { "save as the init patch", Sequence::patchTransfer, Request::patchStore, 4 * 128, 0, 4, 0, Start::initPatch },
+    { "Save+Write: 2", Sequence::categoryTransfer, Request::categoryStore, 2, 0, 0, 0, Start::saveAndWrite },
+    { "closing the manager: 3", Sequence::categoryTransfer, Request::categoryStore, 3, 0, 0, 0, Start::closeManager },
 };
+
+/** What else happens while a transfer runs. */
+enum class Overlap
+{
+    none,
+    secondTransfer, // the same transfer is asked for again at once
+    refresh,        // "Refresh" once the transfer has sent what it could
+    duringLoad,     // the transfer is asked for while the load-all sequence runs
+};
+
+const char* overlapName (Overlap overlap)
+{
+    switch (overlap)
+    {
+        case Overlap::secondTransfer: return "a second transfer";
+        case Overlap::refresh: return "Refresh";
+        case Overlap::duringLoad: return "during the load";
+        case Overlap::none: break;
+    }
+    return "";
+}
+
+// The faults of a single answer, and a store refused in the short form (a
+// request it leaves unanswered, as silence does).
+std::vector<Fault> transferFaults()
+{
+    std::vector<Fault> faults (std::begin (VirtualSynth::allFaults), std::end (VirtualSynth::allFaults));
+    faults.push_back (Fault::refused);
+    return faults;
+}
 
 const int32_t kCategoryList[] = { 0, 2, 3 }; // categories in use: the device names four
 
@@ -88,6 +147,8 @@ const char* const kOutcomeReports[] = {
     "Load HARDWARE OK.", "Load CATEGORY OK!", "Start to load all patches:", "Load all patches OK.",
     "Load init patch OK.", "Load all fail!", "Dump patch OK.", "Dump bank patches OK.", "Dump all patches OK.",
     "Save init patch OK.", "Save init patch fail.", "Dump patch fail!", "Dump patch fail.Exit dump", "Dump CATEGORY OK.",
+    "Dump patch fail! A load is running.", "Save init patch fail. A load is running.", "Dump CATEGORY fail. A load is running.",
+    "Load file fail! A load is running.",
 };
 
 juce::String editedCategoryName (int index) { return "Edited " + juce::String (index); }
@@ -186,6 +247,26 @@ public:
 
     juce::StringArray reports() { return monitorReports (*editor); }
 
+    void handle (int code, int p1 = 0, int p2 = 0, int p3 = 0)
+    {
+        editor->handleMessage (CCustomMessage (code, p1, p2, p3));
+        pump();
+    }
+
+    /** "Refresh": the ports close, the scan finds them and the load starts. */
+    void refresh()
+    {
+        handle (MSG_REFRESH_PORTS, -1);
+        editor->timerCallback (TIMER_PORT_SCAN);
+        pump();
+        // The load starts only when the scan found the device.
+        if (editor->isTimerRunning (TIMER_LOAD_ALL_START))
+        {
+            editor->timerCallback (TIMER_LOAD_ALL_START);
+            pump();
+        }
+    }
+
     void violation (const std::string& text) { violations.push_back (text); }
 
     /** A fault that never met its request or store would leave the case
@@ -247,9 +328,13 @@ public:
                     violation ("category " + std::to_string (i) + " holds category " + std::to_string (j));
 
         // Success only when everything it stands for is in place.
+        // The device's current patch comes last, as the patch it plays: an
+        // edit buffer that differs from its slot (after a save into a slot
+        // was selected and echoed) is stored in that slot.
+        const int playedSlot = synth.editBuffer[2] * 128 + synth.editBuffer[3];
         if (reported ("Load all patches OK."))
             for (int slot = 0; slot < 512; ++slot)
-                if (! storeSlotIs (slot, synth.patchInSlot (slot)))
+                if (! storeSlotIs (slot, synth.patchInSlot (slot)) && ! (slot == playedSlot && storeSlotIs (slot, synth.editBuffer)))
                 {
                     violation ("\"Load all patches OK.\" with slot " + std::to_string (slot) + " not loaded");
                     break;
@@ -322,8 +407,9 @@ CaseResult runLoadCase (const Target& target, Fault fault)
     s.checkReportedOnce (texts);
     s.checkLoadedContent (texts);
 
-    // A load that ends without failing has loaded everything.
-    if (! texts.contains ("Load all fail!"))
+    // A load that ends without failing has loaded everything. The watchdog
+    // may end it first: the device is then reported lost.
+    if (! texts.contains ("Load all fail!") && ! texts.contains ("Device lost, try to connect again..."))
         for (const char* step : { "Load MACRO OK.", "Load Global data OK.", "Load MIDI CC OK.", "Load HARDWARE OK.",
                                   "Load CATEGORY OK!", "Load all patches OK.", "Load init patch OK." })
             if (! texts.contains (step))
@@ -332,45 +418,160 @@ CaseResult runLoadCase (const Target& target, Fault fault)
     return { {}, s.violations };
 }
 
-CaseResult runTransferCase (const Target& target, Fault fault)
+/** What the user does before a start: a bank file is chosen in the dialog,
+    its patches the device's bank with parameter 40 changed. */
+void prepareTransfer (Session& s, const Target& target, const ScratchFolder& files)
+{
+    if (target.start != Start::fileToDevice)
+        return;
+
+    std::vector<PatchBytes> bank;
+    for (int n = 0; n < 128; ++n)
+    {
+        PatchBytes p {};
+        const auto& held = s.synth.patchInSlot (target.bank * 128 + n);
+        std::copy (held.begin(), held.end(), p.begin());
+        p[40] = (uint8_t) ((p[40] + 2) & 0x7F);
+        bank.push_back (p);
+    }
+    const auto bytes = patchFileOf (bank, target.bank);
+    const auto file = files.write ("bank.syx", bytes.data(), bytes.size());
+    s.editor->getFileDialog().setMode (1);
+    s.dialogs.fileAnswers.push_back (file);
+    s.handle (MSG_FILE_DIALOG_OPEN_FILE);
+}
+
+/** Starts the transfer the way the target names; false when it did not start. */
+bool startTransfer (Session& s, const Target& target)
+{
+    auto& manager = s.editor->getCategoryManager();
+    switch (target.start)
+    {
+        case Start::direct:
+            if (target.sequence == Sequence::categoryTransfer)
+            {
+                s.editor->startCategoryTransfer (kCategoryList, 3);
+                return s.access->categorySendActive();
+            }
+            return s.editor->startPatchTransfer (target.scope, target.bank, target.number);
+
+        case Start::saveToDevice:
+            s.editor->getPatchSelector().selectPatch (target.bank, target.number);
+            s.editor->handleMessage (CCustomMessage (MSG_FILE_DIALOG_EXECUTE, 3, target.scope, 0));
+            return s.access->patchDumpActive();
+
+        case Start::fileToDevice:
+            s.editor->handleMessage (CCustomMessage (MSG_FILE_DIALOG_EXECUTE, 1, 1, target.bank << 8));
+            return s.access->patchDumpActive();
+
+        case Start::saveIntoSlot:
+            s.editor->getFileDialog().getNameLabel().setText ("Saved", juce::dontSendNotification);
+            s.editor->handleMessage (CCustomMessage (MSG_FILE_DIALOG_EXECUTE, 4, 1, target.bank << 8 | target.number));
+            return s.access->patchDumpActive();
+
+        case Start::initPatch:
+            s.editor->handleMessage (CCustomMessage (MSG_SAVE_INIT_PATCH));
+            return s.access->patchDumpActive();
+
+        case Start::saveAndWrite:
+            s.editor->handleMessage (CCustomMessage (MSG_SEND_CATEGORIES));
+            return s.access->categorySendActive();
+
+        case Start::closeManager:
+            s.editor->handleMessage (CCustomMessage (MSG_TOGGLE_CATEGORY_MANAGER));
+            for (int i : kCategoryList)
+                manager.setCategoryName (i, editedCategoryName (i));
+            s.editor->handleMessage (CCustomMessage (MSG_TOGGLE_CATEGORY_MANAGER));
+            return s.access->categorySendActive();
+    }
+    return false;
+}
+
+CaseResult runTransferCase (const Target& target, std::optional<Fault> fault, Overlap overlap = Overlap::none)
 {
     Session s;
+    ScratchFolder files;
     s.connect();
     if (! s.runUntil ([&s] { return s.loadEnded(); }) || ! s.reports().contains ("Load all patches OK."))
         return { {}, { "the load before the transfer failed" } };
     s.editor->getMonitor().clearEvents();
     s.synth.allSent.clear();
+    s.synth.clearReceived();
 
     // The editor's own edits, unlike what the device holds.
+    for (int slot = 0; slot < 512; ++slot)
+        s.access->patchStore().set (slot * 188 + 40, (s.synth.patchInSlot (slot)[40] + 1) & 0x7F);
+    s.access->initPatch()[40] = (uint8_t) ((s.synth.initPatch[40] + 1) & 0x7F);
+    const auto& targetPatch = target.arg == 4 * 128 ? s.synth.initPatch : s.synth.patchInSlot (target.arg);
+    s.access->editBuffer()[40] = (targetPatch[40] + 3) & 0x7F; // what a save of the edit buffer sends
+    auto& manager = s.editor->getCategoryManager();
+    if (target.start != Start::closeManager)
+        for (int i : kCategoryList)
+            manager.setCategoryName (i, editedCategoryName (i));
+
+    prepareTransfer (s, target, files);
+    s.editor->getMonitor().clearEvents();
+    if (fault)
+        s.synth.injectFault (target.kind, target.arg, *fault);
+    if (overlap == Overlap::duringLoad)
+    {
+        // The load has sent its first request; its answers wait in the queue.
+        s.editor->timerCallback (TIMER_LOAD_ALL_START);
+        s.editor->getMonitor().clearEvents();
+    }
+
+    const bool started = startTransfer (s, target);
+
+    // What each part should leave on the device: the editor's slot as the
+    // transfer found it.
     std::vector<int> edited (513, -1);
     for (int slot = 0; slot < 512; ++slot)
-    {
-        edited[(size_t) slot] = (s.synth.patchInSlot (slot)[40] + 1) & 0x7F;
-        s.access->patchStore().set (slot * 188 + 40, edited[(size_t) slot]);
-    }
-    edited[512] = (s.synth.initPatch[40] + 1) & 0x7F;
-    s.access->initPatch()[40] = (uint8_t) edited[512];
-    auto& manager = s.editor->getCategoryManager();
-    for (int i : kCategoryList)
-        manager.setCategoryName (i, editedCategoryName (i));
+        edited[(size_t) slot] = s.editor->getPatchStore()[slot * 188 + 40];
+    edited[512] = s.editor->getInitPatch()[40];
 
-    s.synth.injectFault (target.kind, target.arg, fault);
-    if (target.sequence == Sequence::patchTransfer)
+    if (overlap == Overlap::duringLoad)
     {
-        if (! s.editor->startPatchTransfer (target.scope, target.bank, target.number))
-            return { {}, { "the transfer did not start" } };
+        const auto texts = s.reports();
+        if (started || ! s.transferEnded())
+            s.violation ("a transfer started while the load ran");
+        if (! texts.contains ("Dump patch fail! A load is running.") && ! texts.contains ("Save init patch fail. A load is running.")
+            && ! texts.contains ("Dump CATEGORY fail. A load is running.") && ! texts.contains ("Load file fail! A load is running."))
+            s.violation ("the transfer asked for during the load was refused without a row");
+        if (s.synth.countReceived (Request::patchStore) + s.synth.countReceived (Request::categoryStore) > 0)
+            s.violation ("a store went out while the load ran");
+        s.pump();
+        if (! s.runUntil ([&s] { return s.loadEnded(); }))
+            s.violation ("the load did not end");
+        const auto after = s.reports();
+        s.checkSentBytes();
+        s.checkReportedOnce (after);
+        s.checkLoadedContent (after);
+        if (! after.contains ("Load all patches OK.") || ! after.contains ("Load CATEGORY OK!"))
+            s.violation ("the load failed beside a refused transfer");
+        return { {}, s.violations };
     }
-    else
+
+    if (! started)
+        return { {}, { "the transfer did not start" } };
+
+    if (overlap == Overlap::secondTransfer)
     {
-        s.editor->startCategoryTransfer (kCategoryList, 3);
+        if (target.sequence == Sequence::categoryTransfer)
+            s.editor->startCategoryTransfer (kCategoryList, 3);
+        else if (s.editor->startPatchTransfer (target.scope, target.bank, target.number))
+            s.violation ("a second patch transfer started beside the first");
     }
     s.pump();
-    if (! s.runUntil ([&s] { return s.transferEnded(); }))
+    if (overlap == Overlap::refresh)
+        s.refresh();
+    if (! s.runUntil ([&s] { return s.transferEnded() && s.loadEnded(); }))
         s.violation ("the transfer did not end");
 
     const auto texts = s.reports();
     s.checkSentBytes();
     s.checkReportedOnce (texts);
+    if (overlap == Overlap::refresh)
+        s.checkLoadedContent (texts);
 
     int endings = 0;
     for (const char* end : { "Dump patch OK.", "Dump bank patches OK.", "Dump all patches OK.", "Save init patch OK.",
@@ -381,6 +582,8 @@ CaseResult runTransferCase (const Target& target, Fault fault)
                            || texts.contains ("Dump CATEGORY OK.");
     if (endings > 1)
         s.violation ("the transfer ended " + std::to_string (endings) + " times");
+    if (! succeeded && endings == 0 && ! texts.contains ("Dump CATEGORY fail."))
+        s.violation ("the transfer ended without a failure row");
 
     if (target.sequence == Sequence::patchTransfer)
     {
@@ -421,31 +624,21 @@ CaseResult runTransferCase (const Target& target, Fault fault)
             for (int j : kCategoryList)
                 if (i != j && juce::String (s.synth.categories[(size_t) i].name) == editedCategoryName (j))
                     s.violation ("device category " + std::to_string (i) + " holds category " + std::to_string (j));
+        for (int i = 0; i < kNamedCategories; ++i)
+            if (s.synth.categories[(size_t) i].name.empty())
+                s.violation ("device category " + std::to_string (i) + " went out unnamed");
         if (succeeded)
             for (int i : kCategoryList)
                 if (juce::String (s.synth.categories[(size_t) i].name) != editedCategoryName (i))
                     s.violation ("\"Dump CATEGORY OK.\" with category " + std::to_string (i) + " not kept");
     }
-    s.checkFaultFell();
+    if (fault)
+        s.checkFaultFell();
     return { {}, s.violations };
 }
 
-TEST (FaultMatrix, EveryStepAndPartUnderEveryFaultKeepsTheInvariants)
+void report (const std::vector<CaseResult>& failed, int cases, const std::string& what)
 {
-    int cases = 0;
-    std::vector<CaseResult> failed;
-    for (const auto& target : kTargets)
-        for (auto fault : VirtualSynth::allFaults)
-        {
-            ++cases;
-            auto result = target.sequence == Sequence::load ? runLoadCase (target, fault) : runTransferCase (target, fault);
-            if (! result.violations.empty())
-            {
-                result.name = std::string (target.name) + " / " + VirtualSynth::faultName (fault);
-                failed.push_back (std::move (result));
-            }
-        }
-
     int violations = 0;
     for (const auto& f : failed)
     {
@@ -453,9 +646,65 @@ TEST (FaultMatrix, EveryStepAndPartUnderEveryFaultKeepsTheInvariants)
             std::cout << "  " << f.name << ": " << v << "\n";
         violations += (int) f.violations.size();
     }
-    std::cout << "fault matrix: " << cases << " cases (" << std::size (kTargets) << " steps and parts x "
-              << std::size (VirtualSynth::allFaults) << " faults), " << violations << " violations in "
+    std::cout << "fault matrix: " << cases << " cases (" << what << "), " << violations << " violations in "
               << failed.size() << " cases" << std::endl;
     EXPECT_EQ (violations, 0);
+}
+
+TEST (FaultMatrix, EveryStepAndPartUnderEveryFaultKeepsTheInvariants)
+{
+    int cases = 0;
+    std::vector<CaseResult> failed;
+    const auto faultsOfTransfers = transferFaults();
+    for (const auto& target : kTargets)
+    {
+        const bool load = target.sequence == Sequence::load;
+        const std::vector<Fault> faults = load ? std::vector<Fault> (std::begin (VirtualSynth::allFaults), std::end (VirtualSynth::allFaults))
+                                               : faultsOfTransfers;
+        for (auto fault : faults)
+        {
+            ++cases;
+            auto result = load ? runLoadCase (target, fault) : runTransferCase (target, fault);
+            if (! result.violations.empty())
+            {
+                result.name = std::string (target.name) + " / " + VirtualSynth::faultName (fault);
+                failed.push_back (std::move (result));
+            }
+        }
+    }
+    report (failed, cases, std::to_string (std::size (kTargets)) + " steps and parts x their faults");
+}
+
+TEST (FaultMatrix, OverlappingSequencesKeepTheInvariants)
+{
+    int cases = 0;
+    std::vector<CaseResult> failed;
+    // The faults that leave a transfer waiting, refused or cut off, where
+    // an overlap meets it.
+    const Fault faults[] = { Fault::silent, Fault::late, Fault::refused, Fault::vanish };
+    for (const auto& target : kTargets)
+    {
+        if (target.sequence == Sequence::load)
+            continue;
+        for (auto overlap : { Overlap::secondTransfer, Overlap::refresh, Overlap::duringLoad })
+        {
+            // A transfer refused during the load sends nothing a fault could meet.
+            std::vector<std::optional<Fault>> faultCases { std::nullopt };
+            if (overlap != Overlap::duringLoad)
+                faultCases.insert (faultCases.end(), std::begin (faults), std::end (faults));
+            for (const auto& fault : faultCases)
+            {
+                ++cases;
+                auto result = runTransferCase (target, fault, overlap);
+                if (! result.violations.empty())
+                {
+                    result.name = std::string (target.name) + " / " + overlapName (overlap) + " / "
+                                  + (fault ? VirtualSynth::faultName (*fault) : "no fault");
+                    failed.push_back (std::move (result));
+                }
+            }
+        }
+    }
+    report (failed, cases, "transfers x overlaps x faults");
 }
 } // namespace

@@ -8,9 +8,10 @@
 namespace tolvek::test
 {
 /** Lets time pass for an editor on a virtual synthesizer: fires the running
-    timer that is due first, then lets an answer held back as late go out
-    right after the editor's repeat, so that the two arrive together. False
-    when no timer runs. The caller delivers what follows. */
+    timer whose deadline on the editor's hand clock comes first, then lets
+    an answer held back as late go out right after the editor's repeat, so
+    that the two arrive together. False when no timer runs. The caller
+    delivers what follows. */
 inline bool fireNextDueTimer (MainContentComponent& editor, VirtualSynth& synth)
 {
     int due = 0;
@@ -19,7 +20,7 @@ inline bool fireNextDueTimer (MainContentComponent& editor, VirtualSynth& synth)
     for (int id : { TIMER_LOAD_ALL_START, TIMER_VERSION, TIMER_MACRO, TIMER_GLOBAL, TIMER_HARDWARE, TIMER_PATCH,
                     TIMER_CATEGORY, TIMER_MIDI_CC, TIMER_PATCH_STORE, TIMER_CATEGORY_STORE, TIMER_WATCHDOG,
                     TIMER_CONNECT_POLL, TIMER_PORT_SCAN, TIMER_LOADER_STEP, TIMER_LOADER_PORTS, TIMER_UPDATE_PROGRESS })
-        if (editor.isTimerRunning (id) && (due == 0 || editor.getTimerInterval (id) < editor.getTimerInterval (due)))
+        if (editor.isTimerRunning (id) && (due == 0 || editor.getTimerDeadline (id) < editor.getTimerDeadline (due)))
             due = id;
     if (due == 0)
         return false;

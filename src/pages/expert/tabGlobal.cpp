@@ -1,69 +1,434 @@
 #include "pages/expert/tabGlobal.h"
 
-#include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
-#include "device/HardwareBlock.h"
+#include "device/TouchCurves.h"
+#include "widgets/CustomComboBox.h"
 
 namespace
 {
-std::unique_ptr<juce::Label> makeLevelLabel()
+
+const juce::Colour headingTurquoise { 0xff17f8ad };
+const juce::Colour settingsButtonOn { 0xb017f8ad };
+const juce::Colour selectedCurveFace { 0xd0efefef };
+
+const char* const warningText = "WARNING:  The settings on this page are for advanced users.\n"
+                                "                Normally, these settings do not have to be changed. \n"
+                                "                Do not modify them, unless you know what you are doing.";
+
+constexpr std::array<int, 4> timingIndexes { 4, 6, 7, 8 };
+
+/** The value a control starts with, which its reset also restores. */
+int atStart (int index) { return hardwareblock::singleValues[(size_t) index].atStart; }
+
+PageBuilder::ButtonColours buttonColours (juce::Colour face, juce::Colour faceOn, juce::Colour text, juce::Colour textOn)
 {
-    auto label = std::make_unique<juce::Label> ("new label", "-");
-    label->setFont (juce::Font (24.0f, juce::Font::bold));
-    label->setJustificationType (juce::Justification::centred);
-    label->setEditable (false, false, false);
-    label->setColour (juce::Label::textColourId, juce::Colour (0xd0ee7a00));
-    return label;
+    // The frame comes at the end of construction, and only to the buttons that have one.
+    return { face, faceOn, text, textOn, std::nullopt };
 }
+
+const auto plainColours = buttonColours (palette::white, palette::lightBackground, palette::textGrey, palette::textGrey);
+const auto resetColours = buttonColours (palette::white, palette::lightBackground, palette::headerOrange, palette::levelBoxOrange);
 } // namespace
 
-tabGlobal::tabGlobal (juce::MessageListener* listener) : mainListener (listener)
+//==============================================================================
+tabGlobal::tabGlobal (juce::MessageListener* listener) : model (listener)
 {
-    curveEdit = std::make_unique<CurveEdit>();
-    addAndMakeVisible (*curveEdit);
-    curveEdit->setName ("new component");
-
-    blackKeyLevelLabel = makeLevelLabel();
-    addAndMakeVisible (*blackKeyLevelLabel);
-    whiteKeyLevelLabel = makeLevelLabel();
-    addAndMakeVisible (*whiteKeyLevelLabel);
-    velocityLevelLabel = makeLevelLabel();
-    addAndMakeVisible (*velocityLevelLabel);
-
-    setSize (1018, 550);
-
-    for (int i = 0; i < firstKeyIndex; ++i)
-        hardwareValues[(size_t) i] = hardwareblock::singleValues[(size_t) i].atStart;
-
-    currentCurve = 0;
-    loadCurveIntoEditor (0);
-    setAdvancedShown (false);
+    children.reserve ((size_t) numChildren);
+    buildScannerTimingAndCurveControls();
+    buildKeyParametersAndActions();
+    jassert ((int) children.size() == numChildren);
+    finishConstruction();
 }
 
 tabGlobal::~tabGlobal()
 {
-    curveEdit.reset();
-    blackKeyLevelLabel.reset();
-    whiteKeyLevelLabel.reset();
-    velocityLevelLabel.reset();
+    // Released in the order of creation.
+    for (auto& child : children)
+        child.reset();
 }
 
-void tabGlobal::resized()
+void tabGlobal::buildScannerTimingAndCurveControls()
 {
-    curveEdit->setBounds (490, 304, 510, 220);
-    blackKeyLevelLabel->setBounds (418, 262, 48, 20);
-    whiteKeyLevelLabel->setBounds (418, 298, 48, 20);
-    velocityLevelLabel->setBounds (568, 280, 48, 20);
+    const auto label = [this] (const char* text, juce::Rectangle<int> bounds, juce::Justification justification) {
+        return kit.makeLabel (TRANS (text), bounds, 16.0f, false, justification, palette::textGrey);
+    };
+    const auto heading = [this] (const char* text, juce::Rectangle<int> bounds) {
+        return kit.makeLabel (TRANS (text), bounds, 18.0f, true, juce::Justification::centredLeft, headingTurquoise);
+    };
+    const auto group = [this] (juce::Rectangle<int> bounds) {
+        auto* frame = kit.makeFrame ({}, bounds);
+        frame->setColour (juce::GroupComponent::textColourId, palette::textGrey);
+        return frame;
+    };
+    const auto list = [this] (juce::Rectangle<int> bounds, std::initializer_list<const char*> items, int focusOrder) {
+        auto* box = kit.makeList (bounds);
+        PageBuilder::addItems (*box, items);
+        box->setExplicitFocusOrder (focusOrder);
+        return box;
+    };
+
+    touchCurveGroup = group ({ 480, 240, 536, 304 });
+    timingGroup = group ({ 480, 84, 532, 153 });
+    keyboardGroup = group ({ 4, 72, 464, 472 });
+    filterTypeBox = list ({ 18, 149, 90, 20 }, { "1:None", "2:Soft", "3:Normal", "4:Hard" }, 3);
+    saveToDeviceButton = kit.makeButton ("Save to Tolvek", { 667, 67, 110, 24 }, plainColours);
+    loadFromDeviceButton = kit.makeButton ("Load from Tolvek", { 786, 67, 110, 24 }, plainColours);
+    sampleSpeedLabel = label ("Sample speed", { 120, 127, 94, 16 }, juce::Justification::centred);
+    sampleSpeedBox = list ({ 122, 149, 90, 20 }, { "1:Fast", "2:Normal", "3:Slow", "4:Very slow" }, 2);
+    scannerHeading = heading ("Keyboard Scanner", { 16, 100, 160, 26 });
+    noiseFloorLabel = label ("Noise floor", { 288, 127, 75, 16 }, juce::Justification::centredLeft);
+
+    const char* const timingCaptions[] = { "After touch delay time", "Smooth note trig time", "After touch Period",
+                                           "Modulation/Pitch period" };
+    std::array<juce::Slider*, 4> timing {};
+    std::array<juce::Label*, 4> timingLabels {};
+    for (size_t i = 0; i < timing.size(); ++i)
+    {
+        const int y = 120 + 24 * (int) i;
+        timing[i] = kit.makeSlider ({ 660, y, 320, 36 }, 10.0, i == 0 ? 400.0 : 200.0, 1.0, juce::Slider::TextBoxRight, 40, 20);
+        timingLabels[i] = label (timingCaptions[i], { 491, y + 8, 150, 16 }, juce::Justification::centredLeft);
+    }
+    afterTouchDelaySlider = timing[0];
+    afterTouchDelayLabel = timingLabels[0];
+    noteTrigSmoothSlider = timing[1];
+    noteTrigSmoothLabel = timingLabels[1];
+    afterTouchPeriodSlider = timing[2];
+    afterTouchPeriodLabel = timingLabels[2];
+    modPitchPeriodSlider = timing[3];
+    modPitchPeriodLabel = timingLabels[3];
+    timingHeading = heading ("TIMING", { 492, 100, 104, 26 });
+
+    curveEdit = kit.adopt (std::make_unique<CurveEdit>(), { 490, 304, 510, 220 });
+    curveEdit->setName ("new component");
+    touchCurveHeading = heading ("User Touch Curve", { 488, 245, 144, 26 });
+
+    const char* const curveNumbers[numCurves] = { "1", "2", "3", "4", "AT" };
+    for (int k = 0; k < numCurves; ++k)
+    {
+        auto* number = kit.makeLabel (TRANS (curveNumbers[k]), { 840 + 32 * k, 278, 33, 26 }, 22.0f, true,
+                                      juce::Justification::centred, palette::textDark, k == 0 ? -0.07f : 0.0f);
+        number->setColour (juce::Label::outlineColourId, palette::frameGrey);
+        number->setColour (juce::Label::backgroundColourId, k == 0 ? palette::headerOrange : selectedCurveFace);
+        curveNumberLabels[(size_t) k] = number;
+    }
+
+    sendCurveButton = kit.makeButton ("Save to Tolvek", { 720, 248, 105, 24 }, plainColours);
+    smoothButton = kit.makeButton ("Smooth", { 839, 248, 75, 24 }, plainColours);
+    smoothButton->setTooltip (TRANS ("Smooth current curve"));
+
+    const char* const curveNames[numCurves] = { "Soft", "Normal", "Hard 1", "Hard 2", "After Touch" };
+    for (int k = 0; k < numCurves; ++k)
+        curveSelectButtons[(size_t) k] = kit.makeClickArea ({ 840 + 32 * k, 278, 33, 26 }, curveNames[k], palette::lightBackground);
+
+    noiseFloorSlider = kit.makeSlider ({ 232, 138, 216, 36 }, 0.0, 63.0, 1.0, juce::Slider::TextBoxRight, 32, 16);
+    filterTypeLabel = label ("Filter type", { 18, 127, 90, 16 }, juce::Justification::centred);
+
+    keyCurveLabel = label ("Curve", { 160, 400, 45, 16 }, juce::Justification::centredLeft);
+    keyCurveCombo = kit.makeList ({ 224, 400, 90, 20 });
+    PageBuilder::addItems (*keyCurveCombo, { "1 Soft", "2 Normal", "3 Hard 1", "4 Hard 2", "5 Linear", "6 Fixed" });
+    velocityRangeSlider = kit.makeRangeSlider ({ 162, 471, 208, 36 }, 1.0, 127.0);
+    velocityMinLabel = label ("0", { 118, 481, 48, 16 }, juce::Justification::centred);
 }
 
-void tabGlobal::setAdvancedShown (bool shown)
+void tabGlobal::buildKeyParametersAndActions()
 {
-    settingsShown = shown;
-    for (auto* c : std::initializer_list<juce::Component*> { curveEdit.get(), blackKeyLevelLabel.get(),
-                                                             whiteKeyLevelLabel.get(), velocityLevelLabel.get() })
-        c->setVisible (shown);
+    const auto label = [this] (const juce::String& text, juce::Rectangle<int> bounds, juce::Justification justification,
+                               float points = 16.0f, juce::Colour colour = palette::textGrey) {
+        return kit.makeLabel (text, bounds, points, false, justification, colour);
+    };
+    const auto resetButton = [this] (const char* text, juce::Rectangle<int> bounds, const char* tooltip) {
+        auto* button = kit.makeButton (text, bounds, resetColours);
+        if (tooltip != nullptr)
+            button->setTooltip (TRANS (tooltip));
+        return button;
+    };
+    const auto levelLabel = [this] (juce::Rectangle<int> bounds) {
+        return kit.makeLabel ("-", bounds, 24.0f, true, juce::Justification::centred, palette::levelBoxOrange);
+    };
+
+    keyParametersLabel = kit.makeLabel (TRANS ("KEY Parameters"), { 16, 349, 152, 26 }, 18.0f, true,
+                                        juce::Justification::centredLeft, headingTurquoise);
+    velocityGainSlider = kit.makeSlider ({ 162, 430, 248, 36 }, 100.0, 300.0, 2.0, juce::Slider::TextBoxRight, 40, 20);
+    keyNameLabel = kit.makeLabel ("C2", { 24, 387, 90, 48 }, 40.0f, true, juce::Justification::centred,
+                                  palette::headerOrange);
+    keyNameLabel->setColour (juce::Label::backgroundColourId, palette::transparent);
+    keyNameLabel->setColour (juce::Label::outlineColourId, palette::transparent);
+    keyNameLabel->setTooltip (TRANS ("\n   Key name   \n"));
+    gainPercentLabel = label ("%", { 395, 440, 32, 16 }, juce::Justification::centred, 18.0f);
+    velocityMaxLabel = label ("127", { 370, 481, 48, 16 }, juce::Justification::centred);
+    keyHintLabel = label (TRANS ("Note: Please click keyboard to get KEY parameters "), { 16, 508, 376, 26 },
+                          juce::Justification::centredLeft, 18.0f, palette::levelBoxOrange);
+
+    for (int row = 0; row < ExpertPageModel::numRanges; ++row)
+    {
+        const int y = 212 + 40 * row;
+        rangeSliders[(size_t) row] = kit.makeRangeSlider ({ 162, y, 208, 36 }, 0.0, 32.0);
+        rangeMinLabels[(size_t) row] = label ("0", { 118, y + 10, 48, 16 }, juce::Justification::centred);
+        rangeMaxLabels[(size_t) row] = label ("32", { 370, y + 10, 48, 16 }, juce::Justification::centred);
+    }
+    rangeCaptions[0] = label (TRANS ("Modulation/Pitch"), { 18, 220, 110, 16 }, juce::Justification::centredLeft);
+    rangeCaptions[1] = label (TRANS ("Black key"), { 18, 260, 70, 16 }, juce::Justification::centredLeft);
+    rangeCaptions[2] = label (TRANS ("White key"), { 18, 300, 70, 16 }, juce::Justification::centredLeft);
+    validRangeLabel = label (TRANS (juce::CharPointer_UTF8 ("Valid Range\xef\xbc\x9a")), { 16, 186, 104, 26 },
+                             juce::Justification::centredLeft, 18.0f, palette::headerOrange);
+
+    resetScannerButton = resetButton ("Reset", { 387, 103, 75, 24 }, nullptr);
+    resetKeyButton = resetButton ("Reset", { 387, 352, 75, 24 }, "Reset current key's parameters  ");
+    resetTimingButton = resetButton ("Reset", { 929, 104, 75, 24 }, "Reset timing paramters to default");
+    resetCurveButton = resetButton ("Reset", { 927, 248, 75, 24 }, "Reset current curve to default");
+    resetAllKeysButton = resetButton ("Reset All", { 298, 352, 75, 24 }, " Reset all keyes' parameters ");
+    velocityRangeLabel = label (TRANS ("Velocity Range"), { 26, 478, 100, 16 }, juce::Justification::centredLeft);
+    velocityGainLabel = label (TRANS ("Velocity Gain"), { 26, 440, 100, 16 }, juce::Justification::centredLeft);
+    curveAxisLabels[0] = label ("0", { 480, 523, 48, 16 }, juce::Justification::centred);
+    curveAxisLabels[1] = label ("127", { 480, 289, 48, 16 }, juce::Justification::centred);
+    curveAxisLabels[2] = label ("255", { 914, 522, 48, 16 }, juce::Justification::centred);
+
+    warningLabel = kit.makeLabel (TRANS (warningText), { 11, 1, 997, 56 }, 18.0f, false, juce::Justification::centredLeft,
+                                  palette::textDark, 0.14f);
+    warningLabel->setColour (juce::Label::outlineColourId, palette::transparent);
+
+    saveFileButton = kit.makeButton ("Save file", { 485, 67, 75, 24 }, plainColours);
+    loadFileButton = kit.makeButton ("Load file", { 570, 67, 75, 24 }, plainColours);
+    resetEverythingButton = kit.makeButton ("Reset All", { 918, 67, 88, 24 },
+                                            buttonColours (palette::headerOrange, palette::levelBoxOrange,
+                                                           palette::textDark, palette::textDark));
+
+    for (size_t i = 0; i < timingUnitLabels.size(); ++i)
+        timingUnitLabels[i] = label (TRANS ("ms"), { 976, 128 + 24 * (int) i, 25, 16 }, juce::Justification::centredLeft);
+
+    showSettingsButton = kit.makeButton ("Show Settings", { 11, 61, 110, 30 },
+                                         buttonColours (headingTurquoise, settingsButtonOn, palette::textDark,
+                                                        palette::textGrey));
+
+    blackKeyLevelLabel = levelLabel ({ 418, 262, 48, 20 });
+    whiteKeyLevelLabel = levelLabel ({ 418, 298, 48, 20 });
+    velocityLevelLabel = levelLabel ({ 568, 280, 48, 20 });
+    saveInitPatchButton = kit.makeButton ("Save current patch as Init patch", { 280, 64, 182, 24 }, plainColours);
 }
 
+void tabGlobal::finishConstruction()
+{
+    // Nothing below notifies a listener: building the page posts nothing.
+    setSize (1018, 550);
+
+    for (auto* box : { filterTypeBox, sampleSpeedBox, keyCurveCombo })
+        PageBuilder::setListColours (*box);
+    filterTypeBox->setSelectedItemIndex (atStart (0), juce::dontSendNotification);
+    sampleSpeedBox->setSelectedItemIndex (atStart (1), juce::dontSendNotification);
+
+    for (int index : timingIndexes)
+        timingSlider (index)->setValue (atStart (index), juce::dontSendNotification);
+
+    model.setCurrentKey (0);
+    const auto& shownKey = model.keyRecord (0);
+    velocityRangeSlider->setMinAndMaxValues (shownKey.minimum, shownKey.maximum, juce::dontSendNotification);
+    velocityGainSlider->setValue (ExpertPageModel::gainToSliderValue (shownKey.gain), juce::dontSendNotification);
+
+    keyNameLabel->setText ({}, juce::dontSendNotification);
+    velocityRangeSlider->setVisible (false);
+    velocityGainSlider->setEnabled (false);
+    keyCurveCombo->setEnabled (false);
+
+    for (int k = 0; k < numCurves; ++k)
+        touchCurves[(size_t) k] = *touchcurves::defaultCurve (k);
+    currentCurve = 0;
+    loadCurveIntoEditor (0);
+
+    for (int row = 0; row < ExpertPageModel::numRanges; ++row)
+    {
+        const int lower = model.getRangeValue (ExpertPageModel::firstRangeIndex + 2 * row);
+        const int upper = model.getRangeValue (ExpertPageModel::firstRangeIndex + 2 * row + 1);
+        rangeSliders[(size_t) row]->setMinAndMaxValues (lower, upper, juce::dontSendNotification);
+        rangeMinLabels[(size_t) row]->setText (juce::String (lower), juce::dontSendNotification);
+        rangeMaxLabels[(size_t) row]->setText (juce::String (upper), juce::dontSendNotification);
+    }
+
+    // The editor's only tooltip window: its colours go on the look-and-feel
+    // it draws with, the editor's default one.
+    auto& tooltipLook = tooltipWindow.getLookAndFeel();
+    tooltipLook.setColour (juce::TooltipWindow::backgroundColourId, juce::Colour (0xb0e0e0e0));
+    tooltipLook.setColour (juce::TooltipWindow::textColourId, juce::Colour (0xffa52a2a));
+    tooltipLook.setColour (juce::TooltipWindow::outlineColourId, palette::lightBackground);
+    tooltipWindow.setMillisecondsBeforeTipAppears (tooltipDelayMs);
+    tooltipWindow.setAlpha (0.9f);
+
+    noiseFloorSlider->setValue (atStart (2), juce::dontSendNotification);
+
+    for (auto* c : { velocityRangeLabel, velocityMinLabel, velocityMaxLabel })
+        c->setVisible (false);
+
+    for (auto* button : { saveToDeviceButton, loadFromDeviceButton, sendCurveButton, smoothButton, resetScannerButton,
+                          resetKeyButton, resetTimingButton, resetCurveButton, resetAllKeysButton, resetEverythingButton,
+                          saveFileButton, loadFileButton })
+        button->setColour (juce::ComboBox::outlineColourId, palette::lineGrey);
+
+    settingsShown = false;
+    setAdvancedVisible();
+
+    for (auto* level : { blackKeyLevelLabel, whiteKeyLevelLabel, velocityLevelLabel })
+        level->setText (" ", juce::dontSendNotification);
+}
+
+juce::Slider* tabGlobal::timingSlider (int index) const
+{
+    switch (index)
+    {
+        case 4: return afterTouchDelaySlider;
+        case 6: return noteTrigSmoothSlider;
+        case 7: return afterTouchPeriodSlider;
+        case 8: return modPitchPeriodSlider;
+        default: return nullptr;
+    }
+}
+
+//==============================================================================
+void tabGlobal::paint (juce::Graphics& g)
+{
+    g.setColour (settingsShown ? palette::frameGrey : palette::transparent);
+    for (const auto& frame : { juce::Rectangle<float> (6.5f, 345.5f, 460.0f, 195.0f),
+                               juce::Rectangle<float> (7.5f, 97.5f, 460.0f, 238.0f),
+                               juce::Rectangle<float> (482.5f, 97.5f, 528.0f, 134.0f),
+                               juce::Rectangle<float> (482.5f, 241.5f, 528.0f, 299.0f) })
+        g.drawRoundedRectangle (frame, 10.0f, 1.0f);
+
+    g.setColour (palette::headerOrange);
+    g.fillRoundedRectangle (0.0f, 0.0f, 1018.0f, 56.0f, 1.0f);
+}
+
+void tabGlobal::setAdvancedVisible()
+{
+    for (auto& child : children)
+        if (child.get() != warningLabel && child.get() != showSettingsButton)
+            child->setVisible (settingsShown);
+
+    if (settingsShown && ExpertPageModel::isKey (model.getCurrentKey()))
+    {
+        const int curve = model.keyRecord (model.getCurrentKey()).curve;
+        for (auto* c : std::initializer_list<juce::Component*> { velocityRangeSlider, velocityMinLabel,
+                                                                 velocityMaxLabel, velocityRangeLabel })
+            c->setVisible (curve == 4);
+        velocityGainSlider->setEnabled (curve != 5);
+        for (auto* c : std::initializer_list<juce::Component*> { velocityGainSlider, gainPercentLabel, velocityGainLabel })
+            c->setVisible (curve != 5);
+    }
+    repaint();
+}
+
+//==============================================================================
+void tabGlobal::buttonClicked (juce::Button* button)
+{
+    if (button == saveToDeviceButton)
+        sendAllToDevice();
+    else if (button == loadFromDeviceButton)
+        model.post (MSG_LOAD_HARDWARE);
+    else if (button == sendCurveButton)
+        sendCurrentCurve();
+    else if (button == smoothButton)
+        smoothCurrentCurve();
+    else if (button == resetScannerButton)
+        resetScannerSettings();
+    else if (button == resetKeyButton)
+        resetCurrentKey (model.getCurrentKey());
+    else if (button == resetTimingButton)
+        resetTimingSettings();
+    else if (button == resetCurveButton)
+        resetCurrentCurve (currentCurve);
+    else if (button == resetAllKeysButton)
+        resetAllKeys();
+    else if (button == saveFileButton)
+        model.post (MSG_SAVE_EXPERT_FILE);
+    else if (button == loadFileButton)
+        model.post (MSG_OPEN_EXPERT_FILE);
+    else if (button == resetEverythingButton)
+    {
+        resetScannerSettings();
+        resetAllKeys();
+        resetTimingSettings();
+        resetAllCurves();
+    }
+    else if (button == showSettingsButton)
+    {
+        settingsShown = ! settingsShown;
+        showSettingsButton->setButtonText (TRANS (settingsShown ? "Hide Settings" : "Show Settings"));
+        setAdvancedVisible();
+    }
+    else if (button == saveInitPatchButton)
+        model.post (MSG_SAVE_INIT_PATCH);
+    else
+        for (int k = 0; k < numCurves; ++k)
+            if (button == curveSelectButtons[(size_t) k])
+                selectTouchCurve (k);
+}
+
+void tabGlobal::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box == filterTypeBox)
+        model.postHardwareValue (0, filterTypeBox->getSelectedId() - 1);
+    else if (box == sampleSpeedBox)
+        model.postHardwareValue (1, sampleSpeedBox->getSelectedId() - 1);
+    else if (box == keyCurveCombo)
+    {
+        const int key = model.getCurrentKey();
+        const int curve = keyCurveCombo->getSelectedId() - 1;
+        if (! ExpertPageModel::isKey (key) || curve < 0)
+            return;
+        model.keyRecord (key).curve = curve;
+        model.postKey (key);
+        showKeyParameters (ExpertPageModel::firstKeyNote + key);
+    }
+}
+
+void tabGlobal::sliderValueChanged (juce::Slider* slider)
+{
+    // Only a single-value slider has a value of its own; a range slider has two.
+    const int value = slider->isTwoValue() ? 0 : (int) slider->getValue();
+
+    if (slider == noiseFloorSlider)
+        model.postHardwareValue (2, value);
+    else if (slider == afterTouchDelaySlider)
+        model.postHardwareValue (4, value);
+    else if (slider == noteTrigSmoothSlider)
+        model.postHardwareValue (6, value);
+    else if (slider == afterTouchPeriodSlider)
+        model.postHardwareValue (7, value);
+    else if (slider == modPitchPeriodSlider)
+        model.postHardwareValue (8, value);
+    else if (slider == velocityRangeSlider || slider == velocityGainSlider)
+    {
+        const int key = model.getCurrentKey();
+        if (! ExpertPageModel::isKey (key))
+            return;
+        auto& record = model.keyRecord (key);
+        if (slider == velocityRangeSlider)
+        {
+            record.minimum = (int) velocityRangeSlider->getMinValue();
+            record.maximum = (int) velocityRangeSlider->getMaxValue();
+            velocityMinLabel->setText (juce::String (record.minimum), juce::dontSendNotification);
+            velocityMaxLabel->setText (juce::String (record.maximum), juce::dontSendNotification);
+        }
+        else
+        {
+            record.gain = ExpertPageModel::sliderValueToGain (value);
+        }
+        sendKeyParameters (key);
+    }
+    else
+    {
+        for (int row = 0; row < ExpertPageModel::numRanges; ++row)
+            if (slider == rangeSliders[(size_t) row])
+            {
+                const int lower = (int) slider->getMinValue();
+                const int upper = (int) slider->getMaxValue();
+                const auto moved = model.takeRange (row, lower, upper);
+                if (moved.lower)
+                    rangeMinLabels[(size_t) row]->setText (juce::String (lower), juce::dontSendNotification);
+                if (moved.upper)
+                    rangeMaxLabels[(size_t) row]->setText (juce::String (upper), juce::dontSendNotification);
+            }
+    }
+}
+
+//==============================================================================
 void tabGlobal::setTouchCurve (int curve, const uint8_t* bytes)
 {
     if (! juce::isPositiveAndBelow (curve, numCurves) || bytes == nullptr)
@@ -115,59 +480,86 @@ void tabGlobal::selectTouchCurve (int curve)
     loadCurveIntoEditor (curve);
 }
 
-// Until the page's controls exist the hardware values and key records are
-// held here, with the ranges those controls will have.
 void tabGlobal::setHardwareValue (int index, int a, int b)
 {
     if (juce::isPositiveAndBelow (index, firstKeyIndex))
     {
-        if (const auto value = hardwareblock::takenSingleValue (index, a, b))
-            hardwareValues[(size_t) index] = *value;
+        const auto value = hardwareblock::takenSingleValue (index, a, b);
+        if (! value)
+            return;
+
+        if (index <= 1)
+            (index == 0 ? filterTypeBox : sampleSpeedBox)->setSelectedItemIndex (*value, juce::dontSendNotification);
+        else if (index == 2)
+            noiseFloorSlider->setValue (*value, juce::dontSendNotification);
+        else if (auto* timing = timingSlider (index))
+            timing->setValue (*value, juce::dontSendNotification);
+        else
+        {
+            // A range arrives one end at a time: the pair is kept as it
+            // arrives and shown once its two ends make a range again.
+            model.keepRangeValue (index, *value);
+            const int row = (index - ExpertPageModel::firstRangeIndex) / 2;
+            const int lower = model.getRangeValue (ExpertPageModel::firstRangeIndex + 2 * row);
+            const int upper = model.getRangeValue (ExpertPageModel::firstRangeIndex + 2 * row + 1);
+            if (lower <= upper)
+            {
+                rangeSliders[(size_t) row]->setMinAndMaxValues (lower, upper, juce::dontSendNotification);
+                rangeMinLabels[(size_t) row]->setText (juce::String (lower), juce::dontSendNotification);
+                rangeMaxLabels[(size_t) row]->setText (juce::String (upper), juce::dontSendNotification);
+            }
+        }
         return;
     }
 
-    if (! juce::isPositiveAndBelow (index - firstKeyIndex, numKeys))
-        return;
-
-    auto& key = keyRecords[(size_t) (index - firstKeyIndex)];
-    key = hardwareblock::takenKeyRecord (key, a, b);
+    const int key = index - firstKeyIndex;
+    if (ExpertPageModel::isKey (key))
+        model.keyRecord (key) = hardwareblock::takenKeyRecord (model.keyRecord (key), a, b);
 }
 
 int tabGlobal::getHardwareValue (int index, int part) const
 {
+    switch (index)
+    {
+        case 0: return filterTypeBox->getSelectedItemIndex();
+        case 1: return sampleSpeedBox->getSelectedItemIndex();
+        case 2: return (int) noiseFloorSlider->getValue();
+        case 4: case 6: case 7: case 8: return (int) timingSlider (index)->getValue();
+        case 9: case 10: case 11: case 12: case 13: case 14: return model.getRangeValue (index);
+        default: break;
+    }
     if (juce::isPositiveAndBelow (index, firstKeyIndex))
-        return hardwareValues[(size_t) index];
+        return atStart (index); // the device's own values 3, 5 and 15
 
-    if (! juce::isPositiveAndBelow (index - firstKeyIndex, numKeys))
-        return 0;
-    return hardwareblock::keyField (keyRecords[(size_t) (index - firstKeyIndex)], part);
+    const int key = index - firstKeyIndex;
+    return ExpertPageModel::isKey (key) ? hardwareblock::keyField (model.keyRecord (key), part) : 0;
 }
 
 void tabGlobal::sendAllToDevice()
 {
-    if (mainListener == nullptr)
-        return;
-
-    const auto post = [this] (int code, int p1, int p2, int p3) {
-        mainListener->postMessage (new CCustomMessage (code, p1, p2, p3));
-    };
-
-    for (int index : hardwareblock::sendOrder)
-        post (MSG_HARDWARE_VALUE, index, getHardwareValue (index, 0), 0);
-    for (int k = 0; k < numKeys; ++k)
-    {
-        const auto& key = keyRecords[(size_t) k];
-        post (MSG_HARDWARE_VALUE, firstKeyIndex + k, hardwareblock::curveAndMinimum (key),
-              hardwareblock::maximumAndGain (key));
-    }
-    for (int curve = 0; curve < numCurves; ++curve)
-        post (MSG_SEND_TOUCH_CURVE, curve, 0, 0);
-    post (MSG_HARDWARE_COMMIT, 0, 0, 0);
+    std::array<int, ExpertPageModel::numSingleValues> values {};
+    for (int index = 0; index < ExpertPageModel::numSingleValues; ++index)
+        values[(size_t) index] = getHardwareValue (index, 0);
+    model.postAll (values);
 }
 
-// The KEY Parameters section arrives with the "EXPERT MODE" page.
+//==============================================================================
+// The sends and resets of the hardware block and the touch curves and the
+// KEY Parameters section come with those parts of the page; until then each
+// of them leaves the page and the device as they are.
+
+void tabGlobal::sendKeyParameters (int) {}
+void tabGlobal::resetScannerSettings() {}
+void tabGlobal::resetTimingSettings() {}
+void tabGlobal::resetCurrentKey (int) {}
+void tabGlobal::resetAllKeys() {}
+void tabGlobal::resetCurrentCurve (int) {}
+void tabGlobal::resetAllCurves() {}
+void tabGlobal::sendCurrentCurve() {}
+void tabGlobal::smoothCurrentCurve() {}
 void tabGlobal::showKeyParameters (int) {}
 
+//==============================================================================
 void tabGlobal::markPlayedNote (int note, int velocity)
 {
     showKeyParameters (note);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "device/HardwareBlock.h"
 #include "device/TouchCurves.h"
+#include "pages/common/PageBuilder.h"
+#include "pages/expert/ExpertPageModel.h"
 #include "widgets/CurveEdit.h"
 #include "widgets/CurvePointList.h"
 
@@ -10,30 +11,49 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
-/** The "EXPERT MODE" page: keyboard scanner, timing, per-key velocity and
-    the five touch curves. */
-class tabGlobal : public juce::Component, public juce::MessageListener
+class CustomComboBox;
+
+/** The "EXPERT MODE" page: keyboard scanner, timing, valid ranges, per-key
+    velocity and the five touch curves, all behind an advanced-settings
+    gate: until "Show Settings" only the warning and that button show. The
+    controls hold the single values; the page's model keeps the key records
+    and the valid ranges' last values and posts every change. The page also
+    owns the editor's only tooltip window. */
+class tabGlobal : public juce::Component,
+                  public juce::MessageListener,
+                  public juce::ComboBox::Listener,
+                  public juce::Button::Listener,
+                  public juce::Slider::Listener
 {
 public:
     static constexpr int numCurves = touchcurves::kCurves;
     static constexpr int curveLength = touchcurves::kLength;
     using Curve = touchcurves::Curve;
 
+    static constexpr int numHardwareValues = hardwareblock::kValues; // 0..15 single values, 16..40 the key records
+    static constexpr int firstKeyIndex = ExpertPageModel::firstKeyIndex;
+    static constexpr int numKeys = ExpertPageModel::numKeys;
+    using KeyRecord = ExpertPageModel::KeyRecord;
+
+    /** Number of child components, in the fixed order of creation. */
+    static constexpr int numChildren = 81;
+    /** How long the mouse rests on a control before its tooltip shows. */
+    static constexpr int tooltipDelayMs = 300;
+
     explicit tabGlobal (juce::MessageListener* listener);
     ~tabGlobal() override;
 
     void handleMessage (const juce::Message&) override {}
-    void resized() override;
+    void paint (juce::Graphics&) override;
+    void resized() override {}
 
-    static constexpr int numHardwareValues = hardwareblock::kValues; // 0..15 single values, 16..40 the key records
-    static constexpr int firstKeyIndex = hardwareblock::kFirstKeyIndex;
-    static constexpr int numKeys = hardwareblock::kKeys; // MIDI notes 48..72
+    void comboBoxChanged (juce::ComboBox*) override;
+    void buttonClicked (juce::Button*) override;
+    void sliderValueChanged (juce::Slider*) override;
 
-    /** The velocity settings of one key. */
-    using KeyRecord = hardwareblock::KeyRecord;
-
-    /** Takes one hardware value from the device or a file, kept at once
+    /** Takes one hardware value from the device or a file, shown at once
         and posting nothing. Index 0..15: a and b are the value's high and
         low seven bits, taken within that value's range; 3, 5 and 15 are
         ignored. Index 16..40: a = curve << 8 | minimum, b = maximum << 8 |
@@ -47,6 +67,19 @@ public:
     /** Posts every hardware value (2, 0, 1, 9..14, 4, 6, 7, 8), the 25 key
         records, the five touch curves and last the commit. */
     void sendAllToDevice();
+    /** Posts the record of one key. */
+    void sendKeyParameters (int key);
+    void resetScannerSettings();
+    void resetTimingSettings();
+    void resetCurrentKey (int key);
+    void resetAllKeys();
+    void resetCurrentCurve (int curve);
+    void resetAllCurves();
+    /** Stores the edited curve and posts it. */
+    void sendCurrentCurve();
+    /** Stores the edited curve smoothed; nothing is posted. */
+    void smoothCurrentCurve();
+
     /** Stores a curve received in device order (reversed) and reloads the
         editor when that curve is shown. */
     void setTouchCurve (int curve, const uint8_t* bytes);
@@ -70,26 +103,99 @@ public:
 
     /** Whether the advanced settings are shown; the key-level stream follows it. */
     bool isAdvancedShown() const noexcept { return settingsShown; }
-    void setAdvancedShown (bool shown);
+    /** Shows or hides everything but the warning and "Show Settings" as
+        the gate stands; of the key's controls only those its curve uses. */
+    void setAdvancedVisible();
+
+    int getCurrentKey() const noexcept { return model.getCurrentKey(); }
 
     CurveEdit& getCurveEdit() noexcept { return *curveEdit; }
     juce::Label& getBlackKeyLevelLabel() noexcept { return *blackKeyLevelLabel; }
     juce::Label& getWhiteKeyLevelLabel() noexcept { return *whiteKeyLevelLabel; }
     juce::Label& getVelocityLevelLabel() noexcept { return *velocityLevelLabel; }
+    juce::TextButton& getShowSettingsButton() noexcept { return *showSettingsButton; }
+    juce::TooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
 
 private:
-    juce::MessageListener* mainListener;
     std::array<Curve, numCurves> touchCurves {};
-    std::array<int, firstKeyIndex> hardwareValues {};
-    std::array<KeyRecord, numKeys> keyRecords {};
     int currentCurve = 0;
     bool settingsShown = false;
     CurvePointList curvePoints;
+    ExpertPageModel model; // holds the main component's listener
+    juce::TooltipWindow tooltipWindow { nullptr, tooltipDelayMs };
 
-    std::unique_ptr<CurveEdit> curveEdit;
-    std::unique_ptr<juce::Label> blackKeyLevelLabel;
-    std::unique_ptr<juce::Label> whiteKeyLevelLabel;
-    std::unique_ptr<juce::Label> velocityLevelLabel;
+    // Owns the children in the order of creation (the stacking order).
+    std::vector<std::unique_ptr<juce::Component>> children;
+    PageBuilder kit { *this, children, this, this, this };
+
+    // Scanner, timing and touch curves.
+    juce::GroupComponent* touchCurveGroup = nullptr;
+    juce::GroupComponent* timingGroup = nullptr;
+    juce::GroupComponent* keyboardGroup = nullptr;
+    CustomComboBox* filterTypeBox = nullptr;
+    juce::TextButton* saveToDeviceButton = nullptr;
+    juce::TextButton* loadFromDeviceButton = nullptr;
+    juce::Label* sampleSpeedLabel = nullptr;
+    CustomComboBox* sampleSpeedBox = nullptr;
+    juce::Label* scannerHeading = nullptr;
+    juce::Label* noiseFloorLabel = nullptr;
+    juce::Slider* afterTouchDelaySlider = nullptr;
+    juce::Label* afterTouchDelayLabel = nullptr;
+    juce::Slider* noteTrigSmoothSlider = nullptr;
+    juce::Label* noteTrigSmoothLabel = nullptr;
+    juce::Slider* afterTouchPeriodSlider = nullptr;
+    juce::Label* afterTouchPeriodLabel = nullptr;
+    juce::Slider* modPitchPeriodSlider = nullptr;
+    juce::Label* modPitchPeriodLabel = nullptr;
+    juce::Label* timingHeading = nullptr;
+    CurveEdit* curveEdit = nullptr;
+    juce::Label* touchCurveHeading = nullptr;
+    std::array<juce::Label*, numCurves> curveNumberLabels {};
+    juce::TextButton* sendCurveButton = nullptr;
+    juce::TextButton* smoothButton = nullptr;
+    std::array<juce::ImageButton*, numCurves> curveSelectButtons {};
+    juce::Slider* noiseFloorSlider = nullptr;
+    juce::Label* filterTypeLabel = nullptr;
+
+    // Key parameters, valid ranges and the page's actions.
+    juce::Label* keyCurveLabel = nullptr;
+    CustomComboBox* keyCurveCombo = nullptr;
+    juce::Slider* velocityRangeSlider = nullptr;
+    juce::Label* velocityMinLabel = nullptr;
+    juce::Label* keyParametersLabel = nullptr;
+    juce::Slider* velocityGainSlider = nullptr;
+    juce::Label* keyNameLabel = nullptr;
+    juce::Label* gainPercentLabel = nullptr;
+    juce::Label* velocityMaxLabel = nullptr;
+    juce::Label* keyHintLabel = nullptr;
+    std::array<juce::Slider*, ExpertPageModel::numRanges> rangeSliders {}; // modulation/pitch, black key, white key
+    std::array<juce::Label*, ExpertPageModel::numRanges> rangeMinLabels {};
+    std::array<juce::Label*, ExpertPageModel::numRanges> rangeMaxLabels {};
+    std::array<juce::Label*, ExpertPageModel::numRanges> rangeCaptions {};
+    juce::Label* validRangeLabel = nullptr;
+    juce::TextButton* resetScannerButton = nullptr;
+    juce::TextButton* resetKeyButton = nullptr;
+    juce::TextButton* resetTimingButton = nullptr;
+    juce::TextButton* resetCurveButton = nullptr;
+    juce::TextButton* resetAllKeysButton = nullptr;
+    juce::Label* velocityRangeLabel = nullptr;
+    juce::Label* velocityGainLabel = nullptr;
+    std::array<juce::Label*, 3> curveAxisLabels {};
+    juce::Label* warningLabel = nullptr;
+    juce::TextButton* saveFileButton = nullptr;
+    juce::TextButton* loadFileButton = nullptr;
+    juce::TextButton* resetEverythingButton = nullptr;
+    std::array<juce::Label*, 4> timingUnitLabels {};
+    juce::TextButton* showSettingsButton = nullptr;
+    juce::Label* blackKeyLevelLabel = nullptr;
+    juce::Label* whiteKeyLevelLabel = nullptr;
+    juce::Label* velocityLevelLabel = nullptr;
+    juce::TextButton* saveInitPatchButton = nullptr;
+
+    void buildScannerTimingAndCurveControls();
+    void buildKeyParametersAndActions();
+    void finishConstruction();
+    juce::Slider* timingSlider (int index) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (tabGlobal)
 };

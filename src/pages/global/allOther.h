@@ -2,36 +2,59 @@
 
 #include "device/GlobalBlock.h"
 #include "device/MidiCcMap.h"
+#include "lookandfeel/userLookAndFeel_toggleButton2.h"
+#include "pages/global/GlobalPageModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class ControlBindingRegistry;
+class CSliderSpecial;
+class CustomComboBox;
+class SliderConvertText;
 
-/** The "GLOBAL" page: global settings, MIDI CC map, touch settings and
-    system information. */
-class allOther : public juce::Component
+/** The "GLOBAL" page: global settings, MIDI CC map, touch settings, the
+    current patch's channel and tremolo, system information and the
+    device-level actions, each control at a fixed place. The controls hold
+    the global settings; GlobalPageModel says what they take and post. */
+class allOther : public juce::Component,
+                 public juce::Slider::Listener,
+                 public juce::ComboBox::Listener,
+                 public juce::Button::Listener
 {
 public:
-    static constexpr int numGlobalParameters = globalblock::kPageValues;
+    static constexpr int numGlobalParameters = globalblock::kPageValues; // 0..23; 24 is the "AUX" page's
     static constexpr int numCcSlots = ccmap::kSlots;
+    /** Number of child components, in the fixed order of creation. */
+    static constexpr int numChildren = 108;
 
     explicit allOther (juce::MessageListener* listener);
     ~allOther() override;
 
-    /** Global setting 0..23 as the page holds it. A value the setting does
-        not take is ignored (switches take any value, non-zero being on;
-        index 20 looks at its low seven bits only; octave and transpose are
-        clamped); indexes 11 and 24, the "AUX" page's, and any other index
-        change nothing. With notify a changed value is posted as
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void sliderValueChanged (juce::Slider*) override;
+    void comboBoxChanged (juce::ComboBox*) override;
+    void buttonClicked (juce::Button*) override;
+
+    /** Global setting 0..23 into the control that holds it. A value the
+        control does not take is ignored (switches take any value, non-zero
+        being on; index 20 looks at its low seven bits only; octave and
+        transpose are clamped); indexes 11 and 24, the "AUX" page's, and any
+        other index change nothing. With notify a changed value is posted as
         MSG_GLOBAL_PARAM at once, as the user's change would be. */
     void setGlobalParameter (int index, int value, bool notify);
-    /** The value of global setting 0..23; 0 for 11 and any other index. */
+    /** The value of global setting 0..23 as its control shows it; 0 for 11
+        and any other index. */
     int getGlobalParameter (int index) const;
-    void setFirmwareVersion (int a, int b, int c);
+    /** Sets every setting but 23 to its default, in a fixed order, posting each change. */
     void loadGlobalDefaults();
+
+    void setFirmwareVersion (int a, int b, int c);
     void resetCcMap();
     void updateWavePicture();
 
@@ -52,20 +75,94 @@ public:
     void showLevel (int percent);
     juce::Slider& getLevelMeter() noexcept { return *levelMeter; }
 
-    juce::Label& getProductNameLabel() noexcept { return productNameLabel; }
-    juce::Label& getSerialNumberLabel() noexcept { return serialNumberLabel; }
+    juce::Label& getProductNameLabel() noexcept { return *productNameValue; }
+    juce::Label& getSerialNumberLabel() noexcept { return *serialNumberValue; }
+
+    /** The switches the main component sets when the device reports them. */
+    juce::ToggleButton& getReceiveClockToggle() noexcept { return *receiveClockToggle; }
+    juce::ToggleButton& getAudioInterfaceToggle() noexcept { return *audioInterfaceToggle; }
+    SliderConvertText& getMasterTuneSlider() noexcept { return *masterTuneSlider; }
 
 private:
-    void initialiseValues();
+    void buildChannelAndTremolo();
+    void buildTouchAndMidi();
+    /** The SYSTEM section and the SYSTEM INFO block, whose controls are made interleaved. */
+    void buildSystemAndInfo();
+    void buildCcMap();
+    void buildAudioInterface();
+    void finishConstruction();
 
-    juce::MessageListener* mainListener;
-    std::array<int, numGlobalParameters> globalValues {};
+    /** The control that holds a setting, nullptr for 11, 24 and any other index. */
+    juce::Component* controlOf (int index) const;
+    /** The setting a control holds, -1 for a control that holds none. */
+    int settingOf (const juce::Component* control) const;
+    /** Posts the setting a control holds with the value it now shows. */
+    void postSettingOf (const juce::Component* control);
+
     std::array<uint8_t, numCcSlots> ccSlots {}; // list entries 1..118: controllers 1..5, 7..119
-    juce::Label productNameLabel { "new label", "---" };
-    juce::Label serialNumberLabel { "new label", {} };
     std::array<int, 3> firmwareVersionWords {};
-    std::unique_ptr<juce::Slider> levelMeter;
-    std::unique_ptr<juce::Label> levelPercentLabel;
+    GlobalPageModel model; // posts to the main component
+
+    // Declared before the children, which draw through it: it outlives them.
+    juce::userLookAndFeel_toggleButton2 toggleLook;
+
+    // Owns the children in the order of creation (the stacking order).
+    std::vector<std::unique_ptr<juce::Component>> children;
+
+    // The children by name (not owned).
+    std::array<juce::Label*, 4> ccPageLabels {}; // "Page  1".."Page  4"
+    CSliderSpecial* tremoloRateSlider = nullptr;
+    CSliderSpecial* tremoloVolDepthSlider = nullptr;
+    CSliderSpecial* tremoloPanDepthSlider = nullptr;
+    CSliderSpecial* volumeSlider = nullptr;
+    CSliderSpecial* panSlider = nullptr;
+    CSliderSpecial* directSlider = nullptr;
+    CSliderSpecial* fx2SendSlider = nullptr;
+    juce::Label* fx2SendLabel = nullptr;
+    CSliderSpecial* fx3SendSlider = nullptr;
+    juce::Label* fx3SendLabel = nullptr;
+    CustomComboBox* tremoloWaveBox = nullptr;
+
+    CustomComboBox* touchCurveBox = nullptr;
+    CustomComboBox* atCurveBox = nullptr;
+    CSliderSpecial* fixedValueSlider = nullptr;
+    CustomComboBox* midiInChannelBox = nullptr;
+    CustomComboBox* midiOutChannelBox = nullptr;
+    juce::ToggleButton* receiveClockToggle = nullptr;
+    juce::ImageButton* tremoloWavePicture = nullptr;
+    juce::ToggleButton* localToggle = nullptr;
+    CustomComboBox* patchChangeBox = nullptr;
+    juce::Label* defaultViewLabel = nullptr;
+    CustomComboBox* defaultViewBox = nullptr;
+    CustomComboBox* displayTimeBox = nullptr;
+    CustomComboBox* sustainModeBox = nullptr;
+    juce::Label* powerOffLabel = nullptr;
+    CustomComboBox* powerOffBox = nullptr;
+    CustomComboBox* atTypeBox = nullptr;
+
+    juce::Label* serialNumberLabel = nullptr;
+    juce::Label* productNameValue = nullptr;
+    juce::Label* serialNumberValue = nullptr;
+    juce::Label* firmwareVersionValue = nullptr;
+    juce::Label* appVersionValue = nullptr;
+    juce::ToggleButton* globalTouchCurveToggle = nullptr;
+    CustomComboBox* atFirstValueBox = nullptr;
+    CustomComboBox* modModeBox = nullptr;
+    CSliderSpecial* octaveSlider = nullptr;
+    CSliderSpecial* transposeSlider = nullptr;
+    SliderConvertText* masterTuneSlider = nullptr;
+    juce::Slider* levelMeter = nullptr;
+    juce::Label* levelPercentLabel = nullptr;
+    CSliderSpecial* realWaveSenseSlider = nullptr;
+    juce::ToggleButton* waveDisplayToggle = nullptr;
+
+    std::array<juce::Label*, 4> ccSlotLabels {};
+    std::array<CustomComboBox*, 4> ccSlotBoxes {};
+    juce::TextButton* ccResetButton = nullptr;
+
+    juce::ToggleButton* audioInterfaceToggle = nullptr;
+    juce::ToggleButton* dinMidiOutToggle = nullptr;
+    juce::ToggleButton* dinMidiInToggle = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (allOther)
 };

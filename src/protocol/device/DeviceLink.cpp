@@ -197,7 +197,10 @@ void DeviceLink::sysExReceived (const uint8_t* bytes, int length)
 void DeviceLink::startTimer (int timerId, int milliseconds)
 {
     if (timersByHand)
+    {
         handTimers[timerId] = milliseconds;
+        handDeadlines[timerId] = handClockMs + milliseconds;
+    }
     else
         juce::MultiTimer::startTimer (timerId, milliseconds);
 }
@@ -205,7 +208,10 @@ void DeviceLink::startTimer (int timerId, int milliseconds)
 void DeviceLink::stopTimer (int timerId)
 {
     if (timersByHand)
+    {
         handTimers.erase (timerId);
+        handDeadlines.erase (timerId);
+    }
     else
         juce::MultiTimer::stopTimer (timerId);
 }
@@ -231,14 +237,25 @@ void DeviceLink::runTimersByHand()
         if (juce::MultiTimer::isTimerRunning (id))
         {
             handTimers[id] = juce::MultiTimer::getTimerInterval (id);
+            handDeadlines[id] = handClockMs + handTimers[id];
             juce::MultiTimer::stopTimer (id);
         }
     }
     timersByHand = true;
 }
 
+int64_t DeviceLink::getTimerDeadline (int timerId) const
+{
+    const auto it = handDeadlines.find (timerId);
+    return it != handDeadlines.end() ? it->second : 0;
+}
+
 void DeviceLink::timerCallback (int timerId)
 {
+    // Run by hand, time moves on to the deadline of the timer that fires.
+    if (const auto due = handDeadlines.find (timerId); timersByHand && due != handDeadlines.end())
+        handClockMs = juce::jmax (handClockMs, due->second);
+
     stopTimer (timerId);
 
     if (! isValidTimerId (timerId))

@@ -122,6 +122,9 @@ public:
     void runTimersByHand();
     /** The timers run by hand and their intervals. */
     const std::map<int, int>& timersRunByHand() const noexcept { return handTimers; }
+    /** Run by hand: when the timer is due, in ms of the hand clock, which
+        stands at the deadline of the timer fired last; 0 when not running. */
+    int64_t getTimerDeadline (int timerId) const;
     void timerCallback (int timerId) override;
 
     //==============================================================================
@@ -141,6 +144,8 @@ private:
     bool held = false;
     bool timersByHand = false;
     std::map<int, int> handTimers; // id -> interval, while run by hand
+    std::map<int, int64_t> handDeadlines; // id -> deadline on the hand clock
+    int64_t handClockMs = 0;
 
     std::map<sysex::MessageKind, MessageHandler> messageHandlers;
     std::map<sysex::LoaderKind, MessageHandler> loaderHandlers;

@@ -119,6 +119,13 @@ void LoadSequence::startCategoryLoad()
 
 void LoadSequence::loadCategories (int selectedCategory)
 {
+    // The load empties the manager, from which a running transfer builds
+    // its next store.
+    if (target.transferRunning())
+    {
+        host.addReport ("Load CATEGORY fail! A transfer is running.");
+        return;
+    }
     if (! s.loadAllActive)
         s.loadRetryCount = 0;
     s.savedCategoryIndex = selectedCategory;
@@ -147,6 +154,12 @@ void LoadSequence::loadPatches (int scope, int bank, int number)
     }
     if (s.patchRequestPending)
         return;
+    // The load writes into the store a running transfer sends from.
+    if (target.transferRunning())
+    {
+        host.addReport ("Load patch fail! A transfer is running.");
+        return;
+    }
 
     s.patchLoadScope = juce::jlimit (0, 2, scope);
     s.requestedBank = (uint8_t) (s.patchLoadScope == 2 ? 0 : (bank & 3));
@@ -286,6 +299,8 @@ void LoadSequence::stepTimedOut (int timerId)
     s.loadRetryCount = 0;
     if (timerId == TIMER_PATCH)
     {
+        if (s.patchLoadScope != 0)
+            target.patchLoadFailed (s.patchLoadScope);
         switch (s.patchLoadScope)
         {
             case 0: host.addReport ("Load patch fail"); break;

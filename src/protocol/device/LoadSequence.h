@@ -64,10 +64,17 @@ public:
     /** The load-all sequence failed while patches were missing from the
         store: the selector cannot offer them. */
     virtual void patchSlotsMissing() = 0;
+    /** A bank or all-patches load (scope 1, 2) gave up: the slots loaded
+        so far keep the device's patches, and their names follow them. */
+    virtual void patchLoadFailed (int scope) = 0;
 
     /** The device sent a patch unasked (its current patch, or one chosen on
         it); already stored, it is shown and not sent back. */
     virtual void devicePatchChosen (int bank, int number) = 0;
+
+    /** A patch or category transfer to the device runs: a load of patches
+        or categories would change what it sends. */
+    virtual bool transferRunning() const = 0;
 };
 
 /** The load-all sequence and the loads of one block: version and serial
@@ -122,6 +129,10 @@ public:
     State& state() noexcept { return s; }
     const State& state() const noexcept { return s; }
 
+    /** The load-all sequence, a patch load or a category load runs: each
+        writes into what a transfer would send. */
+    bool isLoading() const noexcept { return s.loadAllActive || s.patchRequestPending || s.categoryPending; }
+
     //==============================================================================
     // Starting
     /** Starts the load-all sequence with the version request; whatever an
@@ -131,9 +142,11 @@ public:
     void abandonPendingRequests();
     /** Asks for the categories from category 0. */
     void startCategoryLoad();
-    /** The categories alone (a page asked); the selected one is selected again at the end. */
+    /** The categories alone (a page asked); the selected one is selected
+        again at the end. Refused with a row while a transfer runs. */
     void loadCategories (int selectedCategory);
-    /** The patches alone: scope 0 one patch, 1 a bank from number 0, 2 all. */
+    /** The patches alone: scope 0 one patch, 1 a bank from number 0, 2 all.
+        Refused with a row while a transfer runs. */
     void loadPatches (int scope, int bank, int number);
     /** The touch curves and hardware values alone; the first request waits under no time-out. */
     void loadHardware();

@@ -4,6 +4,8 @@
 #include "device/SysExMessages.h"
 #include "device/TimerIds.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int kLevelReportItem = 0x17;
@@ -71,6 +73,17 @@ void TransferEngine::acknowledgementReceived (const sysex::Reply& reply)
     }
 }
 
+void TransferEngine::abandonTransfers()
+{
+    if (s.patchDumpActive)
+        endPatchTransfer (s.patchDumpScope == 0 && s.dumpBank == kInitPatchBank ? "Save init patch fail." : "Dump patch fail!");
+    if (s.categorySendActive)
+    {
+        endCategoryTransfer();
+        host.addReport ("Dump CATEGORY fail.");
+    }
+}
+
 void TransferEngine::keepWaiting (int timerId)
 {
     // A running transfer always waits under its time-out.
@@ -86,6 +99,14 @@ bool TransferEngine::startPatchTransfer (int scope, int bank, int number)
     if (! host.isDeviceConnected())
     {
         host.addReport ("Dump patch fail! Device not connected.");
+        return false;
+    }
+
+    // The load writes into the store the transfer would send from.
+    if (source.loadRunning())
+    {
+        host.addReport (juce::String (scope == 0 && bank == kInitPatchBank ? "Save init patch fail." : "Dump patch fail!")
+                        + " A load is running.");
         return false;
     }
 
@@ -207,13 +228,28 @@ void TransferEngine::startCategoryTransfer (const int32_t* list, int count)
         return;
     }
 
-    s.categorySendCount = 0;
-    for (int i = 0; i < count && i < sysex::kCategories; ++i)
+    // A category load empties the manager the stores are built from.
+    if (source.loadRunning())
     {
-        if (list[i] < 0 || list[i] >= sysex::kCategories)
-            break;
-        s.categorySendList[(size_t) s.categorySendCount++] = list[i];
+        host.addReport ("Dump CATEGORY fail. A load is running.");
+        return;
     }
+
+    int valid = 0;
+    while (valid < count && valid < sysex::kCategories && list[valid] >= 0 && list[valid] < sysex::kCategories)
+        ++valid;
+
+    // Started again, the running send would lose its place and take the
+    // answer to its store for the first of the new list.
+    if (s.categorySendActive)
+    {
+        joinCategoryTransfer (list, valid);
+        return;
+    }
+
+    s.categorySendCount = 0;
+    for (int i = 0; i < valid; ++i)
+        s.categorySendList[(size_t) s.categorySendCount++] = list[i];
 
     // With nothing to send there is nothing to wait for.
     if (s.categorySendCount == 0)
@@ -224,6 +260,26 @@ void TransferEngine::startCategoryTransfer (const int32_t* list, int count)
     s.categorySendRetryCount = 0;
     s.categoryStoreAnswers.reset();
     sendCurrentCategory();
+}
+
+void TransferEngine::joinCategoryTransfer (const int32_t* list, int count)
+{
+    // The categories already kept leave the list; the one awaiting its
+    // answer stays first.
+    const int remaining = s.categorySendCount - s.categorySendPos;
+    std::copy_n (s.categorySendList.begin() + s.categorySendPos, remaining, s.categorySendList.begin());
+    s.categorySendPos = 0;
+    s.categorySendCount = remaining;
+
+    // A category still to be sent goes out as it is then; any other,
+    // the one on its way included, is sent once more at the end.
+    for (int i = 0; i < count; ++i)
+    {
+        const auto waiting = s.categorySendList.begin() + 1;
+        const auto end = s.categorySendList.begin() + s.categorySendCount;
+        if (std::find (waiting, end, list[i]) == end && s.categorySendCount < (int) s.categorySendList.size())
+            s.categorySendList[(size_t) s.categorySendCount++] = list[i];
+    }
 }
 
 void TransferEngine::sendCurrentCategory()

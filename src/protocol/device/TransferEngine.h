@@ -24,6 +24,10 @@ public:
     virtual void sendCategoryStore (int index) = 0;
     /** The device reported a level (seven bits) in an acknowledgement of its own. */
     virtual void levelReported (int level) = 0;
+
+    /** A load from the device runs: it writes into the stores and the
+        categories a transfer would send. */
+    virtual bool loadRunning() const = 0;
 };
 
 class DeviceLink;
@@ -56,7 +60,9 @@ public:
         int32_t categorySendPos = 0;
         int32_t categorySendCount = 0;
         int32_t categorySendRetryCount = 0;
-        std::array<int32_t, sysex::kCategories> categorySendList {};
+        // Every category once, and the one awaiting its answer once more
+        // when a joining send changed it again.
+        std::array<int32_t, sysex::kCategories + 1> categorySendList {};
         StoreAnswerLedger patchStoreAnswers;
         StoreAnswerLedger categoryStoreAnswers;
     };
@@ -75,11 +81,14 @@ public:
 
     /** Starts sending patches: scope 0 one (bank 4: the init patch), 1 a
         bank from number, 2 all from bank/number. False when not connected
-        (a row says so) or when a transfer already runs. */
+        or while a load runs (a row says so), or when a transfer already
+        runs. */
     bool startPatchTransfer (int scope, int bank, int number);
 
     /** Sends the listed categories one at a time (the list ends early at an
-        entry outside 0..31). */
+        entry outside 0..31). While a category transfer runs, the list joins
+        it: each category not yet waiting to be sent is sent after the
+        others, so every one goes out as the manager holds it then. */
     void startCategoryTransfer (const int32_t* list, int count);
 
     /** A running patch transfer ends without a report (the firmware update
@@ -89,6 +98,12 @@ public:
     /** Runs the call once no category transfer runs: at once, or when the
         running one ends, sent or given up. */
     void whenCategoriesSent (std::function<void()> call);
+    /** A patch or category transfer runs. */
+    bool isTransferring() const noexcept { return s.patchDumpActive || s.categorySendActive; }
+
+    /** The connection is made again: whatever runs ends with its failure
+        row, since the load that follows replaces what it sends from. */
+    void abandonTransfers();
 
     /** A store's timer (TIMER_PATCH_STORE, TIMER_CATEGORY_STORE) fired. */
     void storeTimedOut (int timerId);
@@ -108,6 +123,7 @@ private:
     void patchStoreAccepted();
     void repeatRefusedStore();
 
+    void joinCategoryTransfer (const int32_t* list, int count);
     void sendCurrentCategory();
     void answerCategoryStore (Answer answer);
     void settleCategoryStore (Decision decision);

@@ -149,6 +149,11 @@ TEST_F (ExpertPageValues, ACurveGoesToTheDeviceInEditorOrderWithinSevenBits)
         EXPECT_EQ (values[(size_t) x], x / 2) << x;
         EXPECT_EQ (values[(size_t) x], page.getTouchCurve (3)[(size_t) x]) << x;
     }
-    EXPECT_EQ (page.getTouchCurveForDevice (0), (std::array<int, tabGlobal::curveLength> {})) << "a curve never set is all zero";
+    const auto soft = page.getTouchCurveForDevice (0);
+    const std::pair<int, int> softSamples[] = { { 0, 36 },   { 16, 38 },   { 32, 41 },   { 48, 46 },  { 64, 51 },
+                                                { 96, 77 },  { 128, 98 },  { 160, 112 }, { 192, 119 }, { 224, 125 },
+                                                { 240, 126 }, { 254, 126 }, { 255, 127 } };
+    for (const auto& [x, value] : softSamples)
+        EXPECT_EQ (soft[(size_t) x], value) << "a curve never set holds its default, x = " << x;
 }
 } // namespace

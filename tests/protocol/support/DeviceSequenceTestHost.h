@@ -110,11 +110,14 @@ public:
     void bankLoaded (int bank) override;
     void allPatchesLoaded (bool duringLoadAll) override;
     void patchSlotsMissing() override { events.add ("slots missing"); }
+    void patchLoadFailed (int scope) override { events.add ("patch load failed " + juce::String (scope)); }
     void devicePatchChosen (int bank, int number) override;
+    bool transferRunning() const override { return transfers.isTransferring(); }
 
     // TransferSource
     void sendPatchStore (int bank, int number) override;
     void sendCategoryStore (int index) override;
+    bool loadRunning() const override { return load.isLoading(); }
     void levelReported (int level) override { events.add ("level " + juce::String (level)); }
 
     // The blocks' values as they came, for the tests to compare, and what

@@ -184,24 +184,26 @@ VirtualSynth::Bytes VirtualSynth::midiCcDump (const std::array<int, 16>& slots)
     return m;
 }
 
-VirtualSynth::Bytes VirtualSynth::macroDump (const std::array<int, 64>& values)
+// The macro and hardware dumps share one layout: 64 seven-bit values after
+// the type byte; the checksum base is the type + 2.
+static VirtualSynth::Bytes sixtyFourValueDump (uint8_t type, const std::array<int, 64>& values)
 {
     auto m = header();
-    m.insert (m.end(), { 0x02, 0x00, 0x12 });
+    m.insert (m.end(), { 0x02, 0x00, type });
     for (int v : values)
         m.push_back ((uint8_t) (v & 0x7F));
-    finish (m, 0x14, 9);
+    finish (m, type + 2, 9);
     return m;
+}
+
+VirtualSynth::Bytes VirtualSynth::macroDump (const std::array<int, 64>& values)
+{
+    return sixtyFourValueDump (0x12, values);
 }
 
 VirtualSynth::Bytes VirtualSynth::hardwareDump (const std::array<int, 64>& values)
 {
-    auto m = header();
-    m.insert (m.end(), { 0x02, 0x00, 0x13 });
-    for (int v : values)
-        m.push_back ((uint8_t) (v & 0x7F));
-    finish (m, 0x15, 9);
-    return m;
+    return sixtyFourValueDump (0x13, values);
 }
 
 VirtualSynth::Bytes VirtualSynth::touchCurveDump (int curve, const std::array<int, 256>& wireValues)

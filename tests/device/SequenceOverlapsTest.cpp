@@ -1,0 +1,182 @@
+// Sequences that would overlap on the device: a connection attempt while a
+// transfer waits, a transfer asked for while a load runs, and a load asked
+// for while a transfer runs. One sequence at a time talks to the device.
+
+#include "device/DeviceLinkTestFixture.h"
+
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+#include "library/category_manage.h"
+#include "library/saveLoadFileDialog.h"
+#include "support/PatchFileBytes.h"
+
+using namespace tolvek::test;
+
+namespace
+{
+class SequenceOverlaps : public DeviceLinkTest
+{
+protected:
+    void SetUp() override
+    {
+        DeviceLinkTest::SetUp();
+        synth.fillWithTestContent (4);
+    }
+
+    void handle (int code, int p1 = 0, int p2 = 0, int p3 = 0)
+    {
+        editor->handleMessage (CCustomMessage (code, p1, p2, p3));
+        pump();
+    }
+
+    /** "Refresh": the ports close, the scan finds them and the load starts. */
+    void refresh()
+    {
+        handle (MSG_REFRESH_PORTS, -1);
+        fire (TIMER_PORT_SCAN);
+        fire (TIMER_LOAD_ALL_START);
+    }
+
+    /** Lets time pass until no load or transfer is left. */
+    void runToTheEnd()
+    {
+        for (int i = 0; i < 200 && ! (loadEnded() && isTransferEnded (*access)); ++i)
+            if (! fireNextDue())
+                break;
+    }
+
+    int stores (Request kind) { return synth.countReceived (kind); }
+
+    /** A bank file of other patches, chosen in the dialog and loaded into
+        bank B, for the editor and the device (choice 1). */
+    void loadBankFile()
+    {
+        const auto bytes = patchFileOf (patchesFrom (128, 7), 1);
+        const auto file = files.write ("bank.syx", bytes.data(), bytes.size());
+        editor->getFileDialog().setMode (1);
+        dialogs.fileAnswers.push_back (file);
+        handle (MSG_FILE_DIALOG_OPEN_FILE);
+        handle (MSG_FILE_DIALOG_EXECUTE, 1, 1, 1 << 8);
+    }
+
+    ScratchFolder files;
+};
+
+TEST_F (SequenceOverlaps, ARefreshEndsAWaitingCategoryTransferWithItsFailureRowAndLosesNoCategory)
+{
+    connectLoadedAndQuiet();
+    auto& manager = editor->getCategoryManager();
+    for (int i = 0; i < 4; ++i)
+        manager.setCategoryName (i, "Edited " + juce::String (i));
+    const int32_t list[] = { 0, 1, 2, 3 };
+    editor->startCategoryTransfer (list, 4);
+    ASSERT_TRUE (access->categorySendActive());
+    // The load's first category request goes unanswered: the load waits
+    // with the manager emptied while the store's time-out comes due.
+    synth.staySilentOn (Request::category, 0, 1);
+
+    refresh();
+    runToTheEnd();
+
+    EXPECT_FALSE (access->categorySendActive());
+    EXPECT_EQ (countReports ("Dump CATEGORY OK."), 0);
+    EXPECT_GE (countReports ("Dump CATEGORY fail."), 1);
+    EXPECT_EQ (countReports ("Load CATEGORY OK!"), 1);
+    // No category went out unnamed, and the editor holds what the device holds.
+    ASSERT_EQ (manager.getNumCategories(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (manager.getCategoryName (i), juce::String (synth.categories[(size_t) i].name)) << i;
+    EXPECT_EQ (synth.categories[0].name, "Edited 0");
+    EXPECT_EQ (synth.categories[1].name, "Category 1");
+}
+
+TEST_F (SequenceOverlaps, AConnectionAttemptEndsAWaitingPatchTransferWithItsFailureRow)
+{
+    struct Case
+    {
+        const char* name;
+        int bank;
+        const char* failure;
+    };
+    for (const auto& c : { Case { "bank B", 1, "Dump patch fail!" }, Case { "init patch", 4, "Save init patch fail." } })
+    {
+        SCOPED_TRACE (c.name);
+        connectLoadedAndQuiet();
+        synth.staySilent (Request::patchStore, 1);
+        ASSERT_TRUE (editor->startPatchTransfer (c.bank == 4 ? 0 : 1, c.bank, 0));
+
+        refresh();
+        runToTheEnd();
+
+        EXPECT_FALSE (access->patchDumpActive());
+        EXPECT_EQ (countReports (c.failure), 1);
+        EXPECT_EQ (countReports ("Dump bank patches OK."), 0);
+        EXPECT_EQ (countReports ("Save init patch OK."), 0);
+        EXPECT_EQ (countReports ("Load all patches OK."), 1);
+        synth.clearFaults();
+    }
+}
+
+TEST_F (SequenceOverlaps, ATransferAskedForWhileTheLoadRunsIsRefusedWithARow)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> start;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        { "save a bank to the device", [this] { handle (MSG_FILE_DIALOG_EXECUTE, 3, 1, 0); },
+          "Dump patch fail! A load is running." },
+        { "save the init patch", [this] { handle (MSG_SAVE_INIT_PATCH); },
+          "Save init patch fail. A load is running." },
+        { "Save+Write", [this] { handle (MSG_SEND_CATEGORIES); },
+          "Dump CATEGORY fail. A load is running." },
+        // The file would fill slots the load has taken already.
+        { "a bank file for the editor and the device", [this] { loadBankFile(); },
+          "Load file fail! A load is running." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        synth.staySilentOn (Request::patch, 200, 1); // the load waits on slot B-073
+        connect();
+        ASSERT_TRUE (access->loadAllActive());
+        synth.clearReceived();
+
+        c.start();
+
+        EXPECT_EQ (countReports (c.refusal), 1);
+        EXPECT_EQ (stores (Request::patchStore) + stores (Request::categoryStore), 0);
+        EXPECT_TRUE (isTransferEnded (*access));
+
+        runToTheEnd();
+        EXPECT_EQ (countReports ("Load all patches OK."), 1);
+        EXPECT_TRUE (storeHoldsTheDevicesPatches());
+        editor->getMonitor().clearEvents();
+    }
+}
+
+TEST_F (SequenceOverlaps, ALoadAskedForWhileATransferRunsIsRefusedWithARow)
+{
+    connectLoadedAndQuiet();
+    synth.holdReplies (true);
+    ASSERT_TRUE (editor->startPatchTransfer (2, 0, 0));
+    const int32_t list[] = { 0, 1 };
+    editor->startCategoryTransfer (list, 2);
+
+    handle (MSG_FILE_DIALOG_EXECUTE, 2, 2, 0);
+    handle (MSG_LOAD_CATEGORIES);
+
+    EXPECT_EQ (countReports ("Load patch fail! A transfer is running."), 1);
+    EXPECT_EQ (countReports ("Load CATEGORY fail! A transfer is running."), 1);
+    EXPECT_EQ (stores (Request::patch) + stores (Request::category), 0);
+    EXPECT_EQ (editor->getCategoryManager().getNumCategories(), 4) << "the manager was not emptied";
+
+    synth.holdReplies (false);
+    synth.releaseHeld();
+    pump();
+    EXPECT_EQ (countReports ("Dump all patches OK."), 1);
+    EXPECT_EQ (countReports ("Dump CATEGORY OK."), 1);
+}
+} // namespace
