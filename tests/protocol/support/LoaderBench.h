@@ -120,13 +120,13 @@ public:
         }
     }
 
-    /** Fires the due timer of the update (the shortest interval) and, unless
+    /** Fires the due timer of the update (the first deadline) and, unless
         told not to, delivers what follows; false when none runs. */
     bool fireDueTimer (bool thenDeliver = true)
     {
         int due = 0;
         for (int id : { TIMER_LOADER_STEP, TIMER_LOADER_PORTS, TIMER_UPDATE_PROGRESS })
-            if (link.isTimerRunning (id) && (due == 0 || link.getTimerInterval (id) < link.getTimerInterval (due)))
+            if (link.isTimerRunning (id) && (due == 0 || link.getTimerDeadline (id) < link.getTimerDeadline (due)))
                 due = id;
         if (due == 0)
             return false;
