@@ -16,6 +16,7 @@
 #include "support/VirtualSynth.h"
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
+#include "update/UpdateMessage.h"
 #include "widgets/CMidiEventTableList.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
