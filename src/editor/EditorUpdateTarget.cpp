@@ -71,6 +71,8 @@ std::array<int32_t, 3> EditorUpdateTarget::pageVersionWords() const
 
 void EditorUpdateTarget::showVersions (const std::array<int32_t, 3>& words)
 {
+    // What the device now runs: the next update's routing reads it too.
+    editor.deviceVersion = { words[1], words[2], words[0] };
     editor.globalPage->setFirmwareVersion (words[0], words[1], words[2]);
 }
 

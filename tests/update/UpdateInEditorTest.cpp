@@ -1,6 +1,7 @@
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
 #include "device/TimerIds.h"
+#include "library/category_manage.h"
 #include "pages/global/allOther.h"
 #include "support/EditorFixture.h"
 #include "support/EditorClock.h"
@@ -51,6 +52,18 @@ protected:
         dialogs.fileAnswers.push_back (file);
         editor->postMessage (new CCustomMessage (MSG_UPDATE_FROM_FILE));
         drainMessages();
+    }
+
+    /** The synthesizer's ports found by the connection poll; its load is not started. */
+    void makeEditorOnSynthesizer()
+    {
+        ports.outputNames = { "TolVek MIDI 1" };
+        ports.inputNames = { "TolVek MIDI 1" };
+        makeEditor();
+        editor->runTimersByHand();
+        editor->timerCallback (TIMER_CONNECT_POLL);
+        drainMessages();
+        ASSERT_EQ (editor->getPortState(), 3);
     }
 
     Bytes sentOn (const juce::String& port) const
@@ -173,6 +186,67 @@ TEST_F (UpdateInEditor, NoLoaderPortLeavesTheOutputClosed)
 
     dialogs.dismissAlert();
     EXPECT_EQ (editor->getTimerInterval (TIMER_WATCHDOG), 2000);
+}
+
+TEST_F (UpdateInEditor, TheManagersChangedCategoryIsStoredBeforeTheLoaderStarts)
+{
+    makeEditorOnSynthesizer();
+    editor->postMessage (new CCustomMessage (MSG_TOGGLE_CATEGORY_MANAGER));
+    drainMessages();
+    ASSERT_TRUE (editor->getCategoryManager().isVisible());
+    editor->getCategoryManager().setCategoryName (2, "Leads");
+
+    chooseUpdateFile (writeContainer (0x26000));
+    ASSERT_EQ (dialogs.count ("okcancel"), 1);
+    ports.clearSent();
+    dialogs.answerOkCancel (true);
+    drainMessages();
+
+    EXPECT_FALSE (editor->getCategoryManager().isVisible());
+    auto sent = ports.sentBytes();
+    ASSERT_EQ (sent.size(), 1u) << "the category's store alone";
+    EXPECT_EQ (sent[0][8], 0x15);
+    EXPECT_EQ (sent[0][9], 2);
+
+    ports.deliver ({ 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00, 0x7E, 0x00, 0x15, 0xF7 });
+    drainMessages();
+    sent = ports.sentBytes();
+    ASSERT_EQ (sent.size(), 2u);
+    EXPECT_EQ (sent[1], (Bytes { 0xF0, 0x00, 0x20, 0x54, 0x7B, 0x00, 0x02, 0xF7 })) << "then the part loader, on firmware 1";
+    EXPECT_TRUE (editor->isTimerRunning (TIMER_LOADER_STEP));
+}
+
+TEST_F (UpdateInEditor, LoaderMessagesStayOutOfTheMonitorAndAFinishedUpdateIsWhatTheDeviceRuns)
+{
+    makeEditorOnSynthesizer();
+    chooseUpdateFile (writeContainer (0x1FE000));
+    EXPECT_EQ (editor->getMonitor().getNumRows(), 0) << "the check starts on an empty monitor and found nothing";
+    dialogs.answerOkCancel (true);
+    drainMessages();
+    ASSERT_EQ (sentOn ("TolVek MIDI 1"), (Bytes { 0xF0, 0x00, 0x20, 0x54, 0x7B, 0x00, 0x02, 0xF7 }))
+        << "no version reply yet: the part loader starts with firmware 1";
+    EXPECT_EQ (editor->getMonitor().getNumRows(), 0);
+
+    editor->getUpdateSequence().finishUpdate();
+    auto& panel = editor->getUpdatePanel();
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_EQ (panel.getMessageLabel().getText(), "Update finished, please restart device!\n\nClick [Ok] to restart Editor");
+    EXPECT_EQ (panel.getButton().getButtonText(), "OK");
+    EXPECT_TRUE (panel.getButton().isVisible());
+    EXPECT_EQ (panel.getPercentLabel().getText(), "100.00%");
+    // Firmware 2 and firmware 1 went out; the resource data was not sent and keeps the device's word.
+    EXPECT_EQ (editor->getGlobalPage().getFirmwareVersionWords(), (std::array<int, 3> { 0x0163, 0x0058, 0 }));
+
+    panel.getButton().triggerClick();
+    drainMessages();
+    EXPECT_TRUE (editor->getPageTabs().isEnabled());
+
+    // The device now runs firmware 1: the next update opens the part loader on the resource data.
+    ports.clearSent();
+    chooseUpdateFile (writeContainer (0x26000));
+    dialogs.answerOkCancel (true);
+    drainMessages();
+    EXPECT_EQ (sentOn ("TolVek MIDI 1"), (Bytes { 0xF0, 0x00, 0x20, 0x54, 0x7B, 0x01, 0x00, 0xF7 }));
 }
 
 /** A whole update in the editor, on the virtual synthesizer: firmware 1

@@ -52,7 +52,7 @@ void UpdateSequence::startUpdateFromFile()
         }
         s.useBuiltInImage = 0;
         s.updateFilePath = file.getFullPathName();
-        source = std::make_unique<FileUpdateSource> (file);
+        source = openFile != nullptr ? openFile (file) : std::make_unique<FileUpdateSource> (file);
         route();
     });
 }
@@ -271,17 +271,18 @@ void UpdateSequence::sendPartCommand (int part, int step, const uint8_t* data, i
 
 void UpdateSequence::sendLoaderCommand (int command, const uint8_t* data, int length)
 {
-    host.sendUnlisted (loader::buildLoaderCommand (command, data, length));
+    sendLoaderMessage (loader::buildLoaderCommand (command, data, length));
+}
+
+void UpdateSequence::sendLoaderMessage (const std::vector<uint8_t>& message)
+{
+    host.sendUnlisted (message);
     host.startTimer (TIMER_LOADER_STEP, kFlashStepTimeoutMs);
 }
 
 void UpdateSequence::eraseFlashSector()
 {
-    if (s.flashAddress == loader::kSkippedSector)
-        s.flashAddress += loader::kSectorWords;
-    const auto address = loader::wordAddress (s.flashAddress);
-    sendLoaderCommand (loader::LDR_ERASE_SECTOR, address.data(), (int) address.size());
-    s.flashAddress += loader::kSectorWords;
+    sendLoaderMessage (loader::eraseFlashSector (s.flashAddress));
 }
 
 void UpdateSequence::startPartLoader()

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -100,6 +101,11 @@ public:
     /** Takes the loader's replies and timers 13 to 15 from the link. */
     void subscribe (DeviceLink& link);
 
+    /** How a chosen update file is read: from disk unless given otherwise
+        (tests give containers too large to write out). */
+    using FileOpener = std::function<std::unique_ptr<UpdateSource> (const juce::File&)>;
+    void setFileOpener (FileOpener opener) { openFile = std::move (opener); }
+
     State& state() noexcept { return s; }
     const State& state() const noexcept { return s; }
     /** An entry is between its start and the user's answer, or an update runs. */
@@ -149,6 +155,7 @@ private:
     void answered (bool yes);
     void beginTransfer();
     void startTransferByMode();
+    void sendLoaderMessage (const std::vector<uint8_t>& message);
     void stopUpdateTimers();
     void endUpdate();
     void progressTimerFired();
@@ -185,6 +192,7 @@ private:
     State s;
     bool entryOpen = false;
     bool heldForLoaderPorts = false;
+    FileOpener openFile;
     std::unique_ptr<UpdateSource> source;
     std::vector<uint8_t> container;
     UpdateCheckResult checked;

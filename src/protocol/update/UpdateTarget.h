@@ -48,7 +48,8 @@ public:
     virtual int deviceFirmware1Version() const = 0;
     /** The version words the "GLOBAL" page last showed: {firmware 2, firmware 1, resource data}. */
     virtual std::array<int32_t, 3> pageVersionWords() const = 0;
-    /** The page shows and keeps these words (after a finished update). */
+    /** The device runs these words now (after a finished update): the page
+        shows and keeps them, and the next routing reads firmware 1 from them. */
     virtual void showVersions (const std::array<int32_t, 3>& words) = 0;
     /** The page's product name shows the loader's port. */
     virtual void showLoaderPortName (const juce::String& name) = 0;

@@ -115,7 +115,11 @@ public:
     void clearMonitor() override { events.add ("monitor cleared"); }
     int deviceFirmware1Version() const override { return deviceFirmware1; }
     std::array<int32_t, 3> pageVersionWords() const override { return pageWords; }
-    void showVersions (const std::array<int32_t, 3>& words) override { pageWords = words; }
+    void showVersions (const std::array<int32_t, 3>& words) override
+    {
+        pageWords = words;
+        deviceFirmware1 = words[1];
+    }
     void showLoaderPortName (const juce::String& name) override { events.add ("product " + name); }
     void quietenLink (std::function<void()> whenQuiet) override
     {

@@ -2,6 +2,7 @@
 #include "device/DeviceSequenceHost.h"
 #include "device/TimerIds.h"
 #include "support/FakeMidiPortService.h"
+#include "support/GeneratedUpdateSource.h"
 #include "support/RecordingUpdate.h"
 #include "support/ScratchFolder.h"
 #include "support/UpdateContainerGenerator.h"
@@ -211,7 +212,8 @@ TEST (UpdateCheckInSequence, EachRefusalShowsItsBoxAndChangesNothing)
     struct Case
     {
         const char* name;
-        int64_t size; // 0: a size outside the table
+        int64_t size;
+        bool generated; // a container of the table, else a file of this size
         UpdateContainerGenerator::Options options;
         const char* text;
         const char* button;
@@ -219,8 +221,10 @@ TEST (UpdateCheckInSequence, EachRefusalShowsItsBoxAndChangesNothing)
     UpdateContainerGenerator::Options badResource;
     badResource.brokenSums = PART_RESOURCE_DATA;
     const Case cases[] = {
-        { "size", 0, {}, "File size is not correct!", "EXIT" },
-        { "no firmware 1 for the part loader", 0x8000, badResource, "Not valid update file! Exit 5", "EXIT" },
+        { "empty", 0, false, {}, "File size is not correct!", "EXIT" },
+        { "a byte short of the built-in image's size", 0x1FDFFF, false, {}, "File size is not correct!", "EXIT" },
+        { "a byte over it", 0x1FE001, false, {}, "File size is not correct!", "EXIT" },
+        { "no firmware 1 for the part loader", 0x8000, true, badResource, "Not valid update file! Exit 5", "EXIT" },
     };
     for (const auto& c : cases)
     {
@@ -229,14 +233,14 @@ TEST (UpdateCheckInSequence, EachRefusalShowsItsBoxAndChangesNothing)
         b.connectSynthesizer();
         b.target.deviceFirmware1 = 0;
         const auto before = b.target.pageWords;
-        if (c.size == 0)
+        if (c.generated)
         {
-            const Bytes odd (0x1FE001, 0x11);
-            b.chooseFile (b.scratch.write ("odd.bin", odd.data(), odd.size()));
+            b.chooseFile (b.writeContainer (UpdateContainerGenerator (c.size, c.options)));
         }
         else
         {
-            b.chooseFile (b.writeContainer (UpdateContainerGenerator (c.size, c.options)));
+            const Bytes odd ((size_t) c.size, 0x11);
+            b.chooseFile (b.scratch.write ("odd.bin", odd.data(), odd.size()));
         }
 
         ASSERT_NE (b.lastBox(), nullptr);
@@ -250,6 +254,49 @@ TEST (UpdateCheckInSequence, EachRefusalShowsItsBoxAndChangesNothing)
         EXPECT_FALSE (b.update->isBusy());
         EXPECT_EQ (b.update->state().updateRunning, 0);
         EXPECT_FALSE (b.link.isHeld());
+    }
+}
+
+TEST (UpdateCheckInSequence, TheRowsWithTheLargeFirmware2AreReadPieceByPiece)
+{
+    // Generated as they are read: 128 MB and more are never written out.
+    struct Case
+    {
+        const char* name;
+        int64_t size;
+        uint8_t brokenIds;
+        bool onLoaderPorts;
+        juce::StringArray rows;
+        const char* versionLine;
+        Bytes firstMessage;
+    };
+    const Case cases[] = {
+        { "firmware 2 alone, on the loader's ports", 0x8000000, 0, true, {}, "Version:  1.63.--.--", kEnter },
+        { "all three with the large resource data", 0x881E000, 0, false, {}, "Version:  1.63.58.35", kPartOpen },
+        { "the trailer is read at the large part's end", 0x801E000, PART_FIRMWARE_2, false,
+          { "Check firmware 2 ID error! Ignore" }, "Version:  --.58.--", kFirmware1Start },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        UpdateContainerGenerator::Options options;
+        options.brokenIds = c.brokenIds;
+        auto container = std::make_shared<const UpdateContainerGenerator> (c.size, options);
+        UpdateBench b;
+        b.update->setFileOpener ([container] (const juce::File&) { return std::make_unique<GeneratedUpdateSource> (container); });
+        if (c.onLoaderPorts)
+            b.useLoaderPorts ("QELHK-FMIDI");
+        else
+            b.connectSynthesizer();
+        b.chooseFile (b.scratch.folder.getChildFile ("generated.bin"));
+
+        EXPECT_EQ (b.reports, c.rows);
+        ASSERT_EQ (b.lastBox()->kind, "question");
+        EXPECT_EQ (b.lastBox()->text.upToFirstOccurrenceOf ("\n", false, false).trimEnd(), juce::String (c.versionLine));
+        EXPECT_EQ (b.update->state().firmware2Small, 0);
+        EXPECT_EQ (b.update->state().firmware2Size, 0x8000000);
+        b.answer (true);
+        EXPECT_EQ (b.sent(), std::vector<Bytes> { c.firstMessage });
     }
 }
 
