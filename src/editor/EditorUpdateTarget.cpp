@@ -84,6 +84,8 @@ void EditorUpdateTarget::showLoaderPortName (const juce::String& name)
 void EditorUpdateTarget::quietenLink (std::function<void()> whenQuiet)
 {
     editor.stopTimer (TIMER_PORT_SCAN);
+    // A load the connection poll has just scheduled would talk into the update.
+    editor.stopTimer (TIMER_LOAD_ALL_START);
     editor.loadSequence.abandonPendingRequests();
     editor.transfers.abandonPatchTransfer();
 

@@ -1,6 +1,6 @@
-// Every load step (also of the hardware loaded alone) and every transfer
-// part against every fault of a single answer, on the real main component
-// and a virtual synthesizer, with time
+// Every load step (also of the hardware loaded alone), every transfer part
+// and every step of a firmware update against every fault of a single
+// answer, on the real main component and a virtual synthesizer, with time
 // let pass by firing the timer due first by hand. The transfers start as the
 // user starts them, and meet a second transfer, "Refresh" and a running load;
 // the "GLOBAL" page's "Load from Tolvek" starts from its button.
@@ -24,7 +24,12 @@
 #include "support/MonitorReports.h"
 #include "support/PatchFileBytes.h"
 #include "support/ScratchFolder.h"
+#include "support/UpdateContainerGenerator.h"
 #include "support/VirtualSynth.h"
+#include "update/UpdateMessage.h"
+#include "update/UpdateTexts.h"
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
 #include "widgets/CMidiEventTableList.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +53,7 @@ enum class Sequence
     patchTransfer,
     categoryTransfer,
     globalLoad, // "Load from Tolvek": the MIDI CC map and the global block
+    update,
 };
 
 /** Where a transfer starts: called directly, or the way the user starts it. */
@@ -172,11 +178,13 @@ public:
     std::unique_ptr<MainContentComponentTestAccess> access;
     std::vector<std::string> violations;
 
-    Session()
+    explicit Session (const UpdateSequence::BuiltInData* updateData = nullptr, bool inFlashLoader = false)
     {
         synth.fillWithTestContent (kNamedCategories);
         giveValuesThePagesShow();
-        editor = std::make_unique<MainContentComponent> (EditorServices { synth, dialogs });
+        if (inFlashLoader)
+            synth.startInFlashLoader();
+        editor = std::make_unique<MainContentComponent> (EditorServices { synth, dialogs, updateData });
         editor->runTimersByHand(); // time passes only where the harness says so
         access = std::make_unique<MainContentComponentTestAccess> (*editor);
         drainMessages (2);
@@ -731,6 +739,158 @@ CaseResult runTransferCase (const Target& target, std::optional<Fault> fault, Ov
     return { {}, s.violations };
 }
 
+//==============================================================================
+// The firmware update
+
+/** One answer of a loader that can go wrong, in an update of the smallest
+    containers: resource data and firmware 1 through the part loader
+    (0x26000), firmware 2 alone on the loader's ports (0xE0000), and
+    firmware 1 followed by the flash loader, for which the synthesizer
+    restarts (0xFE000). */
+struct UpdateStep
+{
+    const char* name;
+    int64_t size;
+    bool onLoaderPorts;
+    Request kind;
+    int arg;
+};
+
+const UpdateStep kUpdateSteps[] = {
+    { "update 0x26000: open", 0x26000, false, Request::partOpen, 1 },
+    { "update 0x26000: resource start", 0x26000, false, Request::partStart, 1 },
+    { "update 0x26000: resource chunk 0", 0x26000, false, Request::partChunk, VirtualLoader::chunkArg (1, 0) },
+    { "update 0x26000: resource chunk 300", 0x26000, false, Request::partChunk, VirtualLoader::chunkArg (1, 300) },
+    { "update 0x26000: resource finish", 0x26000, false, Request::partFinish, 1 },
+    { "update 0x26000: firmware-1 start", 0x26000, false, Request::partStart, 0 },
+    { "update 0x26000: firmware-1 chunk 1000", 0x26000, false, Request::partChunk, VirtualLoader::chunkArg (0, 1000) },
+    { "update 0x26000: firmware-1 finish", 0x26000, false, Request::partFinish, 0 },
+    { "update 0xFE000: enter after a restart", 0xFE000, false, Request::loaderEnter, -1 },
+    { "update 0xE0000: enter", 0xE0000, true, Request::loaderEnter, -1 },
+    { "update 0xE0000: flash test", 0xE0000, true, Request::flashTest, 0 },
+    { "update 0xE0000: test check", 0xE0000, true, Request::testCheck, 0 },
+    { "update 0xE0000: erase 0", 0xE0000, true, Request::erase, 0 },
+    { "update 0xE0000: erase 6", 0xE0000, true, Request::erase, 6 },
+    { "update 0xE0000: write 0", 0xE0000, true, Request::flashWrite, 0 },
+    { "update 0xE0000: write 159", 0xE0000, true, Request::flashWrite, 159 },
+    { "update 0xE0000: write 192", 0xE0000, true, Request::flashWrite, 192 },
+    { "update 0xE0000: read back 0", 0xE0000, true, Request::readBack, 0 },
+    { "update 0xE0000: read back 192", 0xE0000, true, Request::readBack, 192 },
+};
+
+UpdateSequence::BuiltInData syntheticUpdateData()
+{
+    UpdateSequence::BuiltInData data;
+    data.sumTargets = UpdateContainerGenerator::testSumTargets();
+    for (auto* chip : { "S29GL01G_S", "S29GL256P", "S29GL512P", "MX68GL01G" })
+        data.flashTestBlocks.push_back (UpdateContainerGenerator::flashTestBlock (chip));
+    return data;
+}
+
+/** The faults that can fall on a step's answer: the sum and the read-back
+    byte only where there is one. */
+std::vector<Fault> faultsFor (const UpdateStep& step)
+{
+    std::vector<Fault> faults (std::begin (VirtualSynth::allFaults), std::end (VirtualSynth::allFaults));
+    if (step.kind == Request::partFinish)
+        faults.push_back (Fault::wrongSum);
+    if (step.kind == Request::readBack)
+        faults.push_back (Fault::wrongByte);
+    return faults;
+}
+
+/** Delivers what the editor and the device hand each other until they are quiet. */
+void pumpUpdate (Session& s)
+{
+    int quiet = 0;
+    size_t last = s.synth.allSent.size();
+    for (int i = 0; i < 2000000 && quiet < 3; ++i)
+    {
+        drainMessagesWithoutWaiting (1);
+        quiet = s.synth.allSent.size() == last ? quiet + 1 : 0;
+        last = s.synth.allSent.size();
+    }
+}
+
+CaseResult runUpdateCase (const UpdateStep& step, Fault fault)
+{
+    static const auto data = syntheticUpdateData();
+    Session s (&data, step.onLoaderPorts);
+    const UpdateContainerGenerator container (step.size);
+    const auto& layout = container.layout();
+    if (! step.onLoaderPorts)
+    {
+        s.connect();
+        if (! s.runUntil ([&s] { return s.loadEnded(); }) || ! s.reports().contains ("Load all patches OK."))
+            return { {}, { "the load before the update failed" } };
+    }
+    ScratchFolder scratch;
+    const auto bytes = container.bytes();
+    s.synth.allSent.clear();
+    s.synth.injectFault (step.kind, step.arg, fault);
+
+    s.dialogs.fileAnswers.push_back (scratch.write ("update.bin", bytes.data(), bytes.size()));
+    s.editor->postMessage (new CCustomMessage (MSG_UPDATE_FROM_FILE));
+    drainMessages (2);
+    if (! s.dialogs.answerOkCancel (true))
+        return { {}, { "the update did not ask" } };
+
+    auto& update = s.editor->getUpdateSequence();
+    pumpUpdate (s);
+    for (int i = 0; i < 2000 && update.state().updateRunning != 0; ++i)
+    {
+        if (! fireNextDueTimer (*s.editor, s.synth))
+            break;
+        pumpUpdate (s);
+    }
+
+    if (update.state().updateRunning != 0)
+        s.violation ("the update did not end");
+    for (int id : { TIMER_LOADER_STEP, TIMER_LOADER_PORTS, TIMER_UPDATE_PROGRESS })
+        if (s.editor->isTimerRunning (id))
+            s.violation ("timer " + std::to_string (id) + " still runs after the end");
+    s.checkSentBytes();
+    for (const auto& v : s.synth.loader.violations)
+        s.violation ("the loader saw " + v);
+
+    // What was sent: the parts the update still counted on at its end.
+    const auto parts = update.state().updateParts;
+    const auto& loader = s.synth.loader;
+    bool inLoader = true;
+    if (parts & PART_RESOURCE_DATA)
+        inLoader = inLoader && loader.partData (1) == std::vector<uint8_t> (bytes.begin(), bytes.begin() + layout.resourceDataSize);
+    if (parts & PART_FIRMWARE_1)
+        inLoader = inLoader
+                   && loader.partData (0) == std::vector<uint8_t> (bytes.begin() + layout.firmware1Start(),
+                                                                   bytes.begin() + layout.firmware1Start() + layout.firmware1Size);
+    if (parts & PART_FIRMWARE_2)
+        for (int64_t at = 0; at < layout.firmware2Size && inLoader; at += 4096)
+            if (at < 0xA0000 || at >= 0xC0000)
+                inLoader = loader.flashHolds (at, bytes.data() + layout.firmware2Start() + at, 4096);
+
+    auto& panel = s.editor->getUpdatePanel();
+    const auto text = panel.getMessageLabel().getText();
+    const bool finishedShown = text == update_texts::finished;
+    const bool failedShown = text == update_texts::failed;
+    if (! panel.isVisible() || ! panel.getButton().isVisible() || panel.getButton().getButtonText() != "OK")
+        s.violation ("the panel does not offer \"OK\" at the end");
+    if (finishedShown && ! inLoader)
+        s.violation ("\"Update finished\" without the container in the loader");
+    if (! finishedShown && ! failedShown)
+        s.violation ("the panel shows neither the finished nor the failure text");
+
+    // No part after a refused sum.
+    const auto texts = s.reports();
+    const bool resourceRefused = std::any_of (texts.begin(), texts.end(), [] (const juce::String& t) { return t.startsWith ("Resource data checksum: "); });
+    const bool firmware1Refused = std::any_of (texts.begin(), texts.end(), [] (const juce::String& t) { return t.startsWith ("Firmware 1 checksum: "); });
+    if (resourceRefused && s.synth.countReceived (Request::partStart) > 1)
+        s.violation ("firmware 1 was sent after the resource data's sum was refused");
+    if ((resourceRefused || firmware1Refused) && s.synth.countReceived (Request::loaderEnter) > 0)
+        s.violation ("the flash loader was entered after a refused sum");
+    s.checkFaultFell();
+    return { {}, s.violations };
+}
+
 void report (const std::vector<CaseResult>& failed, int cases, const std::string& what)
 {
     int violations = 0;
@@ -804,5 +964,22 @@ TEST (FaultMatrix, OverlappingSequencesKeepTheInvariants)
         }
     }
     report (failed, cases, "transfers x overlaps x faults");
+}
+TEST (FaultMatrix, EveryUpdateStepUnderEveryFaultKeepsTheInvariants)
+{
+    int cases = 0;
+    std::vector<CaseResult> failed;
+    for (const auto& step : kUpdateSteps)
+        for (auto fault : faultsFor (step))
+        {
+            ++cases;
+            auto result = runUpdateCase (step, fault);
+            if (! result.violations.empty())
+            {
+                result.name = std::string (step.name) + " / " + VirtualSynth::faultName (fault);
+                failed.push_back (std::move (result));
+            }
+        }
+    report (failed, cases, std::to_string (std::size (kUpdateSteps)) + " firmware-update steps x their faults");
 }
 } // namespace

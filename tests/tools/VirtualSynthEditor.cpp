@@ -5,6 +5,7 @@
 //                      [--categories] [--param P=V ...] [--pages DIR] [--export FILE.syx]
 //                      [--import FILE.syx] [--dialog-snapshot FILE.png] [--received FILE]
 //                      [--expert PREFIX]
+//                      [--update SIZE] [--update-pictures DIR]
 //
 // --pace       milliseconds between two answers of the synthesizer (default 2;
 //              0 answers at once)
@@ -29,6 +30,13 @@
 //              synthesizer; the open panel answers FILE
 // --dialog-snapshot  with --import: a picture of the window while the dialog
 //              shows the checked file, before "Load"
+// --update     after the load, updates the firmware from a synthetic update
+//              file of SIZE bytes (a size of the size table, hexadecimal:
+//              E8000 sends resource data, then firmware 2 through the flash
+//              loader, for which the synthesizer restarts); the editor carries
+//              synthetic checksum targets and flash-test blocks for it
+// --update-pictures  with --update: writes DIR/update-mid.png once the bar
+//              passes half way and DIR/update-end.png after the end, and quits
 // --received   at the end, writes every message the synthesizer received to
 //              FILE, one line of hexadecimal bytes each, to compare the bytes
 //              of two runs
@@ -53,14 +61,17 @@
 #include "device/TouchCurves.h"
 #include "library/FactoryPatchNames.h"
 #include "library/patchSelector.h"
+#include "support/UpdateContainerGenerator.h"
 #include "support/VirtualSynth.h"
 #include "library/saveLoadFileDialog.h"
 #include "pages/expert/tabGlobal.h"
 #include "pages/global/allOther.h"
+#include "update/UpdateMessage.h"
 #include "widgets/CMidiEventTableList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdio>
 #include <deque>
 #include <iostream>
 
@@ -74,6 +85,8 @@ class ScriptedPanels : public DialogService
 {
 public:
     std::deque<juce::File> answers;
+    /** OK/Cancel boxes answered from a queue while it holds an answer. */
+    std::deque<bool> okAnswers;
 
     void showAlert (const juce::String& title, const juce::String& message, const juce::String& buttonText,
                     std::function<void()> onDismissed) override
@@ -85,6 +98,13 @@ public:
                        const juce::String& cancelText, std::function<void (bool)> onResult,
                        std::optional<juce::Colour> textColour = std::nullopt) override
     {
+        if (! okAnswers.empty())
+        {
+            const bool ok = okAnswers.front();
+            okAnswers.pop_front();
+            juce::MessageManager::callAsync ([ok, cb = std::move (onResult)] { cb (ok); });
+            return;
+        }
         boxes.showOkCancel (title, message, okText, cancelText, std::move (onResult), textColour);
     }
 
@@ -197,7 +217,19 @@ struct Options
     std::vector<std::pair<int, int>> parameters;
     juce::File exportFile, importFile, dialogSnapshot;
     juce::String expertPrefix;
+    int64_t updateSize = 0;
+    juce::File updatePictures;
 };
+
+/** Synthetic update data: the product carries none. */
+UpdateSequence::BuiltInData syntheticUpdateData()
+{
+    UpdateSequence::BuiltInData data;
+    data.sumTargets = UpdateContainerGenerator::testSumTargets();
+    for (auto* chip : { "S29GL01G_S", "S29GL256P", "S29GL512P", "MX68GL01G" })
+        data.flashTestBlocks.push_back (UpdateContainerGenerator::flashTestBlock (chip));
+    return data;
+}
 
 /** Writes a picture of the component as it is drawn now. */
 void writePicture (juce::Component& component, const juce::File& file)
@@ -220,7 +252,8 @@ public:
           snapshot (options.snapshot),
           pages (options.pages), filterAfterLoad (options.filter), categoriesToOpen (options.categories),
           exportFile (options.exportFile), importFile (options.importFile), dialogSnapshot (options.dialogSnapshot),
-          expertPrefix (options.expertPrefix)
+          expertPrefix (options.expertPrefix),
+          updateSize (options.updateSize), updatePictures (options.updatePictures)
     {
         synth.holdReplies (pace > 0);
         startTimer (juce::jmax (1, pace));
@@ -231,7 +264,8 @@ public:
         synth.releaseHeld (1);
 
         const auto now = juce::Time::getMillisecondCounter();
-        if (now - lastKeepAlive > 2000)
+        // Only the synthesizer sends keep-alives, not its loader.
+        if (now - lastKeepAlive > 2000 && synth.mode() == VirtualSynth::Mode::synthesizer)
         {
             lastKeepAlive = now;
             synth.sendKeepAlive();
@@ -274,6 +308,12 @@ public:
         if (expertPrefix.isNotEmpty() && loadFinished() && filesDone())
         {
             stepThroughExpertPage();
+            return;
+        }
+
+        if (updateSize != 0 && loadFinished() && filesDone())
+        {
+            stepThroughUpdate();
             return;
         }
 
@@ -321,6 +361,40 @@ private:
     }
 
     bool filesDone() const { return exportFile == juce::File() && importFile == juce::File(); }
+
+    /** "Manual update" with the synthetic file, answered Yes; pictures of
+        the panel half way and after the end. */
+    void stepThroughUpdate()
+    {
+        auto& update = editor.getUpdateSequence();
+        if (! updateStarted)
+        {
+            updateStarted = true;
+            const auto bytes = UpdateContainerGenerator (updateSize).bytes();
+            updateFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("virtual-synth-update.bin");
+            updateFile.replaceWithData (bytes.data(), bytes.size());
+            panels.answers.push_back (updateFile);
+            panels.okAnswers.push_back (true);
+            editor.postMessage (new CCustomMessage (MSG_UPDATE_FROM_FILE));
+            return;
+        }
+        if (updatePictures == juce::File())
+            return;
+        auto& panel = editor.getUpdatePanel();
+        if (! midPictureTaken && update.state().updateRunning != 0 && panel.getProgressSlider().getValue() >= 50.0)
+        {
+            midPictureTaken = true;
+            writePicture (*editor.getTopLevelComponent(), updatePictures.getChildFile ("update-mid.png"));
+        }
+        if (update.state().updateRunning == 0 && panel.isVisible() && panel.getButton().isVisible()
+            && ++settleTicks * juce::jmax (1, pace) > 500)
+        {
+            stopTimer();
+            writePicture (*editor.getTopLevelComponent(), updatePictures.getChildFile ("update-end.png"));
+            updateFile.deleteFile();
+            juce::JUCEApplication::getInstance()->systemRequestedQuit();
+        }
+    }
 
     juce::Button* windowButton (const juce::String& text)
     {
@@ -451,6 +525,10 @@ private:
     juce::String expertPrefix;
     int expertTicks = 0;
     int expertStep = 0;
+    int64_t updateSize;
+    juce::File updatePictures, updateFile;
+    bool updateStarted = false;
+    bool midPictureTaken = false;
     juce::uint32 lastKeepAlive = 0;
     int settleTicks = 0;
     int pageShown = -1;
@@ -500,6 +578,17 @@ public:
                 receivedFile = file();
             else if (args[i] == "--expert")
                 options.expertPrefix = args[i + 1].unquoted();
+            else if (args[i] == "--update")
+            {
+                options.updateSize = args[i + 1].getHexValue64();
+                if (update_layout::find (options.updateSize) == nullptr)
+                {
+                    std::fprintf (stderr, "--update: %s is no size of the size table\n", args[i + 1].toRawUTF8());
+                    options.updateSize = 0;
+                }
+            }
+            else if (args[i] == "--update-pictures")
+                options.updatePictures = file();
         }
 
         synth = std::make_unique<VirtualSynth>();
@@ -512,7 +601,7 @@ public:
                 synth->patches[0][0][(size_t) parameter] = (uint8_t) (value & 0x7F);
         synth->choosePatchOnDevice (0, 0);
         synth->dropHeld();
-        auto editor = std::make_unique<MainContentComponent> (EditorServices { *synth, dialogs });
+        auto editor = std::make_unique<MainContentComponent> (EditorServices { *synth, dialogs, &updateData });
         auto* editorPtr = editor.get();
         window = std::make_unique<ToolWindow> ("Tolvek Editor (virtual synthesizer)", std::move (editor));
         clock = std::make_unique<SynthClock> (*synth, *editorPtr, dialogs, options);
@@ -540,6 +629,7 @@ public:
 
 private:
     ScriptedPanels dialogs;
+    UpdateSequence::BuiltInData updateData = syntheticUpdateData();
     std::unique_ptr<VirtualSynth> synth;
     std::unique_ptr<ToolWindow> window;
     std::unique_ptr<SynthClock> clock;

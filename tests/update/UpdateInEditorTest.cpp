@@ -4,7 +4,9 @@
 #include "library/category_manage.h"
 #include "pages/global/allOther.h"
 #include "support/EditorFixture.h"
+#include "support/EditorClock.h"
 #include "support/UpdateContainerGenerator.h"
+#include "support/VirtualSynth.h"
 #include "update/UpdateMessage.h"
 #include "widgets/CMidiEventTableList.h"
 
@@ -149,7 +151,10 @@ TEST_F (UpdateInEditor, AFailureShowsThePanelAndOkGivesTheWindowBack)
     drainMessages();
     editor->getPageTabs().setCurrentTabIndex (4);
 
-    editor->timerCallback (TIMER_LOADER_STEP);
+    // The loader never answers its enter command: the search has its deadline.
+    for (int cycle = 0; cycle < 16 && editor->isTimerRunning (TIMER_LOADER_PORTS); ++cycle)
+        editor->timerCallback (TIMER_LOADER_PORTS);
+    drainMessages();
     auto& panel = editor->getUpdatePanel();
     EXPECT_TRUE (panel.isVisible());
     EXPECT_EQ (panel.getMessageLabel().getText(), "Update failed! please try again!");
@@ -242,5 +247,72 @@ TEST_F (UpdateInEditor, LoaderMessagesStayOutOfTheMonitorAndAFinishedUpdateIsWha
     dialogs.answerOkCancel (true);
     drainMessages();
     EXPECT_EQ (sentOn ("TolVek MIDI 1"), (Bytes { 0xF0, 0x00, 0x20, 0x54, 0x7B, 0x01, 0x00, 0xF7 }));
+}
+
+/** A whole update in the editor, on the virtual synthesizer: firmware 1
+    through the part loader, then firmware 2 through the flash loader, for
+    which the synthesizer restarts. */
+TEST (UpdateInEditorOnTheSynth, AnUpdateRunsToItsEndAndTheWatchdogFindsTheSynthesizerAgain)
+{
+    VirtualSynth synth;
+    FakeDialogService dialogs;
+    UpdateSequence::BuiltInData data;
+    data.sumTargets = UpdateContainerGenerator::testSumTargets();
+    for (auto* chip : { "S29GL01G_S", "S29GL256P", "S29GL512P", "MX68GL01G" })
+        data.flashTestBlocks.push_back (UpdateContainerGenerator::flashTestBlock (chip));
+    ScratchFolder scratch;
+    const UpdateContainerGenerator container (0xFE000);
+    const auto bytes = container.bytes();
+    {
+        MainContentComponent editor (EditorServices { synth, dialogs, &data });
+        editor.runTimersByHand();
+        editor.timerCallback (TIMER_CONNECT_POLL);
+        drainMessages (2);
+        ASSERT_EQ (editor.getPortState(), 3);
+
+        dialogs.fileAnswers.push_back (scratch.write ("update.bin", bytes.data(), bytes.size()));
+        editor.postMessage (new CCustomMessage (MSG_UPDATE_FROM_FILE));
+        drainMessages (2);
+        ASSERT_TRUE (dialogs.answerOkCancel (true));
+        auto& update = editor.getUpdateSequence();
+        for (int i = 0; i < 200000 && update.state().updateRunning != 0; ++i)
+        {
+            const auto sent = synth.allSent.size();
+            drainMessagesWithoutWaiting (1);
+            if (synth.allSent.size() == sent && ! fireNextDueTimer (editor, synth))
+                break;
+        }
+        ASSERT_EQ (update.state().updateRunning, 0);
+
+        auto& panel = editor.getUpdatePanel();
+        EXPECT_EQ (panel.getMessageLabel().getText(), "Update finished, please restart device!\n\nClick [Ok] to restart Editor");
+        EXPECT_EQ (panel.getButton().getButtonText(), "OK");
+        EXPECT_TRUE (synth.loader.violations.empty());
+        EXPECT_EQ (synth.loader.partData (0).size(), (size_t) 0x1E000);
+        EXPECT_TRUE (synth.loader.flashHolds (0, bytes.data() + 0x1E000, 0xA0000));
+        EXPECT_FALSE (editor.getPageTabs().isEnabled());
+
+        // After the end the update's timers do nothing.
+        const auto sent = synth.allSent.size();
+        for (int id : { TIMER_LOADER_STEP, TIMER_LOADER_PORTS, TIMER_UPDATE_PROGRESS })
+            editor.timerCallback (id);
+        drainMessages (2);
+        EXPECT_EQ (synth.allSent.size(), sent);
+        EXPECT_EQ (panel.getMessageLabel().getText(), "Update finished, please restart device!\n\nClick [Ok] to restart Editor");
+
+        // The user restarts the device and closes the panel.
+        synth.restartAsSynthesizer();
+        panel.getButton().triggerClick();
+        drainMessages (2);
+        EXPECT_FALSE (panel.isVisible());
+        EXPECT_TRUE (editor.getPageTabs().isEnabled());
+        ASSERT_EQ (editor.getTimerInterval (TIMER_WATCHDOG), 2000);
+        editor.timerCallback (TIMER_WATCHDOG);
+        drainMessages (2);
+        editor.timerCallback (TIMER_CONNECT_POLL);
+        drainMessages (2);
+        EXPECT_EQ (editor.getPortState(), 3) << "the synthesizer's ports are found again";
+    }
+    drainMessages (2);
 }
 } // namespace

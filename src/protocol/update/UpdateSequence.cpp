@@ -1,6 +1,7 @@
 #include "update/UpdateSequence.h"
 
 #include "device/DeviceLink.h"
+#include "device/SysExMessages.h"
 #include "device/TimerIds.h"
 #include "update/LoaderMessages.h"
 #include "update/FileUpdateSource.h"
@@ -298,12 +299,12 @@ void UpdateSequence::enterFlashLoader()
 {
     seekUpdateData (s.resourceDataSize + s.firmware1Size);
     s.transferPosition = 0;
-    const int command = s.onUpdatePort != 0 ? loader::LDR_ENTER_UPDATE_PORT : loader::LDR_ENTER;
-    const uint8_t enter[] = { 1, 1 };
-    host.sendUnlisted (loader::buildLoaderCommand (command, enter, 2));
-    s.loaderStep = command;
-    s.loaderPart = 2;
     s.loaderRetries = 0;
+    s.enterCycles = 0;
+    s.verifyPhase = 0;
+    host.stopTimer (TIMER_LOADER_STEP);
+    sendEnter();
+    // The enter phase runs on the port timer alone.
     host.stopTimer (TIMER_LOADER_STEP);
     host.startTimer (TIMER_LOADER_PORTS, kLoaderPortsMs);
     s.progressValue = s.firmware1DoneMark;
@@ -360,34 +361,561 @@ void UpdateSequence::failUpdate()
 }
 
 //==============================================================================
-// Replies and timers
+// The part loader
 
-void UpdateSequence::partReplyReceived (const uint8_t*, int)
+int64_t UpdateSequence::partStart() const noexcept
 {
-    // The part loader's replies move the transfer on; until it is built an
-    // update waits for its step time-out.
+    return s.loaderPart == loader::kPartResourceData ? 0 : s.resourceDataSize;
+}
+
+int64_t UpdateSequence::partEnd() const noexcept
+{
+    return s.loaderPart == loader::kPartResourceData ? s.resourceDataSize : s.resourceDataSize + s.firmware1Size;
+}
+
+void UpdateSequence::progressTo (double value)
+{
+    s.progressValue = value;
+    showUpdateProgress (value);
+}
+
+void UpdateSequence::sendChunk()
+{
+    uint8_t chunk[loader::kChunkBytes] {};
+    readUpdateData (chunk, loader::kChunkBytes);
+    s.transferPosition += loader::kChunkBytes;
+    s.loaderStep = loader::LDR_PART_CHUNK;
+    sendPartCommand (s.loaderPart, loader::LDR_PART_CHUNK, chunk, loader::kChunkBytes);
+}
+
+void UpdateSequence::sendFinish()
+{
+    const auto size = loader::partNumber (s.loaderPart == loader::kPartResourceData ? s.resourceDataSize : s.firmware1Size);
+    s.loaderStep = loader::LDR_PART_FINISH;
+    sendPartCommand (s.loaderPart, loader::LDR_PART_FINISH, size.data(), (int) size.size());
+    // The device sums the part before it answers.
+    host.startTimer (TIMER_LOADER_STEP, s.loaderPart == loader::kPartResourceData ? kResourceSumMs : kFirmware1SumMs);
+}
+
+void UpdateSequence::partReplyReceived (const uint8_t* bytes, int length)
+{
+    // The flash loader's stage, or no update: the part loader has nothing to say.
+    if (s.updateRunning == 0 || (s.loaderPart != loader::kPartFirmware1 && s.loaderPart != loader::kPartResourceData)
+        || bytes == nullptr || length < 8)
+        return;
+    const int part = bytes[5], step = bytes[6];
+    if (step != s.loaderStep + 1 || (step != loader::LDR_PART_READY && part != s.loaderPart))
+        return;
+
+    // Only a reply acted on stops the step's time-out; anything else
+    // (oversized, for the other part) leaves it running.
+    switch (step)
+    {
+        case loader::LDR_PART_READY:
+        {
+            if (part != loader::kPartResourceData || s.loaderPart != loader::kPartResourceData || length != 12)
+                return;
+            const auto values = sysex::parsePartReady (bytes, length);
+            if (! values)
+                return;
+            host.stopTimer (TIMER_LOADER_STEP);
+            if ((*values)[0] == 0 && (*values)[1] == 0 && (*values)[2] == 0 && (*values)[3] == 0)
+            {
+                skipResourceData();
+                return;
+            }
+            s.loaderStep = loader::LDR_PART_START;
+            sendPartCommand (loader::kPartResourceData, loader::LDR_PART_START, nullptr, 0);
+            progressTo (0.0);
+            return;
+        }
+
+        case loader::LDR_PART_NEXT:
+            if (length != 8)
+                return;
+            host.stopTimer (TIMER_LOADER_STEP);
+            // The loader takes the part from its start.
+            s.transferPosition = partStart();
+            seekUpdateData (s.transferPosition);
+            sendChunk();
+            return;
+
+        case loader::LDR_PART_CHUNK_ACK:
+        {
+            const auto status = length == 9 ? sysex::parseLoaderStatus (bytes, length) : std::nullopt;
+            if (! status)
+                return;
+            host.stopTimer (TIMER_LOADER_STEP);
+            chunkAcknowledged (*status);
+            return;
+        }
+
+        case loader::LDR_PART_SUM:
+        {
+            const auto sum = length == 12 ? sysex::parsePartSum (bytes, length) : std::nullopt;
+            if (! sum)
+                return;
+            host.stopTimer (TIMER_LOADER_STEP);
+            partSumReceived (*sum);
+            return;
+        }
+
+        default: return;
+    }
+}
+
+void UpdateSequence::chunkAcknowledged (int status)
+{
+    if (status != 0)
+    {
+        // Refused: the time-out rule sends it again, at once.
+        host.startTimer (TIMER_LOADER_STEP, kRepeatSoonMs);
+        return;
+    }
+
+    s.loaderRetries = 0;
+    if (s.transferPosition < partEnd())
+    {
+        sendChunk();
+        if (s.loaderPart == loader::kPartResourceData)
+        {
+            if (s.transferPosition % loader::kBlockBytes == 0)
+                progressTo (s.resourceDoneMark * 0.9 * (double) s.transferPosition / (double) s.resourceDataSize);
+        }
+        else
+        {
+            const auto offset = s.transferPosition - s.resourceDataSize;
+            if (offset % loader::kBlockBytes == 0)
+                progressTo (s.resourceDoneMark
+                            + (s.firmware1DoneMark - 0.002 - s.resourceDoneMark) * (double) offset / (double) s.firmware1Size);
+        }
+        return;
+    }
+
+    sendFinish();
+    s.loaderRetries = 2; // one repetition, then the failure end
+    if (s.loaderPart == loader::kPartResourceData)
+        host.startTimer (TIMER_UPDATE_PROGRESS, kCreepSlowMs);
+}
+
+void UpdateSequence::partSumReceived (int sum)
+{
+    if (s.loaderPart == loader::kPartResourceData)
+    {
+        host.stopTimer (TIMER_UPDATE_PROGRESS);
+        // Some devices report the resource data's sum 0x7F80 too high, wrapping.
+        const bool accepted = sum == s.resourceDataByteSum || ((sum - 0x7F80) & 0xFFFF) == s.resourceDataByteSum;
+        if (! accepted)
+        {
+            host.addReport ("Resource data checksum: " + juce::String::formatted ("%04x", sum) + " error! Update failed! need:"
+                            + juce::String::formatted ("%04x", (int) s.resourceDataByteSum));
+            failUpdate();
+            return;
+        }
+        resourceDataDone();
+        return;
+    }
+
+    if (sum != s.firmware1ByteSum)
+    {
+        host.addReport ("Firmware 1 checksum: " + juce::String::formatted ("%04x", sum) + " error! Update failed! need:"
+                        + juce::String::formatted ("%04x", (int) s.firmware1ByteSum));
+        failUpdate();
+        return;
+    }
+    if ((s.updateParts & PART_FIRMWARE_2) != 0)
+    {
+        progressTo (s.firmware1DoneMark);
+        enterFlashLoader();
+        return;
+    }
+    finishUpdate();
+}
+
+void UpdateSequence::resourceDataDone()
+{
+    if ((s.updateParts & PART_FIRMWARE_1) != 0)
+    {
+        progressTo (s.resourceDoneMark);
+        startPartLoader();
+    }
+    else if ((s.updateParts & PART_FIRMWARE_2) != 0)
+    {
+        progressTo (s.firmware1DoneMark);
+        enterFlashLoader();
+    }
+    else
+    {
+        finishUpdate();
+    }
+}
+
+void UpdateSequence::skipResourceData()
+{
+    // The device wants no resource data: the next valid part follows, and
+    // the resource data keeps the device's version.
+    s.updateParts = (uint8_t) (s.updateParts & ~PART_RESOURCE_DATA);
+    if ((s.updateParts & PART_FIRMWARE_1) != 0)
+        startPartLoader();
+    else if ((s.updateParts & PART_FIRMWARE_2) != 0)
+    {
+        progressTo (s.firmware1DoneMark);
+        enterFlashLoader();
+    }
+    else
+        finishUpdate();
+}
+
+void UpdateSequence::partStepTimedOut()
+{
+    if (s.loaderRetries++ >= kMaxRetries)
+    {
+        failUpdate();
+        return;
+    }
+
+    switch (s.loaderStep)
+    {
+        case loader::LDR_PART_OPEN: sendPartCommand (loader::kPartResourceData, loader::LDR_PART_OPEN, nullptr, 0); break;
+        case loader::LDR_PART_START: sendPartCommand (s.loaderPart, loader::LDR_PART_START, nullptr, 0); break;
+        case loader::LDR_PART_CHUNK:
+            if (s.loaderPart == loader::kPartResourceData)
+            {
+                // The resource data resumes at the last 8192-byte boundary.
+                constexpr int64_t kResumeBoundary = 8192;
+                s.transferPosition = std::max<int64_t> (0, (s.transferPosition - loader::kChunkBytes) / kResumeBoundary * kResumeBoundary);
+                seekUpdateData (s.transferPosition);
+                const auto position = loader::partNumber (s.transferPosition);
+                sendPartCommand (loader::kPartResourceData, loader::LDR_PART_RESUME, position.data(), (int) position.size());
+                sendChunk();
+            }
+            else
+            {
+                // Firmware 1 starts over.
+                s.transferPosition = s.resourceDataSize;
+                seekUpdateData (s.transferPosition);
+                s.loaderStep = loader::LDR_PART_START;
+                sendPartCommand (loader::kPartFirmware1, loader::LDR_PART_START, nullptr, 0);
+            }
+            break;
+        case loader::LDR_PART_FINISH:
+            sendFinish();
+            s.loaderRetries = kMaxRetries + 1;
+            break;
+        default: break;
+    }
+}
+
+//==============================================================================
+// The flash loader
+
+void UpdateSequence::sendEnter()
+{
+    const int command = s.onUpdatePort != 0 ? loader::LDR_ENTER_UPDATE_PORT : loader::LDR_ENTER;
+    const uint8_t enter[] = { 1, 1 };
+    s.loaderStep = command;
+    s.loaderPart = 2;
+    host.sendUnlisted (loader::buildLoaderCommand (command, enter, 2));
+}
+
+void UpdateSequence::setAddress (int64_t wordAddress, int mode)
+{
+    auto data = loader::wordAddress (wordAddress);
+    data.push_back ((uint8_t) mode);
+    sendLoaderCommand (loader::LDR_SET_ADDRESS, data.data(), (int) data.size());
+}
+
+void UpdateSequence::sendFlashTest()
+{
+    const auto& block = builtIn.flashTestBlocks[(size_t) s.flashTestIndex];
+    s.loaderStep = loader::LDR_FLASH_TEST;
+    sendLoaderCommand (loader::LDR_FLASH_TEST, nullptr, 0);
+    host.sendUnlisted (loader::buildLoaderCommand (loader::LDR_WRITE_BLOCK, block.data(), (int) block.size()));
+}
+
+void UpdateSequence::sendBlock()
+{
+    std::array<uint8_t, loader::kBlockBytes> block {};
+    seekUpdateData (s.resourceDataSize + s.firmware1Size + s.transferPosition);
+    readUpdateData (block.data(), loader::kBlockBytes);
+    s.transferPosition += loader::kBlockBytes;
+    s.loaderStep = loader::LDR_WRITE_BLOCK;
+    s.blockUnconfirmed = true;
+    sendLoaderCommand (loader::LDR_WRITE_BLOCK, block.data(), loader::kBlockBytes);
 }
 
 void UpdateSequence::loaderReplyReceived (const uint8_t* bytes, int length)
 {
     // Only the flash-loader stage listens to the flash loader.
-    if (s.updateRunning == 0 || s.loaderPart != 2 || length < 7 || builtIn.flashTestBlocks.empty())
-        return;
-    host.stopTimer (TIMER_LOADER_STEP);
-    const auto command = bytes[5];
-    if (command != loader::LDR_REPLY_READY && command != loader::LDR_REPLY_READY_UPDATE_PORT)
+    if (s.updateRunning == 0 || s.loaderPart != 2 || bytes == nullptr || length < 8 || builtIn.flashTestBlocks.empty())
         return;
 
-    // The loader runs: the port search ends and the flash chip is looked
-    // for with the first flash-test block.
-    host.stopTimer (TIMER_LOADER_PORTS);
-    s.flashTestIndex = 0;
-    sendLoaderCommand (loader::LDR_FLASH_TEST, nullptr, 0);
-    const auto& block = builtIn.flashTestBlocks.front();
-    host.sendUnlisted (loader::buildLoaderCommand (loader::LDR_WRITE_BLOCK, block.data(), (int) block.size()));
-    s.loaderStep = loader::LDR_FLASH_TEST;
-    s.loaderRetries = 0;
+    switch (bytes[5])
+    {
+        case loader::LDR_REPLY_READY:
+        case loader::LDR_REPLY_READY_UPDATE_PORT:
+            // Only the answer to the enter command; a later one would start
+            // the flash test again in the middle of the update.
+            if (length != 8 || (s.loaderStep != loader::LDR_ENTER && s.loaderStep != loader::LDR_ENTER_UPDATE_PORT))
+                return;
+            host.stopTimer (TIMER_LOADER_STEP);
+            // The loader runs: the port search ends and the flash chip is
+            // looked for with the first flash-test block.
+            host.stopTimer (TIMER_LOADER_PORTS);
+            s.flashTestIndex = 0;
+            s.loaderRetries = 0;
+            sendFlashTest();
+            return;
+
+        case loader::LDR_REPLY_STEP:
+        {
+            // A step reply while reading back never writes.
+            const auto status = length == 8 && s.verifyPhase == 0 ? sysex::parseLoaderStatus (bytes, length) : std::nullopt;
+            if (! status)
+                return;
+            flashStepReceived (*status);
+            return;
+        }
+
+        case loader::LDR_REPLY_DATA:
+            if (s.verifyPhase != 1 || s.loaderStep != loader::LDR_SET_ADDRESS)
+                return;
+            host.stopTimer (TIMER_LOADER_STEP);
+            readBackReceived (bytes, length);
+            return;
+
+        default: return;
+    }
 }
+
+void UpdateSequence::flashStepReceived (int status)
+{
+    switch (s.loaderStep)
+    {
+        case loader::LDR_FLASH_TEST:
+            host.stopTimer (TIMER_LOADER_STEP);
+            if (status != 0)
+            {
+                host.startTimer (TIMER_LOADER_STEP, kRepeatSoonMs);
+                return;
+            }
+            {
+                const uint8_t check[] = { 0, 0 };
+                s.loaderStep = loader::LDR_TEST_CHECK;
+                s.loaderRetries = 0;
+                sendLoaderCommand (loader::LDR_TEST_CHECK, check, 2);
+            }
+            return;
+
+        case loader::LDR_TEST_CHECK:
+            host.stopTimer (TIMER_LOADER_STEP);
+            if (status != 0)
+            {
+                // The chip is not this block's: the next one is tried; none left fails.
+                if (s.flashTestIndex + 1 >= (int) builtIn.flashTestBlocks.size())
+                {
+                    host.addReport ("Flash test failed!");
+                    failUpdate();
+                    return;
+                }
+                ++s.flashTestIndex;
+                s.loaderRetries = 0;
+                sendFlashTest();
+                return;
+            }
+            host.stopTimer (TIMER_UPDATE_PROGRESS);
+            s.flashAddress = 0;
+            s.loaderStep = loader::LDR_ERASE_SECTOR;
+            s.loaderRetries = 0;
+            s.verifyPhase = 0;
+            eraseFlashSector();
+            return;
+
+        case loader::LDR_ERASE_SECTOR:
+            host.stopTimer (TIMER_LOADER_STEP);
+            if (status != 0)
+            {
+                host.startTimer (TIMER_LOADER_STEP, kRepeatSoonMs);
+                return;
+            }
+            // Erase time-outs count over the whole erase: no reset here.
+            if (s.flashAddress < s.firmware2Size / 2)
+            {
+                progressTo (s.flashStartMark + (1.0 - s.flashStartMark) * 0.2 * (2.0 * (double) s.flashAddress / (double) s.firmware2Size));
+                eraseFlashSector();
+                return;
+            }
+            s.transferPosition = 0;
+            s.flashAddress = 0;
+            s.loaderRetries = 0;
+            s.writtenUpTo = 0;
+            setAddress (0, 0);
+            sendBlock();
+            return;
+
+        case loader::LDR_WRITE_BLOCK:
+            host.stopTimer (TIMER_LOADER_STEP);
+            if (status != 0)
+            {
+                host.startTimer (TIMER_LOADER_STEP, kRepeatSoonMs);
+                return;
+            }
+            blockWritten();
+            return;
+
+        default: return;
+    }
+}
+
+void UpdateSequence::blockWritten()
+{
+    // Retries reset only when writing gets further than ever: a block that
+    // never gets through fails the update instead of being written for ever.
+    if (s.blockUnconfirmed)
+    {
+        s.blockUnconfirmed = false;
+        if (s.transferPosition > s.writtenUpTo)
+        {
+            s.writtenUpTo = s.transferPosition;
+            s.loaderRetries = 0;
+        }
+    }
+
+    if (s.transferPosition >= s.firmware2Size)
+    {
+        beginReadBack();
+        return;
+    }
+    if (s.transferPosition == 2 * loader::kSkippedSector)
+    {
+        // The skipped sector is not written.
+        s.transferPosition = 2 * (loader::kSkippedSector + loader::kSectorWords);
+        s.flashAddress = loader::kSkippedSector + loader::kSectorWords;
+        setAddress (s.flashAddress, 0);
+    }
+    sendBlock();
+    const auto rest = 1.0 - s.flashStartMark;
+    progressTo (s.flashStartMark + 0.2 * rest + 0.4 * rest * (double) s.transferPosition / (double) s.firmware2Size);
+}
+
+void UpdateSequence::beginReadBack()
+{
+    s.transferPosition = 0;
+    s.flashAddress = 0;
+    s.loaderStep = loader::LDR_SET_ADDRESS;
+    s.loaderRetries = 0;
+    s.verifyPhase = 1;
+    s.readBackCount = 0;
+    seekUpdateData (s.resourceDataSize + s.firmware1Size);
+    setAddress (0, 1);
+}
+
+void UpdateSequence::readBackReceived (const uint8_t* bytes, int length)
+{
+    const auto data = sysex::parseReadBack (bytes, length);
+    if (! data)
+        return;
+
+    const int n = (int) data->size();
+    // On "QELHK-FMIDI" each block comes with 4 bytes more, which are not compared.
+    const int blockLength = loader::kBlockBytes + (s.onUpdatePort == 0 ? 4 : 0);
+    const int after = s.readBackCount + n;
+    const int compared = n - std::max (0, after - loader::kBlockBytes);
+    if (after > blockLength || s.transferPosition + compared > s.firmware2Size)
+    {
+        host.addReport ("Check error! addr: " + juce::String::formatted (" %08x ", (unsigned) s.transferPosition)
+                        + "read data too long");
+        failUpdate();
+        return;
+    }
+    s.readBackCount = after >= loader::kBlockBytes ? 0 : after;
+
+    const auto* expected = container.data() + s.resourceDataSize + s.firmware1Size + s.transferPosition;
+    for (int j = 0; j < compared; ++j)
+    {
+        if ((*data)[(size_t) j] == expected[j])
+            continue;
+        s.transferPosition += j;
+        host.addReport ("Check error! addr: " + juce::String::formatted (" %08x ", (unsigned) s.transferPosition) + "read data: "
+                        + juce::String::formatted (" 0x%02x ", (int) (*data)[(size_t) j]) + "should be: "
+                        + juce::String::formatted (" 0x%02x ", (int) expected[j]));
+        failUpdate();
+        return;
+    }
+    s.transferPosition += compared;
+    seekUpdateData (s.resourceDataSize + s.firmware1Size + s.transferPosition);
+
+    if (s.transferPosition >= s.firmware2Size)
+    {
+        finishUpdate();
+        return;
+    }
+    if (s.transferPosition % loader::kBlockBytes != 0)
+    {
+        const uint8_t next[] = { 0 };
+        sendLoaderCommand (loader::LDR_READ_NEXT, next, 1);
+        return;
+    }
+    // The skipped sector was never written: what was written is what is read.
+    if (s.transferPosition == 2 * loader::kSkippedSector)
+        s.transferPosition = 2 * (loader::kSkippedSector + loader::kSectorWords);
+    s.flashAddress = s.transferPosition / 2;
+    setAddress (s.flashAddress, 1);
+    const auto rest = 1.0 - s.flashStartMark;
+    progressTo (s.flashStartMark + 0.6 * rest + 0.4 * rest * (double) s.transferPosition / (double) s.firmware2Size);
+}
+
+void UpdateSequence::flashStepTimedOut()
+{
+    if (s.loaderRetries++ >= kMaxRetries)
+    {
+        failUpdate();
+        return;
+    }
+
+    constexpr int64_t kSectorBytes = 2 * loader::kSectorWords;
+    switch (s.loaderStep)
+    {
+        case loader::LDR_WRITE_BLOCK:
+            // The sector of the unconfirmed block is erased and written again;
+            // the erase's reply sends its first block.
+            if (s.blockUnconfirmed)
+                s.transferPosition -= loader::kBlockBytes;
+            s.blockUnconfirmed = false;
+            s.transferPosition = s.transferPosition / kSectorBytes * kSectorBytes;
+            seekUpdateData (s.resourceDataSize + s.firmware1Size + s.transferPosition);
+            s.flashAddress = s.transferPosition / 2;
+            setAddress (s.flashAddress, 0);
+            eraseFlashSector();
+            break;
+        case loader::LDR_SET_ADDRESS:
+            if (s.verifyPhase != 1)
+                break;
+            // Reading back starts again at the sector's start, address and
+            // comparison alike.
+            s.transferPosition = s.transferPosition / kSectorBytes * kSectorBytes;
+            s.readBackCount = 0;
+            seekUpdateData (s.resourceDataSize + s.firmware1Size + s.transferPosition);
+            s.flashAddress = s.transferPosition / 2;
+            setAddress (s.flashAddress, 1);
+            break;
+        case loader::LDR_FLASH_TEST: sendFlashTest(); break;
+        case loader::LDR_ERASE_SECTOR:
+            s.flashAddress -= loader::kSectorWords;
+            eraseFlashSector();
+            break;
+        case loader::LDR_TEST_CHECK:
+        {
+            const uint8_t check[] = { 0, 0 };
+            sendLoaderCommand (loader::LDR_TEST_CHECK, check, 2);
+            break;
+        }
+        default: break;
+    }
+}
+
+//==============================================================================
+// Timers
 
 void UpdateSequence::timerFired (int timerId)
 {
@@ -396,7 +924,12 @@ void UpdateSequence::timerFired (int timerId)
         return;
     switch (timerId)
     {
-        case TIMER_LOADER_STEP: failUpdate(); break;
+        case TIMER_LOADER_STEP:
+            if (s.loaderPart == 2)
+                flashStepTimedOut();
+            else
+                partStepTimedOut();
+            break;
         case TIMER_LOADER_PORTS: loaderPortsTimerFired(); break;
         case TIMER_UPDATE_PROGRESS: progressTimerFired(); break;
         default: break;
@@ -405,15 +938,19 @@ void UpdateSequence::timerFired (int timerId)
 
 void UpdateSequence::loaderPortsTimerFired()
 {
+    if (s.loaderPart != 2 || (s.loaderStep != loader::LDR_ENTER && s.loaderStep != loader::LDR_ENTER_UPDATE_PORT))
+        return;
+    // The loader has its deadline: a device that never answers ends the update.
+    if (++s.enterCycles > kEnterCycles)
+    {
+        failUpdate();
+        return;
+    }
     s.onUpdatePort = 0;
-    const bool open = openLoaderPorts();
-    const int command = s.onUpdatePort != 0 ? loader::LDR_ENTER_UPDATE_PORT : loader::LDR_ENTER;
-    const uint8_t enter[] = { 1, 1 };
-    host.sendUnlisted (loader::buildLoaderCommand (command, enter, 2));
-    s.loaderStep = command;
-    s.loaderPart = 2;
-    if (! open)
-        host.startTimer (TIMER_LOADER_PORTS, kLoaderPortsMs);
+    openLoaderPorts();
+    sendEnter();
+    // The search goes on until the loader answers, also once both ports are open.
+    host.startTimer (TIMER_LOADER_PORTS, kLoaderPortsMs);
 }
 
 void UpdateSequence::progressTimerFired()

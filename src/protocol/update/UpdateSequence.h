@@ -49,6 +49,14 @@ public:
     static constexpr int kLoaderPortsMs = 2000;
     static constexpr int kCreepSlowMs = 1000;
     static constexpr int kCreepFastMs = 250;
+    /** A refused chunk or failed step is repeated after this. */
+    static constexpr int kRepeatSoonMs = 10;
+    /** The waits for a part's sum: the device checks the resource data for long. */
+    static constexpr int kResourceSumMs = 90000;
+    static constexpr int kFirmware1SumMs = 10000;
+    /** Port searches, each sending the enter command, before the loader must have answered. */
+    static constexpr int kEnterCycles = 15;
+    static constexpr int kMaxRetries = 3;
 
     /** The updater's state under its own names. */
     struct State
@@ -83,6 +91,9 @@ public:
         int useBuiltInImage = 0;
         int64_t readPosition = 0; // in the container held in memory
         int updateMode = UPDATE_MODE_AUTO;
+        int enterCycles = 0;        // port searches since the enter command first went out
+        bool blockUnconfirmed = false; // a written block waits for its step reply
+        int64_t writtenUpTo = 0;    // firmware-2 bytes whose writing was confirmed, the furthest yet
     };
 
     UpdateSequence (DeviceSequenceHost& host, UpdateTarget& target, BuiltInData builtIn);
@@ -149,6 +160,31 @@ private:
     void endUpdate();
     void progressTimerFired();
     void loaderPortsTimerFired();
+
+    // The part loader
+    int64_t partStart() const noexcept;
+    int64_t partEnd() const noexcept;
+    void sendChunk();
+    void sendFinish();
+    void chunkAcknowledged (int status);
+    void partSumReceived (int sum);
+    void skipResourceData();
+    void resourceDataDone();
+    void partStepTimedOut();
+
+    // The flash loader
+    void sendFlashTest();
+    void sendBlock();
+    void setAddress (int64_t wordAddress, int mode);
+    void flashStepReceived (int status);
+    void blockWritten();
+    void beginReadBack();
+    void readBackReceived (const uint8_t* bytes, int length);
+    void flashStepTimedOut();
+    void sendEnter();
+
+    /** Stores and shows a progress value. */
+    void progressTo (double value);
 
     DeviceSequenceHost& host;
     UpdateTarget& target;

@@ -121,6 +121,7 @@ std::vector<uint8_t> UpdateContainerGenerator::flashTestBlock (const char* chipN
         b = (uint8_t) (x >> 24);
     }
     std::memcpy (block.data() + 24, "QEL828", 6);
-    std::memcpy (block.data() + 40, chipName, std::min<size_t> (std::strlen (chipName), 16));
+    // The name ends with its zero byte, as a string the device reads.
+    std::memcpy (block.data() + 40, chipName, std::min<size_t> (std::strlen (chipName) + 1, 16));
     return block;
 }

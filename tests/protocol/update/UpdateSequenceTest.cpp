@@ -445,13 +445,21 @@ TEST_F (RunningUpdate, TimersDoNothingWhileNoUpdateRuns)
     EXPECT_EQ (b.ports.outputsOpened, 0);
 }
 
-TEST_F (RunningUpdate, AStepTimeOutEndsInTheFailureEnd)
+TEST_F (RunningUpdate, AStepIsRepeatedThreeTimesAndTheFourthTimeOutEndsInTheFailureEnd)
 {
     b.connectSynthesizer();
     b.chooseFile (b.writeContainer (UpdateContainerGenerator (0x26000)));
     b.answer (true);
     b.target.events.clear();
 
+    for (int repeat = 0; repeat < 3; ++repeat)
+    {
+        b.ports.sent.clear();
+        b.fire (TIMER_LOADER_STEP);
+        EXPECT_EQ (b.sent(), std::vector<Bytes> { kPartOpen });
+        EXPECT_EQ (b.interval (TIMER_LOADER_STEP), 4000);
+    }
+    EXPECT_TRUE (b.target.events.isEmpty());
     b.fire (TIMER_LOADER_STEP);
     EXPECT_EQ (b.target.events, juce::StringArray ({ "message Update failed! please try again!", "ended failed" }));
     EXPECT_EQ (b.update->state().updateRunning, 0);
@@ -500,8 +508,18 @@ TEST_F (RunningUpdate, TheLoaderPortsAreLookedForUntilBothOpen)
     b.fire (TIMER_LOADER_PORTS);
     EXPECT_EQ (b.link.portState(), 12);
     EXPECT_EQ (b.sent(), std::vector<Bytes> { kEnterUpdatePort });
-    EXPECT_FALSE (b.timerRunning (TIMER_LOADER_PORTS));
+    EXPECT_EQ (b.interval (TIMER_LOADER_PORTS), 2000) << "the enter command goes again until the loader answers";
     EXPECT_EQ (b.update->state().onUpdatePort, 1);
+
+    // Not forever: after fifteen searches in all the update fails.
+    for (int cycle = 2; cycle < 15; ++cycle)
+        b.fire (TIMER_LOADER_PORTS);
+    EXPECT_EQ (b.update->state().updateRunning, 1);
+    b.fire (TIMER_LOADER_PORTS);
+    EXPECT_EQ (b.update->state().updateRunning, 0);
+    EXPECT_TRUE (b.target.events.contains ("message Update failed! please try again!"));
+    for (int id : { TIMER_LOADER_STEP, TIMER_LOADER_PORTS, TIMER_UPDATE_PROGRESS })
+        EXPECT_FALSE (b.timerRunning (id));
 }
 
 TEST_F (RunningUpdate, AResourceOnlyRowNeverCreepsToTheEnd)
@@ -538,7 +556,7 @@ TEST_F (RunningUpdate, TheLoadersReadyEndsThePortSearchAndTriesTheFirstFlashTest
 {
     startFlash (0xE0000);
     b.ports.sent.clear();
-    b.update->loaderReplyReceived (loaderFrame ({ 0x7D, 0x09 }).data(), 7);
+    b.update->loaderReplyReceived (loaderFrame ({ 0x7D, 0x09, 0x01 }).data(), 8);
 
     EXPECT_FALSE (b.timerRunning (TIMER_LOADER_PORTS));
     const auto sent = b.sent();
@@ -547,7 +565,13 @@ TEST_F (RunningUpdate, TheLoadersReadyEndsThePortSearchAndTriesTheFirstFlashTest
     EXPECT_EQ (sent[1], loader::buildLoaderCommand (loader::LDR_WRITE_BLOCK, UpdateBench::withTargets().flashTestBlocks[0].data(), 4096));
     EXPECT_EQ (b.interval (TIMER_LOADER_STEP), 2000);
 
-    // Until the flash stage answers, its step time-out ends the update.
+    // An unanswered flash test is tried again; the fourth time-out ends the update.
+    for (int repeat = 0; repeat < 3; ++repeat)
+    {
+        b.ports.sent.clear();
+        b.fire (TIMER_LOADER_STEP);
+        EXPECT_EQ (b.sent(), sent);
+    }
     b.fire (TIMER_LOADER_STEP);
     EXPECT_EQ (b.update->state().updateRunning, 0);
     EXPECT_TRUE (b.target.events.contains ("ended failed"));
