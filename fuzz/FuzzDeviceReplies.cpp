@@ -46,15 +46,6 @@ const VirtualSynth::Fault kFaults[] = { VirtualSynth::Fault::silent, VirtualSynt
                                         VirtualSynth::Fault::unasked, VirtualSynth::Fault::vanish, VirtualSynth::Fault::refused,
                                         VirtualSynth::Fault::wrongSum, VirtualSynth::Fault::wrongByte };
 
-UpdateSequence::BuiltInData syntheticUpdateData()
-{
-    UpdateSequence::BuiltInData data;
-    data.sumTargets = UpdateContainerGenerator::testSumTargets();
-    for (auto* chip : { "S29GL01G_S", "S29GL256P", "S29GL512P", "MX68GL01G" })
-        data.flashTestBlocks.push_back (UpdateContainerGenerator::flashTestBlock (chip));
-    return data;
-}
-
 /** One editor for the whole run: building one takes far longer than a run
     of a script. Each script starts from a fresh connection. */
 struct Harness
@@ -62,7 +53,7 @@ struct Harness
     juce::ScopedJuceInitialiser_GUI gui;
     VirtualSynth synth;
     FakeDialogService dialogs;
-    UpdateSequence::BuiltInData updateData = syntheticUpdateData();
+    UpdateSequence::BuiltInData updateData = UpdateContainerGenerator::syntheticBuiltInData();
     ScratchFolder scratch;
     std::vector<juce::File> containers; // small update files: part loader, flash loader, both
     std::unique_ptr<MainContentComponent> editor;

@@ -24,22 +24,13 @@ using namespace tolvek::bench;
 using tolvek::test::VirtualSynth;
 using Request = VirtualSynth::Request;
 
-UpdateSequence::BuiltInData syntheticUpdateData()
-{
-    UpdateSequence::BuiltInData data;
-    data.sumTargets = UpdateContainerGenerator::testSumTargets();
-    for (auto* chip : { "S29GL01G_S", "S29GL256P", "S29GL512P", "MX68GL01G" })
-        data.flashTestBlocks.push_back (UpdateContainerGenerator::flashTestBlock (chip));
-    return data;
-}
-
 void run (int index, const juce::File& file)
 {
     VirtualSynth synth;
     synth.listingsWhileRestarting = 0; // the loader's ports are there at the first search
     MeasuredPorts ports (synth);
     tolvek::test::FakeDialogService dialogs;
-    const auto data = syntheticUpdateData();
+    const auto data = UpdateContainerGenerator::syntheticBuiltInData();
     auto editor = std::make_unique<TimedEditor> (EditorServices { ports, dialogs, &data });
     editor->runTimersByHand();
 

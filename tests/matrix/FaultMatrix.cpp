@@ -778,15 +778,6 @@ const UpdateStep kUpdateSteps[] = {
     { "update 0xE0000: read back 192", 0xE0000, true, Request::readBack, 192 },
 };
 
-UpdateSequence::BuiltInData syntheticUpdateData()
-{
-    UpdateSequence::BuiltInData data;
-    data.sumTargets = UpdateContainerGenerator::testSumTargets();
-    for (auto* chip : { "S29GL01G_S", "S29GL256P", "S29GL512P", "MX68GL01G" })
-        data.flashTestBlocks.push_back (UpdateContainerGenerator::flashTestBlock (chip));
-    return data;
-}
-
 /** The faults that can fall on a step's answer: the sum and the read-back
     byte only where there is one. */
 std::vector<Fault> faultsFor (const UpdateStep& step)
@@ -814,7 +805,7 @@ void pumpUpdate (Session& s)
 
 CaseResult runUpdateCase (const UpdateStep& step, Fault fault)
 {
-    static const auto data = syntheticUpdateData();
+    static const auto data = UpdateContainerGenerator::syntheticBuiltInData();
     Session s (&data, step.onLoaderPorts);
     const UpdateContainerGenerator container (step.size);
     const auto& layout = container.layout();

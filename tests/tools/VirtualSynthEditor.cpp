@@ -221,16 +221,6 @@ struct Options
     juce::File updatePictures;
 };
 
-/** Synthetic update data: the product carries none. */
-UpdateSequence::BuiltInData syntheticUpdateData()
-{
-    UpdateSequence::BuiltInData data;
-    data.sumTargets = UpdateContainerGenerator::testSumTargets();
-    for (auto* chip : { "S29GL01G_S", "S29GL256P", "S29GL512P", "MX68GL01G" })
-        data.flashTestBlocks.push_back (UpdateContainerGenerator::flashTestBlock (chip));
-    return data;
-}
-
 /** Writes a picture of the component as it is drawn now. */
 void writePicture (juce::Component& component, const juce::File& file)
 {
@@ -629,7 +619,7 @@ public:
 
 private:
     ScriptedPanels dialogs;
-    UpdateSequence::BuiltInData updateData = syntheticUpdateData();
+    UpdateSequence::BuiltInData updateData = UpdateContainerGenerator::syntheticBuiltInData();
     std::unique_ptr<VirtualSynth> synth;
     std::unique_ptr<ToolWindow> window;
     std::unique_ptr<SynthClock> clock;

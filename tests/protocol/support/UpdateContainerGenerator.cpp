@@ -125,3 +125,12 @@ std::vector<uint8_t> UpdateContainerGenerator::flashTestBlock (const char* chipN
     std::memcpy (block.data() + 40, chipName, std::min<size_t> (std::strlen (chipName) + 1, 16));
     return block;
 }
+
+UpdateSequence::BuiltInData UpdateContainerGenerator::syntheticBuiltInData()
+{
+    UpdateSequence::BuiltInData data;
+    data.sumTargets = testSumTargets();
+    for (auto* chip : { "S29GL01G_S", "S29GL256P", "S29GL512P", "MX68GL01G" })
+        data.flashTestBlocks.push_back (flashTestBlock (chip));
+    return data;
+}

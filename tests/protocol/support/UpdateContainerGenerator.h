@@ -2,6 +2,7 @@
 
 #include "update/UpdateContainer.h"
 #include "update/UpdateLayout.h"
+#include "update/UpdateSequence.h"
 
 #include <cstdint>
 #include <map>
@@ -52,6 +53,10 @@ public:
     /** A 4096-byte flash-test block: "QEL828" at byte 24, the chip's name
         at byte 40, the rest a pattern. */
     static std::vector<uint8_t> flashTestBlock (const char* chipName, uint32_t seed = 7);
+
+    /** What a build given update data carries, made up for the tests and
+        tools: the test sum targets and a flash-test block per known chip. */
+    static UpdateSequence::BuiltInData syntheticBuiltInData();
 
 private:
     uint8_t patternAt (int64_t offset) const noexcept;
