@@ -42,6 +42,16 @@ wait_for() {
     return 1
 }
 
+# The same for up to sixty seconds: an editor built with the sanitizers
+# scans its whole heap for leaks on the way out.
+wait_long_for() {
+    for _ in $(seq 1 300); do
+        "$@" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
 if [ $with_wm -eq 1 ]; then
     command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup.sh installs it)"
     command -v xprop >/dev/null || fail "xprop is not installed (scripts/setup.sh installs x11-utils)"
@@ -198,7 +208,7 @@ kill -0 "$first" 2>/dev/null || fail "the first instance ended"
 "$request" "$window" close
 # Until it is waited for, an ended child stays as a zombie.
 ended() { ! kill -0 "$first" 2>/dev/null || [ "$(awk '{ print $3 }' "/proc/$first/stat" 2>/dev/null)" = "Z" ]; }
-wait_for ended || fail "the editor did not end when its window was closed"
+wait_long_for ended || fail "the editor did not end when its window was closed"
 wait "$first"
 status=$?
 first=""
