@@ -1,7 +1,7 @@
 // The real editor window on a virtual synthesizer, to watch it find the
 // device and load everything (for example under Xvfb).
 //
-//   VirtualSynthEditor [--pace MS] [--tab NAME] [--cc-page N] [--snapshot FILE.png] [--filter]
+//   VirtualSynthEditor [--pace MS] [--tab NAME] [--cc-page N] [--level N] [--snapshot FILE.png] [--filter]
 //                      [--categories] [--param P=V ...] [--pages DIR] [--export FILE.syx]
 //                      [--import FILE.syx] [--dialog-snapshot FILE.png] [--received FILE]
 //                      [--expert PREFIX]
@@ -12,6 +12,8 @@
 // --tab        after the load, shows the page of that tab ("MOD", "MACRO", ...)
 // --cc-page    after the load, turns the "GLOBAL" page's MIDI CC map to page N
 //              (1..4) as a click on its tab would (before the snapshot)
+// --level      after the load, the synthesizer reports level N (0 to 127), as an
+//              acknowledgement carries it: the "GLOBAL" page shows its meter
 // --snapshot   after the load, writes a picture of the window and quits
 // --filter     after the load, switches the patch selector's category filter on
 //              as a click would (before the snapshot)
@@ -210,6 +212,7 @@ struct Options
     int pace = 2;
     juce::String tab;
     int ccPage = 0; // 1..4; 0 leaves the map's page alone
+    int level = -1; // a level the device reports after the load; -1 none
     juce::File snapshot;
     juce::File pages;
     bool filter = false;
@@ -238,7 +241,7 @@ class SynthClock : public juce::Timer
 {
 public:
     SynthClock (VirtualSynth& s, MainContentComponent& e, ScriptedPanels& p, const Options& options)
-        : synth (s), editor (e), panels (p), pace (options.pace), tab (options.tab), ccPage (options.ccPage),
+        : synth (s), editor (e), panels (p), pace (options.pace), tab (options.tab), ccPage (options.ccPage), level (options.level),
           snapshot (options.snapshot),
           pages (options.pages), filterAfterLoad (options.filter), categoriesToOpen (options.categories),
           exportFile (options.exportFile), importFile (options.importFile), dialogSnapshot (options.dialogSnapshot),
@@ -278,6 +281,13 @@ public:
                 if (auto* button = dynamic_cast<juce::ImageButton*> (child); button != nullptr && button->getBounds() == area)
                     button->triggerClick();
             ccPage = 0;
+        }
+
+        if (level >= 0 && loadFinished())
+        {
+            // As the level an acknowledgement carries reaches the editor.
+            editor.showLevelReport (level);
+            level = -1;
         }
 
         if (filterAfterLoad && loadFinished())
@@ -507,6 +517,7 @@ private:
     int pace;
     juce::String tab;
     int ccPage;
+    int level;
     juce::File snapshot;
     juce::File pages;
     bool filterAfterLoad;
@@ -551,6 +562,8 @@ public:
                 options.tab = args[i + 1].unquoted();
             else if (args[i] == "--cc-page")
                 options.ccPage = juce::jlimit (0, 4, args[i + 1].getIntValue());
+            else if (args[i] == "--level")
+                options.level = juce::jlimit (0, 127, args[i + 1].getIntValue());
             else if (args[i] == "--snapshot")
                 options.snapshot = file();
             else if (args[i] == "--export")
