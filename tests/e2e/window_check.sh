@@ -33,24 +33,18 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Polls a command for up to ten seconds.
-wait_for() {
-    for _ in $(seq 1 50); do
+# Polls a command for up to the given number of seconds.
+wait_up_to() {
+    local polls=$(( $1 * 5 ))
+    shift
+    for _ in $(seq 1 "$polls"); do
         "$@" && return 0
         sleep 0.2
     done
     return 1
 }
 
-# The same for up to sixty seconds: an editor built with the sanitizers
-# scans its whole heap for leaks on the way out.
-wait_long_for() {
-    for _ in $(seq 1 300); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    return 1
-}
+wait_for() { wait_up_to 10 "$@"; }
 
 if [ $with_wm -eq 1 ]; then
     command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup.sh installs it)"
@@ -208,7 +202,8 @@ kill -0 "$first" 2>/dev/null || fail "the first instance ended"
 "$request" "$window" close
 # Until it is waited for, an ended child stays as a zombie.
 ended() { ! kill -0 "$first" 2>/dev/null || [ "$(awk '{ print $3 }' "/proc/$first/stat" 2>/dev/null)" = "Z" ]; }
-wait_long_for ended || fail "the editor did not end when its window was closed"
+# An editor built with the sanitizers scans its whole heap for leaks on the way out.
+wait_up_to 60 ended || fail "the editor did not end when its window was closed"
 wait "$first"
 status=$?
 first=""
