@@ -534,20 +534,7 @@ void UpdateSequence::partSumReceived (int sum)
 
 void UpdateSequence::resourceDataDone()
 {
-    if ((s.updateParts & PART_FIRMWARE_1) != 0)
-    {
-        progressTo (s.resourceDoneMark);
-        startPartLoader();
-    }
-    else if ((s.updateParts & PART_FIRMWARE_2) != 0)
-    {
-        progressTo (s.firmware1DoneMark);
-        enterFlashLoader();
-    }
-    else
-    {
-        finishUpdate();
-    }
+    continueAfterResourceData (true);
 }
 
 void UpdateSequence::skipResourceData()
@@ -555,15 +542,26 @@ void UpdateSequence::skipResourceData()
     // The device wants no resource data: the next valid part follows, and
     // the resource data keeps the device's version.
     s.updateParts = (uint8_t) (s.updateParts & ~PART_RESOURCE_DATA);
+    continueAfterResourceData (false);
+}
+
+void UpdateSequence::continueAfterResourceData (bool resourceDataSent)
+{
     if ((s.updateParts & PART_FIRMWARE_1) != 0)
+    {
+        if (resourceDataSent)
+            progressTo (s.resourceDoneMark);
         startPartLoader();
+    }
     else if ((s.updateParts & PART_FIRMWARE_2) != 0)
     {
         progressTo (s.firmware1DoneMark);
         enterFlashLoader();
     }
     else
+    {
         finishUpdate();
+    }
 }
 
 void UpdateSequence::partStepTimedOut()

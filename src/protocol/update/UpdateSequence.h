@@ -170,6 +170,7 @@ private:
     void partSumReceived (int sum);
     void skipResourceData();
     void resourceDataDone();
+    void continueAfterResourceData (bool resourceDataSent);
     void partStepTimedOut();
 
     // The flash loader
