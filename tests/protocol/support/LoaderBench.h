@@ -43,19 +43,9 @@ public:
         update->subscribe (link);
     }
 
-    static const char* const* chips()
-    {
-        static const char* const names[] = { "S29GL01G_S", "S29GL256P", "S29GL512P", "MX68GL01G" };
-        return names;
-    }
-
     static UpdateSequence::BuiltInData withTargets()
     {
-        UpdateSequence::BuiltInData data;
-        data.sumTargets = UpdateContainerGenerator::testSumTargets();
-        for (int i = 0; i < 4; ++i)
-            data.flashTestBlocks.push_back (UpdateContainerGenerator::flashTestBlock (chips()[i]));
-        return data;
+        return UpdateContainerGenerator::syntheticBuiltInData();
     }
 
     /** The container as a file, written piece by piece (a large one is never held whole here). */

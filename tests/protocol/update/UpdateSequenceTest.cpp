@@ -55,11 +55,7 @@ public:
 
     static UpdateSequence::BuiltInData withTargets()
     {
-        UpdateSequence::BuiltInData data;
-        data.sumTargets = UpdateContainerGenerator::testSumTargets();
-        for (auto* chip : { "S29GL01G_S", "S29GL256P", "S29GL512P", "MX68GL01G" })
-            data.flashTestBlocks.push_back (UpdateContainerGenerator::flashTestBlock (chip));
-        return data;
+        return UpdateContainerGenerator::syntheticBuiltInData();
     }
 
     void connectSynthesizer()
