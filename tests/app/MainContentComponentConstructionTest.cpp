@@ -198,9 +198,15 @@ TEST_F (MainContentConstruction, DestructionOffTheScreenWithAPageControlFocusedA
     };
     findFocusable (*page);
     ASSERT_NE (focusable, nullptr);
-    focusable->grabKeyboardFocus();
-    drainMessages();
-    ASSERT_TRUE (page->hasKeyboardFocus (true));
+    // The X server's focus event for the new window can come after the grab
+    // and hand the focus back to the window: grab again until it stays.
+    bool held = false;
+    for (int attempt = 0; attempt < 5 && ! held; ++attempt)
+    {
+        focusable->grabKeyboardFocus();
+        held = ! pumpUntilWithin ([&] { return ! page->hasKeyboardFocus (true); }, 250);
+    }
+    ASSERT_TRUE (held);
 
     window->removeFromDesktop();
     access.reset();
