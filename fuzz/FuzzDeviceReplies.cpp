@@ -1,7 +1,8 @@
 // The main component against a virtual synthesizer, fed through its MIDI
 // input path. Each input is a script: messages from the device (made up or
-// well formed), timers fired by hand, loads and transfers started, faults of
-// the device, vanishing and coming back. Whatever happens, nothing the
+// well formed, the firmware loaders' among them), timers fired by hand,
+// loads, transfers and firmware updates started, faults of the device,
+// vanishing and coming back. Whatever happens, nothing the
 // editor sends may carry a byte with bit 7 set inside a System Exclusive
 // message, and the sanitizers watch every step.
 
@@ -10,7 +11,12 @@
 #include "support/FakeDialogService.h"
 #include "support/MainContentComponentTestAccess.h"
 #include "support/MessagePump.h"
+#include "support/ScratchFolder.h"
+#include "support/UpdateContainerGenerator.h"
 #include "support/VirtualSynth.h"
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+#include "update/UpdateMessage.h"
 #include "widgets/CMidiEventTableList.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -30,12 +36,15 @@ const int kTimers[] = { TIMER_PORT_SCAN, TIMER_PATCH_STORE, TIMER_LOAD_ALL_START
 
 const Request kFaultKinds[] = { Request::version, Request::macro, Request::global, Request::midiCc, Request::hardware,
                                 Request::category, Request::patch, Request::currentPatch, Request::patchStore,
-                                Request::categoryStore };
+                                Request::categoryStore, Request::partOpen, Request::partStart, Request::partChunk,
+                                Request::partFinish, Request::loaderEnter, Request::flashTest, Request::testCheck,
+                                Request::erase, Request::flashWrite, Request::readBack };
 
 const VirtualSynth::Fault kFaults[] = { VirtualSynth::Fault::silent, VirtualSynth::Fault::late, VirtualSynth::Fault::repeated,
                                         VirtualSynth::Fault::corruptChecksum, VirtualSynth::Fault::truncated,
                                         VirtualSynth::Fault::lengthened, VirtualSynth::Fault::misfit,
-                                        VirtualSynth::Fault::unasked, VirtualSynth::Fault::vanish, VirtualSynth::Fault::refused };
+                                        VirtualSynth::Fault::unasked, VirtualSynth::Fault::vanish, VirtualSynth::Fault::refused,
+                                        VirtualSynth::Fault::wrongSum, VirtualSynth::Fault::wrongByte };
 
 /** One editor for the whole run: building one takes far longer than a run
     of a script. Each script starts from a fresh connection. */
@@ -44,13 +53,21 @@ struct Harness
     juce::ScopedJuceInitialiser_GUI gui;
     VirtualSynth synth;
     FakeDialogService dialogs;
+    UpdateSequence::BuiltInData updateData = UpdateContainerGenerator::syntheticBuiltInData();
+    ScratchFolder scratch;
+    std::vector<juce::File> containers; // small update files: part loader, flash loader, both
     std::unique_ptr<MainContentComponent> editor;
     std::unique_ptr<MainContentComponentTestAccess> access;
 
     Harness()
     {
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-        editor = std::make_unique<MainContentComponent> (EditorServices { synth, dialogs });
+        for (int64_t size : { 0x8000, 0x26000, 0xE0000, 0xE8000 })
+        {
+            const auto bytes = UpdateContainerGenerator (size).bytes();
+            containers.push_back (scratch.write ("update-" + juce::String (size) + ".bin", bytes.data(), bytes.size()));
+        }
+        editor = std::make_unique<MainContentComponent> (EditorServices { synth, dialogs, &updateData });
         editor->runTimersByHand(); // time passes only where the harness says so
         access = std::make_unique<MainContentComponentTestAccess> (*editor);
         drainMessages (2);
@@ -74,12 +91,15 @@ void destroyHarness()
 
 VirtualSynth::Bytes madeUpMessage (FuzzedDataProvider& in)
 {
-    // Mostly well framed (the frame and F7 around seven-bit data), sometimes raw.
-    const bool raw = in.ConsumeIntegralInRange (0, 7) == 0;
-    auto body = in.ConsumeBytes<uint8_t> (in.ConsumeIntegralInRange<size_t> (0, 300));
-    if (raw)
+    // Mostly well framed (the frame and F7 around seven-bit data), sometimes
+    // raw, sometimes in a loader's frame.
+    const int form = in.ConsumeIntegralInRange (0, 7);
+    auto body = in.ConsumeBytes<uint8_t> (in.ConsumeIntegralInRange<size_t> (0, form >= 6 ? 4800 : 300));
+    if (form == 0)
         return body;
     VirtualSynth::Bytes m { 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00 };
+    if (form >= 6)
+        m = { 0xF0, 0x00, 0x20, 0x54, (uint8_t) (form == 6 ? 0x7B : 0x7D) };
     for (auto b : body)
         m.push_back ((uint8_t) (b & 0x7F));
     m.push_back (0xF7);
@@ -89,8 +109,17 @@ VirtualSynth::Bytes madeUpMessage (FuzzedDataProvider& in)
 VirtualSynth::Bytes wellFormedMessage (FuzzedDataProvider& in, const VirtualSynth& synth)
 {
     const int arg = in.ConsumeIntegral<uint16_t>();
-    switch (in.ConsumeIntegralInRange (0, 12))
+    switch (in.ConsumeIntegralInRange (0, 16))
     {
+        // The loaders' replies: READY, NEXT, a chunk's acknowledgement, a sum, a step, a piece read back.
+        case 13: return { 0xF0, 0x00, 0x20, 0x54, 0x7B, (uint8_t) (arg & 1), 0x01, (uint8_t) ((arg >> 1) & 1), 0, 0, 0, 0xF7 };
+        case 14: return { 0xF0, 0x00, 0x20, 0x54, 0x7B, (uint8_t) (arg & 1), (uint8_t) ((arg >> 1) & 1 ? 0x03 : 0x07), 0x00, 0xF7 };
+        case 15: return { 0xF0, 0x00, 0x20, 0x54, 0x7B, (uint8_t) (arg & 1), 0x09, (uint8_t) ((arg >> 1) & 0x7F),
+                          (uint8_t) ((arg >> 8) & 1), (uint8_t) ((arg >> 9) & 0x7F), 0x00, 0xF7 };
+        case 16:
+            if (arg & 1)
+                return { 0xF0, 0x00, 0x20, 0x54, 0x7D, (uint8_t) (arg & 2 ? 0x09 : 0x00), (uint8_t) ((arg >> 2) & 1), 0xF7 };
+            return { 0xF0, 0x00, 0x20, 0x54, 0x7D, 0x01, 0x00, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0xF7 };
         case 0: return VirtualSynth::versionReply (synth.version);
         case 1: return VirtualSynth::serialReply (synth.serial);
         case 2: return VirtualSynth::globalDump (synth.global);
@@ -129,8 +158,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& synth = h.synth;
     auto& editor = *h.editor;
 
-    // A fresh start: the device back, nothing held or planned, the ports
-    // closed and found again.
+    // A fresh start: no update running, no box open, the device back as a
+    // synthesizer, nothing held or planned, the ports closed and found again.
+    editor.getUpdateSequence().failUpdate();
+    while (h.dialogs.answerOkCancel (false) || h.dialogs.dismissAlert() || h.dialogs.answerFile (juce::File()))
+    {
+    }
+    if (editor.getUpdatePanel().isVisible())
+        editor.getUpdatePanel().getButton().triggerClick();
+    drainMessagesWithoutWaiting (1);
+    synth.restartAsSynthesizer();
     synth.reappear();
     synth.clearFaults();
     synth.dropHeld();
@@ -145,8 +182,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     FuzzedDataProvider in (data, size);
     for (int step = 0; step < 64 && in.remaining_bytes() > 0; ++step)
     {
-        switch (in.ConsumeIntegralInRange (0, 11))
+        switch (in.ConsumeIntegralInRange (0, 12))
         {
+            case 12:
+                // A firmware update from one of the small files, answered Yes.
+                h.dialogs.fileAnswers.push_back (h.containers[(size_t) in.ConsumeIntegralInRange (0, 3)]);
+                editor.postMessage (new CCustomMessage (MSG_UPDATE_FROM_FILE));
+                drainMessagesWithoutWaiting (1);
+                h.dialogs.answerOkCancel (true);
+                h.dialogs.fileAnswers.clear();
+                break;
             case 0:
             case 1:
             case 2:

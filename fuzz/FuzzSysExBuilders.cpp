@@ -3,6 +3,7 @@
 // the wire), and every message must come back whole through its reader.
 
 #include "device/SysExMessages.h"
+#include "update/LoaderMessages.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -318,17 +319,81 @@ void dumps (FuzzedDataProvider& in)
         }
     }
 }
+/** The loaders' messages: framed, seven-bit inside, and what they carry
+    comes back through the loader's own reading (two bytes a chunk byte,
+    7-in-8 for blocks, as the device reads them). */
+void loaderMessages (FuzzedDataProvider& in)
+{
+    const int part = in.ConsumeIntegralInRange (-1, 2);
+    const int step = in.ConsumeIntegralInRange (0, 130);
+    const auto data = in.ConsumeBytes<uint8_t> (in.ConsumeIntegralInRange<size_t> (0, 5000));
+    const int count = (int) std::min<size_t> (data.size(), 300);
+
+    const auto checkLoaderFrame = [] (const Bytes& m, uint8_t model) {
+        require (m.size() >= 7 && m[0] == 0xF0 && m[1] == 0x00 && m[2] == 0x20 && m[3] == 0x54 && m[4] == model);
+        require (m.back() == 0xF7);
+        for (size_t i = 1; i + 1 < m.size(); ++i)
+            require ((m[i] & 0x80) == 0);
+    };
+
+    const auto p = loader::buildPartCommand (part, step, data.data(), count);
+    if (part != 0 && part != 1)
+        require (p.empty());
+    if (! p.empty())
+    {
+        checkLoaderFrame (p, loader::kPartModel);
+        require (p.size() <= 300);
+        if (step == loader::LDR_PART_CHUNK)
+        {
+            require ((int) p.size() == 8 + 2 * count + 1);
+            int sum = 0;
+            for (int i = 0; i < count; ++i)
+            {
+                require ((p[(size_t) (7 + 2 * i)] | (p[(size_t) (8 + 2 * i)] << 7)) == data[(size_t) i]);
+                sum += p[(size_t) (7 + 2 * i)] + p[(size_t) (8 + 2 * i)];
+            }
+            require (p[(size_t) (7 + 2 * count)] == (sum & 0x7F));
+        }
+    }
+
+    const int command = in.ConsumeIntegralInRange (0, 12);
+    const auto f = loader::buildLoaderCommand (command, data.data(), (int) data.size());
+    checkLoaderFrame (f, loader::kFlashModel);
+    require (f.size() <= 4689 || (command != loader::LDR_WRITE_BLOCK && command != loader::LDR_FLASH_TEST));
+    if (command == loader::LDR_WRITE_BLOCK || command == loader::LDR_FLASH_TEST)
+    {
+        // The block as the device reads it back: a read-back reply of the same bytes.
+        const auto n = std::min<size_t> (data.size(), (size_t) loader::kBlockBytes);
+        const std::vector<uint8_t> sent (data.begin(), data.begin() + (long) n);
+        require (loader::unpack7in8 (f.data() + 6, (int) f.size() - 7) == sent);
+        Bytes reply { 0xF0, 0x00, 0x20, 0x54, 0x7D, 0x01, 0x00 };
+        reply.insert (reply.end(), f.begin() + 6, f.end());
+        const auto read = sysex::parseReadBack (reply.data(), (int) reply.size());
+        require (! read || *read == sent);
+    }
+
+    const auto address = in.ConsumeIntegral<uint32_t>() & 0x0FFFFFFF;
+    const auto word = loader::wordAddress (address);
+    require ((((int64_t) word[0] << 21) | (word[1] << 14) | (word[2] << 7) | word[3]) == address);
+    const auto number = loader::partNumber (address);
+    require ((number[0] | (number[1] << 7) | (number[2] << 14) | ((int64_t) number[3] << 21)) == address);
+    int64_t flashAddress = (int64_t) (address & 0x3FF0000);
+    const auto erase = loader::eraseFlashSector (flashAddress);
+    checkLoaderFrame (erase, loader::kFlashModel);
+    require (flashAddress > 0 && flashAddress % 0x10000 == 0 && (erase[6] != 0 || erase[7] != 0x14 || erase[8] != 0 || erase[9] != 0));
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     FuzzedDataProvider in (data, size);
-    switch (in.ConsumeIntegralInRange (0, 3))
+    switch (in.ConsumeIntegralInRange (0, 4))
     {
         case 0: requests (in); break;
         case 1: singleValues (in); break;
         case 2: patches (in); break;
-        default: dumps (in); break;
+        case 3: dumps (in); break;
+        default: loaderMessages (in); break;
     }
     return 0;
 }

@@ -97,7 +97,7 @@ def main():
     # FuzzedDataProvider, which takes numbers from the end of the input.
     rng = random.Random(13)
     write("sysex_builders", {f"group{g}": bytes(rng.randrange(256) for _ in range(1400)) + bytes([g])
-                             for g in range(4)})
+                             for g in range(5)})
 
     # The main component's scripts: steps chosen from the end, message bytes
     # taken from the front (the device's own replies, for a start).
@@ -105,7 +105,19 @@ def main():
     for i, (name, reply) in enumerate(sorted(replies.items())[:8]):
         steps = bytes(rng.randrange(256) for _ in range(48))
         scripts[f"script-{name}"] = reply + steps
+    for name, reply in sorted(loader.items()):
+        steps = bytes(rng.randrange(256) for _ in range(48))
+        scripts[f"script-{name}"] = reply + steps
     write("device_replies", scripts)
+
+    # The update's scripts: the row, the loader's port and piece size first
+    # (from the end), then steps; the bytes of made-up replies from the front.
+    write("update_sequence", {f"update-{k}": bytes(rng.randrange(256) for _ in range(700)) + bytes([k % 5])
+                              for k in range(10)})
+
+    # A row of the size table and the bytes changed in its container.
+    write("update_container", {f"row-{k}": bytes(rng.randrange(256) for _ in range(120)) + bytes([k])
+                               for k in range(10)})
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the editor and its tests need on Debian 12 (JUCE 7.0.5 from
-# Debian's juce-modules-source; clang with its sanitizer and libFuzzer
-# runtimes for the sanitizer build), then configures a build.
+# Debian's juce-modules-source; zenity, the desktop's file chooser that JUCE
+# shows on Linux; clang with its sanitizer and libFuzzer runtimes for the
+# sanitizer build), then configures a build.
 #
 #   scripts/setup.sh [BUILD_DIR [BUILD_TYPE]]    default: build Debug
 set -euo pipefail
@@ -11,6 +12,7 @@ packages=(g++ cmake ninja-build pkg-config libgtest-dev lld juce-modules-source
           libasound2-dev libfreetype-dev libx11-dev libxrandr-dev libxinerama-dev
           libxcursor-dev libxext-dev libfontconfig-dev
           xvfb xauth xdotool openbox x11-utils fonts-dejavu-core fonts-liberation2 fonts-paratype
+          zenity
           clang libclang-rt-14-dev llvm-14)
 
 missing=()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "update/UpdateSequence.h"
+
 class MidiPortService;
 class DialogService;
 
@@ -9,4 +11,7 @@ struct EditorServices
 {
     MidiPortService& ports;
     DialogService& dialogs;
+    /** What the firmware updater carries; the build's own when none is given
+        (tests give synthetic data). */
+    const UpdateSequence::BuiltInData* updateData = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 /** Message boxes and file choosers of the editor. Every one is shown
     asynchronously and continues in its callback: no nested modal loop ever
@@ -20,12 +21,14 @@ public:
                             const juce::String& buttonText,
                             std::function<void()> onDismissed = {}) = 0;
 
-    /** A question with two buttons; the callback gets true for the first. */
+    /** A question with two buttons; the callback gets true for the first.
+        A text colour, when given, is this box's alone. */
     virtual void showOkCancel (const juce::String& title,
                                const juce::String& message,
                                const juce::String& okText,
                                const juce::String& cancelText,
-                               std::function<void (bool)> onResult) = 0;
+                               std::function<void (bool)> onResult,
+                               std::optional<juce::Colour> textColour = std::nullopt) = 0;
 
     /** A native save panel; the callback gets the chosen file, or
         juce::File() when the user cancelled. */

@@ -76,6 +76,14 @@ void EditorSequenceHost::callAfterQueuedMessages (std::function<void()> call)
     });
 }
 
+void EditorSequenceHost::holdLink (bool hold)
+{
+    if (hold)
+        editor.deviceLink.hold();
+    else
+        editor.deviceLink.release();
+}
+
 //==============================================================================
 // The load and the device
 
@@ -98,7 +106,7 @@ void EditorSequenceHost::loadAllStarting()
 
 void EditorSequenceHost::versionRequested()
 {
-    editor.globalPage->getSerialNumberLabel().setText ("---", juce::dontSendNotification);
+    editor.globalPage->getSerialNumberValue().setText ("---", juce::dontSendNotification);
 }
 
 void EditorSequenceHost::showVersion (const sysex::VersionWords& words)

@@ -27,6 +27,7 @@ public:
     bool isTimerRunning (int timerId) const override;
     void addReport (const juce::String& text) override;
     void callAfterQueuedMessages (std::function<void()> call) override;
+    void holdLink (bool hold) override;
 
     // LoadSequenceTarget
     void loadAllStarting() override;

@@ -17,6 +17,7 @@
 #include "pages/macros/tabMacro.h"
 #include "pages/modulation/ModulationRouter.h"
 #include "pages/voice/tabArgOsc.h"
+#include "update/BuiltInUpdateData.h"
 #include "update/UpdateMessage.h"
 #include "widgets/CMidiEventTableList.h"
 #include "widgets/CustomComboBox.h"
@@ -179,6 +180,10 @@ MainContentComponent::MainContentComponent (EditorServices services)
     // of message and their timers from the device link.
     loadSequence.subscribe (deviceLink);
     transfers.subscribe (deviceLink);
+    updateSequence = std::make_unique<UpdateSequence> (sequenceHost, updateTarget,
+                                                       services.updateData != nullptr ? *services.updateData
+                                                                                      : builtInUpdateData());
+    updateSequence->subscribe (deviceLink);
     subscribeValueHandlers();
     firstConnectAttempt = true;
     startTimer (TIMER_CONNECT_POLL, 1000);
@@ -189,6 +194,8 @@ MainContentComponent::MainContentComponent (EditorServices services)
     ownLookAndFeel.setColour (juce::TextButton::textColourOffId, textDark);
     ownLookAndFeel.setColour (juce::AlertWindow::textColourId, lightBackground);
     ownLookAndFeel.setColour (juce::AlertWindow::backgroundColourId, juce::Colour (0xffef7a00));
+    // The built-in file browser stands on the boxes' orange: its title is dark.
+    ownLookAndFeel.setColour (juce::FileChooserDialogBox::titleTextColourId, palette::textDarkest);
 
     std::copy (kInitPatch.begin(), kInitPatch.end(), initPatch.begin());
 }
@@ -203,6 +210,11 @@ MainContentComponent::~MainContentComponent()
     for (int id = DeviceLink::firstTimerId; id <= DeviceLink::lastTimerId; ++id)
         stopTimer (id);
     keyboardState.removeListener (this);
+
+    // Whatever holds the keyboard focus goes without handing it on: JUCE
+    // would pass it to a parent that may be off the screen by now.
+    if (hasKeyboardFocus (true))
+        giveAwayKeyboardFocus();
 
     // The settings files reach into the pages: they go before them.
     settingsFiles.reset();

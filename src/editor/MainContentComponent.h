@@ -5,11 +5,13 @@
 #include "app/PageTabs.h"
 #include "device/MidiPortService.h"
 #include "editor/EditorSequenceHost.h"
+#include "editor/EditorUpdateTarget.h"
 #include "device/DeviceLink.h"
 #include "device/LoadSequence.h"
 #include "device/DeviceValues.h"
 #include "device/PatchRecord.h"
 #include "device/TransferEngine.h"
+#include "update/UpdateSequence.h"
 #include "library/PatchFileHost.h"
 #include "library/PatchFiles.h"
 #include "lookandfeel/userLookAnddFeel_V4Custom.h"
@@ -226,10 +228,10 @@ public:
     void loadExpertFile();
     void saveMacroFile();
     void loadMacroFile();
-    // Marked until the firmware updater: a loader sequence subscribes to
-    // the link for the loader replies and holds it while it runs.
-    void startUpdateFromFile() {}
-    void startBuiltInUpdate() {}
+    // Firmware update (UpdateSequence; these forward to it)
+    void startUpdateFromFile();
+    void startBuiltInUpdate();
+    UpdateSequence& getUpdateSequence() noexcept { return *updateSequence; }
 
     //==============================================================================
     // Connection, load-all sequence and timers (the sequence itself is
@@ -351,6 +353,8 @@ private:
     EditorSequenceHost sequenceHost { *this };
     LoadSequence loadSequence { sequenceHost, sequenceHost };
     TransferEngine transfers { sequenceHost, sequenceHost };
+    EditorUpdateTarget updateTarget { *this };
+    std::unique_ptr<UpdateSequence> updateSequence;
 
     // The sequences' state under the editor's own names for it. The reply
     // handlers ask the sequences through their operations (takeAnswer,
@@ -487,6 +491,7 @@ private:
 
     friend class MainContentComponentTestAccess;
     friend class EditorSequenceHost;
+    friend class EditorUpdateTarget;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
 };

@@ -174,7 +174,9 @@ void MainContentComponent::showPatchInControls()
         {
             if (p == P_FX3_SPEED_TIME_L)
             {
-                echo (p, v - off);
+                // While synced the page shows a division; a stored time that
+                // names none shows "1/4", and that is what goes out.
+                echo (p, auxPage->getDelayTime());
             }
             else if (p == P_FILTER_CUTOFF_MSB)
             {

@@ -136,5 +136,5 @@ void MainContentComponent::showLevelReport (int level)
 
 void MainContentComponent::handleSerialReply (const std::array<uint8_t, 6>& serial)
 {
-    globalPage->getSerialNumberLabel().setText (devicevalues::serialNumberText (serial), juce::dontSendNotification);
+    globalPage->getSerialNumberValue().setText (devicevalues::serialNumberText (serial), juce::dontSendNotification);
 }

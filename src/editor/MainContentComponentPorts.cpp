@@ -33,6 +33,11 @@ void MainContentComponent::openDeviceOutput (PortRole role)
         return;
     }
 
+    // Without the loader's port the output stays closed: its messages must
+    // never reach some other device's port.
+    if (role == PortRole::loader)
+        return;
+
     // No port of the role: the computer's first output is opened through
     // the list's own change notification.
     outputList->setSelectedItemIndex (0, juce::sendNotificationAsync);
@@ -53,7 +58,7 @@ void MainContentComponent::openDeviceInput (PortRole role)
     if (listing.chosen >= 0)
     {
         inputList->setSelectedItemIndex (listing.chosen, juce::dontSendNotification);
-        globalPage->getProductNameLabel().setText (names[listing.chosen], juce::dontSendNotification);
+        globalPage->getProductNameValue().setText (names[listing.chosen], juce::dontSendNotification);
     }
 
     resetControllerSelection();

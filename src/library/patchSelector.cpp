@@ -37,6 +37,18 @@ std::unique_ptr<juce::Label> makeLabel (const juce::String& text, juce::Font fon
     return label;
 }
 
+/** Lets a label squeeze its text as far as it takes to show it whole: a
+    long name keeps its last letters and the modified mark, where JUCE would
+    cut it with "..." below its usual squeeze. */
+void narrowToFit (juce::Label& label)
+{
+    auto& lf = label.getLookAndFeel();
+    const float room = (float) lf.getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()).getWidth();
+    const float width = lf.getLabelFont (label).getStringWidthFloat (label.getText().trim());
+    const float usual = juce::Font::getDefaultMinimumHorizontalScaleFactor();
+    label.setMinimumHorizontalScale (room > 0.0f && width > room / usual ? 0.99f * room / width : usual);
+}
+
 std::unique_ptr<CustomComboBox> makeCombo()
 {
     auto combo = std::make_unique<CustomComboBox> ("new combo box");
@@ -283,6 +295,7 @@ bool patchSelector::markRuleHolds() const noexcept
 void patchSelector::showName (bool marked)
 {
     nameLabel->setText (marked ? nameText + "*" : nameText, juce::dontSendNotification);
+    narrowToFit (*nameLabel);
 }
 
 void patchSelector::refreshPatchLabels()

@@ -484,4 +484,44 @@ void userLookAnddFeel_V4Custom::drawTableHeaderColumn (Graphics& g, TableHeaderC
     g.drawFittedText (columnName, Rectangle<int> (4, 0, area.getWidth(), jmax (0, height)),
                       Justification::centredLeft, 1);
 }
+//==============================================================================
+void userLookAnddFeel_V4Custom::drawFileBrowserRow (Graphics& g, int width, int height, const File&,
+                                                    const String& filename, Image* icon,
+                                                    const String& fileSizeDescription,
+                                                    const String& fileTimeDescription, bool isDirectory,
+                                                    bool isItemSelected, int, DirectoryContentsDisplayComponent& dcc)
+{
+    auto* list = dynamic_cast<Component*> (&dcc);
+    const auto colour = [this, list] (int id) { return list != nullptr ? list->findColour (id) : findColour (id); };
+
+    if (isItemSelected)
+        g.fillAll (colour (DirectoryContentsDisplayComponent::highlightColourId));
+
+    const int iconWidth = 32;
+    if (icon != nullptr && icon->isValid())
+        g.drawImageWithin (*icon, 2, 2, iconWidth - 4, height - 4,
+                           RectanglePlacement::centred | RectanglePlacement::onlyReduceInSize, false);
+    else if (auto* d = isDirectory ? getDefaultFolderImage() : getDefaultDocumentFileImage())
+        d->drawWithin (g, Rectangle<float> (2.0f, 2.0f, iconWidth - 4.0f, (float) height - 4.0f),
+                       RectanglePlacement::centred | RectanglePlacement::onlyReduceInSize, 1.0f);
+
+    g.setColour (colour (isItemSelected ? DirectoryContentsDisplayComponent::highlightedTextColourId
+                                        : DirectoryContentsDisplayComponent::textColourId));
+    g.setFont ((float) height * 0.7f);
+
+    if (width > 450 && ! isDirectory)
+    {
+        const auto sizeX = roundToInt ((float) width * 0.7f);
+        const auto dateX = roundToInt ((float) width * 0.8f);
+        g.drawFittedText (filename, iconWidth, 0, sizeX - iconWidth, height, Justification::centredLeft, 1);
+
+        g.setFont ((float) height * 0.5f);
+        g.drawFittedText (fileSizeDescription, sizeX, 0, dateX - sizeX - 8, height, Justification::centredRight, 1);
+        g.drawFittedText (fileTimeDescription, dateX, 0, width - 8 - dateX, height, Justification::centredRight, 1);
+    }
+    else
+    {
+        g.drawFittedText (filename, iconWidth, 0, width - iconWidth, height, Justification::centredLeft, 1);
+    }
+}
 } // namespace juce

@@ -58,6 +58,14 @@ public:
     void drawTableHeaderColumn (Graphics&, TableHeaderComponent&, const String& columnName, int columnId,
                                 int width, int height, bool isMouseOver, bool isMouseDown, int columnFlags) override;
 
+    /** JUCE's own file browser row, with the size and date in the row's text
+        colour: JUCE draws them in a fixed dark grey that the editor's dark
+        panels make unreadable. */
+    void drawFileBrowserRow (Graphics&, int width, int height, const File&, const String& filename, Image* icon,
+                             const String& fileSizeDescription, const String& fileTimeDescription,
+                             bool isDirectory, bool isItemSelected, int itemIndex,
+                             DirectoryContentsDisplayComponent&) override;
+
     /** Diameter of a ring dot as a fraction of the knob radius. */
     float dotSize = 0.15f;
     /** Dot steps between a rotary slider's start and end angle. */

@@ -15,6 +15,8 @@
 #include "widgets/CMidiEventTableList.h"
 #include "widgets/SpeicalViewPort.h"
 
+#include <functional>
+
 using namespace tolvek::test;
 
 namespace
@@ -166,6 +168,50 @@ TEST_F (MainContentConstruction, DestructionDeletesEachPageOnceAndDeliversNothin
     EXPECT_EQ (page.getComponent(), nullptr);
     drainMessages();
     EXPECT_TRUE (ports.sent.empty());
+}
+
+TEST_F (MainContentConstruction, DestructionOffTheScreenWithAPageControlFocusedAssertsNothing)
+{
+    // A tool takes its window off the screen before it deletes it; the
+    // editor then goes with the keyboard focus on a control of its page.
+    makeEditor();
+    auto window = std::make_unique<juce::DocumentWindow> ("Tolvek Editor", juce::Colours::black,
+                                                          juce::DocumentWindow::closeButton);
+    window->setUsingNativeTitleBar (true);
+    window->setContentNonOwned (editor.get(), true);
+    window->addToDesktop();
+    window->setVisible (true);
+    drainMessages (2);
+
+    auto* page = editor->getPageTabs().getCurrentContentComponent();
+    ASSERT_NE (page, nullptr);
+    juce::Component* focusable = nullptr;
+    std::function<void (juce::Component&)> findFocusable = [&] (juce::Component& c) {
+        for (auto* child : c.getChildren())
+            if (focusable == nullptr)
+            {
+                if (dynamic_cast<juce::ComboBox*> (child) != nullptr && child->isShowing())
+                    focusable = child;
+                else
+                    findFocusable (*child);
+            }
+    };
+    findFocusable (*page);
+    ASSERT_NE (focusable, nullptr);
+    // The X server's focus event for the new window can come after the grab
+    // and hand the focus back to the window: grab again until it stays.
+    bool held = false;
+    for (int attempt = 0; attempt < 5 && ! held; ++attempt)
+    {
+        focusable->grabKeyboardFocus();
+        held = ! pumpUntilWithin ([&] { return ! page->hasKeyboardFocus (true); }, 250);
+    }
+    ASSERT_TRUE (held);
+
+    window->removeFromDesktop();
+    access.reset();
+    editor.reset(); // JUCE asserted when the tabs went with the focus on a page
+    window.reset();
 }
 
 TEST_F (MainContentConstruction, DestructionStopsTheMidiInputBeforeAnyPartGoesAway)

@@ -135,7 +135,8 @@ TEST_F (Dispatcher, LoadRequestsSetTheirPendingFlags)
     EXPECT_EQ (bytes[1][8], 0x16); // the MIDI CC map first, then the global block
     EXPECT_EQ (bytes[2][8], 0x00);
     EXPECT_FALSE (editor->isTimerRunning (TIMER_MACRO));
-    EXPECT_FALSE (editor->isTimerRunning (TIMER_GLOBAL));
+    EXPECT_EQ (editor->getTimerInterval (TIMER_MIDI_CC), 3000) << "the page's global load is timed";
+    EXPECT_EQ (editor->getTimerInterval (TIMER_GLOBAL), 3000);
 }
 
 TEST_F (Dispatcher, FactoryResetAsksFirst)

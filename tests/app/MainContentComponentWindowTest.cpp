@@ -401,6 +401,25 @@ TEST_F (MonitorExport, ATargetThatIsNoRegularFileIsRefusedWithTheErrorBoxAndLeft
     expectFolderHolds ({ "fifo.txt", "link.txt" });
 }
 
+TEST_F (MonitorExport, AReadOnlyFileIsRefusedWithTheErrorBoxAndLeftAsItWas)
+{
+    // The user may not write a file of mode 0444 (the superuser takes that
+    // as meant too), even in a folder where a rename over it would succeed.
+    editor->getMonitor().addReport ("row");
+    const auto file = folder.getChildFile ("locked.txt");
+    ASSERT_TRUE (file.replaceWithText ("earlier content\n", false, false, "\n"));
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0444), 0);
+
+    editor->saveMonitorText (file.getFullPathName());
+
+    expectErrorBoxFor (file.getFullPathName());
+    EXPECT_EQ (textOf (file), "earlier content\n");
+    struct stat info {};
+    ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 07777, 0444u);
+    expectFolderHolds ({ "locked.txt" });
+}
+
 TEST_F (MonitorExport, AnExistingFileKeepsItsPermissionBits)
 {
     editor->getMonitor().addReport ("row");

@@ -115,7 +115,7 @@ TEST_F (DeviceReplies, DumpsNobodyAskedForAreListedAndOtherwiseIgnored)
 
 TEST_F (DeviceReplies, SerialNumberIsShownWithItsHighBitsRestored)
 {
-    EXPECT_EQ (editor->getGlobalPage().getSerialNumberLabel().getText(), "T812233445566");
+    EXPECT_EQ (editor->getGlobalPage().getSerialNumberValue().getText(), "T812233445566");
 }
 
 TEST_F (DeviceReplies, ShortGlobalReplySetsOnlyTheValuesItHolds)

@@ -1,9 +1,13 @@
 // The "EXPERT MODE" page in the editor, against the virtual synthesizer:
-// its gate switches the key-level stream, and played notes reach it only
-// while it is in front.
+// its gate switches the key-level stream, played notes reach it only while
+// it is in front, what its sends put on the wire, and its values, records
+// and curves through the synthesizer and back.
 
 #include "device/DeviceLinkTestFixture.h"
 
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+#include "pages/expert/ExpertPageChildren.h"
 #include "pages/expert/tabGlobal.h"
 
 namespace
@@ -22,6 +26,28 @@ protected:
     }
 
     int keyStreamMessages() { return synth.countReceived (Request::keyStream); }
+
+    void click (const std::string& name)
+    {
+        expertpage::child<juce::Button> (expertPage(), name).triggerClick();
+        pump();
+    }
+
+    /** Every hardware value and record field and the five curves as the page holds them. */
+    std::pair<std::vector<int>, std::vector<tabGlobal::Curve>> pageContent()
+    {
+        std::vector<int> values;
+        for (int index = 0; index <= 40; ++index)
+            for (int part = 0; part < (index < 16 ? 1 : 4); ++part)
+                values.push_back (expertPage().getHardwareValue (index, part));
+        std::vector<tabGlobal::Curve> curves;
+        for (int c = 0; c < 5; ++c)
+            curves.push_back (expertPage().getTouchCurve (c));
+        return { values, curves };
+    }
+
+    /** The last message the synthesizer received. */
+    const VirtualSynth::Bytes& lastReceived() { return synth.received.back().bytes; }
 };
 
 TEST_F (ExpertPageOnTheSynth, ShowSettingsStartsTheKeyStreamAtTheNextSynthesizerMessageAndHideStopsIt)
@@ -73,5 +99,150 @@ TEST_F (ExpertPageOnTheSynth, ANoteOnWhileAnotherTabIsInFrontLeavesThePageAlone)
     synth.sendUnasked ({ 0x90, 60, 50 });
     pump();
     EXPECT_EQ (expertPage().getVelocityLevelLabel().getText(), "50") << "in front, the page shows it";
+}
+
+TEST_F (ExpertPageOnTheSynth, TheKeyResetAndASingleValueGoOutAsHardwareChanges)
+{
+    connectLoadedAndQuiet();
+    expertPage().resetCurrentKey (0);
+    pump();
+    EXPECT_EQ (lastReceived(), (VirtualSynth::Bytes { 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00, 0x02, 0x16, 0x00, 0x10, 0x02,
+                                                      0x01, 0x7F, 0x00, 0x00, 0xF7 }));
+
+    editor->postMessage (new CCustomMessage (MSG_HARDWARE_VALUE, 4, 200, 0));
+    pump();
+    EXPECT_EQ (lastReceived(), (VirtualSynth::Bytes { 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00, 0x02, 0x16, 0x00, 0x04, 0x01,
+                                                      0x48, 0x00, 0xF7 }));
+    EXPECT_EQ (synth.hardwareValues[4], (std::array<int, 2> { 1, 0x48 }));
+}
+
+TEST_F (ExpertPageOnTheSynth, ACurveGoesOutReversedWithItsChecksumAndTheCurveAreasSaveSendsTheEditedCurve)
+{
+    connectLoadedAndQuiet();
+    std::array<int, 256> half {};
+    for (int x = 0; x < 256; ++x)
+        half[(size_t) x] = x / 2;
+    for (int n = 0; n < 5; ++n)
+    {
+        SCOPED_TRACE (n);
+        expertPage().setTouchCurve (n, half);
+        synth.clearReceived();
+        editor->postMessage (new CCustomMessage (MSG_SEND_TOUCH_CURVE, n, 0, 0));
+        pump();
+        ASSERT_EQ (synth.countReceived (Request::touchCurveStore), 1);
+        const auto& dump = lastReceived();
+        ASSERT_EQ (dump.size(), 270u);
+        EXPECT_EQ (dump[10], n);
+        EXPECT_EQ (dump[12], 0x7F) << "x = 255 first";
+        EXPECT_EQ (dump[267], 0x00) << "x = 0 last";
+        EXPECT_EQ (dump[268], 0x16 + n) << "the 256 values add up to a multiple of 128";
+    }
+    synth.clearReceived();
+    editor->postMessage (new CCustomMessage (MSG_SEND_TOUCH_CURVE, 5, 0, 0));
+    pump();
+    EXPECT_TRUE (synth.received.empty());
+
+    // The curve area's "Save to Tolvek": the curve as the editor's points draw it.
+    expertPage().selectTouchCurve (2);
+    auto& points = *expertPage().getCurveEdit().getCurve();
+    points.points[31].y = 110; // x = 248
+    tabGlobal::Curve drawn {};
+    points.buildCurveTable (drawn.data());
+    click ("sendCurveButton");
+    ASSERT_EQ (synth.countReceived (Request::touchCurveStore), 1);
+    for (int x = 0; x < 256; ++x)
+        ASSERT_EQ (synth.curves[2][(size_t) (255 - x)], drawn[(size_t) x]) << x;
+    EXPECT_EQ (synth.curves[2][255 - 248], 110);
+}
+
+TEST_F (ExpertPageOnTheSynth, RangesThatArrivedReachTheSynthesizerBeforeTheCommitOfASendAll)
+{
+    connectLoadedAndQuiet();
+    // As the expert file sets them: lower ends first, one above the upper end shown.
+    const int ranges[] = { 5, 20, 32, 32, 0, 1 };
+    for (int i = 0; i < 6; ++i)
+        expertPage().setHardwareValue (9 + i, 0, ranges[i]);
+    pump();
+    EXPECT_TRUE (synth.received.empty()) << "values that arrive are not echoed";
+
+    click ("saveToDeviceButton");
+    ASSERT_TRUE (synth.hardwareCommitted);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (synth.hardwareValuesAtCommit[(size_t) (9 + i)], (std::array<int, 2> { 0, ranges[i] })) << 9 + i;
+}
+
+TEST_F (ExpertPageOnTheSynth, WhatSaveToTolvekSentComesBackWithLoadFromTolvekOnAnotherEditor)
+{
+    connectLoadedAndQuiet();
+    auto& page = expertPage();
+    // Values at the controls' ends, records and curves away from their defaults.
+    page.setHardwareValue (0, 0, 3);
+    page.setHardwareValue (1, 0, 0);
+    page.setHardwareValue (2, 0, 63);
+    page.setHardwareValue (4, 3, 16);
+    page.setHardwareValue (6, 1, 72);
+    page.setHardwareValue (7, 0, 10);
+    page.setHardwareValue (8, 1, 0);
+    const int ranges[] = { 32, 32, 0, 1, 7, 25 };
+    for (int i = 0; i < 6; ++i)
+        page.setHardwareValue (9 + i, 0, ranges[i]);
+    page.setHardwareValue (16, 5 << 8 | 7, 120 << 8 | 100);
+    page.setHardwareValue (30, 4 << 8 | 20, 90 << 8 | 3);
+    page.setHardwareValue (40, 0 << 8 | 0, 127 << 8 | 55);
+    std::array<int, 256> curve {};
+    for (int c = 0; c < 5; ++c)
+    {
+        for (int x = 0; x < 256; ++x)
+            curve[(size_t) x] = (x * (c + 1) / 3) % 128;
+        page.setTouchCurve (c, curve);
+    }
+    const auto sent = pageContent();
+
+    click ("saveToDeviceButton");
+    ASSERT_TRUE (synth.hardwareCommitted);
+
+    // A second editor on the same synthesizer, its page changed before it loads.
+    access.reset();
+    editor.reset();
+    drainMessages (2);
+    DeviceLinkTest::SetUp();
+    connectLoadedAndQuiet();
+    // Changed as values from the device are, so that nothing goes back.
+    for (int index : { 2, 4, 9, 12, 16, 30 })
+        expertPage().setHardwareValue (index, 0, 20);
+    std::array<int, 256> flat {};
+    flat.fill (64);
+    for (int c = 0; c < 5; ++c)
+        expertPage().setTouchCurve (c, flat);
+    pump();
+    ASSERT_TRUE (synth.received.empty());
+    ASSERT_NE (pageContent().first, sent.first);
+    ASSERT_NE (pageContent().second, sent.second);
+
+    synth.clearReceived();
+    click ("loadFromDeviceButton");
+    EXPECT_EQ (synth.requestLog(), (std::vector<std::string> { "hw 0", "hw 1", "hw 2", "hw 3", "hw 4", "hw 5" }));
+    EXPECT_EQ (pageContent(), sent);
+    EXPECT_EQ (countReports ("Load HARDWARE OK."), 1);
+    EXPECT_FALSE (access->hardwarePending());
+    EXPECT_FALSE (editor->isTimerRunning (TIMER_HARDWARE));
+}
+
+TEST_F (ExpertPageOnTheSynth, LoadFromTolvekOnASilentDeviceEndsInTheFailureRow)
+{
+    connectLoadedAndQuiet();
+    synth.staySilent (Request::hardware);
+    click ("loadFromDeviceButton");
+    EXPECT_TRUE (timerAt (TIMER_HARDWARE, 3000)) << "the first request is timed like the others";
+
+    for (int i = 0; i < 6 && access->hardwarePending(); ++i)
+        fire (TIMER_HARDWARE);
+    EXPECT_FALSE (access->hardwarePending());
+    EXPECT_EQ (countLog ("hw 0"), 6);
+    EXPECT_EQ (countReports ("Load HARDWARE fail!"), 6) << "five repeats, then the end";
+    EXPECT_EQ (reports().strings.getLast(), "Load HARDWARE fail!");
+    EXPECT_EQ (countReports ("Load HARDWARE OK."), 0);
+    EXPECT_FALSE (editor->isTimerRunning (TIMER_HARDWARE));
+    EXPECT_EQ (editor->getPortState(), 3) << "a load the page asked for fails alone";
 }
 } // namespace

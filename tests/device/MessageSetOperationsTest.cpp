@@ -40,7 +40,7 @@ TEST_F (MessageSetOperations, RequestsCarryTheirIndexes)
     ASSERT_EQ (ports.sent.size(), 2u);
     EXPECT_EQ (ports.sent[0].bytes, sysex::buildVersionRequest());
     EXPECT_EQ (ports.sent[1].bytes, sysex::buildSerialRequest());
-    EXPECT_EQ (editor->getGlobalPage().getSerialNumberLabel().getText(), "---");
+    EXPECT_EQ (editor->getGlobalPage().getSerialNumberValue().getText(), "---");
 
     struct Case { const char* name; std::function<void()> send; Bytes expected; };
     const Case cases[] = {

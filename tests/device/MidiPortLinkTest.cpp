@@ -62,7 +62,7 @@ TEST_F (MidiPortLink, FindsTheSynthesizersPortsAmongOthers)
     EXPECT_EQ (enabledItems (out), (std::vector<bool> { false, false, true, false }));
     EXPECT_EQ (in.getSelectedItemIndex(), 1);
     EXPECT_EQ (enabledItems (in), (std::vector<bool> { false, true, false }));
-    EXPECT_EQ (editor->getGlobalPage().getProductNameLabel().getText(), "TolVek MIDI 1");
+    EXPECT_EQ (editor->getGlobalPage().getProductNameValue().getText(), "TolVek MIDI 1");
 }
 
 TEST_F (MidiPortLink, WithoutTheSynthesizerTheFirstOutputOpensShortlyAfter)

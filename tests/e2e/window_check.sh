@@ -5,7 +5,12 @@
 # With --window-manager it first starts openbox on the display and also
 # checks what the window offers a window manager: minimise and close but no
 # maximise and no resizing, a fixed 1200 x 900 as its minimum and maximum,
-# and a size that a resize request leaves as it is.
+# and a size that resize, full-screen and maximise requests leave as it is.
+#
+# Last it closes the window as its close button does: the editor must end
+# by itself, and neither start may have printed a JUCE assertion.
+#
+#   window_check.sh [--window-manager] EDITOR WINDOW_MANAGER_REQUEST
 set -u
 with_wm=0
 if [ "${1:-}" = "--window-manager" ]; then
@@ -13,26 +18,33 @@ if [ "${1:-}" = "--window-manager" ]; then
     shift
 fi
 editor="$1"
+request="$2"
 log=$(mktemp -d)
 first=""
 wm=""
+protocols=""
 cleanup() {
     [ -n "$first" ] && kill "$first" 2>/dev/null && wait "$first" 2>/dev/null
     [ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
+    [ -n "$protocols" ] && kill "$protocols" 2>/dev/null && wait "$protocols" 2>/dev/null
     rm -rf "$log"
 }
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Polls a command for up to ten seconds.
-wait_for() {
-    for _ in $(seq 1 50); do
+# Polls a command for up to the given number of seconds.
+wait_up_to() {
+    local polls=$(( $1 * 5 ))
+    shift
+    for _ in $(seq 1 "$polls"); do
         "$@" && return 0
         sleep 0.2
     done
     return 1
 }
+
+wait_for() { wait_up_to 10 "$@"; }
 
 if [ $with_wm -eq 1 ]; then
     command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup.sh installs it)"
@@ -43,6 +55,15 @@ if [ $with_wm -eq 1 ]; then
     wait_for wm_running || { cat "$log/wm.out"; fail "openbox did not start"; }
 fi
 
+# A window manager makes the atoms of the close protocol; without one they
+# are made here, as JUCE offers the protocol only when they exist.
+if [ $with_wm -eq 0 ]; then
+    "$request" protocols >"$log/protocols.out" 2>&1 &
+    protocols=$!
+    protocols_ready() { grep -q ready "$log/protocols.out"; }
+    wait_for protocols_ready || fail "could not make the close protocol's atoms: $(cat "$log/protocols.out")"
+fi
+
 # The editor runs once per user: JUCE's inter-process lock, a file named after
 # the application ("juceAppLock_" and its name), is held by the running
 # instance, and a second one quietly hands over and ends. An editor started
@@ -50,10 +71,10 @@ fi
 # end at once.
 lock_file="/var/tmp/juceAppLock_Tolvek Editor"
 [ -d /var/tmp ] || lock_file="/tmp/juceAppLock_Tolvek Editor"
-# One find over every process's open files: a readlink per descriptor would
-# start thousands of processes on a busy machine.
+# One find over every process's descriptors: a readlink per descriptor forks
+# some thousand times, which on a busy machine takes minutes.
 lock_holders() {
-    find /proc/[0-9]*/fd -maxdepth 1 -lname "$lock_file" 2>/dev/null | sed -n 's|^/proc/\([0-9]*\)/fd/.*|\1|p' | sort -u
+    find /proc/[0-9]*/fd -maxdepth 1 -lname "$lock_file" 2>/dev/null | cut -d/ -f3 | sort -u
 }
 lock_free() { [ -z "$(lock_holders)" ]; }
 fail_lock_held() {
@@ -150,6 +171,21 @@ if [ $with_wm -eq 1 ]; then
     xdotool mousemove $((X + 200)) $((Y + 130)) sleep 0.3 mousemove $((X + 700)) $((Y + 130)) sleep 0.5
     wait_for fixed_size_hints || fail "the size hints were lost after an idle pause: $(xprop -id "$window" WM_NORMAL_HINTS)"
     refuses_resizing "after an idle pause"
+
+    # Full screen and maximised, as a pager or a key binding asks for them:
+    # the state is taken back and the window keeps its size.
+    no_refused_state() { ! "$request" "$window" state | grep -q '_NET_WM_STATE_FULLSCREEN\|_NET_WM_STATE_MAXIMIZED'; }
+    back_to_fixed_size() { no_refused_state && [ "$(geometry)" = "1200x900" ] && fixed_size_hints; }
+    for state in fullscreen maximize; do
+        "$request" "$window" add "$state"
+        sleep 1
+        wait_for back_to_fixed_size \
+            || fail "after a $state request: window $(geometry), states: $("$request" "$window" state | tr '\n' ' ')," \
+                    "$(xprop -id "$window" WM_NORMAL_HINTS | tr '\n' ' ')"
+        sleep 1
+        back_to_fixed_size || fail "the window left its fixed size a moment after a $state request: $(geometry)"
+    done
+    refuses_resizing "after full screen and maximise"
 fi
 
 [ "$(geometry)" = "1200x900" ] || fail "window is $(geometry), expected 1200x900"
@@ -162,8 +198,31 @@ count=$(xdotool search --name '^Tolvek Editor$' 2>/dev/null | wc -l)
 [ "$count" -eq 1 ] || fail "$count windows after the second start"
 kill -0 "$first" 2>/dev/null || fail "the first instance ended"
 
+# Closed as its close button closes it, the editor ends by itself.
+"$request" "$window" close
+# Until it is waited for, an ended child stays as a zombie.
+ended() { ! kill -0 "$first" 2>/dev/null || [ "$(awk '{ print $3 }' "/proc/$first/stat" 2>/dev/null)" = "Z" ]; }
+# An editor built with the sanitizers scans its whole heap for leaks on the way
+# out. Without a window manager, one close request in a few to that build's
+# window goes unanswered while the editor sits idle in its message loop; the
+# close is asked once more, as a user would click again, before it fails.
+if ! wait_up_to 15 ended; then
+    "$request" "$window" close
+    wait_up_to 60 ended || fail "the editor did not end when its window was closed (asked twice)"
+fi
+wait "$first"
+status=$?
+first=""
+[ $status -eq 0 ] || { cat "$log/first.out"; fail "the editor ended with status $status"; }
+for run in first second; do
+    if grep -q "JUCE Assertion failure" "$log/$run.out"; then
+        cat "$log/$run.out"
+        fail "the $run start printed a JUCE assertion"
+    fi
+done
+
 if [ $with_wm -eq 1 ]; then
-    echo "under openbox: minimise and close only, fixed 1200x900, one instance: ok"
+    echo "under openbox: minimise and close only, fixed 1200x900 through full screen and maximise, one instance, clean end: ok"
 else
-    echo "window 1200x900, one instance: ok"
+    echo "window 1200x900, one instance, clean end: ok"
 fi

@@ -6,6 +6,7 @@
 #include "support/MonitorReports.h"
 #include "support/PatchFileBytes.h"
 #include "support/PatchNameTables.h"
+#include "support/SelectedPatchValues.h"
 #include "support/ScopedFileSizeLimit.h"
 
 #include "common/CCustomMessage.h"
@@ -16,6 +17,8 @@
 #include "library/patchSelector.h"
 #include "library/saveLoadFileDialog.h"
 #include "widgets/CMidiEventTableList.h"
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -78,6 +81,15 @@ protected:
     juce::StringArray reports() { return monitorReports (*editor); }
 
     const int32_t* slot (int bank, int number) { return editor->getPatchStore().getRawDataPointer() + patchStoreIndex (bank, number); }
+
+    /** Whether the edit buffer holds the stored patch as its selection shows it. */
+    bool editBufferShows (const int32_t* stored)
+    {
+        for (int p = 0; p < kPatchSize; ++p)
+            if (access->editBuffer()[(size_t) p] != selectedValue (stored, p))
+                return false;
+        return true;
+    }
 
     std::vector<int32_t> store() { return { editor->getPatchStore().begin(), editor->getPatchStore().end() }; }
 
@@ -243,6 +255,25 @@ TEST_F (PatchFilesInEditor, AFailingWriteLeavesAnExistingFileIntactAndNoTemporar
     expectFolderHolds ({ "kept.syx" });
 }
 
+TEST_F (PatchFilesInEditor, AReadOnlyFileIsRefusedWithTheErrorBoxAndLeftAsItWas)
+{
+    // Mode 0444 in a writable folder: the rename a replacement takes would
+    // succeed where the user may not write the file (the superuser too).
+    const auto file = files.folder.getChildFile ("locked.syx");
+    ASSERT_TRUE (file.replaceWithText ("earlier content"));
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0444), 0);
+
+    exportTo (0, file);
+
+    expectErrorBoxFor (file.getFullPathName());
+    EXPECT_EQ (file.loadFileAsString(), "earlier content");
+    struct stat info {};
+    ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 07777, 0444u);
+    EXPECT_TRUE (reports().isEmpty());
+    expectFolderHolds ({ "locked.syx" });
+}
+
 TEST_F (PatchFilesInEditor, PathsOutsideAsciiAreShownWholeInTheRows)
 {
     const auto file = files.folder.getChildFile (juce::String (juce::CharPointer_UTF8 ("B\xc3\xa4nke \xe2\x82\xac 1.syx")));
@@ -278,7 +309,7 @@ TEST_F (PatchFilesInEditor, ASinglePatchGoesIntoTheChosenSlotWhateverItsRecordSa
 
     EXPECT_EQ (access->currentBank(), 1);
     EXPECT_EQ (access->currentProgram(), 4);
-    EXPECT_TRUE (std::equal (access->editBuffer().begin(), access->editBuffer().end(), slot (1, 4)));
+    EXPECT_TRUE (editBufferShows (slot (1, 4)));
     EXPECT_FALSE (access->patchModified());
     EXPECT_EQ (editor->getPatchSelector().getCurrentBank(), 1);
     EXPECT_EQ (editor->getPatchSelector().getCurrentPatch(), 4);
@@ -309,7 +340,7 @@ TEST_F (PatchFilesInEditor, ABankReloadsThePatchBeingEditedOnlyWhenItIsInThatBan
     EXPECT_TRUE (editor->getPatchSelector().isModified());
 
     load (file, 2, 0, 0); // into bank A, the patch being edited among them
-    EXPECT_TRUE (std::equal (access->editBuffer().begin(), access->editBuffer().end(), slot (0, 3)));
+    EXPECT_TRUE (editBufferShows (slot (0, 3)));
     EXPECT_EQ (access->editBuffer()[P_MOD3_AMOUNT], patches[3][P_MOD3_AMOUNT]);
     EXPECT_FALSE (access->patchModified());
     EXPECT_FALSE (editor->getPatchSelector().isModified());
@@ -341,7 +372,7 @@ TEST_F (PatchFilesInEditor, AllPatchesReplaceTheStoreAndNameTheBankFile)
     EXPECT_EQ (access->fileNameLabel().getText(), file.getFullPathName());
     EXPECT_EQ (access->currentBank(), 3);
     EXPECT_EQ (access->currentProgram(), 127);
-    EXPECT_TRUE (std::equal (access->editBuffer().begin(), access->editBuffer().end(), slot (3, 127)));
+    EXPECT_TRUE (editBufferShows (slot (3, 127)));
     EXPECT_EQ (tableName (3, 127), "Seed 551  ");
     EXPECT_EQ (editor->getPatchSelector().getPatchCombo().getText().trimStart(), "128 Seed 551  ");
     EXPECT_EQ (reports(), juce::StringArray ("Load " + file.getFullPathName()));
@@ -489,7 +520,7 @@ TEST_F (PatchFilesInEditor, APendingSelectionIsCarriedOutAfterTheSave)
     EXPECT_FALSE (access->selectionPending());
     EXPECT_EQ (access->currentBank(), 3);
     EXPECT_EQ (access->currentProgram(), 7);
-    EXPECT_TRUE (std::equal (access->editBuffer().begin(), access->editBuffer().end(), slot (3, 7)));
+    EXPECT_TRUE (editBufferShows (slot (3, 7)));
     EXPECT_FALSE (access->patchModified());
 }
 

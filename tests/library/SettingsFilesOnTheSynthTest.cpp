@@ -253,6 +253,7 @@ TEST_F (SettingsFilesOnTheSynth, AnExpertFileLoadsAroundABadKeyMessageAndRefuses
 {
     expert().setHardwareValue (17, 2 << 8 | 5, 120 << 8 | 9);
     expert().setHardwareValue (18, 2 << 8 | 5, 120 << 8 | 9);
+    const int noiseFloor = expert().getHardwareValue (2, 0); // as the device gave it
     const auto file = scratch.folder.getChildFile ("expert.syx");
     run (MSG_SAVE_EXPERT_FILE, file);
     auto bytes = bytesOf (file);
@@ -264,7 +265,8 @@ TEST_F (SettingsFilesOnTheSynth, AnExpertFileLoadsAroundABadKeyMessageAndRefuses
     run (MSG_OPEN_EXPERT_FILE, fileWith ("one-bad.syx", bytes));
     EXPECT_EQ (expert().getHardwareValue (17, 0), 2);
     EXPECT_EQ (expert().getHardwareValue (18, 0), 0) << "its message is skipped";
-    EXPECT_EQ (expert().getHardwareValue (2, 0), 4);
+    EXPECT_EQ (expert().getHardwareValue (2, 0), noiseFloor);
+    EXPECT_NE (noiseFloor, 50);
     EXPECT_TRUE (synth.hardwareCommitted);
 
     synth.clearReceived();
@@ -275,6 +277,47 @@ TEST_F (SettingsFilesOnTheSynth, AnExpertFileLoadsAroundABadKeyMessageAndRefuses
     expectOpenFailureFor (shortFile);
     EXPECT_EQ (expert().getHardwareValue (2, 0), 50);
     EXPECT_TRUE (synth.received.empty());
+}
+
+TEST_F (SettingsFilesOnTheSynth, AnExpertFileKeepsValuesAtTheControlsEnds)
+{
+    // The tops of the timing sliders, a range's lower thumb at 32 and the
+    // gain at 300 %: what the editor writes it reads back.
+    expert().setHardwareValue (4, 3, 16);  // 400 ms
+    for (int index : { 6, 7, 8 })
+        expert().setHardwareValue (index, 1, 72); // 200 ms
+    expert().setHardwareValue (13, 0, 32);
+    expert().setHardwareValue (14, 0, 32);
+    expert().setHardwareValue (9, 0, 0);
+    expert().setHardwareValue (16 + 7, 1 << 8 | 1, 127 << 8 | 100);
+    const auto file = scratch.folder.getChildFile ("ends.syx");
+    run (MSG_SAVE_EXPERT_FILE, file);
+    EXPECT_EQ (bytesOf (file)[14 * 4 + 10], 3);
+    EXPECT_EQ (bytesOf (file)[14 * 4 + 11], 16);
+
+    for (int index : { 4, 6, 7, 8 })
+        expert().setHardwareValue (index, 0, 50);
+    expert().setHardwareValue (13, 0, 2);
+    expert().setHardwareValue (14, 0, 16);
+    expert().setHardwareValue (9, 0, 2);
+    expert().setHardwareValue (16 + 7, 1 << 8 | 1, 127 << 8);
+    synth.clearReceived();
+
+    run (MSG_OPEN_EXPERT_FILE, file);
+    EXPECT_EQ (dialogs.count ("alert"), 0);
+    EXPECT_EQ (expert().getHardwareValue (4, 0), 400);
+    for (int index : { 6, 7, 8 })
+        EXPECT_EQ (expert().getHardwareValue (index, 0), 200) << index;
+    EXPECT_EQ (expert().getHardwareValue (13, 0), 32);
+    EXPECT_EQ (expert().getHardwareValue (14, 0), 32);
+    EXPECT_EQ (expert().getHardwareValue (9, 0), 0);
+    EXPECT_EQ (expert().getHardwareValue (16 + 7, 3), 100);
+
+    // And the device, which the load sends everything to, holds them too.
+    ASSERT_TRUE (synth.hardwareCommitted);
+    EXPECT_EQ (synth.hardwareValuesAtCommit[4], (std::array<int, 2> { 3, 16 }));
+    EXPECT_EQ (synth.hardwareValuesAtCommit[13], (std::array<int, 2> { 0, 32 }));
+    EXPECT_EQ (synth.keyRecords[7].gain, 100);
 }
 
 //==============================================================================

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -348,6 +350,33 @@ TEST_F (SettingsFileOperations, AFailedSaveShowsTheBoxAndLeavesWhatWasThere)
     files.saveMacroFileTo (missingFolder.getFullPathName());
     expectBox ("Fail to save file!" + missingFolder.getFullPathName());
     expectFolderHolds ({ "taken.syx" });
+}
+
+TEST_F (SettingsFileOperations, AReadOnlyFileIsRefusedWithTheBoxAndLeftAsItWas)
+{
+    // Mode 0444 in a writable folder: the user may not write the file, so
+    // no replacement may take its place (for the superuser neither).
+    const std::function<void (const juce::String&)> saves[] = {
+        [this] (const juce::String& path) { files.saveGlobalFile (path); },
+        [this] (const juce::String& path) { files.saveMacroFileTo (path); },
+        [this] (const juce::String& path) { files.saveExpertFile (path); },
+    };
+    for (const auto& save : saves)
+    {
+        dialogs.shown.clear();
+        const auto file = fileWith ("locked.syx", settingsfile::Bytes (20, 0x22));
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0444), 0);
+
+        save (file.getFullPathName());
+
+        expectBox ("Fail to save file!" + file.getFullPathName());
+        EXPECT_EQ (bytesOf (file), settingsfile::Bytes (20, 0x22));
+        struct stat info {};
+        ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_mode & 07777, 0444u);
+        expectFolderHolds ({ "locked.syx" });
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0644), 0);
+    }
 }
 
 TEST_F (SettingsFileOperations, AWriteThatFailsHalfwayLeavesTheOldFileWhole)

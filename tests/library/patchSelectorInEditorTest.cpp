@@ -11,6 +11,7 @@
 #include "library/saveLoadFileDialog.h"
 #include "library/patchSelector.h"
 #include "support/PatchNameTables.h"
+#include "support/SelectedPatchValues.h"
 #include "widgets/WidgetTestSupport.h"
 
 namespace
@@ -313,11 +314,11 @@ TEST_F (SelectorOnDevice, ChoosingB005LoadsItAndEchoesItToTheDevice)
         return p == P_ARP_LATCH;
     };
 
-    const auto& store = editor->getPatchStore();
+    const auto* stored = editor->getPatchStore().getRawDataPointer() + patchStoreIndex (1, 4);
     for (int p = 0; p < MainContentComponent::patchSize; ++p)
         if (! rebuiltFromPages (p))
         {
-            ASSERT_EQ (access->editBuffer()[(size_t) p], store[patchStoreIndex (1, 4) + p]) << "parameter " << p;
+            ASSERT_EQ (access->editBuffer()[(size_t) p], selectedValue (stored, p)) << "parameter " << p;
         }
     EXPECT_EQ (access->currentBank(), 1);
     EXPECT_EQ (access->currentProgram(), 4);
@@ -332,7 +333,7 @@ TEST_F (SelectorOnDevice, ChoosingB005LoadsItAndEchoesItToTheDevice)
         if (r.bytes.size() == 14 && r.bytes[7] == 0x09)
             if (const int p = r.bytes[8] * 128 + r.bytes[9]; p < VirtualSynth::patchBytes && ! rebuiltFromPages (p))
             {
-                EXPECT_EQ (synth.editBuffer[(size_t) p], devicePatch[(size_t) p]) << "parameter " << p;
+                EXPECT_EQ (synth.editBuffer[(size_t) p], selectedValue (devicePatch, p)) << "parameter " << p;
                 ++echoed;
             }
     EXPECT_GT (echoed, 50);

@@ -766,6 +766,44 @@ TEST_F (PatchSelector, TheMarkIsPostedOnlyWhileItsSwitchIsOn)
     EXPECT_EQ (name().getText(), "DogBass");
 }
 
+/** The characters the name label draws: its text as drawLabel fits it into
+    its area on one line, squeezed down to the label's minimum horizontal
+    scale and cut with "..." beyond that. */
+juce::String drawnText (juce::Label& label)
+{
+    auto& lf = label.getLookAndFeel();
+    const auto area = lf.getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (lf.getLabelFont (label), label.getText(), (float) area.getX(), (float) area.getY(),
+                          (float) area.getWidth(), (float) area.getHeight(), label.getJustificationType(), 1,
+                          label.getMinimumHorizontalScale());
+    juce::String drawn;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        drawn << juce::String::charToString (glyphs.getGlyph (i).getCharacter());
+    return drawn;
+}
+
+TEST_F (PatchSelector, TheMarkShowsBehindTheLongestNameInBothViews)
+{
+    ready (0, 5);
+    selector->setPatchName (0, 5, "WWWWWWWWWW");
+    selector->setModified (0, 5, true);
+    EXPECT_EQ (name().getText(), "WWWWWWWWWW*");
+    EXPECT_EQ (drawnText (name()), "WWWWWWWWWW*");
+
+    showFilterView ({ 0x005 });
+    selector->setModified (0, 5, true);
+    EXPECT_EQ (name().getText(), "A006 WWWWWWWWWW*");
+    EXPECT_EQ (drawnText (name()).removeCharacters (" "), "A006WWWWWWWWWW*");
+
+    // A short name keeps its letters' width.
+    selector->setPatchName (0, 5, "Pad");
+    EXPECT_EQ (name().getText(), "A006 Pad*");
+    EXPECT_EQ (drawnText (name()).removeCharacters (" "), "A006Pad*");
+    const auto font = name().getLookAndFeel().getLabelFont (name());
+    EXPECT_LT (font.getStringWidthFloat ("A006 Pad*"), (float) name().getWidth());
+}
+
 TEST_F (PatchSelector, AnUnchangedModifiedFlagRecordsTheSlotAndPostsNothing)
 {
     ready();

@@ -1,7 +1,10 @@
 #include "lookandfeel/userLookAnddFeel_V4Custom.h"
 
+#include "support/ColourContrast.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -339,5 +342,74 @@ TEST_F (DefaultLookAndFeel, ButtonBackgroundIsDimmedWhenDisabledAndOutlined)
     button.setEnabled (false);
     image = draw();
     EXPECT_NEAR (image.getPixelAt (30, 12).getAlpha(), 128, 1);
+}
+
+//==============================================================================
+// JUCE's own file browser, shown where the desktop has no chooser of its own
+
+
+TEST_F (DefaultLookAndFeel, EveryTextOfTheBuiltInFileBrowserStandsOutFromItsBackground)
+{
+    using D = juce::DirectoryContentsDisplayComponent;
+    using B = juce::FileBrowserComponent;
+    struct Pair
+    {
+        const char* what;
+        int text, background;
+    };
+    const auto panel = juce::AlertWindow::backgroundColourId; // the panel JUCE shows the browser in
+    const Pair pairs[] = {
+        { "file names", D::textColourId, juce::ListBox::backgroundColourId },
+        { "the chosen file", D::highlightedTextColourId, D::highlightColourId },
+        { "the name box", B::filenameBoxTextColourId, B::filenameBoxBackgroundColourId },
+        { "the folder list", B::currentPathBoxTextColourId, B::currentPathBoxBackgroundColourId },
+        { "the folder list's arrow", B::currentPathBoxArrowColourId, B::currentPathBoxBackgroundColourId },
+        { "the \"file:\" label", juce::Label::textColourId, panel },
+        { "the instructions", juce::FileChooserDialogBox::titleTextColourId, panel },
+        { "the buttons", juce::TextButton::textColourOffId, juce::TextButton::buttonColourId },
+        { "the overwrite and new-folder boxes", juce::AlertWindow::textColourId, panel },
+        { "the new folder's name", juce::TextEditor::textColourId, juce::TextEditor::backgroundColourId },
+        { "the folder list's menu", juce::PopupMenu::textColourId, juce::PopupMenu::backgroundColourId },
+        { "its chosen item", juce::PopupMenu::highlightedTextColourId, juce::PopupMenu::highlightedBackgroundColourId },
+    };
+    for (const auto& p : pairs)
+        EXPECT_GE (tolvek::test::contrast (lf.findColour (p.text), lf.findColour (p.background).withAlpha (1.0f)), 4.5) << p.what;
+}
+
+TEST_F (DefaultLookAndFeel, AFileRowDrawsItsSizeAndDateReadably)
+{
+    juce::TimeSliceThread thread ("file list");
+    juce::DirectoryContentsList contents (nullptr, thread);
+    juce::FileListComponent list (contents);
+    list.setLookAndFeel (&lf);
+
+    constexpr int width = 600, height = 22;
+    for (const bool selected : { false, true })
+    {
+        SCOPED_TRACE (selected ? "chosen" : "not chosen");
+        const auto background = selected ? list.findColour (juce::DirectoryContentsDisplayComponent::highlightColourId)
+                                         : list.findColour (juce::ListBox::backgroundColourId);
+        juce::Image image (juce::Image::RGB, width, height, true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (list.findColour (juce::ListBox::backgroundColourId));
+            lf.drawFileBrowserRow (g, width, height, juce::File ("/tmp/voice.syx"), "voice.syx", nullptr, "12.5 KB",
+                                   "13 Dec 2026 4:05am", false, selected, 0, list);
+        }
+
+        // The size sits from 70 % to 80 % of the row, the date after it: the
+        // strongest pixel of each is its letters' colour.
+        const auto strongest = [&] (int from, int to) {
+            double best = 1.0;
+            for (int x = from; x < to; ++x)
+                for (int y = 0; y < height; ++y)
+                    best = std::max (best, tolvek::test::contrast (image.getPixelAt (x, y), background.withAlpha (1.0f)));
+            return best;
+        };
+        EXPECT_GE (strongest (width * 7 / 10, width * 8 / 10), 4.5) << "size";
+        EXPECT_GE (strongest (width * 8 / 10, width), 4.5) << "date";
+        EXPECT_GE (strongest (32, width * 7 / 10), 4.5) << "name";
+    }
+    list.setLookAndFeel (nullptr);
 }
 } // namespace

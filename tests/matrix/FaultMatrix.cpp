@@ -1,7 +1,9 @@
-// Every load step and every transfer part against every fault of a single
+// Every load step (also of the hardware loaded alone), every transfer part
+// and every step of a firmware update against every fault of a single
 // answer, on the real main component and a virtual synthesizer, with time
 // let pass by firing the timer due first by hand. The transfers start as the
-// user starts them, and meet a second transfer, "Refresh" and a running load.
+// user starts them, and meet a second transfer, "Refresh" and a running load;
+// the "GLOBAL" page's "Load from Tolvek" starts from its button.
 // Each case checks the same invariants; the tests print how many cases ran
 // and list every violation.
 
@@ -22,7 +24,12 @@
 #include "support/MonitorReports.h"
 #include "support/PatchFileBytes.h"
 #include "support/ScratchFolder.h"
+#include "support/UpdateContainerGenerator.h"
 #include "support/VirtualSynth.h"
+#include "update/UpdateMessage.h"
+#include "update/UpdateTexts.h"
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
 #include "widgets/CMidiEventTableList.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +49,11 @@ constexpr int kNamedCategories = 4;
 enum class Sequence
 {
     load,
+    hardwareLoad, // "Load from Tolvek" on the "EXPERT MODE" page, after the load
     patchTransfer,
     categoryTransfer,
+    globalLoad, // "Load from Tolvek": the MIDI CC map and the global block
+    update,
 };
 
 /** Where a transfer starts: called directly, or the way the user starts it. */
@@ -89,6 +99,11 @@ const Target kTargets[] = {
     { "load: patch D-128", Sequence::load, Request::patch, 3 * 128 + 127 },
     { "load: init patch", Sequence::load, Request::patch, 4 * 128 },
     { "load: current patch", Sequence::load, Request::currentPatch, 0 },
+    { "hardware alone: touch curve 0", Sequence::hardwareLoad, Request::hardware, 0 },
+    { "hardware alone: touch curve 3", Sequence::hardwareLoad, Request::hardware, 3 },
+    { "hardware alone: hardware values", Sequence::hardwareLoad, Request::hardware, 5 },
+    { "Load from Tolvek: MIDI CC", Sequence::globalLoad, Request::midiCc, 0 },
+    { "Load from Tolvek: global", Sequence::globalLoad, Request::global, 0 },
     { "one patch: C-010", Sequence::patchTransfer, Request::patchStore, 2 * 128 + 9, 0, 2, 9 },
     { "init patch", Sequence::patchTransfer, Request::patchStore, 4 * 128, 0, 4, 0 },
     { "bank B: B-001", Sequence::patchTransfer, Request::patchStore, 1 * 128 + 0, 1, 1, 0 },
@@ -148,7 +163,7 @@ const char* const kOutcomeReports[] = {
     "Load init patch OK.", "Load all fail!", "Dump patch OK.", "Dump bank patches OK.", "Dump all patches OK.",
     "Save init patch OK.", "Save init patch fail.", "Dump patch fail!", "Dump patch fail.Exit dump", "Dump CATEGORY OK.",
     "Dump patch fail! A load is running.", "Save init patch fail. A load is running.", "Dump CATEGORY fail. A load is running.",
-    "Load file fail! A load is running.",
+    "Load file fail! A load is running.", "Load GLOBAL fail! A load is running.",
 };
 
 juce::String editedCategoryName (int index) { return "Edited " + juce::String (index); }
@@ -163,11 +178,13 @@ public:
     std::unique_ptr<MainContentComponentTestAccess> access;
     std::vector<std::string> violations;
 
-    Session()
+    explicit Session (const UpdateSequence::BuiltInData* updateData = nullptr, bool inFlashLoader = false)
     {
         synth.fillWithTestContent (kNamedCategories);
         giveValuesThePagesShow();
-        editor = std::make_unique<MainContentComponent> (EditorServices { synth, dialogs });
+        if (inFlashLoader)
+            synth.startInFlashLoader();
+        editor = std::make_unique<MainContentComponent> (EditorServices { synth, dialogs, updateData });
         editor->runTimersByHand(); // time passes only where the harness says so
         access = std::make_unique<MainContentComponentTestAccess> (*editor);
         drainMessages (2);
@@ -418,6 +435,91 @@ CaseResult runLoadCase (const Target& target, Fault fault)
     return { {}, s.violations };
 }
 
+/** "Load from Tolvek" after a whole load, once the device's map and values
+    have changed: each block ends once, with its row, and success is reported
+    only with the device's values in place; nothing reconnects. */
+CaseResult runGlobalLoadCase (const Target& target, Fault fault)
+{
+    Session s;
+    s.connect();
+    if (! s.runUntil ([&s] { return s.loadEnded(); }) || ! s.reports().contains ("Load all patches OK."))
+        return { {}, { "the load before \"Load from Tolvek\" failed" } };
+    s.editor->getMonitor().clearEvents();
+    s.synth.allSent.clear();
+    s.synth.clearReceived();
+
+    for (int slot = 0; slot < 16; ++slot)
+        s.synth.ccMap[(size_t) slot] = 60 + slot;
+    for (auto [index, value] : { std::pair { 1, 9 }, { 2, 3 }, { 5, 1 }, { 10, 70 }, { 12, 0 }, { 19, 1 } })
+        s.synth.global[(size_t) index] = value;
+    s.synth.injectFault (target.kind, target.arg, fault);
+
+    auto& page = s.editor->getGlobalPage();
+    for (auto* child : page.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "Load from Tolvek")
+            button->triggerClick();
+    s.pump();
+    if (s.synth.countReceived (Request::midiCc) + s.synth.countReceived (Request::global) == 0)
+        s.violation ("\"Load from Tolvek\" asked for nothing");
+    if (! s.runUntil ([&s] { return s.loadEnded(); }))
+        s.violation ("the load did not end");
+
+    const auto texts = s.reports();
+    s.checkSentBytes();
+    s.checkReportedOnce (texts);
+    s.checkLoadedContent (texts);
+    for (auto [ok, failed] : { std::pair { "Load MIDI CC OK.", "Load MIDI CC fail!" }, { "Load Global data OK.", "Load GLOBAL fail!" } })
+        if (! texts.contains (ok) && ! texts.contains (failed))
+            s.violation (std::string ("a block ended without \"") + ok + "\" or \"" + failed + "\"");
+    if (texts.contains ("Load all fail!") || texts.contains ("Load all start ..."))
+        s.violation ("the page's load reconnected");
+    s.checkFaultFell();
+    return { {}, s.violations };
+}
+
+/** "Load from Tolvek" once the load has ended, over a page whose curves and
+    key records were changed meanwhile. */
+CaseResult runHardwareLoadCase (const Target& target, Fault fault)
+{
+    Session s;
+    s.connect();
+    if (! s.runUntil ([&s] { return s.loadEnded(); }) || ! s.reports().contains ("Load HARDWARE OK."))
+        return { {}, { "the load before \"Load from Tolvek\" failed" } };
+
+    auto& page = s.editor->getExpertPage();
+    page.resetAllCurves();
+    page.resetAllKeys();
+    s.pump();
+    s.editor->getMonitor().clearEvents();
+    s.synth.allSent.clear();
+    s.synth.clearReceived();
+
+    s.synth.injectFault (target.kind, target.arg, fault);
+    s.handle (MSG_LOAD_HARDWARE);
+    if (! s.runUntil ([&s] { return s.loadEnded(); }))
+        s.violation ("\"Load from Tolvek\" did not end");
+
+    const auto texts = s.reports();
+    s.checkSentBytes();
+    s.checkReportedOnce (texts);
+    s.checkLoadedContent (texts);
+    if (texts.contains ("Load HARDWARE OK."))
+    {
+        for (int k = 0; k < 25; ++k)
+            if (page.getHardwareValue (16 + k, 1) != s.synth.keyRecords[(size_t) k].minVelocity)
+            {
+                s.violation ("\"Load HARDWARE OK.\" without key record " + std::to_string (k));
+                break;
+            }
+    }
+    else if (texts.isEmpty() || (texts.strings.getLast() != "Load HARDWARE fail!" && ! texts.contains ("Device lost, try to connect again...")))
+    {
+        s.violation ("\"Load from Tolvek\" ended without a row of success or failure");
+    }
+    s.checkFaultFell();
+    return { {}, s.violations };
+}
+
 /** What the user does before a start: a bank file is chosen in the dialog,
     its patches the device's bank with parameter 40 changed. */
 void prepareTransfer (Session& s, const Target& target, const ScratchFolder& files)
@@ -637,6 +739,149 @@ CaseResult runTransferCase (const Target& target, std::optional<Fault> fault, Ov
     return { {}, s.violations };
 }
 
+//==============================================================================
+// The firmware update
+
+/** One answer of a loader that can go wrong, in an update of the smallest
+    containers: resource data and firmware 1 through the part loader
+    (0x26000), firmware 2 alone on the loader's ports (0xE0000), and
+    firmware 1 followed by the flash loader, for which the synthesizer
+    restarts (0xFE000). */
+struct UpdateStep
+{
+    const char* name;
+    int64_t size;
+    bool onLoaderPorts;
+    Request kind;
+    int arg;
+};
+
+const UpdateStep kUpdateSteps[] = {
+    { "update 0x26000: open", 0x26000, false, Request::partOpen, 1 },
+    { "update 0x26000: resource start", 0x26000, false, Request::partStart, 1 },
+    { "update 0x26000: resource chunk 0", 0x26000, false, Request::partChunk, VirtualLoader::chunkArg (1, 0) },
+    { "update 0x26000: resource chunk 300", 0x26000, false, Request::partChunk, VirtualLoader::chunkArg (1, 300) },
+    { "update 0x26000: resource finish", 0x26000, false, Request::partFinish, 1 },
+    { "update 0x26000: firmware-1 start", 0x26000, false, Request::partStart, 0 },
+    { "update 0x26000: firmware-1 chunk 1000", 0x26000, false, Request::partChunk, VirtualLoader::chunkArg (0, 1000) },
+    { "update 0x26000: firmware-1 finish", 0x26000, false, Request::partFinish, 0 },
+    { "update 0xFE000: enter after a restart", 0xFE000, false, Request::loaderEnter, -1 },
+    { "update 0xE0000: enter", 0xE0000, true, Request::loaderEnter, -1 },
+    { "update 0xE0000: flash test", 0xE0000, true, Request::flashTest, 0 },
+    { "update 0xE0000: test check", 0xE0000, true, Request::testCheck, 0 },
+    { "update 0xE0000: erase 0", 0xE0000, true, Request::erase, 0 },
+    { "update 0xE0000: erase 6", 0xE0000, true, Request::erase, 6 },
+    { "update 0xE0000: write 0", 0xE0000, true, Request::flashWrite, 0 },
+    { "update 0xE0000: write 159", 0xE0000, true, Request::flashWrite, 159 },
+    { "update 0xE0000: write 192", 0xE0000, true, Request::flashWrite, 192 },
+    { "update 0xE0000: read back 0", 0xE0000, true, Request::readBack, 0 },
+    { "update 0xE0000: read back 192", 0xE0000, true, Request::readBack, 192 },
+};
+
+/** The faults that can fall on a step's answer: the sum and the read-back
+    byte only where there is one. */
+std::vector<Fault> faultsFor (const UpdateStep& step)
+{
+    std::vector<Fault> faults (std::begin (VirtualSynth::allFaults), std::end (VirtualSynth::allFaults));
+    if (step.kind == Request::partFinish)
+        faults.push_back (Fault::wrongSum);
+    if (step.kind == Request::readBack)
+        faults.push_back (Fault::wrongByte);
+    return faults;
+}
+
+/** Delivers what the editor and the device hand each other until they are quiet. */
+void pumpUpdate (Session& s)
+{
+    int quiet = 0;
+    size_t last = s.synth.allSent.size();
+    for (int i = 0; i < 2000000 && quiet < 3; ++i)
+    {
+        drainMessagesWithoutWaiting (1);
+        quiet = s.synth.allSent.size() == last ? quiet + 1 : 0;
+        last = s.synth.allSent.size();
+    }
+}
+
+CaseResult runUpdateCase (const UpdateStep& step, Fault fault)
+{
+    static const auto data = UpdateContainerGenerator::syntheticBuiltInData();
+    Session s (&data, step.onLoaderPorts);
+    const UpdateContainerGenerator container (step.size);
+    const auto& layout = container.layout();
+    if (! step.onLoaderPorts)
+    {
+        s.connect();
+        if (! s.runUntil ([&s] { return s.loadEnded(); }) || ! s.reports().contains ("Load all patches OK."))
+            return { {}, { "the load before the update failed" } };
+    }
+    ScratchFolder scratch;
+    const auto bytes = container.bytes();
+    s.synth.allSent.clear();
+    s.synth.injectFault (step.kind, step.arg, fault);
+
+    s.dialogs.fileAnswers.push_back (scratch.write ("update.bin", bytes.data(), bytes.size()));
+    s.editor->postMessage (new CCustomMessage (MSG_UPDATE_FROM_FILE));
+    drainMessages (2);
+    if (! s.dialogs.answerOkCancel (true))
+        return { {}, { "the update did not ask" } };
+
+    auto& update = s.editor->getUpdateSequence();
+    pumpUpdate (s);
+    for (int i = 0; i < 2000 && update.state().updateRunning != 0; ++i)
+    {
+        if (! fireNextDueTimer (*s.editor, s.synth))
+            break;
+        pumpUpdate (s);
+    }
+
+    if (update.state().updateRunning != 0)
+        s.violation ("the update did not end");
+    for (int id : { TIMER_LOADER_STEP, TIMER_LOADER_PORTS, TIMER_UPDATE_PROGRESS })
+        if (s.editor->isTimerRunning (id))
+            s.violation ("timer " + std::to_string (id) + " still runs after the end");
+    s.checkSentBytes();
+    for (const auto& v : s.synth.loader.violations)
+        s.violation ("the loader saw " + v);
+
+    // What was sent: the parts the update still counted on at its end.
+    const auto parts = update.state().updateParts;
+    const auto& loader = s.synth.loader;
+    bool inLoader = true;
+    if (parts & PART_RESOURCE_DATA)
+        inLoader = inLoader && loader.partData (1) == std::vector<uint8_t> (bytes.begin(), bytes.begin() + layout.resourceDataSize);
+    if (parts & PART_FIRMWARE_1)
+        inLoader = inLoader
+                   && loader.partData (0) == std::vector<uint8_t> (bytes.begin() + layout.firmware1Start(),
+                                                                   bytes.begin() + layout.firmware1Start() + layout.firmware1Size);
+    if (parts & PART_FIRMWARE_2)
+        for (int64_t at = 0; at < layout.firmware2Size && inLoader; at += 4096)
+            if (at < 0xA0000 || at >= 0xC0000)
+                inLoader = loader.flashHolds (at, bytes.data() + layout.firmware2Start() + at, 4096);
+
+    auto& panel = s.editor->getUpdatePanel();
+    const auto text = panel.getMessageLabel().getText();
+    const bool finishedShown = text == update_texts::finished;
+    const bool failedShown = text == update_texts::failed;
+    if (! panel.isVisible() || ! panel.getButton().isVisible() || panel.getButton().getButtonText() != "OK")
+        s.violation ("the panel does not offer \"OK\" at the end");
+    if (finishedShown && ! inLoader)
+        s.violation ("\"Update finished\" without the container in the loader");
+    if (! finishedShown && ! failedShown)
+        s.violation ("the panel shows neither the finished nor the failure text");
+
+    // No part after a refused sum.
+    const auto texts = s.reports();
+    const bool resourceRefused = std::any_of (texts.begin(), texts.end(), [] (const juce::String& t) { return t.startsWith ("Resource data checksum: "); });
+    const bool firmware1Refused = std::any_of (texts.begin(), texts.end(), [] (const juce::String& t) { return t.startsWith ("Firmware 1 checksum: "); });
+    if (resourceRefused && s.synth.countReceived (Request::partStart) > 1)
+        s.violation ("firmware 1 was sent after the resource data's sum was refused");
+    if ((resourceRefused || firmware1Refused) && s.synth.countReceived (Request::loaderEnter) > 0)
+        s.violation ("the flash loader was entered after a refused sum");
+    s.checkFaultFell();
+    return { {}, s.violations };
+}
+
 void report (const std::vector<CaseResult>& failed, int cases, const std::string& what)
 {
     int violations = 0;
@@ -658,13 +903,17 @@ TEST (FaultMatrix, EveryStepAndPartUnderEveryFaultKeepsTheInvariants)
     const auto faultsOfTransfers = transferFaults();
     for (const auto& target : kTargets)
     {
-        const bool load = target.sequence == Sequence::load;
+        const bool load = target.sequence == Sequence::load || target.sequence == Sequence::hardwareLoad
+                          || target.sequence == Sequence::globalLoad;
         const std::vector<Fault> faults = load ? std::vector<Fault> (std::begin (VirtualSynth::allFaults), std::end (VirtualSynth::allFaults))
                                                : faultsOfTransfers;
         for (auto fault : faults)
         {
             ++cases;
-            auto result = load ? runLoadCase (target, fault) : runTransferCase (target, fault);
+            auto result = target.sequence == Sequence::load           ? runLoadCase (target, fault)
+                          : target.sequence == Sequence::hardwareLoad ? runHardwareLoadCase (target, fault)
+                          : target.sequence == Sequence::globalLoad   ? runGlobalLoadCase (target, fault)
+                                                                      : runTransferCase (target, fault);
             if (! result.violations.empty())
             {
                 result.name = std::string (target.name) + " / " + VirtualSynth::faultName (fault);
@@ -684,7 +933,7 @@ TEST (FaultMatrix, OverlappingSequencesKeepTheInvariants)
     const Fault faults[] = { Fault::silent, Fault::late, Fault::refused, Fault::vanish };
     for (const auto& target : kTargets)
     {
-        if (target.sequence == Sequence::load)
+        if (target.sequence == Sequence::load || target.sequence == Sequence::hardwareLoad || target.sequence == Sequence::globalLoad)
             continue;
         for (auto overlap : { Overlap::secondTransfer, Overlap::refresh, Overlap::duringLoad })
         {
@@ -706,5 +955,22 @@ TEST (FaultMatrix, OverlappingSequencesKeepTheInvariants)
         }
     }
     report (failed, cases, "transfers x overlaps x faults");
+}
+TEST (FaultMatrix, EveryUpdateStepUnderEveryFaultKeepsTheInvariants)
+{
+    int cases = 0;
+    std::vector<CaseResult> failed;
+    for (const auto& step : kUpdateSteps)
+        for (auto fault : faultsFor (step))
+        {
+            ++cases;
+            auto result = runUpdateCase (step, fault);
+            if (! result.violations.empty())
+            {
+                result.name = std::string (step.name) + " / " + VirtualSynth::faultName (fault);
+                failed.push_back (std::move (result));
+            }
+        }
+    report (failed, cases, std::to_string (std::size (kUpdateSteps)) + " firmware-update steps x their faults");
 }
 } // namespace

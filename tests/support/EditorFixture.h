@@ -21,10 +21,12 @@ protected:
     ScratchFolder textBanks; // where the editor looks for a text bank: empty unless a test writes one
     std::unique_ptr<MainContentComponent> editor;
     std::unique_ptr<MainContentComponentTestAccess> access;
+    /** What the firmware updater carries: synthetic data when a test sets it. */
+    const UpdateSequence::BuiltInData* updateData = nullptr;
 
     void makeEditor()
     {
-        editor = std::make_unique<MainContentComponent> (EditorServices { ports, dialogs });
+        editor = std::make_unique<MainContentComponent> (EditorServices { ports, dialogs, updateData });
         editor->setTextBankFolder (textBanks.folder);
         access = std::make_unique<MainContentComponentTestAccess> (*editor);
     }

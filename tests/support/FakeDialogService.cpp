@@ -11,9 +11,10 @@ void FakeDialogService::showAlert (const juce::String& title, const juce::String
 
 void FakeDialogService::showOkCancel (const juce::String& title, const juce::String& message,
                                       const juce::String& okText, const juce::String& cancelText,
-                                      std::function<void (bool)> onResult)
+                                      std::function<void (bool)> onResult,
+                                      std::optional<juce::Colour> textColour)
 {
-    shown.push_back ({ "okcancel", title, message, okText, cancelText, {} });
+    shown.push_back ({ "okcancel", title, message, okText, cancelText, {}, textColour });
     pendingOkCancel.push_back (std::move (onResult));
     if (! okCancelAnswers.empty())
     {

@@ -22,6 +22,7 @@ public:
         juce::String button;  // alert button, or ok text
         juce::String button2; // cancel text
         juce::String patterns;
+        std::optional<juce::Colour> textColour; // of an OK/Cancel box, when it has one
     };
 
     std::vector<Shown> shown;
@@ -35,7 +36,8 @@ public:
                     const juce::String& buttonText, std::function<void()> onDismissed) override;
     void showOkCancel (const juce::String& title, const juce::String& message,
                        const juce::String& okText, const juce::String& cancelText,
-                       std::function<void (bool)> onResult) override;
+                       std::function<void (bool)> onResult,
+                       std::optional<juce::Colour> textColour = std::nullopt) override;
     void chooseFileToSave (const juce::String& title, const juce::File& initialFile,
                            const juce::String& filePatterns,
                            std::function<void (const juce::File&)> onChosen) override;

@@ -1,14 +1,18 @@
 // The real editor window without a device, showing the save and load dialog,
 // to look at it (for example under Xvfb).
 //
-//   FileDialogSnapshot LOAD.png SAVE.png
+//   FileDialogSnapshot LOAD.png SAVE.png [BROWSER-SAVE.png BROWSER-OPEN.png]
 //
 // Writes a picture of the window with the dialog in its load-from-file mode
 // after a bank file was chosen (bank B of the factory bank, offered as bank
-// C), then one in its save-one-patch mode on slot B005, and quits.
+// C), then one in its save-one-patch mode on slot B005, and quits. With two
+// more names it also pictures JUCE's own file browser as the editor shows it
+// without the desktop's chooser: saving, with a name typed, and opening, with
+// a file chosen.
 
 #include "ToolWindow.h"
 
+#include "app/BuiltInFileChooser.h"
 #include "editor/MainContentComponent.h"
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
@@ -29,13 +33,19 @@ using namespace tolvek::test;
 class Script : public juce::Timer
 {
 public:
-    Script (MainContentComponent& e, FakeDialogService& d, juce::File loadPicture, juce::File savePicture)
-        : editor (e), dialogs (d), loadFile (std::move (loadPicture)), saveFile (std::move (savePicture))
+    Script (MainContentComponent& e, FakeDialogService& d, juce::File loadPicture, juce::File savePicture,
+            juce::File browserSavePicture, juce::File browserOpenPicture)
+        : editor (e), dialogs (d), loadFile (std::move (loadPicture)), saveFile (std::move (savePicture)),
+          browserSaveFile (std::move (browserSavePicture)), browserOpenFile (std::move (browserOpenPicture))
     {
         startTimer (300);
     }
 
-    ~Script() override { folder.deleteRecursively(); }
+    ~Script() override
+    {
+        browser.reset();
+        folder.deleteRecursively();
+    }
 
     void timerCallback() override
     {
@@ -61,14 +71,58 @@ public:
                 break;
             case 8:
                 snapshot (saveFile);
-                stopTimer();
-                juce::JUCEApplication::getInstance()->systemRequestedQuit();
+                if (browserSaveFile == juce::File())
+                    quit();
+                break;
+            case 9:
+                editor.getFileDialog().getCancelButton().triggerClick();
+                folder.getChildFile ("Pads.syx").replaceWithText ("F0 F7");
+                folder.getChildFile ("Banks").createDirectory();
+                openBrowser ("export patch to file",
+                             juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting);
+                if (auto* box = browser->getNameBox())
+                    box->setText ("My voice.syx", true);
+                break;
+            case 11: picture (browserSaveFile); break;
+            case 12:
+                openBrowser ("Open a patch file", juce::FileBrowserComponent::openMode);
+                browser->getBrowser().setFileName ("Bank B as C.syx");
+                break;
+            case 14:
+                picture (browserOpenFile);
+                quit();
                 break;
             default: break;
         }
     }
 
 private:
+    void quit()
+    {
+        stopTimer();
+        browser.reset();
+        juce::JUCEApplication::getInstance()->systemRequestedQuit();
+    }
+
+    /** The titles are the editor's own for exporting and opening patches. */
+    void openBrowser (const juce::String& title, int mode)
+    {
+        browser.reset();
+        browser = std::make_unique<BuiltInFileChooser> (title, folder, "*.syx",
+                                                        mode | juce::FileBrowserComponent::canSelectFiles);
+        browser->launchAsync ([] (const juce::File&) {});
+    }
+
+    /** The browser's panel as it is on the screen. */
+    void picture (const juce::File& file)
+    {
+        auto& panel = browser->getPanel();
+        const auto image = panel.createComponentSnapshot (panel.getLocalBounds());
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
     juce::Button* findButton (const juce::String& text)
     {
         for (auto* child : editor.getChildren())
@@ -106,7 +160,8 @@ private:
 
     MainContentComponent& editor;
     FakeDialogService& dialogs;
-    juce::File loadFile, saveFile;
+    juce::File loadFile, saveFile, browserSaveFile, browserOpenFile;
+    std::unique_ptr<BuiltInFileChooser> browser;
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                             .getNonexistentChildFile ("tolvek-dialog", {}, false);
     int step = 0;
@@ -126,12 +181,16 @@ public:
         const auto loadPicture = cwd.getChildFile (args[0].isNotEmpty() ? args[0].unquoted() : "file-dialog-load.png");
         const auto savePicture = cwd.getChildFile (args[1].isNotEmpty() ? args[1].unquoted() : "file-dialog-save.png");
 
+        const auto browserSave = args[2].isNotEmpty() ? cwd.getChildFile (args[2].unquoted()) : juce::File();
+        const auto browserOpen = args[3].isNotEmpty() ? cwd.getChildFile (args[3].unquoted())
+                                                      : cwd.getChildFile ("file-browser-open.png");
+
         auto editor = std::make_unique<MainContentComponent> (EditorServices { ports, dialogs });
         editor->setTextBankFolder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tolvek-no-text-bank"));
         editor->stopTimer (TIMER_CONNECT_POLL);
         auto* editorPtr = editor.get();
         window = std::make_unique<ToolWindow> ("Tolvek Editor (file dialog)", std::move (editor));
-        script = std::make_unique<Script> (*editorPtr, dialogs, loadPicture, savePicture);
+        script = std::make_unique<Script> (*editorPtr, dialogs, loadPicture, savePicture, browserSave, browserOpen);
     }
 
     void shutdown() override

@@ -1,13 +1,19 @@
 // The real editor window on a virtual synthesizer, to watch it find the
 // device and load everything (for example under Xvfb).
 //
-//   VirtualSynthEditor [--pace MS] [--tab NAME] [--snapshot FILE.png] [--filter]
+//   VirtualSynthEditor [--pace MS] [--tab NAME] [--cc-page N] [--level N] [--snapshot FILE.png] [--filter]
 //                      [--categories] [--param P=V ...] [--pages DIR] [--export FILE.syx]
 //                      [--import FILE.syx] [--dialog-snapshot FILE.png] [--received FILE]
+//                      [--expert PREFIX]
+//                      [--update SIZE] [--update-pictures DIR]
 //
 // --pace       milliseconds between two answers of the synthesizer (default 2;
 //              0 answers at once)
 // --tab        after the load, shows the page of that tab ("MOD", "MACRO", ...)
+// --cc-page    after the load, turns the "GLOBAL" page's MIDI CC map to page N
+//              (1..4) as a click on its tab would (before the snapshot)
+// --level      after the load, the synthesizer reports level N (0 to 127), as an
+//              acknowledgement carries it: the "GLOBAL" page shows its meter
 // --snapshot   after the load, writes a picture of the window and quits
 // --filter     after the load, switches the patch selector's category filter on
 //              as a click would (before the snapshot)
@@ -26,12 +32,25 @@
 //              synthesizer; the open panel answers FILE
 // --dialog-snapshot  with --import: a picture of the window while the dialog
 //              shows the checked file, before "Load"
+// --update     after the load, updates the firmware from a synthetic update
+//              file of SIZE bytes (a size of the size table, hexadecimal:
+//              E8000 sends resource data, then firmware 2 through the flash
+//              loader, for which the synthesizer restarts); the editor carries
+//              synthetic checksum targets and flash-test blocks for it
+// --update-pictures  with --update: writes DIR/update-mid.png once the bar
+//              passes half way and DIR/update-end.png after the end, and quits
 // --received   at the end, writes every message the synthesizer received to
 //              FILE, one line of hexadecimal bytes each, to compare the bytes
 //              of two runs
+// --expert     after the load, shows the "EXPERT MODE" page with its settings,
+//              plays C#3 on the synthesizer to show that key, raises a point
+//              of the curve shown and writes PREFIX-edited.png, then presses
+//              "Smooth" and writes PREFIX-smoothed.png; prints whether the
+//              editor's points lie on the curve the page keeps
 //
 // The synthesizer's first patch carries a few modulation links and its macro
-// block a few assignments, so that the MOD and MACRO pages show them.
+// block a few assignments, so that the MOD and MACRO pages show them; its
+// keyboard holds the default curves and values and a few keys of their own.
 
 #include "ToolWindow.h"
 
@@ -39,16 +58,24 @@
 #include "editor/MainContentComponent.h"
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
+#include "device/HardwareBlock.h"
 #include "device/PatchRecord.h"
+#include "device/TouchCurves.h"
 #include "library/FactoryPatchNames.h"
 #include "library/patchSelector.h"
+#include "support/UpdateContainerGenerator.h"
 #include "support/VirtualSynth.h"
 #include "library/saveLoadFileDialog.h"
+#include "pages/expert/tabGlobal.h"
+#include "pages/global/allOther.h"
+#include "update/UpdateMessage.h"
 #include "widgets/CMidiEventTableList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdio>
 #include <deque>
+#include <iostream>
 
 namespace
 {
@@ -60,6 +87,8 @@ class ScriptedPanels : public DialogService
 {
 public:
     std::deque<juce::File> answers;
+    /** OK/Cancel boxes answered from a queue while it holds an answer. */
+    std::deque<bool> okAnswers;
 
     void showAlert (const juce::String& title, const juce::String& message, const juce::String& buttonText,
                     std::function<void()> onDismissed) override
@@ -68,9 +97,17 @@ public:
     }
 
     void showOkCancel (const juce::String& title, const juce::String& message, const juce::String& okText,
-                       const juce::String& cancelText, std::function<void (bool)> onResult) override
+                       const juce::String& cancelText, std::function<void (bool)> onResult,
+                       std::optional<juce::Colour> textColour = std::nullopt) override
     {
-        boxes.showOkCancel (title, message, okText, cancelText, std::move (onResult));
+        if (! okAnswers.empty())
+        {
+            const bool ok = okAnswers.front();
+            okAnswers.pop_front();
+            juce::MessageManager::callAsync ([ok, cb = std::move (onResult)] { cb (ok); });
+            return;
+        }
+        boxes.showOkCancel (title, message, okText, cancelText, std::move (onResult), textColour);
     }
 
     void chooseFileToSave (const juce::String& title, const juce::File& initialFile, const juce::String& patterns,
@@ -142,6 +179,21 @@ void giveModulationAndMacros (VirtualSynth& synth)
             synth.macro[(size_t) (18 + 4 * k)] = 127;
 }
 
+/** The default curves and values, and keys on each kind of curve. */
+void giveKeyboard (VirtualSynth& synth)
+{
+    for (int c = 0; c < 5; ++c)
+        for (int j = 0; j < 256; ++j)
+            synth.curves[(size_t) c][(size_t) j] = touchcurves::defaultTouchCurves()[(size_t) c][(size_t) j];
+    for (int i = 0; i < 16; ++i)
+    {
+        const int value = hardwareblock::singleValues[(size_t) i].atStart;
+        synth.hardwareValues[(size_t) i] = { value >> 7, value & 0x7F };
+    }
+    for (int k = 0; k < 25; ++k)
+        synth.keyRecords[(size_t) k] = { k % 6, 1 + k, 127 - k, 4 * k };
+}
+
 void giveFactoryNames (VirtualSynth& synth)
 {
     for (int bank = 0; bank < VirtualSynth::numBanks; ++bank)
@@ -159,12 +211,17 @@ struct Options
 {
     int pace = 2;
     juce::String tab;
+    int ccPage = 0; // 1..4; 0 leaves the map's page alone
+    int level = -1; // a level the device reports after the load; -1 none
     juce::File snapshot;
     juce::File pages;
     bool filter = false;
     bool categories = false;
     std::vector<std::pair<int, int>> parameters;
     juce::File exportFile, importFile, dialogSnapshot;
+    juce::String expertPrefix;
+    int64_t updateSize = 0;
+    juce::File updatePictures;
 };
 
 /** Writes a picture of the component as it is drawn now. */
@@ -184,9 +241,12 @@ class SynthClock : public juce::Timer
 {
 public:
     SynthClock (VirtualSynth& s, MainContentComponent& e, ScriptedPanels& p, const Options& options)
-        : synth (s), editor (e), panels (p), pace (options.pace), tab (options.tab), snapshot (options.snapshot),
+        : synth (s), editor (e), panels (p), pace (options.pace), tab (options.tab), ccPage (options.ccPage), level (options.level),
+          snapshot (options.snapshot),
           pages (options.pages), filterAfterLoad (options.filter), categoriesToOpen (options.categories),
-          exportFile (options.exportFile), importFile (options.importFile), dialogSnapshot (options.dialogSnapshot)
+          exportFile (options.exportFile), importFile (options.importFile), dialogSnapshot (options.dialogSnapshot),
+          expertPrefix (options.expertPrefix),
+          updateSize (options.updateSize), updatePictures (options.updatePictures)
     {
         synth.holdReplies (pace > 0);
         startTimer (juce::jmax (1, pace));
@@ -197,7 +257,8 @@ public:
         synth.releaseHeld (1);
 
         const auto now = juce::Time::getMillisecondCounter();
-        if (now - lastKeepAlive > 2000)
+        // Only the synthesizer sends keep-alives, not its loader.
+        if (now - lastKeepAlive > 2000 && synth.mode() == VirtualSynth::Mode::synthesizer)
         {
             lastKeepAlive = now;
             synth.sendKeepAlive();
@@ -210,6 +271,23 @@ public:
             if (index >= 0)
                 tabs.setCurrentTabIndex (index);
             tab.clear();
+        }
+
+        if (ccPage > 0 && loadFinished())
+        {
+            // The page's click area over the tab of that page.
+            const juce::Rectangle<int> area (685 + 77 * (ccPage - 1), 238, 78, 24);
+            for (auto* child : editor.getGlobalPage().getChildren())
+                if (auto* button = dynamic_cast<juce::ImageButton*> (child); button != nullptr && button->getBounds() == area)
+                    button->triggerClick();
+            ccPage = 0;
+        }
+
+        if (level >= 0 && loadFinished())
+        {
+            // As the level an acknowledgement carries reaches the editor.
+            editor.showLevelReport (level);
+            level = -1;
         }
 
         if (filterAfterLoad && loadFinished())
@@ -226,6 +304,18 @@ public:
 
         if (loadFinished() && ! filesDone())
             stepThroughFiles();
+
+        if (expertPrefix.isNotEmpty() && loadFinished() && filesDone())
+        {
+            stepThroughExpertPage();
+            return;
+        }
+
+        if (updateSize != 0 && loadFinished() && filesDone())
+        {
+            stepThroughUpdate();
+            return;
+        }
 
         if (snapshot != juce::File() && loadFinished() && filesDone())
         {
@@ -271,6 +361,40 @@ private:
     }
 
     bool filesDone() const { return exportFile == juce::File() && importFile == juce::File(); }
+
+    /** "Manual update" with the synthetic file, answered Yes; pictures of
+        the panel half way and after the end. */
+    void stepThroughUpdate()
+    {
+        auto& update = editor.getUpdateSequence();
+        if (! updateStarted)
+        {
+            updateStarted = true;
+            const auto bytes = UpdateContainerGenerator (updateSize).bytes();
+            updateFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("virtual-synth-update.bin");
+            updateFile.replaceWithData (bytes.data(), bytes.size());
+            panels.answers.push_back (updateFile);
+            panels.okAnswers.push_back (true);
+            editor.postMessage (new CCustomMessage (MSG_UPDATE_FROM_FILE));
+            return;
+        }
+        if (updatePictures == juce::File())
+            return;
+        auto& panel = editor.getUpdatePanel();
+        if (! midPictureTaken && update.state().updateRunning != 0 && panel.getProgressSlider().getValue() >= 50.0)
+        {
+            midPictureTaken = true;
+            writePicture (*editor.getTopLevelComponent(), updatePictures.getChildFile ("update-mid.png"));
+        }
+        if (update.state().updateRunning == 0 && panel.isVisible() && panel.getButton().isVisible()
+            && ++settleTicks * juce::jmax (1, pace) > 500)
+        {
+            stopTimer();
+            writePicture (*editor.getTopLevelComponent(), updatePictures.getChildFile ("update-end.png"));
+            updateFile.deleteFile();
+            juce::JUCEApplication::getInstance()->systemRequestedQuit();
+        }
+    }
 
     juce::Button* windowButton (const juce::String& text)
     {
@@ -330,16 +454,82 @@ private:
         }
     }
 
+    /** Shows a key and edits, then smooths, the curve on the "EXPERT MODE"
+        page, a step every few ticks so that the window paints in between. */
+    void stepThroughExpertPage()
+    {
+        if (++expertTicks * juce::jmax (1, pace) < 400)
+            return;
+        expertTicks = 0;
+
+        auto& page = editor.getExpertPage();
+        auto& curveEdit = page.getCurveEdit();
+        const auto picture = [this] (const char* what) {
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (expertPrefix + "-" + what + ".png");
+            writePicture (*editor.getTopLevelComponent(), file);
+            std::cout << "wrote " << file.getFullPathName() << std::endl;
+        };
+        switch (expertStep++)
+        {
+            case 0:
+                editor.getPageTabs().setCurrentTabIndex (MainContentComponent::expertTabIndex);
+                page.getShowSettingsButton().triggerClick();
+                break;
+            case 1: synth.sendUnasked ({ 0x90, 61, 90 }); break; // C#3 played on the synthesizer
+            case 2:
+                // The point at x = 160 raised by 25, as its "VEL" slider moves it.
+                curveEdit.insertOrSelectPoint (160, 0);
+                curveEdit.getVelSlider().setValue (curveEdit.getVelSlider().getValue() + 25, juce::sendNotificationSync);
+                break;
+            case 3: picture ("edited"); break;
+            case 4:
+                for (auto* child : page.getChildren())
+                    if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "Smooth")
+                        button->triggerClick();
+                break;
+            default:
+            {
+                picture ("smoothed");
+                const auto& kept = page.getTouchCurve (page.getShownCurve());
+                const auto& points = *curveEdit.getCurve();
+                bool onCurve = points.size() == 33;
+                for (const auto& p : points.points)
+                    onCurve = onCurve && kept[(size_t) p.x] == p.y;
+                touchcurves::Curve drawn = kept;
+                points.buildCurveTable (drawn.data());
+                int furthest = 0;
+                for (size_t x = 0; x < drawn.size(); ++x)
+                    furthest = juce::jmax (furthest, std::abs (drawn[x] - kept[x]));
+                std::cout << "shown key " << page.getCurrentKey() << ", curve " << page.getShownCurve() << ": "
+                          << points.size() << " points, " << (onCurve ? "each on" : "NOT each on")
+                          << " the kept curve; the line through them lies within " << furthest
+                          << " of it between the points" << std::endl;
+                stopTimer();
+                juce::JUCEApplication::getInstance()->systemRequestedQuit();
+                break;
+            }
+        }
+    }
+
     VirtualSynth& synth;
     MainContentComponent& editor;
     ScriptedPanels& panels;
     int pace;
     juce::String tab;
+    int ccPage;
+    int level;
     juce::File snapshot;
     juce::File pages;
     bool filterAfterLoad;
     bool categoriesToOpen;
     juce::File exportFile, importFile, dialogSnapshot;
+    juce::String expertPrefix;
+    int expertTicks = 0;
+    int expertStep = 0;
+    int64_t updateSize;
+    juce::File updatePictures, updateFile;
+    bool updateStarted = false;
+    bool midPictureTaken = false;
     juce::uint32 lastKeepAlive = 0;
     int settleTicks = 0;
     int pageShown = -1;
@@ -370,6 +560,10 @@ public:
                 options.pace = args[i + 1].getIntValue();
             else if (args[i] == "--tab")
                 options.tab = args[i + 1].unquoted();
+            else if (args[i] == "--cc-page")
+                options.ccPage = juce::jlimit (0, 4, args[i + 1].getIntValue());
+            else if (args[i] == "--level")
+                options.level = juce::jlimit (0, 127, args[i + 1].getIntValue());
             else if (args[i] == "--snapshot")
                 options.snapshot = file();
             else if (args[i] == "--export")
@@ -385,10 +579,24 @@ public:
                 options.pages = file();
             else if (args[i] == "--received")
                 receivedFile = file();
+            else if (args[i] == "--expert")
+                options.expertPrefix = args[i + 1].unquoted();
+            else if (args[i] == "--update")
+            {
+                options.updateSize = args[i + 1].getHexValue64();
+                if (update_layout::find (options.updateSize) == nullptr)
+                {
+                    std::fprintf (stderr, "--update: %s is no size of the size table\n", args[i + 1].toRawUTF8());
+                    options.updateSize = 0;
+                }
+            }
+            else if (args[i] == "--update-pictures")
+                options.updatePictures = file();
         }
 
         synth = std::make_unique<VirtualSynth>();
         giveModulationAndMacros (*synth);
+        giveKeyboard (*synth);
         if (options.categories)
             giveFactoryNames (*synth);
         for (const auto& [parameter, value] : options.parameters)
@@ -396,7 +604,7 @@ public:
                 synth->patches[0][0][(size_t) parameter] = (uint8_t) (value & 0x7F);
         synth->choosePatchOnDevice (0, 0);
         synth->dropHeld();
-        auto editor = std::make_unique<MainContentComponent> (EditorServices { *synth, dialogs });
+        auto editor = std::make_unique<MainContentComponent> (EditorServices { *synth, dialogs, &updateData });
         auto* editorPtr = editor.get();
         window = std::make_unique<ToolWindow> ("Tolvek Editor (virtual synthesizer)", std::move (editor));
         clock = std::make_unique<SynthClock> (*synth, *editorPtr, dialogs, options);
@@ -424,6 +632,7 @@ public:
 
 private:
     ScriptedPanels dialogs;
+    UpdateSequence::BuiltInData updateData = UpdateContainerGenerator::syntheticBuiltInData();
     std::unique_ptr<VirtualSynth> synth;
     std::unique_ptr<ToolWindow> window;
     std::unique_ptr<SynthClock> clock;

@@ -9,7 +9,9 @@ namespace
 
 const juce::Colour headingTurquoise { 0xff17f8ad };
 const juce::Colour settingsButtonOn { 0xb017f8ad };
-const juce::Colour selectedCurveFace { 0xd0efefef };
+const juce::Colour otherCurveFace { 0xd0efefef };
+const juce::Colour otherCurveText { 0xff003050 };
+const juce::Colour shownCurveFace { 0xd0ef7a00 };
 
 const char* const warningText = "WARNING:  The settings on this page are for advanced users.\n"
                                 "                Normally, these settings do not have to be changed. \n"
@@ -108,7 +110,7 @@ void tabGlobal::buildScannerTimingAndCurveControls()
         auto* number = kit.makeLabel (TRANS (curveNumbers[k]), { 840 + 32 * k, 278, 33, 26 }, 22.0f, true,
                                       juce::Justification::centred, palette::textDark, k == 0 ? -0.07f : 0.0f);
         number->setColour (juce::Label::outlineColourId, palette::frameGrey);
-        number->setColour (juce::Label::backgroundColourId, k == 0 ? palette::headerOrange : selectedCurveFace);
+        number->setColour (juce::Label::backgroundColourId, k == 0 ? palette::headerOrange : otherCurveFace);
         curveNumberLabels[(size_t) k] = number;
     }
 
@@ -229,10 +231,8 @@ void tabGlobal::finishConstruction()
     velocityGainSlider->setEnabled (false);
     keyCurveCombo->setEnabled (false);
 
-    for (int k = 0; k < numCurves; ++k)
-        touchCurves[(size_t) k] = *touchcurves::defaultCurve (k);
-    currentCurve = 0;
-    loadCurveIntoEditor (0);
+    // The model starts with the default curves, curve 0 shown.
+    loadCurveIntoEditor (model.getCurrentCurve());
 
     for (int row = 0; row < ExpertPageModel::numRanges; ++row)
     {
@@ -332,7 +332,7 @@ void tabGlobal::buttonClicked (juce::Button* button)
     else if (button == resetTimingButton)
         resetTimingSettings();
     else if (button == resetCurveButton)
-        resetCurrentCurve (currentCurve);
+        resetCurrentCurve (model.getCurrentCurve());
     else if (button == resetAllKeysButton)
         resetAllKeys();
     else if (button == saveFileButton)
@@ -431,27 +431,14 @@ void tabGlobal::sliderValueChanged (juce::Slider* slider)
 //==============================================================================
 void tabGlobal::setTouchCurve (int curve, const uint8_t* bytes)
 {
-    if (! juce::isPositiveAndBelow (curve, numCurves) || bytes == nullptr)
-        return;
-
-    auto& c = touchCurves[(size_t) curve];
-    for (int j = 0; j < curveLength; ++j)
-        c[(size_t) (curveLength - 1 - j)] = (uint8_t) (bytes[j] & 0x7F);
-
-    if (curve == currentCurve)
+    // Edits of the shown curve not yet kept give way to what arrived.
+    if (model.takeDeviceCurve (curve, bytes) && curve == model.getCurrentCurve())
         loadCurveIntoEditor (curve);
 }
 
 void tabGlobal::setTouchCurve (int curve, const std::array<int, curveLength>& values)
 {
-    if (! juce::isPositiveAndBelow (curve, numCurves))
-        return;
-
-    auto& c = touchCurves[(size_t) curve];
-    for (int j = 0; j < curveLength; ++j)
-        c[(size_t) j] = (uint8_t) (values[(size_t) j] & 0x7F);
-
-    if (curve == currentCurve)
+    if (model.takeCurve (curve, values) && curve == model.getCurrentCurve())
         loadCurveIntoEditor (curve);
 }
 
@@ -460,24 +447,98 @@ void tabGlobal::loadCurveIntoEditor (int curve)
     if (! juce::isPositiveAndBelow (curve, numCurves))
         return;
 
-    const auto& c = touchCurves[(size_t) curve];
+    const auto& c = model.curve (curve);
     curvePoints.points.clear();
     for (int x = 0; x < curveLength; x += 8)
         curvePoints.points.push_back ({ x, c[(size_t) x] });
     curvePoints.points.push_back ({ curveLength - 1, c[curveLength - 1] });
     curvePoints.selected = 0;
 
+    // The editor shows the first point, which cannot move sideways.
     curveEdit->setCurve (&curvePoints);
+}
+
+void tabGlobal::storeEditedCurve()
+{
+    curveEdit->buildCurveTable (model.editableCurve (model.getCurrentCurve()).data());
+}
+
+void tabGlobal::highlightCurveNumber (int curve, bool shown)
+{
+    auto* number = curveNumberLabels[(size_t) curve];
+    number->setColour (juce::Label::backgroundColourId, shown ? shownCurveFace : otherCurveFace);
+    number->setColour (juce::Label::textColourId, shown ? palette::textGrey : otherCurveText);
 }
 
 void tabGlobal::selectTouchCurve (int curve)
 {
-    if (! juce::isPositiveAndBelow (curve, numCurves) || curve == currentCurve)
+    if (! juce::isPositiveAndBelow (curve, numCurves) || curve == model.getCurrentCurve())
         return;
 
-    curveEdit->buildCurveTable (touchCurves[(size_t) currentCurve].data());
-    currentCurve = curve;
+    storeEditedCurve();
+    highlightCurveNumber (model.getCurrentCurve(), false);
+    model.selectCurve (curve);
     loadCurveIntoEditor (curve);
+    highlightCurveNumber (curve, true);
+}
+
+void tabGlobal::sendCurrentCurve()
+{
+    storeEditedCurve();
+    loadCurveIntoEditor (model.getCurrentCurve());
+    model.postCurve (model.getCurrentCurve());
+}
+
+void tabGlobal::smoothCurrentCurve()
+{
+    // Kept smoothed; it reaches the device with the next send.
+    storeEditedCurve();
+    model.smoothCurve (model.getCurrentCurve());
+    loadCurveIntoEditor (model.getCurrentCurve());
+}
+
+void tabGlobal::resetCurrentCurve (int curve)
+{
+    if (model.resetCurve (curve) && curve == model.getCurrentCurve())
+        loadCurveIntoEditor (curve);
+}
+
+void tabGlobal::resetAllCurves()
+{
+    for (int k = 0; k < numCurves; ++k)
+        resetCurrentCurve (k);
+}
+
+//==============================================================================
+void tabGlobal::showRange (int row, int lower, int upper)
+{
+    rangeSliders[(size_t) row]->setMinAndMaxValues (lower, upper, juce::dontSendNotification);
+    rangeMinLabels[(size_t) row]->setText (juce::String (lower), juce::dontSendNotification);
+    rangeMaxLabels[(size_t) row]->setText (juce::String (upper), juce::dontSendNotification);
+}
+
+void tabGlobal::showSingleValue (int index, int value)
+{
+    if (index <= 1)
+        (index == 0 ? filterTypeBox : sampleSpeedBox)->setSelectedItemIndex (value, juce::dontSendNotification);
+    else if (index == 2)
+        noiseFloorSlider->setValue (value, juce::dontSendNotification);
+    else if (auto* timing = timingSlider (index))
+        timing->setValue (value, juce::dontSendNotification);
+    else if (index >= ExpertPageModel::firstRangeIndex && index < ExpertPageModel::firstRangeIndex + 2 * ExpertPageModel::numRanges)
+    {
+        const int row = (index - ExpertPageModel::firstRangeIndex) / 2;
+        const int lowerIndex = ExpertPageModel::firstRangeIndex + 2 * row;
+        showRange (row, model.getRangeValue (lowerIndex), model.getRangeValue (lowerIndex + 1));
+    }
+}
+
+ExpertPageModel::SingleValues tabGlobal::heldSingleValues() const
+{
+    ExpertPageModel::SingleValues values {};
+    for (int index = 0; index < ExpertPageModel::numSingleValues; ++index)
+        values[(size_t) index] = getHardwareValue (index, 0);
+    return values;
 }
 
 void tabGlobal::setHardwareValue (int index, int a, int b)
@@ -488,33 +549,26 @@ void tabGlobal::setHardwareValue (int index, int a, int b)
         if (! value)
             return;
 
-        if (index <= 1)
-            (index == 0 ? filterTypeBox : sampleSpeedBox)->setSelectedItemIndex (*value, juce::dontSendNotification);
-        else if (index == 2)
-            noiseFloorSlider->setValue (*value, juce::dontSendNotification);
-        else if (auto* timing = timingSlider (index))
-            timing->setValue (*value, juce::dontSendNotification);
+        const int rangeEnd = index - ExpertPageModel::firstRangeIndex;
+        if (juce::isPositiveAndBelow (rangeEnd, 2 * ExpertPageModel::numRanges))
+        {
+            // Kept as it comes, the pair's other end follows one message later.
+            const auto shown = model.takeArrivedRangeValue (index, *value);
+            showRange (rangeEnd / 2, shown.first, shown.second);
+        }
         else
         {
-            // A range arrives one end at a time: the pair is kept as it
-            // arrives and shown once its two ends make a range again.
-            model.keepRangeValue (index, *value);
-            const int row = (index - ExpertPageModel::firstRangeIndex) / 2;
-            const int lower = model.getRangeValue (ExpertPageModel::firstRangeIndex + 2 * row);
-            const int upper = model.getRangeValue (ExpertPageModel::firstRangeIndex + 2 * row + 1);
-            if (lower <= upper)
-            {
-                rangeSliders[(size_t) row]->setMinAndMaxValues (lower, upper, juce::dontSendNotification);
-                rangeMinLabels[(size_t) row]->setText (juce::String (lower), juce::dontSendNotification);
-                rangeMaxLabels[(size_t) row]->setText (juce::String (upper), juce::dontSendNotification);
-            }
+            showSingleValue (index, *value);
         }
         return;
     }
 
     const int key = index - firstKeyIndex;
-    if (ExpertPageModel::isKey (key))
-        model.keyRecord (key) = hardwareblock::takenKeyRecord (model.keyRecord (key), a, b);
+    if (! ExpertPageModel::isKey (key))
+        return;
+    model.keyRecord (key) = hardwareblock::takenKeyRecord (model.keyRecord (key), a, b);
+    if (key == model.getCurrentKey())
+        showKeyParameters (ExpertPageModel::firstKeyNote + key);
 }
 
 int tabGlobal::getHardwareValue (int index, int part) const
@@ -537,27 +591,71 @@ int tabGlobal::getHardwareValue (int index, int part) const
 
 void tabGlobal::sendAllToDevice()
 {
-    std::array<int, ExpertPageModel::numSingleValues> values {};
-    for (int index = 0; index < ExpertPageModel::numSingleValues; ++index)
-        values[(size_t) index] = getHardwareValue (index, 0);
-    model.postAll (values);
+    model.postAll (heldSingleValues());
 }
 
-//==============================================================================
-// The sends and resets of the hardware block and the touch curves and the
-// KEY Parameters section come with those parts of the page; until then each
-// of them leaves the page and the device as they are.
+void tabGlobal::sendKeyParameters (int key)
+{
+    model.postKey (key);
+}
 
-void tabGlobal::sendKeyParameters (int) {}
-void tabGlobal::resetScannerSettings() {}
-void tabGlobal::resetTimingSettings() {}
-void tabGlobal::resetCurrentKey (int) {}
-void tabGlobal::resetAllKeys() {}
-void tabGlobal::resetCurrentCurve (int) {}
-void tabGlobal::resetAllCurves() {}
-void tabGlobal::sendCurrentCurve() {}
-void tabGlobal::smoothCurrentCurve() {}
-void tabGlobal::showKeyParameters (int) {}
+void tabGlobal::resetScannerSettings()
+{
+    for (const auto& setting : model.resetScanner (heldSingleValues()))
+        showSingleValue (setting.index, setting.value);
+}
+
+void tabGlobal::resetTimingSettings()
+{
+    for (const auto& setting : model.resetTiming (heldSingleValues()))
+        showSingleValue (setting.index, setting.value);
+}
+
+void tabGlobal::resetCurrentKey (int key)
+{
+    if (model.resetKey (key) && key == model.getCurrentKey())
+        showKeyParameters (ExpertPageModel::firstKeyNote + key);
+}
+
+void tabGlobal::resetAllKeys()
+{
+    for (int key = 0; key < numKeys; ++key)
+        resetCurrentKey (key);
+}
+
+void tabGlobal::showKeyParameters (int note)
+{
+    const int key = ExpertPageModel::keyOfNote (note);
+    if (key < 0)
+        return;
+
+    const auto& record = model.keyRecord (key);
+    keyNameLabel->setText (hardwareblock::keyNoteName (key), juce::dontSendNotification);
+
+    // The velocity range belongs to "5 Linear", the gain to every curve but "6 Fixed".
+    const bool linear = record.curve == hardwareblock::kLinearCurve;
+    const bool fixed = record.curve == hardwareblock::kFixedCurve;
+    velocityRangeSlider->setMinAndMaxValues (record.minimum, record.maximum, juce::dontSendNotification);
+    velocityMinLabel->setText (juce::String (record.minimum), juce::dontSendNotification);
+    velocityMaxLabel->setText (juce::String (record.maximum), juce::dontSendNotification);
+    for (auto* c : std::initializer_list<juce::Component*> { velocityRangeSlider, velocityMaxLabel, velocityMinLabel,
+                                                             velocityRangeLabel })
+        c->setVisible (linear && settingsShown);
+
+    velocityGainSlider->setValue (ExpertPageModel::gainToSliderValue (record.gain), juce::dontSendNotification);
+    velocityGainSlider->setEnabled (! fixed);
+    for (auto* c : std::initializer_list<juce::Component*> { velocityGainSlider, gainPercentLabel, velocityGainLabel })
+        c->setVisible (! fixed && settingsShown);
+
+    // Enabled for "6 Fixed" too: a key first shown on it must be able to leave it.
+    keyCurveCombo->setSelectedId (record.curve + 1, juce::dontSendNotification);
+    keyCurveCombo->setEnabled (true);
+
+    model.setCurrentKey (key);
+
+    if (juce::isPositiveAndBelow (record.curve, hardwareblock::kTouchCurveKinds))
+        selectTouchCurve (record.curve);
+}
 
 //==============================================================================
 void tabGlobal::markPlayedNote (int note, int velocity)
@@ -567,20 +665,11 @@ void tabGlobal::markPlayedNote (int note, int velocity)
         return;
 
     // The point of the shown curve where this velocity is first reached.
-    const auto& curve = getTouchCurve (currentCurve);
+    const auto& curve = model.curve (model.getCurrentCurve());
     int x = 0;
     while (x < (int) curve.size() && curve[(size_t) x] < velocity)
         ++x;
 
     curveEdit->insertOrSelectPoint (x, velocity);
     velocityLevelLabel->setText (juce::String (velocity), juce::dontSendNotification);
-}
-
-std::array<int, tabGlobal::curveLength> tabGlobal::getTouchCurveForDevice (int curve) const
-{
-    const auto& kept = getTouchCurve (curve);
-    std::array<int, curveLength> values {};
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = kept[i] & 127;
-    return values;
 }

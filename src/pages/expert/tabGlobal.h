@@ -18,9 +18,9 @@ class CustomComboBox;
 /** The "EXPERT MODE" page: keyboard scanner, timing, valid ranges, per-key
     velocity and the five touch curves, all behind an advanced-settings
     gate: until "Show Settings" only the warning and that button show. The
-    controls hold the single values; the page's model keeps the key records
-    and the valid ranges' last values and posts every change. The page also
-    owns the editor's only tooltip window. */
+    controls hold the single values; the page's model keeps the key records,
+    the valid ranges' last values and the touch curves, knows the resets and
+    posts every change. The page also owns the editor's only tooltip window. */
 class tabGlobal : public juce::Component,
                   public juce::MessageListener,
                   public juce::ComboBox::Listener,
@@ -55,37 +55,52 @@ public:
 
     /** Takes one hardware value from the device or a file, shown at once
         and posting nothing. Index 0..15: a and b are the value's high and
-        low seven bits, taken within that value's range; 3, 5 and 15 are
-        ignored. Index 16..40: a = curve << 8 | minimum, b = maximum << 8 |
-        gain; the curve is taken below 6, the gain up to 99, and a maximum
-        below the minimum becomes 127. Any other index is ignored. */
+        low seven bits (the high half only for the timing values), taken
+        within what the value's control offers; 3, 5 and 15 are ignored. A
+        valid range's end is kept as it comes; while the other end of an
+        inverted pair is still to come, the slider shows the new end at both
+        thumbs. Index 16..40: a = curve << 8 | minimum, b = maximum << 8 |
+        gain; the curve is taken below 6, the gain up to 100, and a maximum
+        below the minimum becomes 127; the shown key's record is shown at
+        once. Any other index is ignored. */
     void setHardwareValue (int index, int a, int b);
     /** Index 0..14 the value (3 and 5 give the device's fixed 60 and 30);
         index 16..40 a field of that key's record, part 0 curve, 1 minimum,
         2 maximum, 3 gain; 0 for 15 and anything else. */
     int getHardwareValue (int index, int part) const;
     /** Posts every hardware value (2, 0, 1, 9..14, 4, 6, 7, 8), the 25 key
-        records, the five touch curves and last the commit. */
+        records, the five touch curves as they are kept and last the commit. */
     void sendAllToDevice();
-    /** Posts the record of one key. */
+    /** Posts the record of one key 0..24. */
     void sendKeyParameters (int key);
+    /** Filter type, sample speed, noise floor and the valid ranges back to
+        their defaults; each value that changes is posted. */
     void resetScannerSettings();
+    /** The four timing values back to their defaults; each that changes is posted. */
     void resetTimingSettings();
+    /** The key's record back to "3 Hard 1", 1..127, gain 0, always posted;
+        shown when it is the shown key. */
     void resetCurrentKey (int key);
+    /** Every key as resetCurrentKey, key 0 to 24: 25 posts. */
     void resetAllKeys();
+    /** The curve back to its default and posted; shown when it is the shown one. */
     void resetCurrentCurve (int curve);
+    /** Curves 0 to 4 as resetCurrentCurve: 5 posts. */
     void resetAllCurves();
-    /** Stores the edited curve and posts it. */
+    /** Keeps the edited curve, shows it again as the editor's points and posts it. */
     void sendCurrentCurve();
-    /** Stores the edited curve smoothed; nothing is posted. */
+    /** Keeps the edited curve smoothed and shows it again; nothing is posted. */
     void smoothCurrentCurve();
 
     /** Stores a curve received in device order (reversed) and reloads the
-        editor when that curve is shown. */
+        editor when that curve is shown; a number above 4 changes nothing. */
     void setTouchCurve (int curve, const uint8_t* bytes);
     /** The same for a curve already in the editor's order, as the device's
         dump reader gives it. */
     void setTouchCurve (int curve, const std::array<int, curveLength>& values);
+    /** Shows the record of the key a note 48..72 names and makes it the
+        shown key; the editor switches to the key's touch curve (0..3). Any
+        other note changes nothing; nothing is posted. */
     void showKeyParameters (int note);
     /** A note played on the device: shows its key and, for a velocity above
         0, selects or adds the point of the shown curve where that velocity
@@ -96,10 +111,10 @@ public:
     /** Keeps the edited curve and shows another one in the editor. */
     void selectTouchCurve (int curve);
 
-    const Curve& getTouchCurve (int curve) const { return touchCurves[(size_t) juce::jlimit (0, numCurves - 1, curve)]; }
-    int getShownCurve() const noexcept { return currentCurve; }
+    const Curve& getTouchCurve (int curve) const { return model.curve (curve); }
+    int getShownCurve() const noexcept { return model.getCurrentCurve(); }
     /** A curve's values as the device takes them, seven bits each. */
-    std::array<int, curveLength> getTouchCurveForDevice (int curve) const;
+    std::array<int, curveLength> getTouchCurveForDevice (int curve) const { return model.curveForDevice (curve); }
 
     /** Whether the advanced settings are shown; the key-level stream follows it. */
     bool isAdvancedShown() const noexcept { return settingsShown; }
@@ -117,8 +132,6 @@ public:
     juce::TooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
 
 private:
-    std::array<Curve, numCurves> touchCurves {};
-    int currentCurve = 0;
     bool settingsShown = false;
     CurvePointList curvePoints;
     ExpertPageModel model; // holds the main component's listener
@@ -196,6 +209,17 @@ private:
     void buildKeyParametersAndActions();
     void finishConstruction();
     juce::Slider* timingSlider (int index) const;
+    /** The single values 0..15 as the controls hold them. */
+    ExpertPageModel::SingleValues heldSingleValues() const;
+    /** A single value on its control, without notification; a valid range's
+        end with its row's other end as the model keeps it. */
+    void showSingleValue (int index, int value);
+    /** A valid range's slider and labels at a pair, without notification. */
+    void showRange (int row, int lower, int upper);
+    /** Renders the editor's points into the shown curve. */
+    void storeEditedCurve();
+    /** Marks a curve's number as the shown one or not. */
+    void highlightCurveNumber (int curve, bool shown);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (tabGlobal)
 };

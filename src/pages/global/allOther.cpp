@@ -1,8 +1,11 @@
 #include "pages/global/allOther.h"
 
+#include "app/ControlBindingRegistry.h"
 #include "common/MessageCodes.h"
+#include "device/DeviceValues.h"
 #include "device/GlobalBlock.h"
 #include "device/MidiCcMap.h"
+#include "device/PatchRecord.h"
 #include "lookandfeel/Palette.h"
 #include "pages/common/PageBuilder.h"
 #include "resources/DisplayTables.h"
@@ -78,7 +81,8 @@ allOther::allOther (juce::MessageListener* listener) : model (listener)
     buildCcMap();
     buildAudioInterface();
 
-    kit.makeButton ("Update firmware", { 345, 467, 104, 24 }, orangeAction);
+    actionButtons.emplace_back (kit.makeButton ("Update firmware", { 345, 467, 104, 24 }, orangeAction),
+                                GlobalPageModel::Action::updateFirmware);
 
     jassert ((int) children.size() == numChildren);
     finishConstruction();
@@ -181,12 +185,16 @@ void allOther::buildSystemAndInfo()
     productNameValue = caption (kit, "---", { 159, 452, 180, 16 }, 16.0f, Justification::centredLeft);
     serialNumberValue = caption (kit, "---", { 159, 524, 180, 16 }, 16.0f, Justification::centredLeft);
     firmwareVersionValue = caption (kit, "---", { 159, 476, 180, 16 }, 16.0f, Justification::centredLeft);
-    kit.makeButton ("Manual update", { 345, 500, 104, 24 },
-                    { palette::white, palette::levelBoxOrange, palette::textDark, palette::textGrey, palette::lineGrey });
+    using Action = GlobalPageModel::Action;
+    actionButtons.emplace_back (kit.makeButton ("Manual update", { 345, 500, 104, 24 },
+                                                { palette::white, palette::levelBoxOrange, palette::textDark,
+                                                  palette::textGrey, palette::lineGrey }),
+                                Action::manualUpdate);
     auto* factoryReset = kit.makeButton ("Factory reset", { 345, 433, 104, 24 },
                                          { palette::headerOrange, palette::levelBoxOrange, palette::textDark,
                                            palette::textGrey, palette::lineGrey });
     factoryReset->setTooltip (TRANS ("Restore Tolvek  to factory default."));
+    actionButtons.emplace_back (factoryReset, Action::factoryReset);
     caption (kit, "APP version:", { 27, 500, 120, 16 }, 16.0f, Justification::centredLeft);
     appVersionValue = caption (kit, "---", { 159, 500, 180, 16 }, 16.0f, Justification::centredLeft);
 
@@ -202,8 +210,10 @@ void allOther::buildSystemAndInfo()
     caption (kit, "Mod mode", { 278, 350, 96, 16 }, 16.0f);
     modModeBox = kit.makeList ({ 278, 370, 96, 20 });
     PageBuilder::addItems (*modModeBox, { "Single", "Continuous" });
-    kit.makeButton ("Load from Tolvek", { 890, 466, 110, 24 }, whiteAction);
-    kit.makeButton ("Save to Tolvek", { 890, 431, 110, 24 }, whiteAction);
+    actionButtons.emplace_back (kit.makeButton ("Load from Tolvek", { 890, 466, 110, 24 }, whiteAction),
+                                Action::loadFromDevice);
+    actionButtons.emplace_back (kit.makeButton ("Save to Tolvek", { 890, 431, 110, 24 }, whiteAction),
+                                Action::saveToDevice);
     heading (kit, "SYSTEM", { 16, 280, 72, 26 }, palette::headerOrange);
     octaveSlider = kit.makeKnob (650, 308, -4, 4);
     octaveSlider->setSliderStyle (juce::Slider::RotaryVerticalDrag);
@@ -211,9 +221,10 @@ void allOther::buildSystemAndInfo()
     transposeSlider = kit.makeKnob (754, 308, -12, 12);
     transposeSlider->setSliderStyle (juce::Slider::RotaryVerticalDrag);
     caption (kit, "Global Transpose", { 725, 374, 100, 16 }, 15.0f);
-    kit.makeButton ("Reset Global", { 890, 500, 110, 24 },
-                    { palette::white, palette::lightBackground, palette::headerOrange, palette::levelBoxOrange,
-                      palette::lineGrey });
+    actionButtons.emplace_back (kit.makeButton ("Reset Global", { 890, 500, 110, 24 },
+                                                { palette::white, palette::lightBackground, palette::headerOrange,
+                                                  palette::levelBoxOrange, palette::lineGrey }),
+                                Action::resetGlobal);
 
     masterTuneSlider = kit.makeTableSlider (854, 308, 0, 1023, masterTuneHzTable(), L"%.2fHz");
     masterTuneSlider->setColour (juce::Slider::backgroundColourId, palette::meterBackground);
@@ -244,8 +255,8 @@ void allOther::buildSystemAndInfo()
     realWaveSenseSlider = kit.makeKnob (552, 308, 1, 127);
     realWaveSenseSlider->setSliderStyle (juce::Slider::RotaryVerticalDrag);
     caption (kit, "Real Wave Sensi", { 514, 374, 110, 16 }, 15.0f);
-    kit.makeButton ("Save file", { 769, 431, 110, 24 }, whiteAction);
-    kit.makeButton ("Load file", { 769, 466, 110, 24 }, whiteAction);
+    actionButtons.emplace_back (kit.makeButton ("Save file", { 769, 431, 110, 24 }, whiteAction), Action::saveFile);
+    actionButtons.emplace_back (kit.makeButton ("Load file", { 769, 466, 110, 24 }, whiteAction), Action::loadFile);
     caption (kit, "Global touch curve", { 156, 245, 108, 16 }, 15.0f);
     heading (kit, "CHANNEL", { 16, 10, 88, 26 }, palette::textDark);
     waveDisplayToggle = kit.makeToggle ({}, { 92, 338, 40, 52 }, &toggleLook);
@@ -274,9 +285,7 @@ void allOther::buildCcMap()
 
     // Invisible click areas over the page tabs.
     for (int page = 0; page < 4; ++page)
-    {
-        kit.makeClickArea ({ 685 + 77 * page, 238, 78, 24 });
-    }
+        ccPageAreas[(size_t) page] = kit.makeClickArea ({ 685 + 77 * page, 238, 78, 24 });
 }
 
 void allOther::buildAudioInterface()
@@ -308,10 +317,12 @@ void allOther::finishConstruction()
 
     tremoloWaveBox->setSelectedId (1, juce::dontSendNotification);
     realWaveSenseSlider->setValue (16, juce::dontSendNotification);
-    ccSlots = ccmap::ccMapDefaults;
-    for (int k = 0; k < 4; ++k)
-        ccSlotBoxes[(size_t) k]->setSelectedId (ccSlots[(size_t) k], juce::dontSendNotification);
+    showCcColumns();
     ccPageLabels[0]->setColour (juce::Label::backgroundColourId, palette::lineGrey);
+
+    // The editor's own name until the synthesizer's port is opened.
+    productNameValue->setText (JUCE_APPLICATION_NAME_STRING, juce::dontSendNotification);
+    appVersionValue->setText (JUCE_APPLICATION_VERSION_STRING, juce::dontSendNotification);
 
     setSize (1018, 550);
 
@@ -434,19 +445,72 @@ void allOther::postSettingOf (const juce::Component* control)
     model.postSetting (index, getGlobalParameter (index));
 }
 
+int allOther::channelParameterOf (const juce::Slider* slider) const
+{
+    const std::pair<const juce::Slider*, int> knobs[] = {
+        { volumeSlider, P_VOLUME },           { panSlider, P_PAN },
+        { directSlider, P_DIRECT },           { fx2SendSlider, P_FX2_SEND },
+        { fx3SendSlider, P_FX3_SEND },        { tremoloRateSlider, P_TREMOLO_RATE },
+        { tremoloVolDepthSlider, P_TREMOLO_VOL_DEPTH }, { tremoloPanDepthSlider, P_TREMOLO_PAN_DEPTH },
+    };
+    for (const auto& [knob, parameter] : knobs)
+        if (knob == slider)
+            return parameter;
+    return 0;
+}
+
 void allOther::sliderValueChanged (juce::Slider* slider)
 {
-    postSettingOf (slider);
+    if (const int parameter = channelParameterOf (slider); parameter != 0)
+        model.postPatchParameter (parameter, slider->getValue());
+    else if (slider == realWaveSenseSlider)
+        model.postRealWaveSense (slider->getValue());
+    else
+        postSettingOf (slider);
 }
 
 void allOther::comboBoxChanged (juce::ComboBox* list)
 {
+    if (list == tremoloWaveBox)
+    {
+        // A list without a selection (a wave it does not offer) has nothing to send.
+        if (const int wave = list->getSelectedItemIndex(); wave >= 0)
+            model.postPatchParameter (P_TREMOLO_WAVE, wave);
+        updateWavePicture();
+        return;
+    }
+
+    for (int column = 0; column < GlobalPageModel::ccColumns; ++column)
+        if (list == ccSlotBoxes[(size_t) column])
+        {
+            // A text that matches no item gives id 0, which the map refuses.
+            setCcMapEntry (model.ccSlotOfColumn (column), list->getSelectedId());
+            return;
+        }
+
     postSettingOf (list);
 }
 
 void allOther::buttonClicked (juce::Button* button)
 {
-    postSettingOf (button);
+    for (const auto& [actionButton, action] : actionButtons)
+        if (button == actionButton)
+        {
+            model.postAction (action);
+            return;
+        }
+
+    for (int page = 0; page < GlobalPageModel::ccPages; ++page)
+        if (button == ccPageAreas[(size_t) page])
+        {
+            selectCcPage (page, false);
+            return;
+        }
+
+    if (button == ccResetButton)
+        resetCcMap();
+    else if (button != tremoloWavePicture)
+        postSettingOf (button);
 }
 
 void allOther::mouseDoubleClick (const juce::MouseEvent& e)
@@ -462,6 +526,7 @@ void allOther::mouseDoubleClick (const juce::MouseEvent& e)
 void allOther::setFirmwareVersion (int a, int b, int c)
 {
     firmwareVersionWords = { a, b, c };
+    firmwareVersionValue->setText (devicevalues::firmwareVersionText (a, b, c), juce::dontSendNotification);
 }
 
 void allOther::showLevel (int percent)
@@ -474,21 +539,65 @@ void allOther::showLevel (int percent)
     levelMeter->setValue (percent, juce::dontSendNotification);
 }
 
+void allOther::updateWavePicture()
+{
+    if (const auto picture = GlobalPageModel::tremoloWavePicture (tremoloWaveBox->getSelectedItemIndex()))
+        PageBuilder::showPicture (*tremoloWavePicture, lfoWavePicture (*picture));
+}
+
+void allOther::registerControls (ControlBindingRegistry& registry)
+{
+    for (auto* knob : { volumeSlider, panSlider, directSlider, fx2SendSlider, fx3SendSlider, tremoloRateSlider,
+                        tremoloVolDepthSlider, tremoloPanDepthSlider })
+        registry.registerSlider (channelParameterOf (knob), knob);
+    registry.registerCombo (P_TREMOLO_WAVE, tremoloWaveBox);
+}
+
+//==============================================================================
+void allOther::showCcColumns()
+{
+    for (int column = 0; column < GlobalPageModel::ccColumns; ++column)
+    {
+        const int slot = model.ccSlotOfColumn (column);
+        ccSlotBoxes[(size_t) column]->setSelectedId (model.getCcItem (slot), juce::dontSendNotification);
+        ccSlotLabels[(size_t) column]->setText (juce::String (slot + 1), juce::dontSendNotification);
+    }
+}
+
+void allOther::setCcMapEntry (int slot, int itemId)
+{
+    if (! model.setCcMapEntry (slot, itemId))
+        return;
+    if (const auto column = model.ccColumnOfSlot (slot))
+        ccSlotBoxes[(size_t) *column]->setSelectedId (itemId, juce::dontSendNotification);
+}
+
+void allOther::selectCcPage (int page, bool force)
+{
+    const int shownBefore = model.getCcPage();
+    if (! model.selectCcPage (page, force))
+        return;
+
+    ccPageLabels[(size_t) shownBefore]->setColour (juce::Label::backgroundColourId, palette::white);
+    ccPageLabels[(size_t) page]->setColour (juce::Label::backgroundColourId, palette::lineGrey);
+    showCcColumns();
+}
+
+void allOther::resetCcMap()
+{
+    model.resetCcMap();
+    selectCcPage (0, true);
+}
+
 void allOther::setCcNumber (int slot, int controller)
 {
-    if (! juce::isPositiveAndBelow (slot, numCcSlots))
+    if (! model.setCcNumber (slot, controller))
         return;
-    if (const auto item = ccmap::itemOfController (controller))
-        ccSlots[(size_t) slot] = (uint8_t) *item;
+    if (const auto column = model.ccColumnOfSlot (slot))
+        ccSlotBoxes[(size_t) *column]->setSelectedId (model.getCcItem (slot), juce::dontSendNotification);
 }
 
 int allOther::getCcNumber (int slot) const
 {
-    return juce::isPositiveAndBelow (slot, numCcSlots) ? ccmap::controllerOfItem (ccSlots[(size_t) slot]).value_or (0) : 0;
+    return model.getCcNumber (slot);
 }
-
-// The CC-map reset, the version display and the tremolo picture arrive
-// with their sections.
-void allOther::resetCcMap() {}
-void allOther::updateWavePicture() {}
-void allOther::registerControls (ControlBindingRegistry&) {}

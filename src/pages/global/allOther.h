@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class ControlBindingRegistry;
@@ -19,7 +20,8 @@ class SliderConvertText;
 /** The "GLOBAL" page: global settings, MIDI CC map, touch settings, the
     current patch's channel and tremolo, system information and the
     device-level actions, each control at a fixed place. The controls hold
-    the global settings; GlobalPageModel says what they take and post. */
+    the global settings; GlobalPageModel holds the CC map and says what the
+    controls take and post. */
 class allOther : public juce::Component,
                  public juce::Slider::Listener,
                  public juce::ComboBox::Listener,
@@ -54,19 +56,36 @@ public:
     /** Sets every setting but 23 to its default, in a fixed order, posting each change. */
     void loadGlobalDefaults();
 
+    /** Shows the device's firmware version ("1.02.03.04") and keeps the
+        three words for the firmware update. */
     void setFirmwareVersion (int a, int b, int c);
-    void resetCcMap();
+    /** Shows the picture of the tremolo wave the list shows; a list without
+        a selection leaves the picture as it is. */
     void updateWavePicture();
 
-    /** Registers the current patch's channel and tremolo controls. */
+    /** Registers the current patch's channel and tremolo controls: the
+        eight knobs as sliders of 117..121 and 128..130, the wave list as the
+        list of 127. */
     void registerControls (ControlBindingRegistry& registry);
 
+    /** A user's choice of item id 1..118 for CC-map slot 0..15: stored and
+        posted as MSG_CC_MAP_ENTRY with its controller; anything else is
+        refused. A slot on the page shown shows it. */
+    void setCcMapEntry (int slot, int itemId);
+    /** Shows page 0..3 of the CC map: its tab in the shown look, its four
+        slots' items and numbers, posting nothing. Not forced, the page
+        shown already is left as it is. */
+    void selectCcPage (int page, bool force);
+    /** The CC map's defaults, every slot posted in order; page 1 shown afresh. */
+    void resetCcMap();
     /** Puts a controller number from the device or a file into slot
         0..15 of the CC map, posting nothing. The map offers controllers 1
         to 5 and 7 to 119: 0 and 6 become 1, a number above 119 is refused. */
     void setCcNumber (int slot, int controller);
     /** The controller number of a CC-map slot (1..5, 7..119); 0 for no slot. */
     int getCcNumber (int slot) const;
+    /** The CC map's page shown, 0..3. */
+    int getCcPage() const noexcept { return model.getCcPage(); }
 
     /** The device's three version words, as the last version reply gave them. */
     const std::array<int, 3>& getFirmwareVersionWords() const noexcept { return firmwareVersionWords; }
@@ -75,8 +94,10 @@ public:
     void showLevel (int percent);
     juce::Slider& getLevelMeter() noexcept { return *levelMeter; }
 
-    juce::Label& getProductNameLabel() noexcept { return *productNameValue; }
-    juce::Label& getSerialNumberLabel() noexcept { return *serialNumberValue; }
+    /** The SYSTEM INFO values the main component writes: the synthesizer's
+        port name and its serial number (a hidden line). */
+    juce::Label& getProductNameValue() noexcept { return *productNameValue; }
+    juce::Label& getSerialNumberValue() noexcept { return *serialNumberValue; }
 
     /** The switches the main component sets when the device reports them. */
     juce::ToggleButton& getReceiveClockToggle() noexcept { return *receiveClockToggle; }
@@ -98,10 +119,13 @@ private:
     int settingOf (const juce::Component* control) const;
     /** Posts the setting a control holds with the value it now shows. */
     void postSettingOf (const juce::Component* control);
+    /** The patch parameter a channel or tremolo knob shows; 0 for any other slider. */
+    int channelParameterOf (const juce::Slider* slider) const;
+    /** The CC map's four lists and numbers show the slots of the page shown. */
+    void showCcColumns();
 
-    std::array<uint8_t, numCcSlots> ccSlots {}; // list entries 1..118: controllers 1..5, 7..119
     std::array<int, 3> firmwareVersionWords {};
-    GlobalPageModel model; // posts to the main component
+    GlobalPageModel model; // posts to the main component; holds the CC map
 
     // Declared before the children, which draw through it: it outlives them.
     juce::userLookAndFeel_toggleButton2 toggleLook;
@@ -111,6 +135,7 @@ private:
 
     // The children by name (not owned).
     std::array<juce::Label*, 4> ccPageLabels {}; // "Page  1".."Page  4"
+    std::array<juce::ImageButton*, 4> ccPageAreas {}; // the click areas over them
     CSliderSpecial* tremoloRateSlider = nullptr;
     CSliderSpecial* tremoloVolDepthSlider = nullptr;
     CSliderSpecial* tremoloPanDepthSlider = nullptr;
@@ -145,6 +170,8 @@ private:
     juce::Label* serialNumberValue = nullptr;
     juce::Label* firmwareVersionValue = nullptr;
     juce::Label* appVersionValue = nullptr;
+    /** The action buttons, each with the action it posts. */
+    std::vector<std::pair<juce::Button*, GlobalPageModel::Action>> actionButtons;
     juce::ToggleButton* globalTouchCurveToggle = nullptr;
     CustomComboBox* atFirstValueBox = nullptr;
     CustomComboBox* modModeBox = nullptr;

@@ -4,10 +4,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -44,6 +47,54 @@ juce::File resolveLinks (const juce::File& start)
     }
     return {};
 }
+
+/** True for the temporary names of a target: the base name alone or
+    followed by digits. */
+bool isTemporaryName (const char* name, const std::string& baseName)
+{
+    if (std::strncmp (name, baseName.c_str(), baseName.size()) != 0)
+        return false;
+    for (const char* c = name + baseName.size(); *c != 0; ++c)
+        if (*c < '0' || *c > '9')
+            return false;
+    return true;
+}
+
+/** Removes what a save of the same target left when it was killed before
+    it could clean up: regular files at the target's temporary names that
+    belong to this user. Links, folders and other users' files stay. */
+void removeStaleTemporaries (const juce::File& folder, const std::string& baseName)
+{
+    const auto folderPath = nativePath (folder);
+    DIR* dir = ::opendir (folderPath.c_str());
+    if (dir == nullptr)
+        return;
+
+    std::vector<std::string> stale;
+    while (auto* entry = ::readdir (dir))
+    {
+        if (! isTemporaryName (entry->d_name, baseName))
+            continue;
+        const auto path = folderPath + "/" + entry->d_name;
+        struct stat info {};
+        if (::lstat (path.c_str(), &info) == 0 && S_ISREG (info.st_mode) && info.st_uid == ::geteuid())
+            stale.push_back (path);
+    }
+    ::closedir (dir);
+
+    for (const auto& path : stale)
+        ::unlink (path.c_str());
+}
+
+/** Whether the user may write the existing file, as its permission bits
+    say. The superuser may write any file, but a file that grants nobody
+    write access has been made read-only on purpose: that counts for it too. */
+bool userMayWrite (const std::string& path, const struct stat& info)
+{
+    if (::geteuid() == 0)
+        return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    return ::faccessat (AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
 } // namespace
 
 AtomicFileWriter::AtomicFileWriter (const juce::File& targetFile) : target (targetFile) {}
@@ -66,11 +117,17 @@ bool AtomicFileWriter::begin()
     if (targetExisted && ! S_ISREG (info.st_mode))
         return false;
 
+    // Renaming over a file needs only the folder's permission: a file the
+    // user may not write is refused here, as a plain write would be.
+    if (targetExisted && ! userMayWrite (nativePath (resolved), info))
+        return false;
+
     // Private until complete when it replaces a file whose bits it then
     // takes; a new file gets what the process's file mask allows.
     const mode_t mode = targetExisted ? 0600 : 0666;
     const auto folder = resolved.getParentDirectory();
     const auto baseName = "." + resolved.getFileName() + ".part";
+    removeStaleTemporaries (folder, baseName.toStdString());
 
     for (int n = 0; n < maxTemporaryNames; ++n)
     {

@@ -8,7 +8,8 @@
     what the target held.
 
     A target that exists and is not a regular file (a folder, a FIFO, a
-    socket, a device) is refused and left alone. A link is written through:
+    socket, a device), or that the user may not write, is refused and left
+    alone. A link is written through:
     the file it names is replaced, not the link. An existing file keeps its
     permission bits, and its owner and group where the process may set them.
 
@@ -22,8 +23,11 @@ public:
     ~AtomicFileWriter();
 
     /** Resolves the target and creates an empty temporary beside it, never
-        following a link at the temporary's name. False when the target
-        exists but is no regular file, its links cannot be resolved, or no
+        following a link at the temporary's name. Temporaries of the same
+        target that a killed save left behind (this user's regular files)
+        are removed first. False when the target
+        exists but is no regular file or not writable for the user, its
+        links cannot be resolved, or no
         temporary can be created; nothing is created then. */
     bool begin();
 

@@ -53,4 +53,9 @@ public:
         queued there (the device's answers among them) has been handled.
         Dropped if the editor goes away first. */
     virtual void callAfterQueuedMessages (std::function<void()> call) = 0;
+
+    /** A running sequence holds the link (true) until it releases it
+        (false): meanwhile the watchdog and the connection poll do nothing,
+        so no one else opens, closes or talks on the ports. */
+    virtual void holdLink (bool hold) = 0;
 };

@@ -93,6 +93,14 @@ int levelPercent (int level) noexcept
     return (level & 0x7F) * 100 / 127;
 }
 
+juce::String firmwareVersionText (int first, int second, int third)
+{
+    // The high bytes of the second and third words do not show.
+    const auto word = (unsigned) first;
+    return juce::String::formatted ("%x.%02x.%02x.%02x", word >> 8, word & 0xFFu, (unsigned) second & 0xFFu,
+                                    (unsigned) third & 0xFFu);
+}
+
 juce::String serialNumberText (const std::array<uint8_t, 6>& serial)
 {
     juce::String text ("T");

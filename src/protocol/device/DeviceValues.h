@@ -50,6 +50,11 @@ juce::String keyLevelText (int level);
 /** A level report's seven-bit level in percent. */
 int levelPercent (int level) noexcept;
 
+/** The firmware version as the "GLOBAL" page shows it: the first word's
+    high byte in hex, then its low byte and the low bytes of the second and
+    third words in two hex digits each, joined by points ("1.02.03.04"). */
+juce::String firmwareVersionText (int first, int second, int third);
+
 /** "T", the first serial byte in hex, then the other five in two digits each. */
 juce::String serialNumberText (const std::array<uint8_t, 6>& serial);
 } // namespace devicevalues

@@ -176,16 +176,26 @@ void LoadSequence::loadHardware()
     if (! s.loadAllActive)
         s.loadRetryCount = 0;
     s.hardwareRequestIndex = 0;
-    s.hardwarePending = true;
-    sendRequest (TIMER_HARDWARE);
+    // Timed like the curves and values that follow: a silent device ends
+    // in the step's failure row instead of waiting for ever.
+    sendTimedRequest (TIMER_HARDWARE);
 }
 
 void LoadSequence::loadGlobal()
 {
-    s.midiCcPending = true;
-    sendRequest (TIMER_MIDI_CC);
-    s.globalPending = true;
-    sendRequest (TIMER_GLOBAL);
+    // The load-all sequence asks for both blocks itself: their answers would
+    // start a second chain of its requests beside the first.
+    if (s.loadAllActive)
+    {
+        host.addReport ("Load GLOBAL fail! A load is running.");
+        return;
+    }
+
+    // Timed as the load's steps are, so that a silent device is reported.
+    s.midiCcRetryCount = 0;
+    s.globalRetryCount = 0;
+    sendTimedRequest (TIMER_MIDI_CC);
+    sendTimedRequest (TIMER_GLOBAL);
 }
 
 void LoadSequence::loadMacro()
@@ -255,9 +265,10 @@ void LoadSequence::stepTimedOut (int timerId)
     if (! pending)
         return;
 
-    if (s.loadRetryCount < maxRetries)
+    auto& retries = retryCount (timerId);
+    if (retries < maxRetries)
     {
-        ++s.loadRetryCount;
+        ++retries;
         host.addReport (step->retryReport);
         sendTimedRequest (timerId);
         return;
@@ -296,7 +307,7 @@ void LoadSequence::stepTimedOut (int timerId)
 
     // A load that a page or the file dialog started fails alone: the device
     // is still there, so there is nothing to reconnect.
-    s.loadRetryCount = 0;
+    retries = 0;
     if (timerId == TIMER_PATCH)
     {
         if (s.patchLoadScope != 0)
@@ -330,8 +341,17 @@ bool LoadSequence::takeAnswer (int timerId) noexcept
 
 void LoadSequence::answerSpoiled (int timerId)
 {
-    if (s.loadAllActive)
+    if (s.loadAllActive || timerId == TIMER_GLOBAL || timerId == TIMER_MIDI_CC)
         retryAfterBadReply (timerId);
+}
+
+int32_t& LoadSequence::retryCount (int timerId) noexcept
+{
+    if (! s.loadAllActive && timerId == TIMER_GLOBAL)
+        return s.globalRetryCount;
+    if (! s.loadAllActive && timerId == TIMER_MIDI_CC)
+        return s.midiCcRetryCount;
+    return s.loadRetryCount;
 }
 
 bool LoadSequence::awaitsTouchCurve (int curve) const noexcept
@@ -354,7 +374,10 @@ void LoadSequence::stepAnswered (int timerId)
     // Only the load-all sequence asks for the version; a block a page asked
     // for alone ends with its answer.
     if (timerId != TIMER_VERSION && ! s.loadAllActive)
+    {
+        host.stopTimer (timerId);
         return;
+    }
 
     host.stopTimer (timerId);
     s.loadRetryCount = 0;

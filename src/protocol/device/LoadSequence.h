@@ -118,6 +118,10 @@ public:
         bool categoryPending = false;
         int32_t categoryIndex = 0;
         int32_t savedCategoryIndex = 0;
+        // The repeats of the MIDI CC map and the global block that a page
+        // asked for alone: both wait at once, each counts its own.
+        int32_t midiCcRetryCount = 0;
+        int32_t globalRetryCount = 0;
     };
 
     LoadSequence (DeviceSequenceHost& host, LoadSequenceTarget& target);
@@ -148,9 +152,15 @@ public:
     /** The patches alone: scope 0 one patch, 1 a bank from number 0, 2 all.
         Refused with a row while a transfer runs. */
     void loadPatches (int scope, int bank, int number);
-    /** The touch curves and hardware values alone; the first request waits under no time-out. */
+    /** The touch curves and hardware values alone, each request under the
+        step's time-out; a device that stays silent ends the load with
+        "Load HARDWARE fail!". */
     void loadHardware();
-    /** The MIDI CC map and the global block alone, under no time-out. */
+    /** The MIDI CC map and the global block alone: both asked for at once,
+        each under its own time-out and repeats, a spoiled answer asked for
+        again; a step that gives up lists its failure row and nothing
+        reconnects. Refused with a row while the load-all sequence runs,
+        which asks for both itself. */
     void loadGlobal();
     /** The macro block alone, under no time-out. */
     void loadMacro();
@@ -192,9 +202,10 @@ public:
     bool isWaiting (int timerId) const noexcept;
     /** Clears the step's pending flag; true when the step was waiting. */
     bool takeAnswer (int timerId) noexcept;
-    /** The macro, global or MIDI CC answer taken was spoiled: during the
-        load-all sequence the step asks again as after a bad reply; a block
-        a page asked for alone ends with it. */
+    /** The macro, global or MIDI CC answer taken was spoiled: the step asks
+        again as after a bad reply, during the load-all sequence and for the
+        global and MIDI CC blocks always; the macro block a page asked for
+        alone, which waits under no time-out, ends with it. */
     void answerSpoiled (int timerId);
     /** True while the hardware step waits for this touch curve. */
     bool awaitsTouchCurve (int curve) const noexcept;
@@ -218,6 +229,10 @@ private:
     void startPatchStep();
     void advancePatchLoad();
     void finishCategoryLoad();
+    /** The repeats a step has made so far: the global and MIDI CC blocks
+        that a page asked for alone count their own, every other step the
+        load's. */
+    int32_t& retryCount (int timerId) noexcept;
     void takeInitPatch (const uint8_t* parameters);
 
     DeviceSequenceHost& host;

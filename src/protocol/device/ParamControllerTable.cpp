@@ -343,8 +343,9 @@ IncomingNrpnTarget incomingNrpnTarget (int n) noexcept
 
 int modulationLinkItemId (int slot, int value) noexcept
 {
+    juce::ignoreUnused (slot);
     const int itemId = value + 1;
-    if (itemId < 65 || itemId > 80 || itemId == slot + 65)
+    if (itemId < 65 || itemId > 80)
         return 0;
     return itemId;
 }

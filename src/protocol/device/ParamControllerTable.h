@@ -129,7 +129,7 @@ struct IncomingNrpnTarget
 
 IncomingNrpnTarget incomingNrpnTarget (int number) noexcept;
 
-/** The item id of a modulation destination that links slot (0..15) to
-    another one, or 0 when the value links nothing: only 64..79 link, and
-    never a slot to itself. */
+/** The item id of a modulation destination that links slot (0..15) to a
+    slot, or 0 when the value links nothing: 64..79 link, also a slot to
+    itself, which the router shows although no list offers that item. */
 int modulationLinkItemId (int slot, int value) noexcept;

@@ -317,6 +317,25 @@ void TransferEngine::endCategoryTransfer()
     host.stopTimer (TIMER_CATEGORY_STORE);
     s.categorySendActive = false;
     s.categorySendCount = 0;
+
+    auto calls = std::move (afterCategories);
+    afterCategories.clear();
+    for (auto& call : calls)
+        call();
+}
+
+void TransferEngine::whenCategoriesSent (std::function<void()> call)
+{
+    if (s.categorySendActive)
+        afterCategories.push_back (std::move (call));
+    else
+        call();
+}
+
+void TransferEngine::abandonPatchTransfer()
+{
+    if (s.patchDumpActive)
+        endPatchTransfer ({});
 }
 
 void TransferEngine::categoryStoreAccepted()

@@ -6,6 +6,8 @@
 #include "device/StoreAnswerLedger.h"
 
 #include <array>
+#include <vector>
+#include <functional>
 #include <cstdint>
 
 /** What the transfers send: the editor builds each store from its patch
@@ -89,6 +91,13 @@ public:
         others, so every one goes out as the manager holds it then. */
     void startCategoryTransfer (const int32_t* list, int count);
 
+    /** A running patch transfer ends without a report (the firmware update
+        takes over the link). */
+    void abandonPatchTransfer();
+
+    /** Runs the call once no category transfer runs: at once, or when the
+        running one ends, sent or given up. */
+    void whenCategoriesSent (std::function<void()> call);
     /** A patch or category transfer runs. */
     bool isTransferring() const noexcept { return s.patchDumpActive || s.categorySendActive; }
 
@@ -123,6 +132,7 @@ private:
     void categoryStoreRefused();
 
     DeviceSequenceHost& host;
+    std::vector<std::function<void()>> afterCategories;
     TransferSource& source;
     State s;
 };

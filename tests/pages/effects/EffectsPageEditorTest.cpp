@@ -150,18 +150,33 @@ TEST_F (AuxPageInEditor, ATempoSyncedPatchSendsItsSyncBitAndKeepsItsDelayTime)
     // the edit buffer when the rate modes are rebuilt.
     struct Case
     {
-        int bits, time;
+        int bits, time, shown;
+        const char* division; // what the division list shows while synced
     };
-    for (const auto& c : { Case { 74, 3 },    // FX 3 synced at "1/12", LFO bits 1 and 3 set
-                           Case { 10, 99 },   // free-running speed
-                           Case { 64, 0 } })  // synced at "1/32"
+    for (const auto& c : { Case { 74, 3, 3, "1/12" }, // FX 3 synced, LFO bits 1 and 3 set
+                           Case { 10, 99, 99, "" },   // free-running speed
+                           Case { 64, 0, 0, "1/32" },
+                           Case { 64, 16, 16, "4/1" },
+                           // A synced time that names no division shows "1/4":
+                           // the device and the edit buffer get that too.
+                           Case { 64, 40, 7, "1/4" },
+                           Case { 66, 127, 7, "1/4" } })
     {
+        SCOPED_TRACE (juce::String (c.bits) + " " + juce::String (c.time));
         selectPatchWith ({ { P_FX3_TYPE, 2 }, { P_TEMPO_SYNC_BITS, c.bits }, { P_FX3_SPEED_TIME_L, c.time } });
-        EXPECT_TRUE (sentChange (P_TEMPO_SYNC_BITS, c.bits)) << c.bits << " " << c.time;
-        EXPECT_TRUE (sentChange (P_FX3_SPEED_TIME_L, c.time)) << c.bits << " " << c.time;
-        EXPECT_EQ (access->editBuffer()[P_TEMPO_SYNC_BITS], c.bits) << c.bits << " " << c.time;
-        EXPECT_EQ (access->editBuffer()[P_FX3_SPEED_TIME_L], c.time) << c.bits << " " << c.time;
-        EXPECT_EQ (editor->getAuxPage().getDelayTime(), c.time) << c.bits << " " << c.time;
+        EXPECT_TRUE (sentChange (P_TEMPO_SYNC_BITS, c.bits));
+        EXPECT_TRUE (sentChange (P_FX3_SPEED_TIME_L, c.shown));
+        EXPECT_EQ (access->editBuffer()[P_TEMPO_SYNC_BITS], c.bits);
+        EXPECT_EQ (access->editBuffer()[P_FX3_SPEED_TIME_L], c.shown);
+        EXPECT_EQ (editor->getAuxPage().getDelayTime(), c.shown);
+        if ((c.bits & 64) != 0)
+        {
+            EXPECT_EQ (list (fx3Division).getText(), c.division);
+        }
+        if (c.shown != c.time)
+        {
+            EXPECT_FALSE (sentChange (P_FX3_SPEED_TIME_L, c.time));
+        }
     }
 }
 

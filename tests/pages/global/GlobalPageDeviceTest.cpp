@@ -1,20 +1,43 @@
 // The "GLOBAL" page in the editor: its controls' changes as the device gets
-// them, the dump built from a fresh editor, and the device's values shown
-// without being sent back.
+// them, the dump built from a fresh editor, the device's values shown
+// without being sent back, the channel and tremolo following the patch, and
+// the page's actions against the virtual synthesizer.
 
 #include "device/DeviceLinkTestFixture.h"
 #include "device/PatchEditorFixture.h"
 
+#include "device/PatchRecord.h"
 #include "pages/effects/InsertEffect.h"
 #include "pages/global/allOther.h"
+#include "resources/Pictures.h"
 #include "widgets/SliderConvertText.h"
 #include "widgets/WidgetTestSupport.h"
 
 #include <functional>
+#include <stdexcept>
 
 namespace
 {
 using namespace tolvek::test;
+
+/** The page's child of a kind at its fixed bounds. */
+template <typename T>
+T& childAt (allOther& page, juce::Rectangle<int> bounds)
+{
+    for (auto* child : page.getChildren())
+        if (auto* c = dynamic_cast<T*> (child); c != nullptr && child->getBounds() == bounds)
+            return *c;
+    throw std::runtime_error ("no such child at " + bounds.toString().toStdString());
+}
+
+/** The page's text button with this caption. */
+juce::Button& buttonOf (allOther& page, const juce::String& text)
+{
+    for (auto* child : page.getChildren())
+        if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == text)
+            return *b;
+    throw std::runtime_error ("no button " + text.toStdString());
+}
 
 class GlobalPageInTheEditor : public PatchEditorFixture
 {
@@ -144,5 +167,225 @@ TEST_F (GlobalPageOnTheSynth, ALoadShowsTheDevicesValuesAndSendsNoneBack)
     auto expected = deviceValues;
     expected[13] = 41;
     EXPECT_EQ (synth.global, expected);
+}
+
+//==============================================================================
+// The channel and tremolo follow the patch through the editor's bindings.
+
+class ChannelOnTheGlobalPage : public PatchEditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        keepPageBindings = true;
+        PatchEditorFixture::SetUp();
+    }
+
+    allOther& page() { return editor->getGlobalPage(); }
+    juce::Slider& volume() { return childAt<juce::Slider> (page(), { 40, 38, 40, 64 }); }
+    juce::Slider& fx2Send() { return childAt<juce::Slider> (page(), { 196, 38, 40, 64 }); }
+    juce::Slider& rate() { return childAt<juce::Slider> (page(), { 475, 584, 40, 64 }); }
+    juce::ComboBox& waves() { return childAt<juce::ComboBox> (page(), { 351, 590, 88, 20 }); }
+    juce::ImageButton& picture() { return childAt<juce::ImageButton> (page(), { 355, 613, 80, 50 }); }
+
+    static constexpr int channelParameters[] = { P_VOLUME, P_PAN, P_DIRECT, P_FX2_SEND, P_FX3_SEND,
+                                                 P_TREMOLO_WAVE, P_TREMOLO_RATE, P_TREMOLO_VOL_DEPTH,
+                                                 P_TREMOLO_PAN_DEPTH };
+
+    /** The values sent for the nine parameters, in their order; -1 for one not sent, -2 for one sent twice. */
+    std::vector<int> channelValuesSent() const
+    {
+        std::vector<int> values;
+        for (int p : channelParameters)
+        {
+            int value = -1;
+            for (const auto& [parameter, sentValue] : parameterChangesSent())
+                if (parameter == p)
+                    value = value == -1 ? sentValue : -2;
+            values.push_back (value);
+        }
+        return values;
+    }
+
+    void selectWith (int number, std::initializer_list<int> values)
+    {
+        auto v = values.begin();
+        for (int p : channelParameters)
+            setStoreValue (0, number, p, *v++);
+        ports.clearSent();
+        handle (MSG_SELECT_PATCH, 0, number);
+        drainMessages();
+    }
+};
+
+TEST_F (ChannelOnTheGlobalPage, ASelectionInTheEditorShowsAndEchoesAllNineHiddenOnesToo)
+{
+    selectWith (9, { 100, 64, 30, 11, 12, 3, 40, 41, 42 });
+    EXPECT_EQ (channelValuesSent(), (std::vector<int> { 100, 64, 30, 11, 12, 3, 40, 41, 42 }))
+        << "each once: the page posts nothing of its own";
+    EXPECT_EQ (volume().getValue(), 100.0);
+    EXPECT_EQ (fx2Send().getValue(), 11.0);
+    EXPECT_EQ (rate().getValue(), 40.0);
+    EXPECT_EQ (waves().getText(), "3:Saw down");
+    EXPECT_EQ (picture().getNormalImage(), lfoWavePicture (12));
+
+    // A wave the list does not offer and a volume beyond the knob: nothing
+    // selected, the picture kept, the volume clamped; both echoed as the
+    // edit buffer holds them.
+    handle (MSG_CLEAR_MODIFIED);
+    selectWith (10, { 200, 0, 0, 0, 0, 7, 0, 0, 0 });
+    EXPECT_EQ (channelValuesSent(), (std::vector<int> { access->editBuffer()[P_VOLUME], 0, 0, 0, 0, 7, 0, 0, 0 }));
+    EXPECT_EQ (waves().getText(), "");
+    EXPECT_EQ (picture().getNormalImage(), lfoWavePicture (12));
+    EXPECT_EQ (volume().getValue(), 127.0);
+}
+
+TEST_F (ChannelOnTheGlobalPage, UserChangesGoOutAsParameterChangesAndTheDevicesVolumeIsOnlyShown)
+{
+    waves().setSelectedId (3, juce::sendNotificationSync); // "2:Saw up"
+    volume().setValue (100, juce::sendNotificationSync);
+    drainMessages();
+    EXPECT_EQ (parameterChangesSent(), (std::vector<std::pair<int, int>> { { P_TREMOLO_WAVE, 2 }, { P_VOLUME, 100 } }));
+    EXPECT_EQ (picture().getNormalImage(), lfoWavePicture (3));
+
+    ports.clearSent();
+    ports.deliver ({ 0xB3, 7, 90 }); // controller 7 on channel 4
+    drainMessages();
+    EXPECT_EQ (volume().getValue(), 90.0);
+    EXPECT_TRUE (sent().empty());
+}
+
+//==============================================================================
+// The page's actions on the virtual synthesizer.
+
+class GlobalActionsOnTheSynth : public DeviceLinkTest
+{
+protected:
+    allOther& page() { return editor->getGlobalPage(); }
+
+    void click (const juce::String& button)
+    {
+        buttonOf (page(), button).triggerClick();
+        pump();
+    }
+
+    std::vector<Request> kindsReceived() const
+    {
+        std::vector<Request> kinds;
+        for (const auto& r : synth.received)
+            kinds.push_back (r.kind);
+        return kinds;
+    }
+};
+
+TEST_F (GlobalActionsOnTheSynth, SaveToTolvekStoresTheMapBeforeTheBlock)
+{
+    connectLoadedAndQuiet();
+    page().setCcMapEntry (3, 6); // goes out at once as a single change
+    page().setGlobalParameter (13, 40, false);
+    pump();
+    EXPECT_EQ (synth.ccMap[3], 7);
+    synth.ccMap[3] = 50;
+    synth.clearReceived();
+
+    click ("Save to Tolvek");
+    EXPECT_EQ (kindsReceived(), (std::vector<Request> { Request::midiCcStore, Request::globalStore }));
+    EXPECT_EQ (synth.ccMap[3], 7);
+    EXPECT_EQ (synth.global[13], 40);
+    EXPECT_EQ (countReports ("Dump MIDI CC OK."), 1);
+    EXPECT_EQ (countReports ("Dump Global OK."), 1);
+}
+
+TEST_F (GlobalActionsOnTheSynth, LoadFromTolvekShowsTheSynthsMapAndValuesAndSendsNothingBack)
+{
+    connectLoadedAndQuiet();
+    page().selectCcPage (2, false);
+    const int before7 = page().getCcNumber (7);
+    for (int slot = 0; slot < 16; ++slot)
+        synth.ccMap[(size_t) slot] = 30 + slot;
+    synth.ccMap[2] = 99;  // on page 1, not shown
+    synth.ccMap[4] = 0;   // no item offers it: CC1
+    synth.ccMap[7] = 120; // beyond the map: the slot keeps its value
+    synth.global[13] = 77;
+    synth.global[1] = 5;
+
+    click ("Load from Tolvek");
+    EXPECT_EQ (kindsReceived(), (std::vector<Request> { Request::midiCc, Request::global }));
+    EXPECT_EQ (countReports ("Load MIDI CC OK."), 1);
+    EXPECT_EQ (countReports ("Load Global data OK."), 1);
+    EXPECT_FALSE (editor->isTimerRunning (TIMER_MIDI_CC));
+    EXPECT_FALSE (editor->isTimerRunning (TIMER_GLOBAL));
+    EXPECT_EQ (page().getGlobalParameter (13), 77);
+    EXPECT_EQ (page().getGlobalParameter (1), 5);
+    EXPECT_EQ (page().getCcNumber (2), 99);
+    EXPECT_EQ (page().getCcNumber (4), 1);
+    EXPECT_EQ (page().getCcNumber (7), before7);
+    EXPECT_EQ (page().getCcNumber (9), 39);
+    EXPECT_EQ (childAt<juce::ComboBox> (page(), { 655, 207, 90, 20 }).getText(), "CC39") << "page 3 follows the dump";
+
+    // Back to page 1: the value shows; the device heard nothing of it.
+    childAt<juce::ImageButton> (page(), { 685, 238, 78, 24 }).triggerClick();
+    pump();
+    EXPECT_EQ (childAt<juce::ComboBox> (page(), { 775, 205, 90, 20 }).getText(), "CC99");
+    EXPECT_EQ (kindsReceived(), (std::vector<Request> { Request::midiCc, Request::global }));
+
+    // The next save carries controller 1 for the slot that got 0.
+    click ("Save to Tolvek");
+    EXPECT_EQ (synth.ccMap[4], 1);
+    EXPECT_EQ (synth.ccMap[7], before7);
+}
+
+TEST_F (GlobalActionsOnTheSynth, ASilentSynthEndsTheLoadInItsFailureRowsWithoutReconnecting)
+{
+    connectLoadedAndQuiet();
+    synth.staySilent (Request::midiCc);
+    synth.staySilent (Request::global);
+    click ("Load from Tolvek");
+    for (int round = 0; round < 6; ++round)
+    {
+        ASSERT_TRUE (access->midiCcPending() && access->globalPending()) << round;
+        editor->timerCallback (TIMER_MIDI_CC);
+        editor->timerCallback (TIMER_GLOBAL);
+        pump();
+    }
+    EXPECT_FALSE (access->midiCcPending() || access->globalPending());
+    EXPECT_EQ (reports().strings.getLast(), "Load GLOBAL fail!");
+    EXPECT_EQ (countReports ("Load MIDI CC fail!"), 6);
+    EXPECT_FALSE (reports().contains ("Load all fail!"));
+    EXPECT_FALSE (access->loadAllActive());
+    EXPECT_EQ (editor->getPortState(), 3);
+    EXPECT_FALSE (editor->isTimerRunning (TIMER_LOAD_ALL_START));
+}
+
+TEST_F (GlobalActionsOnTheSynth, ResetGlobalSendsSingleChangesAndTheSixteenSlotsButNoDump)
+{
+    connectLoadedAndQuiet();
+    click ("Reset Global");
+    int slotChanges = 0;
+    for (const auto& r : synth.received)
+    {
+        EXPECT_EQ (r.kind, Request::singleValue);
+        if (r.bytes.size() == 14 && r.bytes[7] == 0x19)
+        {
+            EXPECT_EQ (r.bytes[9], slotChanges++) << "in slot order";
+        }
+    }
+    EXPECT_EQ (slotChanges, 16);
+    EXPECT_EQ (synth.ccMap, (std::array<int, 16> { 45, 46, 47, 48, 66, 67, 68, 69, 80, 81, 82, 92, 94, 95, 96, 97 }));
+    EXPECT_EQ (synth.global[0], 511);
+}
+
+TEST_F (GlobalActionsOnTheSynth, FactoryResetAsksAndRealWaveSensiGoesOut)
+{
+    connectLoadedAndQuiet();
+    dialogs.okCancelAnswers.push_back (true);
+    click ("Factory reset");
+    ASSERT_NE (dialogs.last ("okcancel"), nullptr);
+    EXPECT_EQ (dialogs.last ("okcancel")->title, "Factory reset");
+    EXPECT_EQ (synth.factoryResets, 1);
+
+    childAt<juce::Slider> (page(), { 552, 308, 40, 64 }).setValue (40, juce::sendNotificationSync);
+    pump();
+    EXPECT_EQ (synth.realWaveSense, 40);
 }
 } // namespace

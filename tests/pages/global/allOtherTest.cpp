@@ -4,8 +4,10 @@
 #include "pages/global/allOther.h"
 
 #include "common/MessageCodes.h"
+#include "device/PatchRecord.h"
 #include "lookandfeel/userLookAndFeel_toggleButton2.h"
 #include "pages/PageTestSupport.h"
+#include "resources/Pictures.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
 #include "widgets/CSliderSpecial.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <map>
 #include <stdexcept>
@@ -110,13 +113,13 @@ const Row rows[] = {
     { "systemInfoHeading",   Label,   16, 425, 117, 26,  "SYSTEM  INFO", shown },
     { "serialNumberLabel",   Label,   27, 524, 120, 16,  "Serial number:", hidden },
     { "firmwareVersionLabel", Label,  27, 476, 120, 16,  "Firmware version:", shown },
-    { "productNameValue",    Label,   159, 452, 180, 16, "---", shown },
+    { "productNameValue",    Label,   159, 452, 180, 16, "Tolvek Editor", shown },
     { "serialNumberValue",   Label,   159, 524, 180, 16, "---", hidden },
     { "firmwareVersionValue", Label,  159, 476, 180, 16, "---", shown },
     { "manualUpdateButton",  Button,  345, 500, 104, 24, "Manual update", shown },
     { "factoryResetButton",  Button,  345, 433, 104, 24, "Factory reset", shown },
     { "appVersionLabel",     Label,   27, 500, 120, 16,  "APP version:", shown },
-    { "appVersionValue",     Label,   159, 500, 180, 16, "---", shown },
+    { "appVersionValue",     Label,   159, 500, 180, 16, "1.09", shown },
     { "globalTouchCurveToggle", Toggle, 193, 212, 40, 52, "", shown },
     { "atFirstValueLabel",   Label,   386, 220, 100, 16, "AT First Value", shown },
     { "atFirstValueBox",     List,    388, 240, 96, 20,  "Zero|Note Velocity", shown },
@@ -665,12 +668,8 @@ TEST_F (GlobalPage, EachSettingsControlPostsItsIndexAndValueAndNoOtherControlPos
         EXPECT_EQ (take(), (std::vector<Posted> { { MSG_GLOBAL_PARAM, c.index, c.posted, 0 } })) << c.control;
     }
 
-    // The controls that hold no global setting are not wired yet, and the
-    // tremolo's wave picture never posts.
+    // The tremolo's wave picture and the level meter never post.
     named<juce::Button> ("tremoloWavePicture").triggerClick();
-    named<juce::Slider> ("volumeSlider").setValue (100, juce::sendNotificationSync);
-    named<juce::Slider> ("realWaveSenseSlider").setValue (100, juce::sendNotificationSync);
-    named<juce::ComboBox> ("tremoloWaveBox").setSelectedItemIndex (2, juce::sendNotificationSync);
     named<juce::Slider> ("levelMeter").setValue (50, juce::sendNotificationSync);
     EXPECT_TRUE (take().empty());
 }
@@ -712,6 +711,195 @@ TEST_F (GlobalPage, CcSlotsHoldOnlyControllersTheListOffers)
 
     page.setCcNumber (16, 50);
     EXPECT_EQ (page.getCcNumber (16), 0);
+    EXPECT_TRUE (take().empty());
+}
+
+//==============================================================================
+// The channel and tremolo, the CC map's pages, the actions and SYSTEM INFO.
+
+TEST_F (GlobalPage, ChannelAndTremoloKnobsPostTheirPatchParameters)
+{
+    struct Case
+    {
+        const char* knob;
+        int value, parameter;
+    };
+    const Case cases[] = {
+        { "volumeSlider", 100, P_VOLUME },          { "panSlider", 0, P_PAN },
+        { "directSlider", 127, P_DIRECT },          { "fx2SendSlider", 5, P_FX2_SEND },
+        { "fx3SendSlider", 6, P_FX3_SEND },         { "tremoloRateSlider", 70, P_TREMOLO_RATE },
+        { "tremoloVolDepthSlider", 71, P_TREMOLO_VOL_DEPTH }, { "tremoloPanDepthSlider", 72, P_TREMOLO_PAN_DEPTH },
+    };
+    for (const auto& c : cases)
+    {
+        auto& knob = named<juce::Slider> (c.knob);
+        EXPECT_EQ (knob.getValue(), 0.0) << c.knob << " starts at 0 until a patch is shown";
+        knob.setValue (c.value == 0 ? 1 : 0, juce::dontSendNotification);
+        knob.setValue (c.value, juce::sendNotificationSync);
+        EXPECT_EQ (take(), (std::vector<Posted> { { MSG_PATCH_PARAM, c.parameter, c.value, 0 } })) << c.knob;
+    }
+
+    RecordingRegistry registry;
+    page.registerControls (registry);
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (registry.sliders[c.parameter], &named<juce::Slider> (c.knob)) << c.knob;
+    }
+    EXPECT_EQ (registry.sliders.size(), std::size (cases)) << "no other knob of the page is bound";
+    EXPECT_EQ (registry.combos, (std::map<int, juce::ComboBox*> { { P_TREMOLO_WAVE, &named<juce::ComboBox> ("tremoloWaveBox") } }));
+    EXPECT_TRUE (registry.toggles.empty());
+}
+
+TEST_F (GlobalPage, ATremoloWavePostsItsIndexAndShowsItsPicture)
+{
+    auto& waves = named<juce::ComboBox> ("tremoloWaveBox");
+    auto& picture = named<juce::ImageButton> ("tremoloWavePicture");
+    EXPECT_EQ (waves.getText(), "0:Sin");
+    EXPECT_EQ (picture.getNormalImage(), lfoWavePicture (0));
+
+    waves.setSelectedId (3, juce::sendNotificationSync); // "2:Saw up"
+    EXPECT_EQ (take(), (std::vector<Posted> { { MSG_PATCH_PARAM, P_TREMOLO_WAVE, 2, 0 } }));
+    EXPECT_EQ (picture.getNormalImage(), lfoWavePicture (3));
+    EXPECT_EQ (picture.getWidth(), 80) << "the picture is scaled into the button";
+
+    // A wave the list does not offer: no item, the picture stays.
+    waves.setSelectedId (8, juce::dontSendNotification);
+    page.updateWavePicture();
+    EXPECT_EQ (waves.getText(), "");
+    EXPECT_EQ (picture.getNormalImage(), lfoWavePicture (3));
+    waves.setSelectedId (4, juce::dontSendNotification);
+    page.updateWavePicture();
+    EXPECT_EQ (picture.getNormalImage(), lfoWavePicture (12)) << "3:Saw down";
+    EXPECT_TRUE (take().empty());
+}
+
+TEST_F (GlobalPage, TheCcMapIsEditedPageByPage)
+{
+    auto box = [this] (int column) -> juce::ComboBox& {
+        return named<juce::ComboBox> (("ccSlotBox" + std::to_string (column + 1)).c_str());
+    };
+    auto click = [this] (const char* area) {
+        named<juce::Button> (area).triggerClick();
+        drainMessages();
+    };
+    std::vector<Posted> resetPosts;
+    for (int slot = 0; slot < 16; ++slot)
+        resetPosts.push_back ({ MSG_CC_MAP_ENTRY, slot, *ccmap::controllerOfItem (ccmap::ccMapDefaults[(size_t) slot]), 0 });
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        std::vector<Posted> posted;
+        int page;                  // the page shown afterwards, 0..3
+        const char* shown;         // the four lists' texts
+    };
+    const Step steps[] = {
+        { "at start", [] {}, {}, 0, "CC45|CC46|CC47|CC48" },
+        { "page 2's tab", [&] { click ("page2Area"); }, {}, 1, "CC66|CC67|CC68|CC69" },
+        { "CC7 in the third list", [&] { box (2).setSelectedId (6, juce::sendNotificationSync); },
+          { { MSG_CC_MAP_ENTRY, 6, 7, 0 } }, 1, "CC66|CC67|CC7|CC69" },
+        { "CC119 in the first list", [&] { box (0).setSelectedId (118, juce::sendNotificationSync); },
+          { { MSG_CC_MAP_ENTRY, 4, 119, 0 } }, 1, "CC119|CC67|CC7|CC69" },
+        { "the tab of the page shown", [&] { click ("page2Area"); }, {}, 1, "CC119|CC67|CC7|CC69" },
+        { "page 3, and the device changes slot 2",
+          [&] {
+              click ("page3Area");
+              page.setCcNumber (2, 50);
+          },
+          {}, 2, "CC80|CC81|CC82|CC92" },
+        { "page 1 shows the device's value", [&] { click ("page1Area"); }, {}, 0, "CC45|CC46|CC50|CC48" },
+        { "entries outside the map",
+          [&] {
+              for (auto [slot, item] : { std::pair { 16, 6 }, { -1, 6 }, { 0, 0 }, { 0, 119 }, { 0, -5 } })
+                  page.setCcMapEntry (slot, item);
+          },
+          {}, 0, "CC45|CC46|CC50|CC48" },
+        { "an entry for a slot shown", [&] { page.setCcMapEntry (1, 10); }, { { MSG_CC_MAP_ENTRY, 1, 11, 0 } }, 0,
+          "CC45|CC11|CC50|CC48" },
+        { "the reset with page 1 shown", [&] { page.resetCcMap(); }, resetPosts, 0, "CC45|CC46|CC47|CC48" },
+        { "page 4, then the hidden reset button",
+          [&] {
+              click ("page4Area");
+              click ("ccResetButton");
+          },
+          resetPosts, 0, "CC45|CC46|CC47|CC48" },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.act();
+        EXPECT_EQ (take(), step.posted);
+        EXPECT_EQ (page.getCcPage(), step.page);
+        juce::StringArray texts;
+        for (int column = 0; column < 4; ++column)
+        {
+            texts.add (box (column).getText());
+            const auto number = named<juce::Label> (("ccSlotLabel" + std::to_string (column + 1)).c_str()).getText();
+            EXPECT_EQ (number, juce::String (4 * step.page + column + 1));
+        }
+        EXPECT_EQ (texts.joinIntoString ("|"), step.shown);
+        for (int tab = 0; tab < 4; ++tab)
+        {
+            auto& label = named<juce::Label> (("page" + std::to_string (tab + 1) + "Tab").c_str());
+            EXPECT_EQ (label.findColour (juce::Label::backgroundColourId).getARGB(), tab == step.page ? 0xff9d9d9d : 0xffffffff)
+                << "tab " << tab + 1;
+            EXPECT_EQ (label.findColour (juce::Label::textColourId).getARGB(), 0xff303030);
+        }
+    }
+    EXPECT_EQ (box (0).getExplicitFocusOrder(), 45);
+    EXPECT_EQ (box (3).getExplicitFocusOrder(), 48);
+    EXPECT_EQ (box (0).getNumItems(), 118);
+}
+
+TEST_F (GlobalPage, EachActionButtonPostsItsMessagesAndRealWaveSensiItsValue)
+{
+    struct Case
+    {
+        const char* button;
+        std::vector<int> codes;
+    };
+    const Case cases[] = {
+        { "saveGlobalButton", { MSG_SEND_MIDI_CC_MAP, MSG_SEND_GLOBAL } },
+        { "loadGlobalButton", { MSG_LOAD_GLOBAL } },
+        { "resetGlobalButton", { MSG_RESET_GLOBAL } },
+        { "saveGlobalFileButton", { MSG_SAVE_GLOBAL_FILE } },
+        { "loadGlobalFileButton", { MSG_OPEN_GLOBAL_FILE } },
+        { "factoryResetButton", { MSG_FACTORY_RESET } },
+        { "updateFirmwareButton", { MSG_UPDATE_BUILT_IN } },
+        { "manualUpdateButton", { MSG_UPDATE_FROM_FILE } },
+        { "tremoloWavePicture", {} },
+    };
+    for (const auto& c : cases)
+    {
+        named<juce::Button> (c.button).triggerClick();
+        std::vector<Posted> expected;
+        for (int code : c.codes)
+            expected.push_back ({ code, 0, 0, 0 });
+        EXPECT_EQ (take(), expected) << c.button;
+    }
+
+    auto& sensi = named<juce::Slider> ("realWaveSenseSlider");
+    EXPECT_EQ (sensi.getValue(), 16.0);
+    sensi.setValue (40, juce::sendNotificationSync);
+    EXPECT_EQ (take(), (std::vector<Posted> { { MSG_REAL_WAVE_SENSE, 40, 0, 0 } }));
+}
+
+TEST_F (GlobalPage, SystemInfoShowsTheVersionKeepsItsWordsAndShowsTheMeterWithTheFirstLevel)
+{
+    page.setFirmwareVersion (0x0A0B, 0x7F0C, 0x0001);
+    EXPECT_EQ (named<juce::Label> ("firmwareVersionValue").getText(), "a.0b.0c.01");
+    EXPECT_EQ (page.getFirmwareVersionWords(), (std::array<int, 3> { 0x0A0B, 0x7F0C, 0x0001 }));
+
+    auto& meter = named<juce::Slider> ("levelMeter");
+    page.showLevel (0);
+    EXPECT_TRUE (meter.isVisible());
+    EXPECT_TRUE (named ("levelPercentLabel").isVisible());
+    EXPECT_EQ (meter.getSkewFactor(), 2.0);
+    EXPECT_FALSE (meter.isTextBoxEditable());
+    page.showLevel (50);
+    EXPECT_EQ (meter.getValue(), 50.0);
     EXPECT_TRUE (take().empty());
 }
 } // namespace

@@ -217,6 +217,32 @@ TEST_F (ModPageInEditor, IncomingControllersSetLinksAndMarkers)
     EXPECT_TRUE (sent().empty()) << "nothing goes back to the synthesizer";
 }
 
+TEST_F (ModPageInEditor, ANodeLinkedToItselfShowsItsLinkWithItsListBlank)
+{
+    // Node 5 modulates itself (destination 68): the router shows the link,
+    // no list offers the item, the value stays and goes to the synthesizer.
+    storeSlots (1, 4, slots ({ { 4, { 1, 68, 90 } } }));
+    select (1, 4);
+    EXPECT_EQ (LinkView::of (page()), expectedLinks (1 << 4, { { 4, "5" } }));
+    EXPECT_EQ (node (4).getDestCombo().getText(), "");
+    EXPECT_EQ (access->editBuffer()[P_MOD1_DEST + 12], 68);
+    const auto changes = patchChangesSent();
+    EXPECT_NE (std::find (changes.begin(), changes.end(), std::make_pair (P_MOD1_DEST + 12, 68)), changes.end());
+
+    // The same from the synthesizer, after a patch without links.
+    storeSlots (1, 5, slots ({}));
+    select (1, 5);
+    ASSERT_EQ (LinkView::of (page()), LinkView {});
+    nrpn (768 + 4, 68);
+    EXPECT_EQ (LinkView::of (page()), expectedLinks (1 << 4, { { 4, "5" } }));
+    EXPECT_EQ (node (4).getDestCombo().getText(), "");
+    EXPECT_EQ (access->editBuffer()[P_MOD1_DEST + 12], 68);
+
+    // And a destination that names no node undoes it.
+    nrpn (768 + 4, 2);
+    EXPECT_EQ (LinkView::of (page()), LinkView {});
+}
+
 TEST_F (ModPageInEditor, DoubleClickOnAnAmountRevertsOnlyThatAmount)
 {
     storeSlots (0, 0, slots ({ { 4, { 1, 2, 30 } }, { 5, { 1, 2, 40 } } }));

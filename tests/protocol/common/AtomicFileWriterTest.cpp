@@ -113,6 +113,38 @@ TEST_F (AtomicFileWriting, ExistingFileKeepsItsPermissionBits)
     expectFolderHolds ({ "kept.txt" });
 }
 
+TEST_F (AtomicFileWriting, AFileTheUserMayNotWriteIsRefusedAndLeftAsItWas)
+{
+    // The folder is writable, so a rename over the file would succeed; the
+    // file's own bits forbid the write (for the superuser too: a file that
+    // grants nobody write access was made read-only on purpose).
+    for (const mode_t bits : { mode_t { 0444 }, mode_t { 0400 }, mode_t { 0555 } })
+    {
+        SCOPED_TRACE (bits);
+        const auto target = folder.getChildFile ("locked.syx");
+        ASSERT_TRUE (target.replaceWithText ("old"));
+        ASSERT_EQ (::chmod (pathOf (target).c_str(), bits), 0);
+
+        AtomicFileWriter writer (target);
+        EXPECT_FALSE (writeThrough (writer, "new"));
+        EXPECT_FALSE (AtomicFileWriter::replaceWithBytes (target, "new", 3));
+
+        EXPECT_EQ (target.loadFileAsString(), "old");
+        EXPECT_EQ (modeOf (target) & 07777, bits);
+        expectFolderHolds ({ "locked.syx" });
+        ASSERT_EQ (::chmod (pathOf (target).c_str(), 0644), 0);
+    }
+
+    // Through a link the file it names counts.
+    const auto target = folder.getChildFile ("locked.syx");
+    ASSERT_EQ (::chmod (pathOf (target).c_str(), 0444), 0);
+    const auto link = folder.getChildFile ("link.syx");
+    ASSERT_TRUE (target.createSymbolicLink (link, false));
+    EXPECT_FALSE (AtomicFileWriter::replaceWithBytes (link, "new", 3));
+    EXPECT_EQ (target.loadFileAsString(), "old");
+    EXPECT_TRUE (link.isSymbolicLink());
+}
+
 TEST_F (AtomicFileWriting, ExistingFileKeepsItsOwnerWhereTheWriterMaySetIt)
 {
     if (::geteuid() != 0)
@@ -238,17 +270,40 @@ TEST_F (AtomicFileWriting, ATemporaryNameTakenAlreadyIsNeitherUsedNorTouched)
     const auto target = folder.getChildFile ("out.txt");
     const auto elsewhere = folder.getChildFile ("elsewhere.txt");
     ASSERT_TRUE (elsewhere.replaceWithText ("not yours"));
-    // Someone planted a link where the first temporary would go.
+    // Someone planted a link where the first temporary would go, and a
+    // folder where the second would.
     ASSERT_TRUE (elsewhere.createSymbolicLink (folder.getChildFile (".out.txt.part"), false));
-    ASSERT_TRUE (folder.getChildFile (".out.txt.part1").replaceWithText ("taken"));
+    ASSERT_TRUE (folder.getChildFile (".out.txt.part1/inside").create());
 
     AtomicFileWriter writer (target);
     ASSERT_TRUE (writeThrough (writer, "mine"));
 
     EXPECT_EQ (target.loadFileAsString(), "mine");
     EXPECT_EQ (elsewhere.loadFileAsString(), "not yours");
-    EXPECT_EQ (folder.getChildFile (".out.txt.part1").loadFileAsString(), "taken");
+    EXPECT_TRUE (folder.getChildFile (".out.txt.part1/inside").existsAsFile());
     expectFolderHolds ({ "out.txt", "elsewhere.txt", ".out.txt.part", ".out.txt.part1" });
+}
+
+TEST_F (AtomicFileWriting, TemporariesOfKilledSavesAreClearedByTheNextSaveOfTheirTarget)
+{
+    // A save killed before it could clean up leaves its temporary; a
+    // hundred of them take every name a save used to try.
+    const auto target = folder.getChildFile ("voice.syx");
+    ASSERT_TRUE (target.replaceWithText ("whole"));
+    std::vector<std::string> others { "voice.syx", "other.syx", ".other.syx.part", ".voice.syx.partial", ".voice.syx.part1x" };
+    for (size_t i = 1; i < others.size(); ++i)
+        ASSERT_TRUE (folder.getChildFile (others[i]).replaceWithText ("not a temporary of voice.syx"));
+    for (int n = 0; n < 150; ++n)
+        ASSERT_TRUE (folder.getChildFile (".voice.syx.part" + (n == 0 ? juce::String() : juce::String (n)))
+                         .replaceWithText ("half"));
+
+    AtomicFileWriter writer (target);
+    ASSERT_TRUE (writeThrough (writer, "new"));
+
+    EXPECT_EQ (target.loadFileAsString(), "new");
+    for (size_t i = 1; i < others.size(); ++i)
+        EXPECT_EQ (folder.getChildFile (others[i]).loadFileAsString(), "not a temporary of voice.syx");
+    expectFolderHolds (others);
 }
 
 TEST_F (AtomicFileWriting, AFolderWithoutTemporaryRoomRefusesAtTheStart)

@@ -1,5 +1,7 @@
 #include "device/DeviceValues.h"
 
+#include "device/SysExMessages.h"
+
 #include <gtest/gtest.h>
 
 using namespace devicevalues;
@@ -101,5 +103,49 @@ TEST (DeviceValues, ControllerNumbersHardwareValuesAndTexts)
     EXPECT_EQ (levelPercent (64), 50);
     EXPECT_EQ (serialNumberText ({ 0x81, 0x02, 0x03, 0x04, 0x05, 0xF6 }), juce::String ("T810203040" "5f6"));
     EXPECT_EQ (serialNumberText ({ 0x01, 0x00, 0x00, 0x00, 0x00, 0x0A }), juce::String ("T1000000000a"));
+}
+
+TEST (DeviceValues, TheVersionShowsTheFirstWordWholeAndTheLowBytesOfTheOthers)
+{
+    struct Case
+    {
+        int first, second, third;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 0x0102, 0x0003, 0x0004, "1.02.03.04" },
+        { 0x0A0B, 0x7F0C, 0x0001, "a.0b.0c.01" }, // high bytes of the second and third words do not show
+        { 0, 0, 0, "0.00.00.00" },
+        { 0x7F7F, 0x7F7F, 0x7F7F, "7f.7f.7f.7f" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (firmwareVersionText (c.first, c.second, c.third), c.text) << c.text;
+}
+
+TEST (DeviceValues, ASerialReplyShowsOnlyWithItsMark)
+{
+    struct Case
+    {
+        uint8_t flag;
+        std::array<uint8_t, 6> bytes;
+        const char* text; // nullptr: the reply is not taken
+    };
+    const Case cases[] = {
+        { 0x40, { 0x01, 0, 0, 0, 0, 0 }, "T10000000000" },
+        { 0x7F, { 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F }, "Tffffffffffff" },
+        { 0x3F, { 0x01, 0, 0, 0, 0, 0 }, nullptr }, // without bit 6 of its flag byte
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<uint8_t> reply { 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00, 0x74, 0x01, c.flag };
+        reply.insert (reply.end(), c.bytes.begin(), c.bytes.end());
+        reply.push_back (0xF7);
+        const auto serial = sysex::parseSerialReply (reply.data(), (int) reply.size());
+        ASSERT_EQ (serial.has_value(), c.text != nullptr) << (int) c.flag;
+        if (serial)
+        {
+            EXPECT_EQ (serialNumberText (*serial), c.text);
+        }
+    }
 }
 } // namespace

@@ -209,6 +209,110 @@ TEST_F (LoadSequenceOnSynth, ASpoiledBlockIsAskedForAgainDuringTheLoadButEndsALo
     EXPECT_TRUE (noStepWaits (host.load.state()));
 }
 
+TEST_F (LoadSequenceOnSynth, TheHardwareAloneIsTimedFromItsFirstRequestAndASilentDeviceEndsInItsFailureRow)
+{
+    synth.fillWithTestContent();
+    host.load.loadHardware();
+    host.deliver();
+    EXPECT_EQ (synth.requestLog(), (std::vector<std::string> { "hw 0", "hw 1", "hw 2", "hw 3", "hw 4", "hw 5" }));
+    EXPECT_EQ (host.reports, juce::StringArray ("Load HARDWARE OK."));
+    EXPECT_EQ (host.loaded.joinIntoString (" | "), "touch curve 0 | touch curve 1 | touch curve 2 | touch curve 3 | touch curve 4");
+    EXPECT_TRUE (noStepWaits (host.load.state()));
+    EXPECT_TRUE (host.timers.empty());
+
+    // Silent from the first request on: asked five times more, then given up alone.
+    synth.clearReceived();
+    host.reports.clear();
+    synth.staySilent (VirtualSynth::Request::hardware);
+    host.load.loadHardware();
+    host.deliver();
+    for (int i = 0; i < 6; ++i)
+    {
+        ASSERT_EQ (host.timers, (std::map<int, int> { { TIMER_HARDWARE, 3000 } })) << i;
+        host.fireTimer (TIMER_HARDWARE);
+        host.deliver();
+    }
+    EXPECT_EQ (synth.requestLog(), std::vector<std::string> (6, "hw 0"));
+    EXPECT_EQ (host.countReports ("Load HARDWARE fail!"), 6);
+    EXPECT_EQ (host.reports.size(), 6);
+    EXPECT_TRUE (noStepWaits (host.load.state()));
+    EXPECT_TRUE (host.timers.empty()) << "no reconnection: the device is there";
+
+    // A curve that stays away half-way ends alike, after its own repeats.
+    synth.clearFaults();
+    host.reports.clear();
+    synth.staySilentOn (VirtualSynth::Request::hardware, 3, 6);
+    host.load.loadHardware();
+    host.deliver();
+    while (host.load.isWaiting (TIMER_HARDWARE))
+    {
+        host.fireTimer (TIMER_HARDWARE);
+        host.deliver();
+    }
+    EXPECT_EQ (host.countReports ("Load HARDWARE fail!"), 6);
+    EXPECT_EQ (host.countReports ("Load HARDWARE OK."), 0);
+    EXPECT_TRUE (host.timers.empty());
+}
+
+TEST_F (LoadSequenceOnSynth, TheGlobalBlocksAPageAsksForAreTimedAndASilentDeviceIsReportedWithoutReconnecting)
+{
+    // Both go out at once, the map first, each under its own time-out.
+    synth.staySilent (VirtualSynth::Request::midiCc);
+    synth.staySilent (VirtualSynth::Request::global);
+    host.load.loadGlobal();
+    host.deliver();
+    EXPECT_EQ (synth.requestLog(), (std::vector<std::string> { "midicc", "global" }));
+    EXPECT_EQ (host.timers, (std::map<int, int> { { TIMER_MIDI_CC, 3000 }, { TIMER_GLOBAL, 3000 } }));
+
+    // Each step repeats five times on its own count, then gives up with its row.
+    for (int round = 0; round < 6; ++round)
+    {
+        for (int timer : { TIMER_MIDI_CC, TIMER_GLOBAL })
+        {
+            ASSERT_TRUE (host.load.isWaiting (timer)) << round;
+            host.fireTimer (timer);
+        }
+        host.deliver();
+    }
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::midiCc), 6);
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::global), 6);
+    EXPECT_EQ (host.countReports ("Load MIDI CC fail!"), 6);
+    EXPECT_EQ (host.countReports ("Load GLOBAL fail!"), 6);
+    EXPECT_FALSE (host.reports.contains ("Load all fail!"));
+    EXPECT_TRUE (noStepWaits (host.load.state()));
+    EXPECT_TRUE (host.timers.empty()) << "nothing reconnects";
+}
+
+TEST_F (LoadSequenceOnSynth, ASpoiledGlobalBlockIsAskedForAgainAndAWholeOneEndsItsTimeOut)
+{
+    synth.corruptNext (VirtualSynth::Request::global);
+    host.load.loadGlobal();
+    host.deliver();
+    EXPECT_TRUE (host.reports.contains ("Load MIDI CC OK."));
+    EXPECT_TRUE (host.reports.contains ("Global data error."));
+    EXPECT_EQ (host.timers, (std::map<int, int> { { TIMER_GLOBAL, 500 } }));
+
+    host.fireTimer (TIMER_GLOBAL);
+    host.deliver();
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::global), 2);
+    EXPECT_TRUE (host.reports.contains ("Load Global data OK."));
+    EXPECT_TRUE (noStepWaits (host.load.state()));
+    EXPECT_TRUE (host.timers.empty());
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::hardware), 0) << "the rest of the load does not follow";
+}
+
+TEST_F (LoadSequenceOnSynth, TheGlobalBlocksAreNotAskedForBesideTheLoadAllSequence)
+{
+    host.load.start(); // the version request waits in the queue
+    host.load.loadGlobal();
+    EXPECT_EQ (host.reports.strings.getLast(), "Load GLOBAL fail! A load is running.");
+    host.deliver();
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::global), 1);
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::midiCc), 1);
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::hardware), 6) << "one chain of requests";
+    expectEverythingLoaded();
+}
+
 TEST_F (LoadSequenceOnSynth, AnInitPatchNobodyAskedForIsNeitherStoredNorShownButAPatchChosenOnTheDeviceIs)
 {
     loadAll();

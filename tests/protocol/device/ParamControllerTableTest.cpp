@@ -133,14 +133,14 @@ TEST (ParamControllerTable, IncomingNrpnTargets)
     EXPECT_EQ (incomingNrpnTarget (549).followUp, T::noFollowUp);
 }
 
-TEST (ParamControllerTable, ModulationLinksOnlyToOtherSlots)
+TEST (ParamControllerTable, ModulationLinksToAnySlotItselfIncluded)
 {
     struct Case { int slot, value, itemId; };
     const Case cases[] = {
-        { 0, 64, 0 },   // its own index
+        { 0, 64, 65 },  // slot 1 to itself
         { 0, 65, 66 },  // slot 1 links to slot 2
         { 3, 64, 65 },
-        { 15, 79, 0 },  // slot 16 to itself
+        { 15, 79, 80 }, // slot 16 to itself
         { 14, 79, 80 },
         { 2, 63, 0 },   { 2, 80, 0 }, { 2, 0, 0 }, { 2, -1, 0 },
     };

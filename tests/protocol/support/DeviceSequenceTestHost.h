@@ -81,6 +81,13 @@ public:
     bool isTimerRunning (int timerId) const override { return link.isTimerRunning (timerId); }
     void addReport (const juce::String& text) override { reports.add (text); }
     void callAfterQueuedMessages (std::function<void()> call) override { queue.emplace_back (std::move (call)); }
+    void holdLink (bool hold) override
+    {
+        if (hold)
+            link.hold();
+        else
+            link.release();
+    }
 
     // LoadSequenceTarget
     void loadAllStarting() override { events.add ("load all"); }

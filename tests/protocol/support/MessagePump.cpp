@@ -44,4 +44,16 @@ bool pumpUntil (const std::function<bool()>& predicate, int maxRounds)
     }
     return predicate();
 }
+
+bool pumpUntilWithin (const std::function<bool()>& predicate, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! predicate())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return predicate();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
 } // namespace tolvek::test

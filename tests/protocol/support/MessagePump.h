@@ -16,4 +16,9 @@ void drainMessagesWithoutWaiting (int maxRounds = 8);
 
 /** Delivers messages until the predicate holds or nothing is left to deliver. */
 bool pumpUntil (const std::function<bool()>& predicate, int maxRounds = 64);
+
+/** Delivers messages until the predicate holds or the time is up: for what
+    comes from outside the process in its own time (the X server's focus and
+    mapping events), never for the editor's timers. */
+bool pumpUntilWithin (const std::function<bool()>& predicate, int timeoutMs);
 } // namespace tolvek::test

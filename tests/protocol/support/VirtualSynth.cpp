@@ -34,6 +34,16 @@ std::vector<uint8_t> header()
     return std::vector<uint8_t> (std::begin (kHeader), std::end (kHeader));
 }
 
+/** A loader's message: F0 00 20 54, the body (model first) and F7. */
+std::vector<uint8_t> loaderFrame (std::initializer_list<int> body)
+{
+    std::vector<uint8_t> m { 0xF0, 0x00, 0x20, 0x54 };
+    for (int b : body)
+        m.push_back ((uint8_t) b);
+    m.push_back (0xF7);
+    return m;
+}
+
 /** The frame, the command byte, the body and F7. */
 std::vector<uint8_t> framed (int command, std::initializer_list<int> body)
 {
@@ -304,6 +314,20 @@ std::vector<std::string> VirtualSynth::requestLog() const
             case Request::singleValue:
             case Request::patchName:
             case Request::keyStream:
+            case Request::realWaveSense:
+            case Request::factoryReset:
+            case Request::partOpen:
+            case Request::partStart:
+            case Request::partChunk:
+            case Request::partResume:
+            case Request::partFinish:
+            case Request::loaderEnter:
+            case Request::flashTest:
+            case Request::testCheck:
+            case Request::erase:
+            case Request::flashWrite:
+            case Request::setAddress:
+            case Request::readBack:
             case Request::other:
                 break;
         }
@@ -365,6 +389,8 @@ const char* VirtualSynth::faultName (Fault fault)
         case Fault::unasked: return "unasked";
         case Fault::vanish: return "vanish";
         case Fault::refused: return "refused";
+        case Fault::wrongSum: return "wrong sum";
+        case Fault::wrongByte: return "wrong read-back byte";
     }
     return "?";
 }
@@ -446,6 +472,30 @@ void VirtualSynth::deliverWithFault (std::optional<Fault> fault, Request kind, i
             for (const auto& m : strayFor (kind, arg))
                 sendUnasked (m);
             break;
+        case Fault::wrongSum:
+            // Positions 7 and 8 hold the sum's low byte: one more, carried.
+            for (auto& r : replies)
+                if (r.size() == 12 && r[4] == 0x7B && r[6] == 0x09)
+                {
+                    const int low = r[7] + 128 * (r[8] & 1) + 1;
+                    r[7] = (uint8_t) (low & 0x7F);
+                    r[8] = (uint8_t) ((low >> 7) & 1);
+                    if (low > 0xFF)
+                    {
+                        const int high = (r[9] + 128 * (r[10] & 1) + 1) & 0xFF;
+                        r[7] = 0;
+                        r[8] = 0;
+                        r[9] = (uint8_t) (high & 0x7F);
+                        r[10] = (uint8_t) (high >> 7);
+                    }
+                }
+            break;
+        case Fault::wrongByte:
+            // The first data byte of a read-back piece (position 7).
+            for (auto& r : replies)
+                if (r.size() > 9 && r[4] == 0x7D && r[5] == 0x01)
+                    r[7] ^= 0x01;
+            break;
     }
 
     for (const auto& r : replies)
@@ -485,6 +535,17 @@ std::vector<VirtualSynth::Bytes> VirtualSynth::misfitFor (Request kind, int arg)
         // A store by the acknowledgement of another kind of store.
         case Request::patchStore: return { ack ({ 0x00, 0x15 }) };
         case Request::categoryStore: return { ack ({ 0x00, 0x01 }) };
+        // A loader step by the answer to another step.
+        case Request::partOpen: return { loaderFrame ({ 0x7B, 0x01, 0x03 }) };
+        case Request::partStart: return { loaderFrame ({ 0x7B, arg & 1, 0x07, 0x00 }) };
+        case Request::partChunk: return { loaderFrame ({ 0x7B, arg >= VirtualLoader::kChunkArgPart ? 1 : 0, 0x03 }) };
+        case Request::partFinish: return { loaderFrame ({ 0x7B, arg & 1, 0x07, 0x00 }) };
+        case Request::loaderEnter:
+        case Request::readBack: return { loaderFrame ({ 0x7D, 0x00, 0x00 }) };
+        case Request::flashTest:
+        case Request::testCheck:
+        case Request::erase:
+        case Request::flashWrite: return { loaderFrame ({ 0x7D, 0x01, 0x00, 0x7F, 0x7F, 0x03 }) };
         // The rest have no other answer to be mistaken for.
         case Request::serial:
         case Request::globalStore:
@@ -494,6 +555,10 @@ std::vector<VirtualSynth::Bytes> VirtualSynth::misfitFor (Request kind, int arg)
         case Request::singleValue:
         case Request::patchName:
         case Request::keyStream:
+        case Request::realWaveSense:
+        case Request::factoryReset:
+        case Request::partResume:
+        case Request::setAddress:
         case Request::other:
             return {};
     }
@@ -510,6 +575,21 @@ std::vector<VirtualSynth::Bytes> VirtualSynth::strayFor (Request kind, int arg) 
         // An acceptance nobody asked for, before the store is refused.
         case Request::patchStore: return { ack ({ 0x00, 0x01 }) };
         case Request::categoryStore: return { ack ({ 0x00, 0x15 }) };
+        // The part loader says again that it is ready, for firmware 1.
+        case Request::partOpen:
+        case Request::partStart:
+        case Request::partChunk:
+        case Request::partResume:
+        case Request::partFinish: return { loaderFrame ({ 0x7B, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00 }) };
+        // The flash loader: a step reply among the pieces read back, a
+        // piece among the step replies.
+        case Request::readBack:
+        case Request::loaderEnter:
+        case Request::setAddress: return { loaderFrame ({ 0x7D, 0x00, 0x00 }) };
+        case Request::flashTest:
+        case Request::testCheck:
+        case Request::erase:
+        case Request::flashWrite: return { loaderFrame ({ 0x7D, 0x01, 0x00, 0x7F, 0x7F, 0x03 }) };
         // Otherwise the user picks a patch on the device meanwhile.
         case Request::version:
         case Request::serial:
@@ -525,6 +605,8 @@ std::vector<VirtualSynth::Bytes> VirtualSynth::strayFor (Request kind, int arg) 
         case Request::singleValue:
         case Request::patchName:
         case Request::keyStream:
+        case Request::realWaveSense:
+        case Request::factoryReset:
         case Request::other:
             break;
     }
@@ -612,18 +694,35 @@ void VirtualSynth::reply (Bytes bytes, Request answering)
 
 void VirtualSynth::deliver (const Bytes& bytes)
 {
-    if (present)
+    if (! present)
+        return;
+    if (deviceMode == Mode::synthesizer)
         ports.deliver (bytes);
+    else if (deviceMode == Mode::flashLoader)
+        loaderPorts.deliver (bytes);
 }
 
 //==============================================================================
 // Reading what the editor sends
 
-void VirtualSynth::receive (const Bytes& m)
+void VirtualSynth::receive (const juce::String& port, const Bytes& m)
 {
     allSent.push_back (m);
-    if (! present)
+    // A port the device no longer shows (it restarted) reaches nothing.
+    if (! present || port != devicePortName())
         return;
+
+    if (m.size() >= 7 && m[0] == 0xF0 && m[1] == 0x00 && m[2] == 0x20 && m[3] == 0x54 && (m[4] == 0x7B || m[4] == 0x7D))
+    {
+        receiveLoaderMessage (m);
+        return;
+    }
+    // The flash loader understands only its own messages.
+    if (deviceMode != Mode::synthesizer)
+    {
+        received.push_back ({ Request::other, 0, m });
+        return;
+    }
 
     if (m.size() < 8 || ! std::equal (std::begin (kHeader), std::end (kHeader), m.begin()) || m.back() != 0xF7)
     {
@@ -645,6 +744,14 @@ void VirtualSynth::receive (const Bytes& m)
         case 0x76:
             keyStreamOn = at (m, 7) == 1;
             received.push_back ({ Request::keyStream, keyStreamOn ? 1 : 0, m });
+            break;
+        case 0x7C:
+            realWaveSense = at (m, 7);
+            received.push_back ({ Request::realWaveSense, realWaveSense, m });
+            break;
+        case 0x09:
+            ++factoryResets;
+            received.push_back ({ Request::factoryReset, 0, m });
             break;
         default:
             received.push_back ({ Request::other, 0, m });
@@ -928,6 +1035,7 @@ void VirtualSynth::handleData (const Bytes& m)
             if (index == 127 && word (10) == 127)
             {
                 hardwareCommitted = true;
+                hardwareValuesAtCommit = hardwareValues;
                 sendUnasked (ack ({ 0x00, 0x13 }));
             }
             else if (index >= 0 && index < 16)
@@ -954,32 +1062,112 @@ void VirtualSynth::handleData (const Bytes& m)
 }
 
 //==============================================================================
+// The firmware loaders
+
+void VirtualSynth::receiveLoaderMessage (const Bytes& m)
+{
+    using Step = VirtualLoader::Step;
+    VirtualLoader::Answer answer;
+    if (deviceMode == Mode::synthesizer && m[4] == 0x7B)
+    {
+        answer = loader.partMessage (m);
+    }
+    else if (deviceMode == Mode::synthesizer && m[4] == 0x7D && (m[5] == 0x08 || m[5] == 0x0A))
+    {
+        // The synthesizer restarts into its flash loader and answers nothing.
+        received.push_back ({ Request::loaderEnter, m[5], m });
+        deviceMode = Mode::restarting;
+        restartListings = 0;
+        loader.restart();
+        held.clear();
+        return;
+    }
+    else if (deviceMode == Mode::flashLoader && m[4] == 0x7D)
+    {
+        loader.extraBytesPerBlock = loaderName == "QELHK-FMIDI";
+        answer = loader.flashMessage (m, loaderName == "QELHK S-Update");
+    }
+
+    Request kind = Request::other;
+    switch (answer.step)
+    {
+        case Step::partOpen: kind = Request::partOpen; break;
+        case Step::partStart: kind = Request::partStart; break;
+        case Step::partChunk: kind = Request::partChunk; break;
+        case Step::partResume: kind = Request::partResume; break;
+        case Step::partFinish: kind = Request::partFinish; break;
+        case Step::enter: kind = Request::loaderEnter; break;
+        case Step::flashTest: kind = Request::flashTest; break;
+        case Step::testCheck: kind = Request::testCheck; break;
+        case Step::erase: kind = Request::erase; break;
+        case Step::write: kind = Request::flashWrite; break;
+        case Step::setAddress: kind = Request::setAddress; break;
+        case Step::readBack: kind = Request::readBack; break;
+        case Step::none: kind = Request::other; break;
+    }
+    // Blocks are kept by the loader; the log keeps what each message was.
+    received.push_back ({ kind, answer.arg, m.size() <= 80 ? m : Bytes() });
+    if (! answer.replies.empty() && ! consumeSilence (kind, answer.arg))
+        respond (kind, answer.arg, std::move (answer.replies));
+}
+
+void VirtualSynth::setLoaderPortName (const char* name) { loaderName = name; }
+
+void VirtualSynth::startInFlashLoader()
+{
+    deviceMode = Mode::flashLoader;
+    loader.restart();
+}
+
+void VirtualSynth::restartAsSynthesizer()
+{
+    deviceMode = Mode::synthesizer;
+    held.clear();
+}
+
+juce::String VirtualSynth::devicePortName() const
+{
+    switch (deviceMode)
+    {
+        case Mode::synthesizer: return portName();
+        case Mode::flashLoader: return loaderName;
+        case Mode::restarting: break;
+    }
+    return {};
+}
+
+//==============================================================================
 // Ports
 
 juce::StringArray VirtualSynth::getOutputNames()
 {
+    // Restarting, the device shows no port for a number of listings.
+    if (deviceMode == Mode::restarting && ++restartListings > listingsWhileRestarting)
+        deviceMode = Mode::flashLoader;
     auto names = otherOutputs;
-    if (present)
-        names.add (portName());
+    if (present && deviceMode != Mode::restarting)
+        names.add (devicePortName());
     return names;
 }
 
 juce::StringArray VirtualSynth::getInputNames()
 {
     auto names = otherInputs;
-    if (present)
-        names.add (portName());
+    if (present && deviceMode != Mode::restarting)
+        names.add (devicePortName());
     return names;
 }
 
 std::unique_ptr<MidiOutputPort> VirtualSynth::openOutput (int index)
 {
-    const auto names = getOutputNames();
+    auto names = otherOutputs;
+    if (present && deviceMode != Mode::restarting)
+        names.add (devicePortName());
     if (! juce::isPositiveAndBelow (index, names.size()))
         return nullptr;
-    if (names[index] != portName())
+    if (names[index] != portName() && names[index] != loaderName)
         return ports.makeOutput (names[index], [this] (const juce::String&, const Bytes& bytes) { sentElsewhere.push_back (bytes); });
-    return ports.makeOutput (names[index], [this] (const juce::String&, const Bytes& bytes) { receive (bytes); });
+    return ports.makeOutput (names[index], [this] (const juce::String& port, const Bytes& bytes) { receive (port, bytes); });
 }
 
 std::unique_ptr<MidiInputPort> VirtualSynth::openInput (int index, MidiInputReceiver& callback)
@@ -987,6 +1175,8 @@ std::unique_ptr<MidiInputPort> VirtualSynth::openInput (int index, MidiInputRece
     const auto names = getInputNames();
     if (! juce::isPositiveAndBelow (index, names.size()))
         return nullptr;
+    if (names[index] == loaderName)
+        return loaderPorts.makeInput (names[index], callback);
     return ports.makeInput (names[index], callback, names[index] == portName());
 }
 } // namespace tolvek::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/FakeMidiPorts.h"
+#include "support/VirtualLoader.h"
 
 #include <array>
 #include <cstdint>
@@ -26,7 +27,13 @@ namespace tolvek::test
     told to misbehave: stay silent, hold its answers until released, corrupt
     a checksum, refuse stores, acknowledge in the short form, send unasked
     messages, or vanish; and each answer can be given one fault of its own
-    (injectFault). */
+    (injectFault).
+
+    It also runs the firmware loaders (VirtualLoader): the part loader on
+    its own ports, and after an enter command the flash loader, for which it
+    restarts and, after a number of listings without ports, lists the
+    loader's ports in place of its own. Each loader step is a Request kind,
+    so every fault applies to its answer. */
 class VirtualSynth : public MidiPortService
 {
 public:
@@ -59,6 +66,21 @@ public:
         singleValue,
         patchName,
         keyStream,      // arg: 1 start, 0 stop
+        realWaveSense,  // arg: the sensitivity
+        factoryReset,
+        // The firmware loaders' steps (VirtualLoader::Step says the args)
+        partOpen,
+        partStart,
+        partChunk,      // arg: VirtualLoader::chunkArg (part, index)
+        partResume,
+        partFinish,     // arg: the part; its answer is the byte sum
+        loaderEnter,
+        flashTest,      // arg: the flash-test blocks tried before
+        testCheck,
+        erase,          // arg: the sector
+        flashWrite,     // arg: the block
+        setAddress,
+        readBack,       // arg: the block; each piece is an answer
         other,
     };
 
@@ -106,10 +128,16 @@ public:
         unasked,         // something unasked goes out first; a store is then refused
         vanish,          // the device disappears when the request arrives
         refused,         // a store is refused in the short form (requests: silent)
+        wrongSum,        // a part's byte sum is reported one too high
+        wrongByte,       // a read-back piece has its first byte's lowest bit flipped
     };
     static constexpr Fault allFaults[] = { Fault::silent, Fault::late, Fault::repeated, Fault::corruptChecksum,
                                           Fault::truncated, Fault::lengthened, Fault::misfit, Fault::unasked,
                                           Fault::vanish };
+    /** The faults of a loader's answers: those above and the loaders' own. */
+    static constexpr Fault loaderFaults[] = { Fault::silent, Fault::late, Fault::repeated, Fault::corruptChecksum,
+                                             Fault::truncated, Fault::lengthened, Fault::misfit, Fault::unasked,
+                                             Fault::vanish, Fault::wrongSum, Fault::wrongByte };
     static const char* faultName (Fault fault);
 
     VirtualSynth();
@@ -133,6 +161,10 @@ public:
     int currentNumber = 0;
     bool keyStreamOn = false;
     bool hardwareCommitted = false;
+    /** The single values 0..15 as they stood when the last commit came. */
+    std::array<std::array<int, 2>, 16> hardwareValuesAtCommit {};
+    int realWaveSense = 16;
+    int factoryResets = 0;
 
     /** Fills every patch, curve and table with recognisable values: patch
         (bank, number) byte k is (bank * 37 + number * 5 + k) & 0x7F, its
@@ -215,6 +247,31 @@ public:
     void reappear();
     bool isPresent() const { return present; }
 
+    //==============================================================================
+    // The firmware loaders
+    VirtualLoader loader;
+
+    /** Which ports the device shows: its own, none while it restarts into
+        the flash loader, or the loader's. */
+    enum class Mode
+    {
+        synthesizer,
+        restarting,
+        flashLoader,
+    };
+    Mode mode() const noexcept { return deviceMode; }
+    /** The loader's ports: "QELHK-FMIDI" (each block read back with 4 bytes
+        more) or "QELHK S-Update". */
+    void setLoaderPortName (const char* name);
+    const juce::String& loaderPortName() const noexcept { return loaderName; }
+    /** Output listings without any port of the device's after an enter
+        command, before the loader's ports appear. */
+    int listingsWhileRestarting = 1;
+    /** The device starts in its flash loader (its ports are the loader's). */
+    void startInFlashLoader();
+    /** The device runs its synthesizer again, as after a power cycle. */
+    void restartAsSynthesizer();
+
     /** Other ports of the computer, listed before the synthesizer's. */
     juce::StringArray otherOutputs, otherInputs;
     static const char* portName() { return "TolVek MIDI 1"; }
@@ -251,7 +308,9 @@ public:
     std::vector<Bytes> sentElsewhere;
 
 private:
-    void receive (const Bytes& bytes);
+    void receive (const juce::String& port, const Bytes& bytes);
+    void receiveLoaderMessage (const Bytes& bytes);
+    juce::String devicePortName() const;
     void handleRequest (const Bytes& m);
     void handleData (const Bytes& m);
     void reply (Bytes bytes, Request answering);
@@ -280,5 +339,9 @@ private:
     bool present = true;
     std::deque<Bytes> held;
     FakeMidiPorts ports; // only the synthesizer's own input is listed, so only it is reached
+    FakeMidiPorts loaderPorts; // the same for the loader's input
+    Mode deviceMode = Mode::synthesizer;
+    juce::String loaderName { "QELHK-FMIDI" };
+    int restartListings = 0;
 };
 } // namespace tolvek::test

@@ -3,11 +3,29 @@
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
 
+namespace
+{
+int atStart (int index) { return hardwareblock::singleValues[(size_t) index].atStart; }
+
+bool isRangeIndex (int index) noexcept
+{
+    return juce::isPositiveAndBelow (index - ExpertPageModel::firstRangeIndex, 2 * ExpertPageModel::numRanges);
+}
+} // namespace
+
 ExpertPageModel::ExpertPageModel (juce::MessageListener* mainListener) : listener (mainListener)
 {
     keyRecords.fill (hardwareblock::keyAtStart);
     for (size_t i = 0; i < rangeValues.size(); ++i)
-        rangeValues[i] = hardwareblock::singleValues[(size_t) firstRangeIndex + i].atStart;
+        rangeValues[i] = atStart (firstRangeIndex + (int) i);
+    for (int k = 0; k < numCurves; ++k)
+        touchCurves[(size_t) k] = *touchcurves::defaultCurve (k);
+}
+
+int ExpertPageModel::keyOfNote (int note) noexcept
+{
+    const int key = note - firstKeyNote;
+    return isKey (key) ? key : -1;
 }
 
 void ExpertPageModel::post (int code, int p1, int p2, int p3) const
@@ -30,17 +48,14 @@ void ExpertPageModel::postKey (int key) const
           hardwareblock::maximumAndGain (record));
 }
 
-void ExpertPageModel::postAll (const std::array<int, numSingleValues>& singleValues) const
+void ExpertPageModel::postAll (const SingleValues& singleValues) const
 {
     for (int index : hardwareblock::sendOrder)
-    {
-        const bool range = juce::isPositiveAndBelow (index - firstRangeIndex, 2 * numRanges);
-        postHardwareValue (index, range ? getRangeValue (index) : singleValues[(size_t) index]);
-    }
+        postHardwareValue (index, isRangeIndex (index) ? getRangeValue (index) : singleValues[(size_t) index]);
     for (int key = 0; key < numKeys; ++key)
         postKey (key);
-    for (int curve = 0; curve < numCurves; ++curve)
-        post (MSG_SEND_TOUCH_CURVE, curve);
+    for (int number = 0; number < numCurves; ++number)
+        postCurve (number);
     post (MSG_HARDWARE_COMMIT);
 }
 
@@ -66,13 +81,130 @@ ExpertPageModel::RangeChange ExpertPageModel::takeRange (int row, int lower, int
 
 void ExpertPageModel::keepRangeValue (int index, int value)
 {
-    if (juce::isPositiveAndBelow (index - firstRangeIndex, 2 * numRanges))
+    if (isRangeIndex (index))
         rangeValues[(size_t) (index - firstRangeIndex)] = value;
 }
 
 int ExpertPageModel::getRangeValue (int index) const noexcept
 {
-    if (juce::isPositiveAndBelow (index - firstRangeIndex, 2 * numRanges))
+    if (isRangeIndex (index))
         return rangeValues[(size_t) (index - firstRangeIndex)];
     return 0;
+}
+
+std::pair<int, int> ExpertPageModel::takeArrivedRangeValue (int index, int value)
+{
+    if (! isRangeIndex (index))
+        return {};
+
+    keepRangeValue (index, value);
+    const int lowerIndex = index - (index - firstRangeIndex) % 2;
+    const int lower = getRangeValue (lowerIndex);
+    const int upper = getRangeValue (lowerIndex + 1);
+    // A two-value slider cannot hold an inverted pair: its new end shows
+    // alone until the other end of the pair arrives.
+    return lower <= upper ? std::make_pair (lower, upper) : std::make_pair (value, value);
+}
+
+//==============================================================================
+std::vector<ExpertPageModel::Setting> ExpertPageModel::resetScanner (const SingleValues& held)
+{
+    std::vector<Setting> settings;
+    for (int index : { 0, 1, 2 })
+    {
+        if (held[(size_t) index] != atStart (index))
+            postHardwareValue (index, atStart (index));
+        settings.push_back ({ index, atStart (index) });
+    }
+    for (int row = 0; row < numRanges; ++row)
+    {
+        const int lowerIndex = firstRangeIndex + 2 * row;
+        takeRange (row, atStart (lowerIndex), atStart (lowerIndex + 1));
+        settings.push_back ({ lowerIndex, atStart (lowerIndex) });
+        settings.push_back ({ lowerIndex + 1, atStart (lowerIndex + 1) });
+    }
+    return settings;
+}
+
+std::vector<ExpertPageModel::Setting> ExpertPageModel::resetTiming (const SingleValues& held) const
+{
+    std::vector<Setting> settings;
+    for (int index : { 4, 6, 7, 8 })
+    {
+        if (held[(size_t) index] != atStart (index))
+            postHardwareValue (index, atStart (index));
+        settings.push_back ({ index, atStart (index) });
+    }
+    return settings;
+}
+
+bool ExpertPageModel::resetKey (int key)
+{
+    if (! isKey (key))
+        return false;
+    keyRecord (key) = hardwareblock::keyReset;
+    postKey (key);
+    return true;
+}
+
+//==============================================================================
+bool ExpertPageModel::selectCurve (int number) noexcept
+{
+    if (! juce::isPositiveAndBelow (number, numCurves) || number == currentCurve)
+        return false;
+    currentCurve = number;
+    return true;
+}
+
+bool ExpertPageModel::takeDeviceCurve (int number, const uint8_t* wireOrder)
+{
+    if (! juce::isPositiveAndBelow (number, numCurves) || wireOrder == nullptr)
+        return false;
+
+    auto& c = touchCurves[(size_t) number];
+    for (int j = 0; j < curveLength; ++j)
+        c[(size_t) (curveLength - 1 - j)] = (uint8_t) (wireOrder[j] & 0x7F);
+    return true;
+}
+
+bool ExpertPageModel::takeCurve (int number, const std::array<int, curveLength>& xOrder)
+{
+    if (! juce::isPositiveAndBelow (number, numCurves))
+        return false;
+
+    auto& c = touchCurves[(size_t) number];
+    for (size_t x = 0; x < c.size(); ++x)
+        c[x] = (uint8_t) (xOrder[x] & 0x7F);
+    return true;
+}
+
+std::array<int, ExpertPageModel::curveLength> ExpertPageModel::curveForDevice (int number) const
+{
+    const auto& kept = curve (number);
+    std::array<int, curveLength> values {};
+    for (size_t x = 0; x < values.size(); ++x)
+        values[x] = kept[x] & 0x7F;
+    return values;
+}
+
+bool ExpertPageModel::resetCurve (int number)
+{
+    const auto defaults = touchcurves::defaultCurve (number);
+    if (! defaults)
+        return false;
+    touchCurves[(size_t) number] = *defaults;
+    postCurve (number);
+    return true;
+}
+
+void ExpertPageModel::smoothCurve (int number)
+{
+    if (juce::isPositiveAndBelow (number, numCurves))
+        touchcurves::smoothTouchCurve (touchCurves[(size_t) number]);
+}
+
+void ExpertPageModel::postCurve (int number) const
+{
+    if (juce::isPositiveAndBelow (number, numCurves))
+        post (MSG_SEND_TOUCH_CURVE, number);
 }

@@ -5,6 +5,7 @@
 #include "device/GlobalBlock.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -45,6 +46,99 @@ void GlobalPageModel::post (int code, int p1, int p2) const
 void GlobalPageModel::postSetting (int index, int value) const
 {
     post (MSG_GLOBAL_PARAM, index, value);
+}
+
+void GlobalPageModel::postPatchParameter (int parameter, double value) const
+{
+    post (MSG_PATCH_PARAM, parameter, (int) std::trunc (value));
+}
+
+void GlobalPageModel::postAction (Action action) const
+{
+    switch (action)
+    {
+        case Action::factoryReset: post (MSG_FACTORY_RESET); break;
+        case Action::updateFirmware: post (MSG_UPDATE_BUILT_IN); break;
+        case Action::manualUpdate: post (MSG_UPDATE_FROM_FILE); break;
+        case Action::saveFile: post (MSG_SAVE_GLOBAL_FILE); break;
+        case Action::loadFile: post (MSG_OPEN_GLOBAL_FILE); break;
+        case Action::saveToDevice:
+            // The main component handles them in this order: the device
+            // gets the map before the block.
+            post (MSG_SEND_MIDI_CC_MAP);
+            post (MSG_SEND_GLOBAL);
+            break;
+        case Action::loadFromDevice: post (MSG_LOAD_GLOBAL); break;
+        case Action::resetGlobal: post (MSG_RESET_GLOBAL); break;
+    }
+}
+
+void GlobalPageModel::postRealWaveSense (double value) const
+{
+    post (MSG_REAL_WAVE_SENSE, (int) std::trunc (value));
+}
+
+std::optional<int> GlobalPageModel::tremoloWavePicture (int wave) noexcept
+{
+    // The LFO pictures of the same shapes: Sin, Triangle, Saw up, Saw down, Square.
+    static constexpr int pictures[] = { 0, 2, 3, 12, 4 };
+    if (! juce::isPositiveAndBelow (wave, (int) std::size (pictures)))
+        return std::nullopt;
+    return pictures[wave];
+}
+
+//==============================================================================
+bool GlobalPageModel::setCcMapEntry (int slot, int itemId)
+{
+    const auto controller = ccmap::controllerOfItem (itemId);
+    if (! juce::isPositiveAndBelow (slot, ccmap::kSlots) || ! controller)
+        return false;
+
+    ccSlots[(size_t) slot] = (uint8_t) itemId;
+    post (MSG_CC_MAP_ENTRY, slot, *controller);
+    return true;
+}
+
+bool GlobalPageModel::setCcNumber (int slot, int controller) noexcept
+{
+    const auto item = ccmap::itemOfController (controller);
+    if (! juce::isPositiveAndBelow (slot, ccmap::kSlots) || ! item)
+        return false;
+
+    ccSlots[(size_t) slot] = (uint8_t) *item;
+    return true;
+}
+
+int GlobalPageModel::getCcItem (int slot) const noexcept
+{
+    return juce::isPositiveAndBelow (slot, ccmap::kSlots) ? ccSlots[(size_t) slot] : 0;
+}
+
+int GlobalPageModel::getCcNumber (int slot) const noexcept
+{
+    return ccmap::controllerOfItem (getCcItem (slot)).value_or (0);
+}
+
+void GlobalPageModel::resetCcMap()
+{
+    ccSlots = ccmap::ccMapDefaults;
+    for (int slot = 0; slot < ccmap::kSlots; ++slot)
+        post (MSG_CC_MAP_ENTRY, slot, getCcNumber (slot));
+}
+
+bool GlobalPageModel::selectCcPage (int page, bool force) noexcept
+{
+    if (! juce::isPositiveAndBelow (page, ccPages) || (page == ccPage && ! force))
+        return false;
+    ccPage = page;
+    return true;
+}
+
+std::optional<int> GlobalPageModel::ccColumnOfSlot (int slot) const noexcept
+{
+    if (! juce::isPositiveAndBelow (slot, ccmap::kSlots) || slot / ccColumns != ccPage)
+        return std::nullopt;
+    return slot % ccColumns;
 }
 
 GlobalPageModel::Holder GlobalPageModel::holderOf (int index) noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/MidiCcMap.h"
 #include "device/SysExMessages.h"
 
 #include <juce_events/juce_events.h>
@@ -8,11 +9,13 @@
 #include <functional>
 #include <optional>
 
-/** The global settings of the "GLOBAL" page without its controls: the
-    messages the page posts, how each setting maps to the control that holds
-    it and back, the order in which the defaults are set, and what the main
-    component sends for a setting, the clock and a whole dump. The page owns
-    the controls and asks this what to show and post; nothing here draws. */
+/** The "GLOBAL" page without its controls: the messages the page posts,
+    how each global setting maps to the control that holds it and back, the
+    order in which the defaults are set, and what the main component sends
+    for a setting, the clock and a whole dump; the MIDI CC map with the page
+    of it that shows; the current patch's channel and tremolo parameters and
+    the device actions as posts. The page owns the controls and asks this
+    what to show and post; nothing here draws. */
 class GlobalPageModel
 {
 public:
@@ -43,12 +46,70 @@ public:
         int routingBits = 0;
     };
 
+    /** The buttons of the device-level actions. */
+    enum class Action
+    {
+        factoryReset,
+        updateFirmware, // from the image the editor carries
+        manualUpdate,   // from a file the user chooses
+        saveFile,
+        loadFile,
+        saveToDevice,   // the CC map, then the global block
+        loadFromDevice,
+        resetGlobal,
+    };
+
+    /** The map shows four slots a page, on four pages. */
+    static constexpr int ccColumns = 4;
+    static constexpr int ccPages = ccmap::kSlots / ccColumns;
+
     explicit GlobalPageModel (juce::MessageListener* mainListener) noexcept;
 
     /** Posts a CCustomMessage (p3 0) to the main component; nothing without one. */
     void post (int code, int p1 = 0, int p2 = 0) const;
     /** Posts MSG_GLOBAL_PARAM: a setting and the value its control now shows. */
     void postSetting (int index, int value) const;
+
+    /** Posts MSG_PATCH_PARAM for one of the current patch's channel or
+        tremolo parameters; the value is truncated to a whole number. */
+    void postPatchParameter (int parameter, double value) const;
+    /** Posts what an action's button starts: for "Save to Tolvek" the CC
+        map's dump first, then the global block's. */
+    void postAction (Action action) const;
+    /** Posts MSG_REAL_WAVE_SENSE with the knob's value, truncated. */
+    void postRealWaveSense (double value) const;
+
+    /** The LFO wave picture that shows tremolo wave 0..4 (Sin, Triangle,
+        Saw up, Saw down, Square); nothing for any other wave. */
+    static std::optional<int> tremoloWavePicture (int wave) noexcept;
+
+    //==============================================================================
+    // The MIDI CC map: the item id (1..118) of each slot, as its list shows it.
+
+    /** A user's choice: the item id goes into the slot and its controller
+        is posted as MSG_CC_MAP_ENTRY. A slot outside 0..15 or an id outside
+        1..118 is refused (false): nothing is stored or posted. */
+    bool setCcMapEntry (int slot, int itemId);
+    /** A controller number from the device or a file into slot 0..15, posting
+        nothing: 0 and 6, which no item offers, become 1; a number outside
+        0..119 or a slot outside 0..15 is refused (false). */
+    bool setCcNumber (int slot, int controller) noexcept;
+    /** The controller of a slot (1..5, 7..119); 0 for no slot. */
+    int getCcNumber (int slot) const noexcept;
+    /** The item id a slot holds; 0 for no slot. */
+    int getCcItem (int slot) const noexcept;
+    /** Restores the defaults and posts every slot, changed or not, in slot
+        order; the page then shows page 1 afresh. */
+    void resetCcMap();
+
+    /** Makes page 0..3 the one shown: false when it already is and the
+        change is not forced, or for any other page, and then nothing changes. */
+    bool selectCcPage (int page, bool force) noexcept;
+    int getCcPage() const noexcept { return ccPage; }
+    /** The slot that column 0..3 of the shown page holds. */
+    int ccSlotOfColumn (int column) const noexcept { return ccPage * ccColumns + column; }
+    /** The column that shows a slot, or nothing while its page is not shown. */
+    std::optional<int> ccColumnOfSlot (int slot) const noexcept;
 
     static Holder holderOf (int index) noexcept;
 
@@ -82,4 +143,6 @@ public:
 
 private:
     juce::MessageListener* mainListener;
+    std::array<uint8_t, ccmap::kSlots> ccSlots = ccmap::ccMapDefaults;
+    int ccPage = 0;
 };

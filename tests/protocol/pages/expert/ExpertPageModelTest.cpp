@@ -1,9 +1,10 @@
 // The expert page's messages without its controls: packing, the valid
-// ranges' posts and the order of a full send.
+// ranges' posts, the order of a full send, the resets and the touch curves.
 
 #include "pages/expert/ExpertPageModel.h"
 
 #include "common/MessageCodes.h"
+#include "device/TouchCurves.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
 
@@ -117,5 +118,118 @@ TEST_F (ExpertModel, AFullSendPostsTheBlockInTheDevicesOrderAndNothingWithoutALi
     alone.takeRange (0, 5, 6);
     alone.post (MSG_LOAD_HARDWARE);
     EXPECT_EQ (alone.getRangeValue (9), 5) << "without a listener the values are kept all the same";
+}
+
+TEST_F (ExpertModel, ARangeArrivingEndByEndIsKeptAsItComesAndShownAsASliderCanHoldIt)
+{
+    struct Case
+    {
+        int index, value;
+        std::pair<int, int> shown;
+    };
+    const Case cases[] = {
+        { 11, 4, { 4, 13 } },  { 12, 10, { 4, 10 } },  // (4, 10) over (2, 13)
+        { 11, 20, { 20, 20 } }, { 12, 25, { 20, 25 } }, // (20, 25): the lower end first stands alone
+        { 10, 1, { 1, 1 } },    { 9, 0, { 0, 1 } },     // (0, 1) over (2, 14), the upper end first
+        { 15, 3, { 0, 0 } },    { 8, 3, { 0, 0 } },     // not a range
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (model.takeArrivedRangeValue (c.index, c.value), c.shown) << c.index << " = " << c.value;
+    const int kept[] = { 0, 1, 20, 25, 2, 16 };
+    for (int index = 9; index <= 14; ++index)
+        EXPECT_EQ (model.getRangeValue (index), kept[index - 9]) << index;
+    EXPECT_TRUE (take().empty());
+}
+
+TEST_F (ExpertModel, TheScannerAndTimingResetsPostWhatDiffersAndGiveEveryDefault)
+{
+    ExpertPageModel::SingleValues atDefaults {};
+    for (int i = 0; i < ExpertPageModel::numSingleValues; ++i)
+        atDefaults[(size_t) i] = hardwareblock::singleValues[(size_t) i].atStart;
+
+    const auto scanner = model.resetScanner (atDefaults);
+    const auto timing = model.resetTiming (atDefaults);
+    EXPECT_TRUE (take().empty()) << "at the defaults nothing is posted";
+    const std::vector<ExpertPageModel::Setting> scannerDefaults { { 0, 2 },  { 1, 1 },  { 2, 4 },  { 9, 2 }, { 10, 14 },
+                                                                  { 11, 2 }, { 12, 13 }, { 13, 2 }, { 14, 16 } };
+    EXPECT_EQ (scanner, scannerDefaults);
+    EXPECT_EQ (timing, (std::vector<ExpertPageModel::Setting> { { 4, 120 }, { 6, 35 }, { 7, 16 }, { 8, 16 } }));
+
+    auto held = atDefaults;
+    held[1] = 3;
+    held[6] = 200;
+    held[10] = 99; // ranges are compared with their kept values, not with what is held
+    model.keepRangeValue (11, 7);
+    model.keepRangeValue (14, 32);
+    model.resetScanner (held);
+    model.resetTiming (held);
+    EXPECT_EQ (take(), (std::vector<Posted> { { MSG_HARDWARE_VALUE, 1, 1, 0 },
+                                              { MSG_HARDWARE_VALUE, 11, 2, 0 },
+                                              { MSG_HARDWARE_VALUE, 14, 16, 0 },
+                                              { MSG_HARDWARE_VALUE, 6, 35, 0 } }));
+    EXPECT_EQ (model.getRangeValue (11), 2);
+    EXPECT_EQ (model.getRangeValue (14), 16);
+}
+
+TEST_F (ExpertModel, AKeyResetAlwaysPostsTheResetRecord)
+{
+    EXPECT_TRUE (model.resetKey (0));
+    model.keyRecord (24) = { 5, 9, 10, 11 };
+    EXPECT_TRUE (model.resetKey (24));
+    EXPECT_FALSE (model.resetKey (25));
+    EXPECT_FALSE (model.resetKey (-1));
+    EXPECT_EQ (take(), (std::vector<Posted> { { MSG_HARDWARE_VALUE, 16, 0x201, 0x7F00 }, { MSG_HARDWARE_VALUE, 40, 0x201, 0x7F00 } }));
+    EXPECT_EQ (model.keyRecord (24), hardwareblock::keyReset);
+    EXPECT_EQ (ExpertPageModel::keyOfNote (47), -1);
+    EXPECT_EQ (ExpertPageModel::keyOfNote (48), 0);
+    EXPECT_EQ (ExpertPageModel::keyOfNote (72), 24);
+    EXPECT_EQ (ExpertPageModel::keyOfNote (73), -1);
+}
+
+TEST_F (ExpertModel, TouchCurvesAreTakenReversedResetAndPostedByNumber)
+{
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ (model.curve (c), *touchcurves::defaultCurve (c)) << "starts with the defaults, " << c;
+    EXPECT_EQ (model.getCurrentCurve(), 0);
+
+    std::vector<uint8_t> wire (256);
+    for (int j = 0; j < 256; ++j)
+        wire[(size_t) j] = (uint8_t) (j == 0 ? 0xFF : j / 2);
+    EXPECT_TRUE (model.takeDeviceCurve (3, wire.data()));
+    EXPECT_EQ (model.curve (3)[255], 0x7F) << "b0 at x = 255, seven bits";
+    EXPECT_EQ (model.curve (3)[0], 127);
+    EXPECT_EQ (model.curveForDevice (3)[1], 127);
+    EXPECT_FALSE (model.takeDeviceCurve (5, wire.data()));
+    EXPECT_FALSE (model.takeDeviceCurve (0, nullptr));
+    EXPECT_FALSE (model.takeCurve (-1, {}));
+    EXPECT_EQ (model.curve (0), *touchcurves::defaultCurve (0));
+
+    EXPECT_FALSE (model.selectCurve (0)) << "already shown";
+    EXPECT_FALSE (model.selectCurve (5));
+    EXPECT_TRUE (model.selectCurve (3));
+    EXPECT_EQ (model.getCurrentCurve(), 3);
+
+    EXPECT_TRUE (model.resetCurve (3));
+    EXPECT_FALSE (model.resetCurve (5));
+    model.postCurve (4);
+    model.postCurve (5);
+    EXPECT_EQ (take(), (std::vector<Posted> { { MSG_SEND_TOUCH_CURVE, 3, 0, 0 }, { MSG_SEND_TOUCH_CURVE, 4, 0, 0 } }));
+    EXPECT_EQ (model.curve (3), *touchcurves::defaultCurve (3));
+
+    // Smoothing changes the kept curve and posts nothing; the line x / 2 stays.
+    std::array<int, 256> line {};
+    for (int x = 0; x < 256; ++x)
+        line[(size_t) x] = x / 2;
+    model.takeCurve (1, line);
+    model.smoothCurve (1);
+    for (int x = 0; x < 256; ++x)
+        EXPECT_EQ (model.curve (1)[(size_t) x], x / 2) << x;
+    model.editableCurve (1)[100] = 127;
+    auto spike = model.curve (1);
+    touchcurves::smoothTouchCurve (spike);
+    model.smoothCurve (1);
+    EXPECT_EQ (model.curve (1), spike);
+    EXPECT_LT (model.curve (1)[100], 127);
+    EXPECT_TRUE (take().empty());
 }
 } // namespace

@@ -1,15 +1,18 @@
-// The global settings without their controls: what a control shows for a
-// value and what it gives back, the defaults, and what the device gets.
+// The "GLOBAL" page without its controls: what a control shows for a value
+// and what it gives back, the defaults, what the device gets, the MIDI CC
+// map with its pages, and what the channel knobs and the action buttons post.
 
 #include "pages/global/GlobalPageModel.h"
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
 #include "support/MessagePump.h"
+#include "support/RecordingListener.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -118,5 +121,165 @@ TEST (GlobalPageModel, PostsASettingAsMsgGlobalParam)
     GlobalPageModel (nullptr).postSetting (1, 1); // no listener: nothing happens
     tolvek::test::drainMessages();
     EXPECT_EQ (recorder.posted, (std::vector<std::array<int, 4>> { { MSG_GLOBAL_PARAM, 9, 60, 0 } }));
+}
+
+//==============================================================================
+// The MIDI CC map, the channel knobs and the actions.
+
+using tolvek::test::RecordingListener;
+using Posted = RecordingListener::Posted;
+
+class GlobalPageModelPosts : public ::testing::Test
+{
+protected:
+    RecordingListener recorder;
+    GlobalPageModel model { &recorder };
+
+    void SetUp() override { tolvek::test::drainMessages(); }
+
+    std::vector<Posted> take()
+    {
+        tolvek::test::drainMessages();
+        return std::exchange (recorder.posted, {});
+    }
+};
+
+TEST_F (GlobalPageModelPosts, TheDefaultMapGoesOutAsTheDeviceExpectsIt)
+{
+    std::array<int, sysex::kCcSlots> controllers {};
+    for (int slot = 0; slot < sysex::kCcSlots; ++slot)
+        controllers[(size_t) slot] = model.getCcNumber (slot);
+    const sysex::Bytes expected { 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00, 0x02, 0x00, 0x16, 0x00, 0x2D, 0x2E, 0x2F, 0x30,
+                                  0x42, 0x43, 0x44, 0x45, 0x50, 0x51, 0x52, 0x5C, 0x5E, 0x5F, 0x60, 0x61, 0x2D, 0xF7 };
+    EXPECT_EQ (sysex::buildMidiCcDump (controllers), expected);
+    EXPECT_EQ (model.getCcPage(), 0);
+    EXPECT_TRUE (take().empty());
+}
+
+TEST_F (GlobalPageModelPosts, AUsersChoicePostsItsControllerAndAnythingOutsideTheMapIsRefused)
+{
+    struct Case
+    {
+        int slot, item;
+        std::optional<int> posted; // the controller; nothing: refused
+    };
+    const Case cases[] = {
+        { 6, 6, 7 },     { 6, 5, 5 },     { 0, 1, 1 },     { 15, 118, 119 }, { 9, 44, 45 },
+        { 16, 6, {} },   { -1, 6, {} },   { -2147483647 - 1, 6, {} },       { 3, 0, {} },
+        { 3, -1, {} },   { 3, 119, {} },  { 3, 256, {} },
+    };
+    for (const auto& c : cases)
+    {
+        const int before = model.getCcNumber (c.slot);
+        EXPECT_EQ (model.setCcMapEntry (c.slot, c.item), c.posted.has_value()) << c.slot << ", " << c.item;
+        if (c.posted)
+        {
+            EXPECT_EQ (take(), (std::vector<Posted> { { MSG_CC_MAP_ENTRY, c.slot, *c.posted, 0 } })) << c.item;
+            EXPECT_EQ (model.getCcNumber (c.slot), *c.posted);
+            EXPECT_EQ (model.getCcItem (c.slot), c.item);
+        }
+        else
+        {
+            EXPECT_TRUE (take().empty()) << c.slot << ", " << c.item;
+            EXPECT_EQ (model.getCcNumber (c.slot), before);
+        }
+    }
+}
+
+TEST_F (GlobalPageModelPosts, ADevicesControllersAreKeptQuietlyAndThoseNoItemOffersBecomeController1)
+{
+    struct Case
+    {
+        int controller, held;
+    };
+    for (const auto& c : { Case { 7, 7 }, Case { 119, 119 }, Case { 0, 1 }, Case { 6, 1 }, Case { 120, 1 },
+                           Case { 127, 1 }, Case { -1, 1 } })
+    {
+        model.setCcNumber (4, c.controller);
+        EXPECT_EQ (model.getCcNumber (4), c.held) << c.controller;
+    }
+    EXPECT_FALSE (model.setCcNumber (16, 50));
+    EXPECT_FALSE (model.setCcNumber (-1, 50));
+    EXPECT_EQ (model.getCcNumber (16), 0);
+    EXPECT_EQ (model.getCcItem (-1), 0);
+    EXPECT_TRUE (take().empty());
+}
+
+TEST_F (GlobalPageModelPosts, PagesShowFourSlotsEachAndOnlyARealChangeCounts)
+{
+    EXPECT_FALSE (model.selectCcPage (0, false)) << "page 1 is shown already";
+    EXPECT_TRUE (model.selectCcPage (0, true));
+    EXPECT_TRUE (model.selectCcPage (2, false));
+    EXPECT_EQ (model.ccSlotOfColumn (0), 8);
+    EXPECT_EQ (model.ccSlotOfColumn (3), 11);
+    EXPECT_EQ (model.ccColumnOfSlot (10), 2);
+    EXPECT_EQ (model.ccColumnOfSlot (2), std::nullopt) << "slot 3 is on page 1";
+    EXPECT_EQ (model.ccColumnOfSlot (16), std::nullopt);
+    for (int page : { 4, -1 })
+    {
+        EXPECT_FALSE (model.selectCcPage (page, true)) << page;
+        EXPECT_EQ (model.getCcPage(), 2);
+    }
+    EXPECT_TRUE (take().empty()) << "turning pages sends nothing";
+}
+
+TEST_F (GlobalPageModelPosts, TheResetPostsEverySlotInOrderEvenUnchanged)
+{
+    model.setCcNumber (2, 7);
+    model.selectCcPage (3, false);
+    model.resetCcMap();
+
+    std::vector<Posted> expected;
+    const int defaults[] = { 45, 46, 47, 48, 66, 67, 68, 69, 80, 81, 82, 92, 94, 95, 96, 97 };
+    for (int slot = 0; slot < 16; ++slot)
+        expected.push_back ({ MSG_CC_MAP_ENTRY, slot, defaults[slot], 0 });
+    EXPECT_EQ (take(), expected);
+    EXPECT_EQ (model.getCcNumber (2), 47);
+
+    model.resetCcMap();
+    EXPECT_EQ (take(), expected) << "a map at its defaults is posted all the same";
+}
+
+TEST_F (GlobalPageModelPosts, ChannelKnobsActionsAndRealWaveSensiPostTheirMessages)
+{
+    model.postPatchParameter (117, 100.0);
+    model.postPatchParameter (130, 12.9);
+    model.postRealWaveSense (40.0);
+    EXPECT_EQ (take(), (std::vector<Posted> { { MSG_PATCH_PARAM, 117, 100, 0 }, { MSG_PATCH_PARAM, 130, 12, 0 },
+                                              { MSG_REAL_WAVE_SENSE, 40, 0, 0 } }));
+
+    using Action = GlobalPageModel::Action;
+    struct Case
+    {
+        Action action;
+        std::vector<int> codes;
+    };
+    const Case cases[] = {
+        { Action::saveToDevice, { MSG_SEND_MIDI_CC_MAP, MSG_SEND_GLOBAL } },
+        { Action::loadFromDevice, { MSG_LOAD_GLOBAL } },
+        { Action::resetGlobal, { MSG_RESET_GLOBAL } },
+        { Action::saveFile, { MSG_SAVE_GLOBAL_FILE } },
+        { Action::loadFile, { MSG_OPEN_GLOBAL_FILE } },
+        { Action::factoryReset, { MSG_FACTORY_RESET } },
+        { Action::updateFirmware, { MSG_UPDATE_BUILT_IN } },
+        { Action::manualUpdate, { MSG_UPDATE_FROM_FILE } },
+    };
+    for (const auto& c : cases)
+    {
+        model.postAction (c.action);
+        std::vector<Posted> expected;
+        for (int code : c.codes)
+            expected.push_back ({ code, 0, 0, 0 });
+        EXPECT_EQ (take(), expected) << std::hex << c.codes.front();
+    }
+}
+
+TEST (GlobalPageModel, TremoloWavesShowTheLfoPicturesOfTheirShapes)
+{
+    const std::optional<int> pictures[] = { 0, 2, 3, 12, 4 };
+    for (int wave = 0; wave < 5; ++wave)
+        EXPECT_EQ (GlobalPageModel::tremoloWavePicture (wave), pictures[wave]) << wave;
+    for (int wave : { -1, 5, 7, 127 })
+        EXPECT_EQ (GlobalPageModel::tremoloWavePicture (wave), std::nullopt) << wave;
 }
 } // namespace

@@ -1,0 +1,222 @@
+#pragma once
+
+#include "device/DeviceLink.h"
+#include "device/DeviceSequenceHost.h"
+#include "device/TimerIds.h"
+#include "support/RecordingUpdate.h"
+#include "support/ScratchFolder.h"
+#include "support/UpdateContainerGenerator.h"
+#include "support/VirtualSynth.h"
+#include "update/UpdateSequence.h"
+
+#include <deque>
+#include <memory>
+
+namespace tolvek::test
+{
+/** A firmware update on the virtual synthesizer and its loaders, without
+    the editor: a device link of its own with its timers run by hand, the
+    target recording every call, and the device's answers queued as the
+    MIDI input thread hands them over, until deliver() passes them on.
+
+    runUntilEnded() lets time pass as the editor's message loop would: it
+    delivers what is queued, then fires the due timer of the update and
+    lets the answers held back as late go out after the repeat it causes. */
+class LoaderBench : public DeviceSequenceHost, private MidiInputReceiver
+{
+public:
+    using Bytes = std::vector<uint8_t>;
+
+    VirtualSynth synth;
+    DeviceLink link { synth };
+    ScratchFolder scratch;
+    RecordingUpdate target;
+    juce::StringArray reports; // monitor rows
+    std::unique_ptr<UpdateSequence> update;
+    std::deque<Bytes> queue;
+    int timersFired = 0;
+
+    explicit LoaderBench (UpdateSequence::BuiltInData data = withTargets())
+    {
+        link.runTimersByHand();
+        update = std::make_unique<UpdateSequence> (*this, target, std::move (data));
+        update->subscribe (link);
+    }
+
+    static UpdateSequence::BuiltInData withTargets()
+    {
+        return UpdateContainerGenerator::syntheticBuiltInData();
+    }
+
+    /** The container as a file, written piece by piece (a large one is never held whole here). */
+    juce::File writeContainer (const UpdateContainerGenerator& container)
+    {
+        auto file = scratch.folder.getChildFile ("update.bin");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        std::vector<uint8_t> piece (1 << 20);
+        for (int64_t at = 0; at < container.size(); at += (int64_t) piece.size())
+        {
+            const auto n = std::min<int64_t> ((int64_t) piece.size(), container.size() - at);
+            container.read (at, piece.data(), n);
+            out.write (piece.data(), (size_t) n);
+        }
+        out.flush();
+        return file;
+    }
+
+    /** Opens the ports the device shows, as the editor would have them. */
+    void connect()
+    {
+        if (synth.mode() == VirtualSynth::Mode::synthesizer)
+            openPorts (PortRole::synthesizer);
+    }
+
+    /** Chooses the file and answers the question with Yes; with run, the
+        answers are delivered until the update waits for a timer. */
+    bool start (const UpdateContainerGenerator& container, bool run = true)
+    {
+        connect();
+        update->startUpdateFromFile();
+        if (! target.choose (writeContainer (container)))
+            return false;
+        if (target.lastBox() == nullptr || target.lastBox()->kind != "question")
+            return false;
+        target.answer (true);
+        if (run)
+            deliver();
+        // It may have run to its end already.
+        return target.events.contains ("starting");
+    }
+
+    /** Hands the oldest queued answer on; false when none waits. */
+    bool deliverOne()
+    {
+        if (queue.empty())
+            return false;
+        const auto m = std::move (queue.front());
+        queue.pop_front();
+        link.sysExReceived (m.data(), (int) m.size());
+        return true;
+    }
+
+    void deliver()
+    {
+        while (! queue.empty())
+        {
+            const auto m = std::move (queue.front());
+            queue.pop_front();
+            link.sysExReceived (m.data(), (int) m.size());
+        }
+    }
+
+    /** Fires the due timer of the update (the first deadline) and, unless
+        told not to, delivers what follows; false when none runs. */
+    bool fireDueTimer (bool thenDeliver = true)
+    {
+        int due = 0;
+        for (int id : { TIMER_LOADER_STEP, TIMER_LOADER_PORTS, TIMER_UPDATE_PROGRESS })
+            if (link.isTimerRunning (id) && (due == 0 || link.getTimerDeadline (id) < link.getTimerDeadline (due)))
+                due = id;
+        if (due == 0)
+            return false;
+        ++timersFired;
+        link.timerCallback (due);
+        synth.releaseHeld();
+        if (thenDeliver)
+            deliver();
+        return true;
+    }
+
+    /** Lets time pass until the update ends; false if it never does. */
+    bool runUntilEnded (int maxTimers = 1000)
+    {
+        deliver();
+        for (int i = 0; i < maxTimers && update->state().updateRunning != 0; ++i)
+            if (! fireDueTimer())
+                break;
+        return update->state().updateRunning == 0;
+    }
+
+    bool anyUpdateTimerRunning() const
+    {
+        for (int id : { TIMER_LOADER_STEP, TIMER_LOADER_PORTS, TIMER_UPDATE_PROGRESS })
+            if (link.isTimerRunning (id))
+                return true;
+        return false;
+    }
+
+    /** Whether the loader holds the container's parts that were sent. */
+    static bool holdsContainer (const VirtualLoader& loader, const UpdateContainerGenerator& c, uint8_t parts)
+    {
+        const auto& layout = c.layout();
+        auto same = [&c] (const Bytes& held, int64_t start, int64_t size) {
+            if ((int64_t) held.size() != size)
+                return false;
+            std::vector<uint8_t> expected ((size_t) size);
+            c.read (start, expected.data(), size);
+            return held == expected;
+        };
+        if ((parts & PART_RESOURCE_DATA) && ! same (loader.partData (1), 0, layout.resourceDataSize))
+            return false;
+        if ((parts & PART_FIRMWARE_1) && ! same (loader.partData (0), layout.firmware1Start(), layout.firmware1Size))
+            return false;
+        if (parts & PART_FIRMWARE_2)
+        {
+            std::vector<uint8_t> piece (1 << 16);
+            for (int64_t at = 0; at < layout.firmware2Size; at += (int64_t) piece.size())
+            {
+                if (at >= 0xA0000 && at < 0xC0000)
+                    continue; // the skipped sector
+                c.read (layout.firmware2Start() + at, piece.data(), (int64_t) piece.size());
+                if (! loader.flashHolds (at, piece.data(), (int64_t) piece.size()))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    /** What the synthesizer received of this kind, in order. */
+    std::vector<VirtualSynth::Received> receivedOf (VirtualSynth::Request kind) const
+    {
+        std::vector<VirtualSynth::Received> r;
+        for (const auto& m : synth.received)
+            if (m.kind == kind)
+                r.push_back (m);
+        return r;
+    }
+
+    // DeviceSequenceHost
+    bool isDeviceConnected() const override { return link.isSynthConnected(); }
+    bool openPorts (PortRole role) override
+    {
+        link.closeBoth();
+        link.openOutput (role);
+        link.openInput (role, *this);
+        return role == PortRole::loader ? link.isLoaderConnected() : link.isSynthConnected();
+    }
+    uint8_t portState() const override { return link.portState(); }
+    juce::String portName() const override { return link.portName(); }
+    void sendSysEx (const std::vector<uint8_t>& m) override { link.send (m.data(), (int) m.size()); }
+    void sendUnlisted (const std::vector<uint8_t>& m) override { link.send (m.data(), (int) m.size()); }
+    void startTimer (int id, int ms) override { link.startTimer (id, ms); }
+    void stopTimer (int id) override { link.stopTimer (id); }
+    bool isTimerRunning (int id) const override { return link.isTimerRunning (id); }
+    void addReport (const juce::String& text) override { reports.add (text); }
+    void callAfterQueuedMessages (std::function<void()> call) override { call(); }
+    void holdLink (bool hold) override
+    {
+        if (hold)
+            link.hold();
+        else
+            link.release();
+    }
+
+private:
+    void midiReceived (const uint8_t* bytes, int length) override
+    {
+        if (bytes != nullptr && length > 0 && bytes[0] == 0xF0)
+            queue.emplace_back (bytes, bytes + length);
+    }
+};
+} // namespace tolvek::test
