@@ -37,43 +37,32 @@ struct PaintItem
     float x, y, w, h;
     float corner;
     float thickness;
-    int layer; // 1: drawn over a backing of layer 0 that it touches
 };
 
 constexpr PaintItem paintItems[] = {
-    { 0x30f5f5dc, true,  632.5f, 336.5f, 378.0f, 104.0f, 6.0f, 0.2f, 0 }, // FILTER
-    { 0xff898989, true,  632.5f, 7.5f,   378.0f, 320.0f, 6.0f, 1.0f, 0 }, // LFO
-    { 0xff898989, true,  8.5f,   7.5f,   358.0f, 320.0f, 6.0f, 1.0f, 0 }, // OSCILLATOR
-    { 0xff898989, true,  20.5f,  58.5f,  88.0f,  46.0f,  4.0f, 1.0f, 0 }, // OSC 1 picture
-    { 0xff898989, true,  20.5f,  271.5f, 88.0f,  46.0f,  4.0f, 1.0f, 0 }, // OSC 3 picture
-    { 0xff898989, true,  20.5f,  164.5f, 88.0f,  46.0f,  4.0f, 1.0f, 0 }, // OSC 2 picture
-    { 0x40ee7a00, false, 645.5f, 58.5f,  88.0f,  46.0f,  4.0f, 0.0f, 0 }, // LFO 1 picture
-    { 0xff898989, true,  645.5f, 58.5f,  88.0f,  46.0f,  4.0f, 1.0f, 1 },
-    { 0x40ee7a00, false, 645.5f, 164.5f, 88.0f,  46.0f,  4.0f, 0.0f, 0 }, // LFO 2 picture
-    { 0xff898989, true,  645.5f, 164.5f, 88.0f,  46.0f,  4.0f, 1.0f, 1 },
-    { 0x40ee7a00, false, 645.5f, 271.5f, 88.0f,  46.0f,  4.0f, 0.0f, 0 }, // LFO 3 picture
-    { 0xff898989, true,  645.5f, 271.5f, 88.0f,  46.0f,  4.0f, 1.0f, 1 },
-    { 0x409d9d9d, false, 645.5f, 385.5f, 88.0f,  46.0f,  4.0f, 0.0f, 0 }, // filter-type picture
-    { 0xff898989, true,  645.5f, 385.5f, 88.0f,  46.0f,  4.0f, 1.0f, 1 },
-    { 0xff898989, true,  375.5f, 7.5f,   248.0f, 320.0f, 6.0f, 1.0f, 0 }, // ENV
-    { 0xff9d9d9d, false, 376.0f, 113.0f, 246.0f, 1.0f,   1.0f, 0.0f, 0 }, // ENV 1 | ENV 2
-    { 0xff9d9d9d, false, 376.0f, 221.0f, 246.0f, 1.0f,   1.0f, 0.0f, 0 }, // ENV 2 | ENV 3
-    { 0x30f5f5dc, true,  8.5f,   336.5f, 358.0f, 104.0f, 6.0f, 0.2f, 0 }, // MIXER
-    { 0x30f5f5dc, true,  375.5f, 336.5f, 248.0f, 104.0f, 6.0f, 0.2f, 0 }, // PITCH
-    { 0xff898989, true,  8.5f,   447.5f, 1002.0f, 98.0f, 6.0f, 1.0f, 0 }, // VOICE
-    { 0xff9d9d9d, false, 633.0f, 113.0f, 376.0f, 1.0f,   1.0f, 0.0f, 0 }, // LFO 1 | LFO 2
-    { 0xff9d9d9d, false, 633.0f, 221.0f, 376.0f, 1.0f,   1.0f, 0.0f, 0 }, // LFO 2 | LFO 3
+    { 0x30f5f5dc, true,  632.5f, 336.5f, 378.0f, 104.0f, 6.0f, 0.2f }, // FILTER
+    { 0xff898989, true,  632.5f, 7.5f,   378.0f, 320.0f, 6.0f, 1.0f }, // LFO
+    { 0xff898989, true,  8.5f,   7.5f,   358.0f, 320.0f, 6.0f, 1.0f }, // OSCILLATOR
+    { 0xff898989, true,  20.5f,  58.5f,  88.0f,  46.0f,  4.0f, 1.0f }, // OSC 1 picture
+    { 0xff898989, true,  20.5f,  271.5f, 88.0f,  46.0f,  4.0f, 1.0f }, // OSC 3 picture
+    { 0xff898989, true,  20.5f,  164.5f, 88.0f,  46.0f,  4.0f, 1.0f }, // OSC 2 picture
+    { 0x40ee7a00, false, 645.5f, 58.5f,  88.0f,  46.0f,  4.0f, 0.0f }, // LFO 1 picture
+    { 0xff898989, true,  645.5f, 58.5f,  88.0f,  46.0f,  4.0f, 1.0f },
+    { 0x40ee7a00, false, 645.5f, 164.5f, 88.0f,  46.0f,  4.0f, 0.0f }, // LFO 2 picture
+    { 0xff898989, true,  645.5f, 164.5f, 88.0f,  46.0f,  4.0f, 1.0f },
+    { 0x40ee7a00, false, 645.5f, 271.5f, 88.0f,  46.0f,  4.0f, 0.0f }, // LFO 3 picture
+    { 0xff898989, true,  645.5f, 271.5f, 88.0f,  46.0f,  4.0f, 1.0f },
+    { 0x409d9d9d, false, 645.5f, 385.5f, 88.0f,  46.0f,  4.0f, 0.0f }, // filter-type picture
+    { 0xff898989, true,  645.5f, 385.5f, 88.0f,  46.0f,  4.0f, 1.0f },
+    { 0xff898989, true,  375.5f, 7.5f,   248.0f, 320.0f, 6.0f, 1.0f }, // ENV
+    { 0xff9d9d9d, false, 376.0f, 113.0f, 246.0f, 1.0f,   1.0f, 0.0f }, // ENV 1 | ENV 2
+    { 0xff9d9d9d, false, 376.0f, 221.0f, 246.0f, 1.0f,   1.0f, 0.0f }, // ENV 2 | ENV 3
+    { 0x30f5f5dc, true,  8.5f,   336.5f, 358.0f, 104.0f, 6.0f, 0.2f }, // MIXER
+    { 0x30f5f5dc, true,  375.5f, 336.5f, 248.0f, 104.0f, 6.0f, 0.2f }, // PITCH
+    { 0xff898989, true,  8.5f,   447.5f, 1002.0f, 98.0f, 6.0f, 1.0f }, // VOICE
+    { 0xff9d9d9d, false, 633.0f, 113.0f, 376.0f, 1.0f,   1.0f, 0.0f }, // LFO 1 | LFO 2
+    { 0xff9d9d9d, false, 633.0f, 221.0f, 376.0f, 1.0f,   1.0f, 0.0f }, // LFO 2 | LFO 3
 };
-
-void drawItem (juce::Graphics& g, const PaintItem& item)
-{
-    g.setColour (juce::Colour (item.colour));
-    const juce::Rectangle<float> area (item.x, item.y, item.w, item.h);
-    if (item.outline)
-        g.drawRoundedRectangle (area, item.corner, item.thickness);
-    else
-        g.fillRoundedRectangle (area, item.corner);
-}
 
 int pictureCount (int type)
 {
@@ -586,41 +575,15 @@ void tabArgOsc::mouseDoubleClick (const juce::MouseEvent& e)
 //==============================================================================
 void tabArgOsc::paint (juce::Graphics& g)
 {
-    // The frames never change: drawn once into two layers, they are copied
-    // under each repaint. Drawing them every time cost most of a patch
-    // selection, clipped around the opaque controls. No two items of a
-    // layer touch one pixel, so each pixel takes the same blends as when
-    // drawn directly, in the same order, and comes out exactly the same.
-    // On a scaled display they are drawn directly, at its resolution.
-    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    for (const auto& item : paintItems)
     {
-        for (const auto& item : paintItems)
-            drawItem (g, item);
-        return;
+        g.setColour (juce::Colour (item.colour));
+        const juce::Rectangle<float> area (item.x, item.y, item.w, item.h);
+        if (item.outline)
+            g.drawRoundedRectangle (area, item.corner, item.thickness);
+        else
+            g.fillRoundedRectangle (area, item.corner);
     }
-
-    // Drawn at the page's place in the window, as a paint of the whole
-    // window would draw them: a rounded corner falls on its pixels slightly
-    // differently at another offset.
-    auto offset = getTopLevelComponent()->getLocalPoint (this, juce::Point<int>());
-    offset = { juce::jmax (0, offset.x), juce::jmax (0, offset.y) };
-    if (frameLayers[0].isNull() || offset != frameLayersOffset)
-    {
-        frameLayersOffset = offset;
-        for (int layer = 0; layer < 2; ++layer)
-        {
-            juce::Image image (juce::Image::ARGB, offset.x + getWidth(), offset.y + getHeight(), true);
-            juce::Graphics ig (image);
-            ig.setOrigin (offset);
-            for (const auto& item : paintItems)
-                if (item.layer == layer)
-                    drawItem (ig, item);
-            frameLayers[layer] = image.getClippedImage (getLocalBounds() + offset);
-        }
-    }
-
-    for (const auto& layer : frameLayers)
-        g.drawImageAt (layer, 0, 0);
 }
 
 //==============================================================================

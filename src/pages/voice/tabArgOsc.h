@@ -99,10 +99,6 @@ private:
 
     juce::MessageListener* mainListener;
 
-    // The frames and backings, drawn once (see paint).
-    juce::Image frameLayers[2];
-    juce::Point<int> frameLayersOffset;
-
     // Declared before the children, which draw through them.
     juce::userLookAndFeel_toggleButton glideLook;
     juce::userLookAndFeel_toggleButton2 switchLook;
