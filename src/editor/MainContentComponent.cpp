@@ -106,6 +106,10 @@ MainContentComponent::MainContentComponent (EditorServices services)
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     getLookAndFeel().setDefaultSansSerifTypefaceName (juce::userLookAnddFeel_V4Custom::defaultSansFamily);
 
+    // paint() fills every pixel: the window need not paint its own
+    // background under the editor first.
+    setOpaque (true);
+
     // The pages; each tab's viewport shows one, none is a direct child.
     oscPage = std::make_unique<tabArgOsc> (this);
     modPage = std::make_unique<ModulationRouter> (this);
