@@ -577,12 +577,26 @@ void tabArgOsc::paint (juce::Graphics& g)
 {
     for (const auto& item : paintItems)
     {
-        g.setColour (juce::Colour (item.colour));
         const juce::Rectangle<float> area (item.x, item.y, item.w, item.h);
-        if (item.outline)
-            g.drawRoundedRectangle (area, item.corner, item.thickness);
-        else
+        if (! g.clipRegionIntersects (area.expanded (item.thickness + 1.0f).getSmallestIntegerContainer()))
+            continue;
+
+        g.setColour (juce::Colour (item.colour));
+        if (! item.outline)
+        {
             g.fillRoundedRectangle (area, item.corner);
+            continue;
+        }
+
+        // A frame touches no pixel well inside its corners. Leaving that
+        // inside out of the clip spares the renderer the holes that the
+        // controls in the frame cut into it, which cost most of a repaint.
+        const juce::Graphics::ScopedSaveState state (g);
+        const auto inside = area.reduced (item.corner + item.thickness + 2.0f);
+        g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (inside.getX()), (int) std::ceil (inside.getY()),
+                                                                       (int) std::floor (inside.getRight()),
+                                                                       (int) std::floor (inside.getBottom())));
+        g.drawRoundedRectangle (area, item.corner, item.thickness);
     }
 }
 
