@@ -588,15 +588,40 @@ void tabArgOsc::paint (juce::Graphics& g)
             continue;
         }
 
-        // A frame touches no pixel well inside its corners. Leaving that
-        // inside out of the clip spares the renderer the holes that the
-        // controls in the frame cut into it, which cost most of a repaint.
-        const juce::Graphics::ScopedSaveState state (g);
-        const auto inside = area.reduced (item.corner + item.thickness + 2.0f);
-        g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (inside.getX()), (int) std::ceil (inside.getY()),
-                                                                       (int) std::floor (inside.getRight()),
-                                                                       (int) std::floor (inside.getBottom())));
-        g.drawRoundedRectangle (area, item.corner, item.thickness);
+        // A frame touches no pixel well inside its corners. It is drawn
+        // strip by strip around that inside, each strip clipped on its own:
+        // the renderer then never meets the holes that the frame's controls
+        // cut into the clip, which cost most of a repaint. Each pixel still
+        // gets the same coverage from the same stroke, in one blend.
+        juce::Path outline;
+        outline.addRoundedRectangle (area, item.corner);
+        juce::Path stroke;
+        juce::PathStrokeType (item.thickness)
+            .createStrokedPath (stroke, outline, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
+
+        const auto outside = stroke.getBounds().getSmallestIntegerContainer().expanded (2);
+        const auto in = area.reduced (item.corner + item.thickness + 2.0f);
+        const auto inside = juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (in.getX()), (int) std::ceil (in.getY()),
+                                                                      (int) std::floor (in.getRight()),
+                                                                      (int) std::floor (in.getBottom()));
+        if (inside.isEmpty() || ! outside.contains (inside))
+        {
+            g.fillPath (stroke);
+            continue;
+        }
+
+        const juce::Rectangle<int> strips[] = {
+            outside.withBottom (inside.getY()),
+            outside.withTop (inside.getBottom()),
+            inside.withX (outside.getX()).withRight (inside.getX()),
+            inside.withX (inside.getRight()).withRight (outside.getRight()),
+        };
+        for (const auto& strip : strips)
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+            if (g.reduceClipRegion (strip))
+                g.fillPath (stroke);
+        }
     }
 }
 
