@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev lld juce-modules-source
           libasound2-dev libfreetype-dev libx11-dev libxrandr-dev libxinerama-dev
-          libxcursor-dev libxext-dev
+          libxcursor-dev libxext-dev libfontconfig-dev
           xvfb xauth xdotool openbox x11-utils fonts-dejavu-core fonts-liberation2 fonts-paratype
           zenity
           clang libclang-rt-14-dev llvm-14)

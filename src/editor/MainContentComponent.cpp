@@ -106,6 +106,10 @@ MainContentComponent::MainContentComponent (EditorServices services)
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     getLookAndFeel().setDefaultSansSerifTypefaceName (juce::userLookAnddFeel_V4Custom::defaultSansFamily);
 
+    // paint() fills every pixel: the window need not paint its own
+    // background under the editor first.
+    setOpaque (true);
+
     // The pages; each tab's viewport shows one, none is a direct child.
     oscPage = std::make_unique<tabArgOsc> (this);
     modPage = std::make_unique<ModulationRouter> (this);
@@ -436,7 +440,7 @@ void MainContentComponent::buildChildren()
 
 void MainContentComponent::buildPageTabs()
 {
-    pageTabs = std::make_unique<juce::TabbedComponent> (juce::TabbedButtonBar::TabsAtTop);
+    pageTabs = std::make_unique<PageTabs>();
     addAndMakeVisible (*pageTabs);
     pageTabs->setTabBarDepth (32);
 
@@ -445,11 +449,11 @@ void MainContentComponent::buildPageTabs()
         { "MACRO", macroPage.get() },   { "GLOBAL", globalPage.get() }, { "EXPERT MODE", expertPage.get() },
     };
 
-    // The tabbed component owns each holder; each holder's viewport is
-    // told to delete its page but holds it weakly, and the pages are deleted
-    // first, by this component.
+    // The tabs own each holder; each holder's viewport is told to delete
+    // its page but holds it weakly, and the pages are deleted first, by this
+    // component.
     for (const auto& [name, page] : tabs)
-        pageTabs->addTab (TRANS (name), juce::Colour (0x00000000), new SpeicalViewPort (page), true);
+        pageTabs->addPage (TRANS (name), juce::Colour (0x00000000), std::make_unique<SpeicalViewPort> (page));
     jassert (tabs[expertTabIndex].second == expertPage.get());
 
     pageTabs->setCurrentTabIndex (0, true);

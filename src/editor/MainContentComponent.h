@@ -2,6 +2,7 @@
 
 #include "app/ControlBindingRegistry.h"
 #include "app/EditorServices.h"
+#include "app/PageTabs.h"
 #include "device/MidiPortService.h"
 #include "editor/EditorSequenceHost.h"
 #include "editor/EditorUpdateTarget.h"
@@ -277,7 +278,7 @@ public:
     uint8_t getPortState() const noexcept { return deviceLink.portState(); }
     const juce::Array<int32_t>& getPatchStore() const noexcept { return patchStore; }
     const std::array<uint8_t, patchSize>& getInitPatch() const noexcept { return initPatch; }
-    juce::TabbedComponent& getPageTabs() noexcept { return *pageTabs; }
+    PageTabs& getPageTabs() noexcept { return *pageTabs; }
     CMidiEventTableList& getMonitor() noexcept { return *monitor; }
     juce::ComboBox& getChannelList() noexcept { return *channelList; }
     juce::ComboBox& getOutputList();
@@ -390,7 +391,7 @@ private:
     std::unique_ptr<category_manage> categoryManager;
     std::unique_ptr<juce::Label> sendChannelLabel;
     std::unique_ptr<CustomComboBox> outputList;
-    std::unique_ptr<juce::TabbedComponent> pageTabs;
+    std::unique_ptr<PageTabs> pageTabs;
     std::unique_ptr<juce::TextButton> refreshButton;
     std::unique_ptr<juce::Label> outputLabel;
     std::unique_ptr<juce::TextButton> loadPatchesButton;

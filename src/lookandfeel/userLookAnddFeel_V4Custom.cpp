@@ -1,21 +1,39 @@
 #include "lookandfeel/userLookAnddFeel_V4Custom.h"
 
+#include "lookandfeel/InstalledFontFile.h"
 #include "lookandfeel/ScaledTypeface.h"
+
+#include <map>
 
 namespace juce
 {
 namespace
 {
-const StringArray& installedFamilies()
+/** Whether the family is installed, asked of the system's font configuration
+    for that family alone: listing every font would open each font file on
+    the machine, a large share of the editor's start-up. */
+bool isInstalled (const String& family)
 {
-    static const StringArray families = Font::findAllTypefaceNames();
-    return families;
+    static std::map<String, bool> known; // the message thread asks
+    auto found = known.find (family);
+    if (found == known.end())
+        found = known.emplace (family, InstalledFontFile::isInstalled (family)).first;
+    return found->second;
+}
+
+/** The installed face of the font's family and style, loaded from its file;
+    JUCE's own lookup when the family has no file (it scans every font). */
+Typeface::Ptr systemTypefaceFor (const Font& font)
+{
+    if (auto typeface = InstalledFontFile::find (font.getTypefaceName(), font.getTypefaceStyle()).load())
+        return typeface;
+    return Typeface::createSystemTypefaceFor (font);
 }
 
 String firstInstalled (std::initializer_list<const char*> candidates)
 {
     for (auto* name : candidates)
-        if (installedFamilies().contains (name, true))
+        if (isInstalled (name))
             return name;
     return {};
 }
@@ -69,7 +87,7 @@ userLookAnddFeel_V4Custom::userLookAnddFeel_V4Custom()
 
 String userLookAnddFeel_V4Custom::resolveFamily (const String& requested)
 {
-    if (installedFamilies().contains (requested, true))
+    if (isInstalled (requested))
         return requested;
 
     const bool isSans = requested == Font::getDefaultSansSerifFontName()
@@ -112,12 +130,21 @@ Typeface::Ptr userLookAnddFeel_V4Custom::getTypefaceForFont (const Font& font)
     {
         Font mapped (font);
         mapped.setTypefaceName (family);
-        auto typeface = Typeface::createSystemTypefaceFor (mapped);
+        auto typeface = systemTypefaceFor (mapped);
 
         const float scale = sizeScaleFor (requested, family);
         if (typeface != nullptr && scale != 1.0f)
             return new ScaledTypeface (typeface, scale);
         return typeface;
+    }
+
+    // An installed family named as it is; the placeholders for the default
+    // serif and monospaced faces are JUCE's to resolve.
+    if (! requested.startsWith ("<"))
+    {
+        Font named (font);
+        named.setTypefaceName (requested);
+        return systemTypefaceFor (named);
     }
 
     return LookAndFeel_V4::getTypefaceForFont (font);

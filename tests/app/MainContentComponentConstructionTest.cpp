@@ -82,7 +82,7 @@ TEST_F (MainContentConstruction, TabsHoldTheSixPagesInTheirViewports)
     {
         EXPECT_EQ (tabs.getTabNames()[i], names[i]);
         EXPECT_EQ (tabs.getTabBackgroundColour (i), juce::Colour (0x00000000));
-        auto* holder = dynamic_cast<SpeicalViewPort*> (tabs.getTabContentComponent (i));
+        auto* holder = dynamic_cast<SpeicalViewPort*> (tabs.getPage (i));
         ASSERT_NE (holder, nullptr);
         EXPECT_EQ (holder->getViewport().getViewedComponent(), pages[i]);
         EXPECT_EQ (pages[i]->getWidth(), 1018);
@@ -183,7 +183,8 @@ TEST_F (MainContentConstruction, DestructionOffTheScreenWithAPageControlFocusedA
     window->setVisible (true);
     drainMessages (2);
 
-    auto* page = editor->getPageTabs().getCurrentContentComponent();
+    auto& tabs = editor->getPageTabs();
+    auto* page = tabs.getPage (tabs.getCurrentTabIndex());
     ASSERT_NE (page, nullptr);
     juce::Component* focusable = nullptr;
     std::function<void (juce::Component&)> findFocusable = [&] (juce::Component& c) {

@@ -2,8 +2,8 @@
 // the editor without a device: the editor's own time for each, from the
 // call to the last message it posted for itself, including the file I/O
 // (the export's flush to the disk included), the names given to the three
-// tables and the reselection of the current patch. The save panel answers
-// at once.
+// tables and the reselection of the current patch; and of a file of one
+// patch into a slot. The save panel answers at once.
 //
 // Run under an X server (xvfb-run -a), like the tests.
 
@@ -52,8 +52,15 @@ int main()
     deliverPosted();
 
     constexpr int runs = 15;
-    std::vector<double> exportTimes, importTimes;
+    std::vector<double> exportTimes, importTimes, singleImportTimes;
     const auto file = folder.folder.getChildFile ("all patches.syx");
+
+    // A file of the current patch alone, for the import of one patch.
+    const auto singleFile = folder.folder.getChildFile ("one patch.syx");
+    dialogs.fileAnswers.push_back (singleFile);
+    editor->exportPatchesToFile (1);
+    if (singleFile.getSize() <= 0)
+        return 1;
 
     for (int run = 0; run < runs; ++run)
     {
@@ -77,9 +84,20 @@ int main()
 
         exportTimes.push_back (exportMs);
         importTimes.push_back (importMs);
-        std::printf ("run %d: export %.2f ms (%lld bytes); import %.2f ms (call %.2f ms + %d posted messages %.2f ms)\n",
+        std::printf ("run %d: export %.2f ms (%lld bytes); import %.2f ms (call %.2f ms + %d posted messages %.2f ms)",
                      run + 1, exportMs, (long long) file.getSize(), importMs, callMs, editor->handled,
                      editor->handlingSeconds * 1000.0);
+
+        // One patch into a slot of another bank, measured the same way.
+        editor->handlingSeconds = 0.0;
+        editor->handled = 0;
+        start = Clock::now();
+        editor->loadPatchesFromFile (singleFile.getFullPathName(), 1, 1 + run % 3, (run * 37 + 5) % 128);
+        const double singleCallMs = millisecondsSince (start);
+        deliverPosted();
+        const double singleMs = singleCallMs + editor->handlingSeconds * 1000.0;
+        singleImportTimes.push_back (singleMs);
+        std::printf ("; import of one patch %.2f ms\n", singleMs);
     }
 
     // The part of the export that is the editor's own work, without the disk.
@@ -96,11 +114,13 @@ int main()
     }
     std::printf ("building the 512 records alone: median %.2f ms\n", Spread::of (buildTimes).median);
 
-    std::printf ("median of %d runs: export of 512 patches %.2f ms, import of 512 patches %.2f ms\n", runs,
-                 Spread::of (exportTimes).median, Spread::of (importTimes).median);
-    std::printf ("slowest run: export %.2f ms, import %.2f ms\n",
+    std::printf ("median of %d runs: export of 512 patches %.2f ms, import of 512 patches %.2f ms, "
+                 "import of one patch %.2f ms\n", runs,
+                 Spread::of (exportTimes).median, Spread::of (importTimes).median, Spread::of (singleImportTimes).median);
+    std::printf ("slowest run: export %.2f ms, import %.2f ms, import of one patch %.2f ms\n",
                  *std::max_element (exportTimes.begin(), exportTimes.end()),
-                 *std::max_element (importTimes.begin(), importTimes.end()));
+                 *std::max_element (importTimes.begin(), importTimes.end()),
+                 *std::max_element (singleImportTimes.begin(), singleImportTimes.end()));
 
     editor.reset();
     deliverPosted();

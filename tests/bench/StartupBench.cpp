@@ -1,6 +1,8 @@
 // The editor as the application starts it (the system's MIDI ports and
 // boxes): time from the start of the process to the first painted window,
-// then the process's CPU share and resident memory while the window idles.
+// split into the editor's construction and the window's showing and first
+// paint; then the process's CPU share and resident memory while the window
+// idles.
 //
 //   StartupBench [--idle SECONDS]
 //
@@ -39,14 +41,18 @@ int main (int argc, char** argv)
     WindowSystem gui;
 
     const auto constructStart = Clock::now();
+    const double beforeEditor = secondsSince (processStart);
     auto editor = std::make_unique<WatchedEditor>();
     const double construction = secondsSince (constructStart);
+
+    const auto windowStart = Clock::now();
     auto window = std::make_unique<EditorWindow> (*editor);
 
     while (! editor->painted && secondsSince (processStart) < 30.0)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
     window->finishRepaint();
     const double startUp = secondsSince (processStart);
+    const double firstPaint = secondsSince (windowStart);
 
     runLoopFor (1.0);
     const double cpuStart = processCpuSeconds();
@@ -54,8 +60,10 @@ int main (int argc, char** argv)
     runLoopFor (idleSeconds);
     const double idleCpu = (processCpuSeconds() - cpuStart) / secondsSince (idleStart);
 
-    std::printf ("start-up: window painted after %.1f ms (editor built in %.1f ms); idle: %.2f %% CPU, %.1f MB RSS\n",
-                 startUp * 1000.0, construction * 1000.0, idleCpu * 100.0, (double) residentBytes() / (1024.0 * 1024.0));
+    std::printf ("start-up: window painted after %.1f ms (process and JUCE %.1f ms, editor built in %.1f ms, "
+                 "window shown and first painted in %.1f ms); idle: %.2f %% CPU, %.1f MB RSS\n",
+                 startUp * 1000.0, beforeEditor * 1000.0, construction * 1000.0, firstPaint * 1000.0, idleCpu * 100.0,
+                 (double) residentBytes() / (1024.0 * 1024.0));
     std::fflush (stdout);
 
     window.reset();

@@ -225,24 +225,47 @@ void RouterNode::applyDestination (int itemId)
 void RouterNode::rebuildDestinations (bool notify)
 {
     const int remembered = destCombo->getSelectedId();
-    destCombo->clear (juce::dontSendNotification);
-
-    for (int d = 0; d < numFixedDestinations; ++d)
-        destCombo->addItem (TRANS (destinationNames[d]), d + 1);
 
     // A node that is linked to offers no links, and no node offers itself or
     // one that links onwards: links stay single steps and never close a loop.
+    int links = 0;
     if (! hasIncomingLinks())
     {
         const int mask = router != nullptr ? router->getLinkMask() : 0;
+        links = ~mask & ((1 << numNodes) - 1) & ~(1 << nodeIndex);
+    }
+
+    // Filling a list is the costly part of a patch selection; it is done
+    // only when the items it offers change.
+    if (links != offeredLinks)
+    {
+        destCombo->clear (juce::dontSendNotification);
+
+        for (int d = 0; d < numFixedDestinations; ++d)
+            destCombo->addItem (TRANS (destinationNames[d]), d + 1);
+
         for (int j = 0; j < numNodes; ++j)
-            if (((mask >> j) & 1) == 0 && j != nodeIndex)
+            if (((links >> j) & 1) != 0)
                 destCombo->addItem (juce::translate (juce::String (firstLinkItemId - 1 + j) + ":To node " + juce::String (j + 1)),
                                     firstLinkItemId + j);
+        offeredLinks = links;
+    }
+    else if (notify)
+    {
+        // As after a refill, the list has no selection until it takes its
+        // remembered item again below, which it then reports.
+        destCombo->setSelectedId (0, juce::dontSendNotification);
+    }
+    else if (remembered != 0 && destCombo->indexOfItemId (remembered) >= 0)
+    {
+        return; // the same items, the same selection
     }
 
     if (remembered == 0)
+    {
+        destCombo->setSelectedId (0, juce::dontSendNotification);
         return;
+    }
 
     if (notify)
     {

@@ -98,6 +98,9 @@ private:
     // Set while the list selects its remembered item again after a rebuild:
     // that re-reports the value but is no choice of a new destination.
     bool reselecting = false;
+    // The link items the destination list holds, one bit per node; -1
+    // before it is first filled.
+    int offeredLinks = -1;
 
     // Owns the children in the order of creation (the stacking order).
     std::vector<std::unique_ptr<juce::Component>> children;

@@ -577,12 +577,51 @@ void tabArgOsc::paint (juce::Graphics& g)
 {
     for (const auto& item : paintItems)
     {
-        g.setColour (juce::Colour (item.colour));
         const juce::Rectangle<float> area (item.x, item.y, item.w, item.h);
-        if (item.outline)
-            g.drawRoundedRectangle (area, item.corner, item.thickness);
-        else
+        if (! g.clipRegionIntersects (area.expanded (item.thickness + 1.0f).getSmallestIntegerContainer()))
+            continue;
+
+        g.setColour (juce::Colour (item.colour));
+        if (! item.outline)
+        {
             g.fillRoundedRectangle (area, item.corner);
+            continue;
+        }
+
+        // A frame touches no pixel well inside its corners. It is drawn
+        // strip by strip around that inside, each strip clipped on its own:
+        // the renderer then never meets the holes that the frame's controls
+        // cut into the clip, which cost most of a repaint. Each pixel still
+        // gets the same coverage from the same stroke, in one blend.
+        juce::Path outline;
+        outline.addRoundedRectangle (area, item.corner);
+        juce::Path stroke;
+        juce::PathStrokeType (item.thickness)
+            .createStrokedPath (stroke, outline, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
+
+        const auto outside = stroke.getBounds().getSmallestIntegerContainer().expanded (2);
+        const auto in = area.reduced (item.corner + item.thickness + 2.0f);
+        const auto inside = juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (in.getX()), (int) std::ceil (in.getY()),
+                                                                      (int) std::floor (in.getRight()),
+                                                                      (int) std::floor (in.getBottom()));
+        if (inside.isEmpty() || ! outside.contains (inside))
+        {
+            g.fillPath (stroke);
+            continue;
+        }
+
+        const juce::Rectangle<int> strips[] = {
+            outside.withBottom (inside.getY()),
+            outside.withTop (inside.getBottom()),
+            inside.withX (outside.getX()).withRight (inside.getX()),
+            inside.withX (inside.getRight()).withRight (outside.getRight()),
+        };
+        for (const auto& strip : strips)
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+            if (g.reduceClipRegion (strip))
+                g.fillPath (stroke);
+        }
     }
 }
 

@@ -11,9 +11,9 @@
 namespace tolvek::test
 {
 /** Turns every JUCE assertion into a failure of the test that hit it. The
-    build logs assertions through the current logger (JUCE_LOG_ASSERTIONS),
-    so a broken precondition inside JUCE cannot pass unnoticed, whichever
-    thread runs into it. */
+    Debug build, the tests' own, logs assertions through the current logger
+    (JUCE_LOG_ASSERTIONS), so a broken precondition inside JUCE cannot pass
+    unnoticed, whichever thread runs into it. */
 class AssertionsFailTests : public juce::Logger
 {
 public:
