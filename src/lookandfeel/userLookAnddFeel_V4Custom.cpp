@@ -284,6 +284,19 @@ void userLookAnddFeel_V4Custom::drawLabel (Graphics& g, Label& label)
 }
 
 //==============================================================================
+void userLookAnddFeel_V4Custom::drawGroupComponentOutline (Graphics& g, int width, int height, const String& text,
+                                                           const Justification& position, GroupComponent& group)
+{
+    // A frame in transparent colours only marks out an area of its page:
+    // stroking it would change no pixel.
+    if (group.findColour (GroupComponent::outlineColourId).isTransparent()
+        && group.findColour (GroupComponent::textColourId).isTransparent())
+        return;
+
+    LookAndFeel_V4::drawGroupComponentOutline (g, width, height, text, position, group);
+}
+
+//==============================================================================
 void userLookAnddFeel_V4Custom::drawRotarySlider (Graphics& g, int x, int y, int width, int height,
                                                   float sliderPosProportional, float rotaryStartAngle,
                                                   float rotaryEndAngle, Slider& slider)

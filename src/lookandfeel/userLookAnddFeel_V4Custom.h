@@ -47,6 +47,9 @@ public:
 
     void drawLabel (Graphics&, Label&) override;
 
+    void drawGroupComponentOutline (Graphics&, int width, int height, const String& text,
+                                    const Justification&, GroupComponent&) override;
+
     void drawRotarySlider (Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, Slider&) override;
 
