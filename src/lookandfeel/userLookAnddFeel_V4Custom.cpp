@@ -324,13 +324,27 @@ void userLookAnddFeel_V4Custom::drawRotarySlider (Graphics& g, int x, int y, int
 
         if (sliderPosProportional != 0.0f)
         {
+            // Dots more than a pixel's diagonal apart never share a pixel,
+            // so one fill of them all gives each pixel the same coverage
+            // and the same single blend as a fill per dot, at a fraction of
+            // the cost. Closer dots are filled one by one.
+            const float gap = 2.0f * ringRadius * std::abs (std::sin (step / 2.0f)) - d;
+            const bool together = gap >= 1.5f;
+            Path dots;
+
             for (int i = 0; i <= m; ++i)
             {
                 const float a = rotaryStartAngle + (float) i * step;
                 const float dx = cx + ringRadius * std::sin (a);
                 const float dy = cy - ringRadius * std::cos (a);
-                g.fillEllipse (dx - d / 2.0f, dy - d / 2.0f, d, d);
+                if (together)
+                    dots.addEllipse (dx - d / 2.0f, dy - d / 2.0f, d, d);
+                else
+                    g.fillEllipse (dx - d / 2.0f, dy - d / 2.0f, d, d);
             }
+
+            if (together)
+                g.fillPath (dots);
         }
 
         const float h = r / 2.0f;
