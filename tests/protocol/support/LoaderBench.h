@@ -1,13 +1,8 @@
 #pragma once
 
-#include "device/DeviceLink.h"
-#include "device/DeviceSequenceHost.h"
 #include "device/TimerIds.h"
-#include "support/RecordingUpdate.h"
-#include "support/ScratchFolder.h"
-#include "support/UpdateContainerGenerator.h"
+#include "support/UpdateSequenceTestHost.h"
 #include "support/VirtualSynth.h"
-#include "update/UpdateSequence.h"
 
 #include <deque>
 #include <memory>
@@ -22,30 +17,18 @@ namespace tolvek::test
     runUntilEnded() lets time pass as the editor's message loop would: it
     delivers what is queued, then fires the due timer of the update and
     lets the answers held back as late go out after the repeat it causes. */
-class LoaderBench : public DeviceSequenceHost, private MidiInputReceiver
+class LoaderBench : public UpdateSequenceTestHost<VirtualSynth>
 {
 public:
     using Bytes = std::vector<uint8_t>;
 
-    VirtualSynth synth;
-    DeviceLink link { synth };
-    ScratchFolder scratch;
-    RecordingUpdate target;
-    juce::StringArray reports; // monitor rows
-    std::unique_ptr<UpdateSequence> update;
+    VirtualSynth& synth { ports };
     std::deque<Bytes> queue;
     int timersFired = 0;
 
     explicit LoaderBench (UpdateSequence::BuiltInData data = withTargets())
+        : UpdateSequenceTestHost (std::move (data))
     {
-        link.runTimersByHand();
-        update = std::make_unique<UpdateSequence> (*this, target, std::move (data));
-        update->subscribe (link);
-    }
-
-    static UpdateSequence::BuiltInData withTargets()
-    {
-        return UpdateContainerGenerator::syntheticBuiltInData();
     }
 
     /** The container as a file, written piece by piece (a large one is never held whole here). */
@@ -186,34 +169,8 @@ public:
         return r;
     }
 
-    // DeviceSequenceHost
-    bool isDeviceConnected() const override { return link.isSynthConnected(); }
-    bool openPorts (PortRole role) override
-    {
-        link.closeBoth();
-        link.openOutput (role);
-        link.openInput (role, *this);
-        return role == PortRole::loader ? link.isLoaderConnected() : link.isSynthConnected();
-    }
-    uint8_t portState() const override { return link.portState(); }
-    juce::String portName() const override { return link.portName(); }
-    void sendSysEx (const std::vector<uint8_t>& m) override { link.send (m.data(), (int) m.size()); }
-    void sendUnlisted (const std::vector<uint8_t>& m) override { link.send (m.data(), (int) m.size()); }
-    void startTimer (int id, int ms) override { link.startTimer (id, ms); }
-    void stopTimer (int id) override { link.stopTimer (id); }
-    bool isTimerRunning (int id) const override { return link.isTimerRunning (id); }
-    void addReport (const juce::String& text) override { reports.add (text); }
-    void callAfterQueuedMessages (std::function<void()> call) override { call(); }
-    void holdLink (bool hold) override
-    {
-        if (hold)
-            link.hold();
-        else
-            link.release();
-    }
-
 private:
-    void midiReceived (const uint8_t* bytes, int length) override
+    void received (const uint8_t* bytes, int length) override
     {
         if (bytes != nullptr && length > 0 && bytes[0] == 0xF0)
             queue.emplace_back (bytes, bytes + length);

@@ -1,11 +1,8 @@
-#include "device/DeviceLink.h"
-#include "device/DeviceSequenceHost.h"
 #include "device/TimerIds.h"
 #include "support/FakeMidiPortService.h"
 #include "support/GeneratedUpdateSource.h"
-#include "support/RecordingUpdate.h"
-#include "support/ScratchFolder.h"
 #include "support/UpdateContainerGenerator.h"
+#include "support/UpdateSequenceTestHost.h"
 #include "update/LoaderMessages.h"
 #include "update/UpdateSequence.h"
 #include "update/UpdateTarget.h"
@@ -33,29 +30,14 @@ const Bytes kFirmware1Start = loaderFrame ({ 0x7B, 0x00, 0x02 });
 const Bytes kEnter = loaderFrame ({ 0x7D, 0x08, 0x01, 0x01 });
 const Bytes kEnterUpdatePort = loaderFrame ({ 0x7D, 0x0A, 0x01, 0x01 });
 
-/** The update on scripted ports, without the editor: a device link of its
-    own with timers run by hand, and the target recording every call; the
-    boxes and the chooser wait for the test's answer. */
-class UpdateBench : public DeviceSequenceHost, private MidiInputReceiver
+/** The update on scripted ports: the boxes and the chooser wait for the
+    test's answer. */
+class UpdateBench : public UpdateSequenceTestHost<FakeMidiPortService>
 {
 public:
-    FakeMidiPortService ports;
-    DeviceLink link { ports };
-    ScratchFolder scratch;
-    RecordingUpdate target;
-    juce::StringArray reports; // monitor rows
-    std::unique_ptr<UpdateSequence> update;
-
     explicit UpdateBench (UpdateSequence::BuiltInData data = withTargets())
+        : UpdateSequenceTestHost (std::move (data))
     {
-        link.runTimersByHand();
-        update = std::make_unique<UpdateSequence> (*this, target, std::move (data));
-        update->subscribe (link);
-    }
-
-    static UpdateSequence::BuiltInData withTargets()
-    {
-        return UpdateContainerGenerator::syntheticBuiltInData();
     }
 
     void connectSynthesizer()
@@ -91,34 +73,6 @@ public:
     int interval (int id) const { return link.getTimerInterval (id); }
     void fire (int id) { link.timerCallback (id); }
 
-    // DeviceSequenceHost
-    bool isDeviceConnected() const override { return link.isSynthConnected(); }
-    bool openPorts (PortRole role) override
-    {
-        link.closeBoth();
-        link.openOutput (role);
-        link.openInput (role, *this);
-        return role == PortRole::loader ? link.isLoaderConnected() : link.isSynthConnected();
-    }
-    uint8_t portState() const override { return link.portState(); }
-    juce::String portName() const override { return link.portName(); }
-    void sendSysEx (const std::vector<uint8_t>& m) override { link.send (m.data(), (int) m.size()); }
-    void sendUnlisted (const std::vector<uint8_t>& m) override { link.send (m.data(), (int) m.size()); }
-    void startTimer (int id, int ms) override { link.startTimer (id, ms); }
-    void stopTimer (int id) override { link.stopTimer (id); }
-    bool isTimerRunning (int id) const override { return link.isTimerRunning (id); }
-    void addReport (const juce::String& text) override { reports.add (text); }
-    void callAfterQueuedMessages (std::function<void()> call) override { call(); }
-    void holdLink (bool hold) override
-    {
-        if (hold)
-            link.hold();
-        else
-            link.release();
-    }
-
-private:
-    void midiReceived (const uint8_t*, int) override {}
 };
 
 //==============================================================================
