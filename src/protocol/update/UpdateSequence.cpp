@@ -747,6 +747,7 @@ void UpdateSequence::flashStepReceived (int status)
             s.flashAddress = 0;
             s.loaderRetries = 0;
             s.writtenUpTo = 0;
+            s.addressAgain = false;
             setAddress (0, 0);
             sendBlock();
             return;
@@ -790,6 +791,16 @@ void UpdateSequence::blockWritten()
         s.transferPosition = 2 * (loader::kSkippedSector + loader::kSectorWords);
         s.flashAddress = loader::kSkippedSector + loader::kSectorWords;
         setAddress (s.flashAddress, 0);
+        s.addressAgain = false;
+    }
+    else if (s.addressAgain)
+    {
+        // After a rewind the answer taken for the erase may be a late one of
+        // a block from before, and the rewind's own address may never have
+        // reached the loader: the address goes with the first block again,
+        // so that no block lands where the loader's own count would put it.
+        s.addressAgain = false;
+        setAddress (s.transferPosition / 2, 0);
     }
     sendBlock();
     const auto rest = 1.0 - s.flashStartMark;
@@ -885,6 +896,7 @@ void UpdateSequence::flashStepTimedOut()
             s.flashAddress = s.transferPosition / 2;
             setAddress (s.flashAddress, 0);
             eraseFlashSector();
+            s.addressAgain = true;
             break;
         case loader::LDR_SET_ADDRESS:
             if (s.verifyPhase != 1)

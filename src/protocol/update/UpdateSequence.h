@@ -94,6 +94,7 @@ public:
         int enterCycles = 0;        // port searches since the enter command first went out
         bool blockUnconfirmed = false; // a written block waits for its step reply
         int64_t writtenUpTo = 0;    // firmware-2 bytes whose writing was confirmed, the furthest yet
+        bool addressAgain = false;  // the loader's write address is set again before the next block
     };
 
     UpdateSequence (DeviceSequenceHost& host, UpdateTarget& target, BuiltInData builtIn);

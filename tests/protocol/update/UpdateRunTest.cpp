@@ -487,6 +487,42 @@ TEST (UpdateFaults, StrayShortOversizedAndWrongReplies)
         runFaultCase (c);
 }
 
+TEST (UpdateFaults, ARewindLostWithTheDeviceSendsTheAddressAgainWithItsFirstBlock)
+{
+    // A block's answer waits in the input while its write times out. The
+    // rewind's address and erase are lost with the device, which comes back
+    // with its loader where it was; the waiting answer is then taken for the
+    // erase's. Without the address again, every following block would land
+    // where the loader's own count points: far enough on, in the skipped sector.
+    LoaderBench b;
+    place (b, Start::fmidi);
+    const UpdateContainerGenerator container (0xE0000);
+    ASSERT_TRUE (b.start (container, false));
+    const auto& s = b.update->state();
+    while (! (s.loaderStep == loader::LDR_WRITE_BLOCK && s.verifyPhase == 0 && s.transferPosition >= 0x52000))
+        ASSERT_TRUE (b.deliverOne() || b.fireDueTimer()) << "the write gets under way";
+    ASSERT_FALSE (b.queue.empty()) << "the last block's answer waits";
+
+    b.synth.vanish();
+    b.link.timerCallback (TIMER_LOADER_STEP); // the rewind to the sector's start, lost
+    b.synth.reappear();
+    const auto sentBefore = b.synth.allSent.size();
+    ASSERT_TRUE (b.deliverOne());
+
+    // The waiting answer sends the sector's address, then its first block.
+    ASSERT_GE (b.synth.allSent.size(), sentBefore + 2);
+    EXPECT_EQ (b.synth.allSent[sentBefore], frame ({ 0x7D, 0x02, 0x00, 0x08, 0x00, 0x00, 0x00 }));
+    EXPECT_EQ (b.synth.allSent[sentBefore + 1][5], 0x01);
+
+    ASSERT_TRUE (b.runUntilEnded());
+    for (const auto& v : b.synth.loader.violations)
+        EXPECT_EQ (v.find ("skipped sector"), std::string::npos) << v;
+    // The sector's first blocks went again over the same bytes, so what was
+    // written is still right, and the read-back passes it.
+    EXPECT_TRUE (b.target.events.contains ("ended finished"));
+    EXPECT_TRUE (LoaderBench::holdsContainer (b.synth.loader, container, b.update->state().updateParts));
+}
+
 TEST (UpdateFaults, TheWrongByteAt0x12345IsReportedWithBothBytes)
 {
     LoaderBench b;
