@@ -262,6 +262,21 @@ public:
         pump();
     }
 
+    /** Connects and runs the whole load; true when it ended with the row. */
+    bool connectAndLoad (const char* row = "Load all patches OK.")
+    {
+        connect();
+        return runUntil ([this] { return loadEnded(); }) && reports().contains (row);
+    }
+
+    /** Forgets the traffic so far: the monitor's rows and both directions. */
+    void forgetTraffic()
+    {
+        editor->getMonitor().clearEvents();
+        synth.allSent.clear();
+        synth.clearReceived();
+    }
+
     juce::StringArray reports() { return monitorReports (*editor); }
 
     void handle (int code, int p1 = 0, int p2 = 0, int p3 = 0)
@@ -441,12 +456,9 @@ CaseResult runLoadCase (const Target& target, Fault fault)
 CaseResult runGlobalLoadCase (const Target& target, Fault fault)
 {
     Session s;
-    s.connect();
-    if (! s.runUntil ([&s] { return s.loadEnded(); }) || ! s.reports().contains ("Load all patches OK."))
+    if (! s.connectAndLoad())
         return { {}, { "the load before \"Load from Tolvek\" failed" } };
-    s.editor->getMonitor().clearEvents();
-    s.synth.allSent.clear();
-    s.synth.clearReceived();
+    s.forgetTraffic();
 
     for (int slot = 0; slot < 16; ++slot)
         s.synth.ccMap[(size_t) slot] = 60 + slot;
@@ -482,17 +494,14 @@ CaseResult runGlobalLoadCase (const Target& target, Fault fault)
 CaseResult runHardwareLoadCase (const Target& target, Fault fault)
 {
     Session s;
-    s.connect();
-    if (! s.runUntil ([&s] { return s.loadEnded(); }) || ! s.reports().contains ("Load HARDWARE OK."))
+    if (! s.connectAndLoad ("Load HARDWARE OK."))
         return { {}, { "the load before \"Load from Tolvek\" failed" } };
 
     auto& page = s.editor->getExpertPage();
     page.resetAllCurves();
     page.resetAllKeys();
     s.pump();
-    s.editor->getMonitor().clearEvents();
-    s.synth.allSent.clear();
-    s.synth.clearReceived();
+    s.forgetTraffic();
 
     s.synth.injectFault (target.kind, target.arg, fault);
     s.handle (MSG_LOAD_HARDWARE);
@@ -593,12 +602,9 @@ CaseResult runTransferCase (const Target& target, std::optional<Fault> fault, Ov
 {
     Session s;
     ScratchFolder files;
-    s.connect();
-    if (! s.runUntil ([&s] { return s.loadEnded(); }) || ! s.reports().contains ("Load all patches OK."))
+    if (! s.connectAndLoad())
         return { {}, { "the load before the transfer failed" } };
-    s.editor->getMonitor().clearEvents();
-    s.synth.allSent.clear();
-    s.synth.clearReceived();
+    s.forgetTraffic();
 
     // The editor's own edits, unlike what the device holds.
     for (int slot = 0; slot < 512; ++slot)
@@ -811,8 +817,7 @@ CaseResult runUpdateCase (const UpdateStep& step, Fault fault)
     const auto& layout = container.layout();
     if (! step.onLoaderPorts)
     {
-        s.connect();
-        if (! s.runUntil ([&s] { return s.loadEnded(); }) || ! s.reports().contains ("Load all patches OK."))
+        if (! s.connectAndLoad())
             return { {}, { "the load before the update failed" } };
     }
     ScratchFolder scratch;
