@@ -6,12 +6,7 @@ PageTabs::PageTabs() : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop)
     setIndent (0);
 }
 
-PageTabs::~PageTabs()
-{
-    shownPage = nullptr;
-    for (auto& page : pages)
-        page.reset();
-}
+PageTabs::~PageTabs() = default;
 
 void PageTabs::addPage (const juce::String& name, juce::Colour tabColour, std::unique_ptr<juce::Component> page)
 {
