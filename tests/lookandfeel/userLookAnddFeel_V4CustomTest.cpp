@@ -95,6 +95,53 @@ INSTANTIATE_TEST_SUITE_P (Values, RotaryDots,
                           testing::Values (DotCase { 0.0f, 0 }, DotCase { 0.01f, 1 }, DotCase { 0.5f, 10 },
                                            DotCase { 0.99f, 18 }, DotCase { 1.0f, 19 }));
 
+TEST_F (DefaultLookAndFeel, AKnobsPixelsAreThoseOfEachShapeFilledOnItsOwn)
+{
+    // The knob may fill its dots together; on an opaque background every
+    // pixel must come out as when each dot, the pointer and the ring were
+    // filled one after the other.
+    const auto reference = [this] (int size, float proportion) {
+        juce::Image image (juce::Image::ARGB, size, size, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff203040));
+        const float r = (float) (size / 2) - 2.0f, cx = (float) size * 0.5f, cy = cx;
+        const float range = endAngle - startAngle, step = range / (float) lf.dotCount, d = lf.dotSize * r;
+        const int m = (int) ((float) lf.dotCount * proportion);
+        g.setColour (knob.findColour (juce::Slider::rotarySliderFillColourId).withAlpha (0.7f));
+        for (int i = 0; proportion != 0.0f && i <= m; ++i)
+        {
+            const float a = startAngle + (float) i * step, ring = (1.0f - lf.dotSize / 2.0f) * r;
+            g.fillEllipse (cx + ring * std::sin (a) - d / 2.0f, cy - ring * std::cos (a) - d / 2.0f, d, d);
+        }
+        const float a = startAngle + (float) m * step, rp = (1.0f - lf.dotSize / 2.0f) * r / 2.0f, dp = r / 2.0f * lf.dotSize / 2.0f;
+        g.fillEllipse (cx + rp * std::sin (a) - dp - 1.0f, cy - rp * std::cos (a) - dp - 1.0f, 3.0f, 3.0f);
+        juce::Path ring;
+        ring.addPieSegment (cx - 0.75f * r, cy - 0.75f * r, 1.5f * r, 1.5f * r, 0.1f, 6.6f, 0.9f);
+        g.fillPath (ring);
+        return image;
+    };
+
+    for (const float dotSize : { 0.1f, 0.15f, 0.25f })
+        for (const int size : { 30, 31, 34, 40, 47, 60, 100 })
+            for (int value = 0; value <= lf.dotCount; ++value)
+            {
+                lf.dotSize = dotSize;
+                const float proportion = (float) value / (float) lf.dotCount;
+                juce::Image image (juce::Image::ARGB, size, size, true);
+                {
+                    juce::Graphics g (image);
+                    g.fillAll (juce::Colour (0xff203040));
+                    lf.drawRotarySlider (g, 0, 0, size, size, proportion, startAngle, endAngle, knob);
+                }
+                const auto expected = reference (size, proportion);
+                int differing = 0;
+                for (int y = 0; y < size; ++y)
+                    for (int x = 0; x < size; ++x)
+                        differing += image.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+                EXPECT_EQ (differing, 0) << "dot size " << dotSize << ", size " << size << ", value " << value;
+            }
+}
+
 TEST_F (DefaultLookAndFeel, KnobAtZeroStillShowsItsPointerDotAndInnerRing)
 {
     const auto image = drawKnob (100, 0.0f);
@@ -197,6 +244,36 @@ int maxAlphaOf (const juce::Image& image)
         for (int x = 0; x < image.getWidth(); ++x)
             m = std::max (m, (int) image.getPixelAt (x, y).getAlpha());
     return m;
+}
+
+TEST_F (DefaultLookAndFeel, AFrameIsDrawnUnlessBothItsOutlineAndTextAreTransparent)
+{
+    struct Case
+    {
+        juce::Colour outline, text;
+        bool drawn;
+    };
+    const Case cases[] = {
+        { juce::Colours::transparentBlack, juce::Colours::transparentBlack, false },
+        { juce::Colours::transparentBlack, juce::Colours::black, true },
+        { juce::Colours::black, juce::Colours::transparentBlack, true },
+    };
+    for (const auto& c : cases)
+    {
+        juce::GroupComponent frame ("frame", "KEY Parameters");
+        frame.setColour (juce::GroupComponent::outlineColourId, c.outline);
+        frame.setColour (juce::GroupComponent::textColourId, c.text);
+        juce::Image image (juce::Image::ARGB, 200, 80, true);
+        {
+            juce::Graphics g (image);
+            lf.drawGroupComponentOutline (g, 200, 80, frame.getText(), frame.getTextLabelPosition(), frame);
+        }
+        bool any = false;
+        for (int y = 0; y < 80 && ! any; ++y)
+            for (int x = 0; x < 200 && ! any; ++x)
+                any = image.getPixelAt (x, y).getAlpha() > 0;
+        EXPECT_EQ (any, c.drawn) << c.outline.toString() << " / " << c.text.toString();
+    }
 }
 
 TEST_F (DefaultLookAndFeel, NarrowTextButtonShowsNoText)
