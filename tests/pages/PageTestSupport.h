@@ -41,6 +41,24 @@ inline bool sameColour (juce::Colour a, juce::Colour b)
            && near (a.getBlue(), b.getBlue());
 }
 
+/** How a page draws a label's text: size, weight, placement and colour. */
+struct LabelStyle
+{
+    float points;
+    bool bold;
+    int justification;
+    uint32_t colour;
+};
+
+/** Checks that the label draws its text in the style. */
+inline void expectLabelStyle (const juce::Label& label, const LabelStyle& style)
+{
+    EXPECT_EQ (label.getFont().getHeight(), style.points);
+    EXPECT_EQ (label.getFont().isBold(), style.bold);
+    EXPECT_EQ (label.getJustificationType().getFlags(), style.justification);
+    EXPECT_EQ (label.findColour (juce::Label::textColourId).getARGB(), style.colour);
+}
+
 /** One row of a page's layout table: a child, where it lies and whether it shows. */
 struct LayoutRow
 {

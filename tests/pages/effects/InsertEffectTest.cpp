@@ -3,6 +3,7 @@
 #include "app/ControlBindingRegistry.h"
 #include "common/MessageCodes.h"
 #include "device/PatchRecord.h"
+#include "pages/PageTestSupport.h"
 #include "support/MessagePump.h"
 #include "widgets/CSliderSpecial.h"
 #include "widgets/CustomComboBox.h"
@@ -18,6 +19,8 @@
 namespace
 {
 using tolvek::test::drainMessages;
+using tolvek::test::expectLabelStyle;
+using tolvek::test::LabelStyle;
 using tolvek::test::RecordingListener;
 using Posted = RecordingListener::Posted;
 
@@ -27,15 +30,6 @@ enum Kind
     Knob,   // CSliderSpecial
     List,   // CustomComboBox
     Toggle  // juce::ToggleButton
-};
-
-/** How a label is drawn: size, weight, placement and colour. */
-struct LabelStyle
-{
-    float points;
-    bool bold;
-    int justification;
-    uint32_t colour;
 };
 
 const LabelStyle c15 { 15.0f, false, juce::Justification::centred, 0xff585858 };
@@ -293,10 +287,7 @@ TEST_F (AuxPage, ChildrenAreCreatedInTheirOrderWithTheirKindsBoundsTextsAndState
         {
             EXPECT_EQ (l->getName(), "new label");
             EXPECT_EQ (l->getText(), row.text);
-            EXPECT_EQ (l->getFont().getHeight(), row.style.points);
-            EXPECT_EQ (l->getFont().isBold(), row.style.bold);
-            EXPECT_EQ (l->getJustificationType().getFlags(), row.style.justification);
-            EXPECT_EQ (l->findColour (juce::Label::textColourId).getARGB(), row.style.colour);
+            expectLabelStyle (*l, row.style);
             EXPECT_EQ (l->findColour (juce::TextEditor::textColourId), juce::Colours::black);
             EXPECT_FALSE (l->isEditable());
         }

@@ -341,21 +341,14 @@ TEST_F (GlobalPage, KeepsItsSizeAndPositionsWhateverTheTabGivesIt)
 
 TEST_F (GlobalPage, LabelsTakeTheirSectionsFontsAndColours)
 {
-    struct Style
-    {
-        float points;
-        bool bold;
-        int justification;
-        uint32_t colour;
-    };
-    const Style heading { 18.0f, true, juce::Justification::centredLeft, 0xffee7a00 };
-    const Style darkHeading { 18.0f, true, juce::Justification::centredLeft, 0xff303030 };
-    const Style c16 { 16.0f, false, juce::Justification::centred, 0xff585858 };
-    const Style c15 { 15.0f, false, juce::Justification::centred, 0xff585858 };
-    const Style l16 { 16.0f, false, juce::Justification::centredLeft, 0xff585858 };
-    const Style l15 { 15.0f, false, juce::Justification::centredLeft, 0xff585858 };
+    const LabelStyle heading { 18.0f, true, juce::Justification::centredLeft, 0xffee7a00 };
+    const LabelStyle darkHeading { 18.0f, true, juce::Justification::centredLeft, 0xff303030 };
+    const LabelStyle c16 { 16.0f, false, juce::Justification::centred, 0xff585858 };
+    const LabelStyle c15 { 15.0f, false, juce::Justification::centred, 0xff585858 };
+    const LabelStyle l16 { 16.0f, false, juce::Justification::centredLeft, 0xff585858 };
+    const LabelStyle l15 { 15.0f, false, juce::Justification::centredLeft, 0xff585858 };
 
-    const std::map<std::string, Style> styles {
+    const std::map<std::string, LabelStyle> styles {
         { "channelHeading", darkHeading },   { "tremoloHeading", darkHeading },  { "audioHeading", heading },
         { "midiSectionHeading", heading },   { "touchSectionHeading", heading }, { "ccHeading", heading },
         { "systemSectionHeading", heading }, { "systemInfoHeading", heading },   { "atCurveLabel", c16 },
@@ -372,10 +365,7 @@ TEST_F (GlobalPage, LabelsTakeTheirSectionsFontsAndColours)
         auto& l = named<juce::Label> (name.c_str());
         SCOPED_TRACE (name);
         EXPECT_EQ (l.getName(), "new label");
-        EXPECT_EQ (l.getFont().getHeight(), style.points);
-        EXPECT_EQ (l.getFont().isBold(), style.bold);
-        EXPECT_EQ (l.getJustificationType().getFlags(), style.justification);
-        EXPECT_EQ (l.findColour (juce::Label::textColourId).getARGB(), style.colour);
+        expectLabelStyle (l, style);
         EXPECT_FALSE (l.isEditable());
         EXPECT_EQ (l.findColour (juce::TextEditor::textColourId).getARGB(),
                    name == "masterTuneLabel" ? 0xff585858 : 0xff000000);
