@@ -1,29 +1,20 @@
 #pragma once
 
-#include "update/UpdateSource.h"
 #include "update/UpdateTarget.h"
 
-#include <algorithm>
-#include <cstring>
 #include <deque>
 #include <vector>
 
 namespace tolvek::test
 {
-/** A firmware update's source and target for tests: an image held in
-    memory, and every call to the target recorded as text in order
+/** A firmware update's target for tests: every call recorded as text in order
     ("starting", "progress 0.25", "message Update failed!...", "ended
     finished" / "ended failed", "monitor cleared", "quieten", "product
     QELHK-FMIDI"). Boxes and the chooser are recorded and wait for the
     test's answer, as a user's would. */
-class RecordingUpdate final : public UpdateSource,
-                              public UpdateTarget
+class RecordingUpdate final : public UpdateTarget
 {
 public:
-    explicit RecordingUpdate (std::vector<uint8_t> bytes = {}) : image (std::move (bytes)) {}
-
-    std::vector<uint8_t> image;
-    int64_t position = 0;
     juce::StringArray events;
     std::vector<double> progress; // every value shown, in order
 
@@ -63,24 +54,6 @@ public:
         return true;
     }
     bool choosing() const { return ! pendingChoosers.empty(); }
-
-    // UpdateSource
-    int64_t size() const override { return (int64_t) image.size(); }
-    bool seek (int64_t to) override
-    {
-        if (to < 0 || to > size())
-            return false;
-        position = to;
-        return true;
-    }
-    int read (uint8_t* buffer, int count) override
-    {
-        const auto n = (int) std::clamp<int64_t> (size() - position, 0, std::max (0, count));
-        if (n > 0)
-            std::memcpy (buffer, image.data() + position, (size_t) n);
-        position += n;
-        return n;
-    }
 
     // UpdateTarget
     void updateStarting() override { events.add ("starting"); }
