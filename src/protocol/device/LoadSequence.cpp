@@ -59,11 +59,6 @@ void LoadSequence::subscribe (DeviceLink& link)
         link.subscribeTimer (step.timerId, [this] (int timerId) { stepTimedOut (timerId); });
 }
 
-bool LoadSequence::isStepTimer (int timerId) noexcept
-{
-    return findLoadStep (timerId) != nullptr;
-}
-
 bool* LoadSequence::pendingFlag (int timerId) noexcept
 {
     return const_cast<bool*> (std::as_const (*this).pendingFlag (timerId));

@@ -182,7 +182,6 @@ public:
     /** The pending flag of the step a timer id names; nullptr for other ids. */
     bool* pendingFlag (int timerId) noexcept;
     const bool* pendingFlag (int timerId) const noexcept;
-    static bool isStepTimer (int timerId) noexcept;
 
     //==============================================================================
     // Answers

@@ -30,11 +30,6 @@ void TransferEngine::subscribe (DeviceLink& link)
         link.subscribeTimer (id, [this] (int timerId) { storeTimedOut (timerId); });
 }
 
-bool TransferEngine::isStoreTimer (int timerId) noexcept
-{
-    return timerId == TIMER_PATCH_STORE || timerId == TIMER_CATEGORY_STORE;
-}
-
 void TransferEngine::storeTimedOut (int timerId)
 {
     if (timerId == TIMER_PATCH_STORE && s.patchDumpActive)

@@ -107,7 +107,6 @@ public:
 
     /** A store's timer (TIMER_PATCH_STORE, TIMER_CATEGORY_STORE) fired. */
     void storeTimedOut (int timerId);
-    static bool isStoreTimer (int timerId) noexcept;
 
 private:
     using Answer = StoreAnswerLedger::Answer;
