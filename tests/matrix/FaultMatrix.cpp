@@ -269,6 +269,20 @@ public:
         return runUntil ([this] { return loadEnded(); }) && reports().contains (row);
     }
 
+    /** Lets the load run to its end (a violation named `what` if it never
+        ends), then checks the bytes sent, that each row came once and the
+        content loaded; gives the monitor's rows. */
+    juce::StringArray finishLoadAndCheck (const std::string& what)
+    {
+        if (! runUntil ([this] { return loadEnded(); }))
+            violation (what + " did not end");
+        const auto texts = reports();
+        checkSentBytes();
+        checkReportedOnce (texts);
+        checkLoadedContent (texts);
+        return texts;
+    }
+
     /** Forgets the traffic so far: the monitor's rows and both directions. */
     void forgetTraffic()
     {
@@ -431,13 +445,7 @@ CaseResult runLoadCase (const Target& target, Fault fault)
     Session s;
     s.synth.injectFault (target.kind, target.arg, fault);
     s.connect();
-    if (! s.runUntil ([&s] { return s.loadEnded(); }))
-        s.violation ("the load did not end");
-
-    const auto texts = s.reports();
-    s.checkSentBytes();
-    s.checkReportedOnce (texts);
-    s.checkLoadedContent (texts);
+    const auto texts = s.finishLoadAndCheck ("the load");
 
     // A load that ends without failing has loaded everything. The watchdog
     // may end it first: the device is then reported lost.
@@ -473,13 +481,7 @@ CaseResult runGlobalLoadCase (const Target& target, Fault fault)
     s.pump();
     if (s.synth.countReceived (Request::midiCc) + s.synth.countReceived (Request::global) == 0)
         s.violation ("\"Load from Tolvek\" asked for nothing");
-    if (! s.runUntil ([&s] { return s.loadEnded(); }))
-        s.violation ("the load did not end");
-
-    const auto texts = s.reports();
-    s.checkSentBytes();
-    s.checkReportedOnce (texts);
-    s.checkLoadedContent (texts);
+    const auto texts = s.finishLoadAndCheck ("the load");
     for (auto [ok, failed] : { std::pair { "Load MIDI CC OK.", "Load MIDI CC fail!" }, { "Load Global data OK.", "Load GLOBAL fail!" } })
         if (! texts.contains (ok) && ! texts.contains (failed))
             s.violation (std::string ("a block ended without \"") + ok + "\" or \"" + failed + "\"");
@@ -505,13 +507,7 @@ CaseResult runHardwareLoadCase (const Target& target, Fault fault)
 
     s.synth.injectFault (target.kind, target.arg, fault);
     s.handle (MSG_LOAD_HARDWARE);
-    if (! s.runUntil ([&s] { return s.loadEnded(); }))
-        s.violation ("\"Load from Tolvek\" did not end");
-
-    const auto texts = s.reports();
-    s.checkSentBytes();
-    s.checkReportedOnce (texts);
-    s.checkLoadedContent (texts);
+    const auto texts = s.finishLoadAndCheck ("\"Load from Tolvek\"");
     if (texts.contains ("Load HARDWARE OK."))
     {
         for (int k = 0; k < 25; ++k)
