@@ -6,6 +6,7 @@
 
 #include "device/SysExMessages.h"
 #include "device/TimerIds.h"
+#include "support/AssertionsFailTests.h"
 #include "support/FakeMidiPortService.h"
 
 #include <gtest/gtest-spi.h>
@@ -169,9 +170,9 @@ TEST_F (DeviceLinkRouting, ASecondSubscriberForAKindOrAnIdIsRefusedAndTheFirstSt
     ASSERT_TRUE (link.subscribe (MessageKind::keepAlive, recorder ("first")));
     ASSERT_TRUE (link.subscribeTimer (TIMER_WATCHDOG, [this] (int id) { firedTimers.push_back (id); }));
     // Each refusal is an assertion, which the tests turn into a failure.
-    EXPECT_NONFATAL_FAILURE (EXPECT_FALSE (link.subscribe (MessageKind::keepAlive, recorder ("second"))), "Assertion");
-    EXPECT_NONFATAL_FAILURE (EXPECT_FALSE (link.subscribeTimer (TIMER_WATCHDOG, [] (int) {})), "Assertion");
-    EXPECT_NONFATAL_FAILURE (EXPECT_FALSE (link.subscribeTimer (17, [] (int) {})), "Assertion");
+    EXPECT_JUCE_ASSERTION (EXPECT_FALSE (link.subscribe (MessageKind::keepAlive, recorder ("second"))));
+    EXPECT_JUCE_ASSERTION (EXPECT_FALSE (link.subscribeTimer (TIMER_WATCHDOG, [] (int) {})));
+    EXPECT_JUCE_ASSERTION (EXPECT_FALSE (link.subscribeTimer (17, [] (int) {})));
 
     const auto keepAlive = sysex::buildKeepAlive();
     link.sysExReceived (keepAlive.data(), (int) keepAlive.size());

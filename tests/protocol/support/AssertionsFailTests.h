@@ -8,6 +8,14 @@
 #include <string>
 #include <vector>
 
+/** Expects the statement to hit a JUCE assertion where the build checks
+    them (the tests' Debug build); an optimised build only runs it. */
+#if JUCE_LOG_ASSERTIONS
+ #define EXPECT_JUCE_ASSERTION(statement) EXPECT_NONFATAL_FAILURE (statement, "Assertion")
+#else
+ #define EXPECT_JUCE_ASSERTION(statement) statement
+#endif
+
 namespace tolvek::test
 {
 /** Turns every JUCE assertion into a failure of the test that hit it. The
