@@ -269,9 +269,9 @@ void userLookAnddFeel_V4Custom::drawLabel (Graphics& g, Label& label)
 
         const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
 
-        g.drawFittedText (label.getText(), textArea, label.getJustificationType(),
-                          jmax (1, (int) ((float) textArea.getHeight() / font.getHeight())),
-                          label.getMinimumHorizontalScale());
+        labelLayouts.drawFitted (g, label, label.getText(), textArea, label.getJustificationType(),
+                                 jmax (1, (int) ((float) textArea.getHeight() / font.getHeight())),
+                                 label.getMinimumHorizontalScale());
 
         g.setColour (label.findColour (Label::outlineColourId).withMultipliedAlpha (alpha));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lookandfeel/LabelTextLayouts.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace juce
@@ -75,6 +77,8 @@ public:
     int32_t dotCount = 18;
 
 private:
+    LabelTextLayouts labelLayouts;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (userLookAnddFeel_V4Custom)
 };
 } // namespace juce
