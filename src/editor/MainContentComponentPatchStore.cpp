@@ -101,12 +101,19 @@ void MainContentComponent::updateAllPatchNames()
     if (! isStoreComplete())
         return;
 
+    patchSelector::PatchNameTable names;
+    for (int bank = 0; bank < numBanks; ++bank)
+        for (int number = 0; number < patchesPerBank; ++number)
+            names[(size_t) bank][(size_t) number] = patchNameFromValues (patchStore.getRawDataPointer() + patchStoreIndex (bank, number));
+
+    // The selector takes them at once; it refreshes its list once, not per slot.
+    patchSelectorPanel->setAllPatchNames (names);
     for (int bank = 0; bank < numBanks; ++bank)
     {
         for (int number = 0; number < patchesPerBank; ++number)
         {
-            const auto name = patchNameFromValues (patchStore.getRawDataPointer() + patchStoreIndex (bank, number));
-            nameSlot (bank, number, name);
+            categoryManager->setPatchName (bank, number, names[(size_t) bank][(size_t) number]);
+            fileDialog->setPatchName (bank, number, names[(size_t) bank][(size_t) number]);
         }
     }
 }

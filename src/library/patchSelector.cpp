@@ -411,6 +411,35 @@ void patchSelector::setPatchName (int bank, int patch, const juce::String& name)
     showName (markRuleHolds());
 }
 
+void patchSelector::setAllPatchNames (const PatchNameTable& names)
+{
+    patchNames = names;
+
+    // Naming slot by slot touches the labels only for slots the list in view
+    // holds, which a bank outside the banks has none of.
+    const bool filtered = isFilterEnabled();
+    if (! filtered && ! juce::isPositiveAndBelow (currentBank, numBanks))
+        return;
+
+    // One pass over the list's items: the combo box finds an item by its id
+    // with a scan of its own, which made naming a whole bank quadratic.
+    const int selected = patchCombo->getSelectedItemIndex();
+    const int members = filtered ? patchCodeListLength (filterMembers) : patchesPerBank;
+    for (juce::PopupMenu::MenuItemIterator items (*patchCombo->getRootMenu()); items.next();)
+    {
+        auto& item = items.getItem();
+        const int position = item.itemID - 1; // the lists number their items from 1
+        if (! juce::isPositiveAndBelow (position, members))
+            continue;
+        item.text = filtered ? filterItemText (filterMembers[(size_t) position]) : bankItemText (currentBank, position);
+    }
+
+    // Selecting again makes the list's own text follow.
+    selectPosition (*patchCombo, filtered ? selected : currentPatch);
+    updateLabelTexts();
+    showName (markRuleHolds());
+}
+
 int patchSelector::getSelectedCategory() const
 {
     // Category items carry their position + 1 as their id.

@@ -58,6 +58,9 @@ public:
     void selectPatch (int bank, int patch);
     /** A slot's stored name; a slot outside the banks is ignored. */
     void setPatchName (int bank, int patch, const juce::String& name);
+    /** Every slot's name at once: the same lists and labels as naming each
+        slot in turn, with the list in view refreshed once. */
+    void setAllPatchNames (const std::array<std::array<juce::String, patchesPerBank>, numBanks>& names);
     void refreshPatchLabels();
     void updateNavigationButtons();
     /** The patch counts as modified (or not) for that slot; posts the mark

@@ -925,3 +925,82 @@ TEST_F (PatchSelector, AStoredNameReplacesItsItemAndTheNameInView)
     EXPECT_TRUE (posted().empty());
 }
 } // namespace
+
+namespace
+{
+/** Everything the selector shows or keeps of the names. */
+std::vector<juce::String> shownNames (patchSelector& s)
+{
+    auto& items = s.getPatchCombo();
+    std::vector<juce::String> shown { "selected " + juce::String (items.getSelectedItemIndex()), "list " + items.getText(),
+                                      "name " + s.getNameLabel().getText(), "number " + s.getPatchNumberLabel().getText(),
+                                      "current " + s.getCurrentName() };
+    for (int i = 0; i < items.getNumItems(); ++i)
+        shown.push_back (items.getItemText (i));
+    for (const auto& bank : s.getPatchNames())
+        for (const auto& n : bank)
+            shown.push_back (n);
+    return shown;
+}
+
+struct NamingCase
+{
+    const char* what;
+    int bank, patch;
+    std::vector<PatchCode> filterMembers; // empty: the bank view
+    bool modified;
+};
+
+class PatchSelectorNaming : public PatchSelector, public testing::WithParamInterface<NamingCase>
+{
+protected:
+    std::vector<juce::String> namedThen (bool allAtOnce)
+    {
+        const auto& c = GetParam();
+        selector = std::make_unique<patchSelector> (&listener);
+        SetUp();
+        ready (c.bank, c.patch);
+        if (c.modified)
+            selector->setModified (c.bank, c.patch, true);
+        posted(); // the mark, before the names
+        if (! c.filterMembers.empty())
+            showFilterView (c.filterMembers);
+
+        patchSelector::PatchNameTable names;
+        for (int b = 0; b < patchSelector::numBanks; ++b)
+            for (int p = 0; p < patchSelector::patchesPerBank; ++p)
+                names[(size_t) b][(size_t) p] = "N" + juce::String (b) + "-" + juce::String (p * 7 % 100);
+
+        if (allAtOnce)
+        {
+            selector->setAllPatchNames (names);
+        }
+        else
+        {
+            for (int b = 0; b < patchSelector::numBanks; ++b)
+                for (int p = 0; p < patchSelector::patchesPerBank; ++p)
+                    selector->setPatchName (b, p, names[(size_t) b][(size_t) p]);
+        }
+        EXPECT_TRUE (posted().empty());
+        return shownNames (*selector);
+    }
+};
+
+TEST_P (PatchSelectorNaming, AllNamesAtOnceShowWhatNamingEachSlotShows)
+{
+    const auto slotBySlot = namedThen (false);
+    const auto atOnce = namedThen (true);
+    ASSERT_EQ (atOnce.size(), slotBySlot.size());
+    for (size_t i = 0; i < atOnce.size(); ++i)
+        EXPECT_EQ (atOnce[i], slotBySlot[i]) << "line " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (Views, PatchSelectorNaming,
+                          testing::Values (NamingCase { "bank view", 1, 5, {}, false },
+                                           NamingCase { "bank view, slot marked", 3, 127, {}, true },
+                                           NamingCase { "filter, slot a member", 0, 0, { 0x105, 0x000, 0x37F }, true },
+                                           NamingCase { "filter, slot outside", 2, 9, { 0x105, 0x000 }, false }),
+                          [] (const auto& info) {
+                              return juce::String (info.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyz ").replace (" ", "_").toStdString();
+                          });
+} // namespace
