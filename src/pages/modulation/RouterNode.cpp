@@ -30,6 +30,33 @@ const char* const destinationNames[RouterNode::numFixedDestinations] = {
     "30:ENV 3 Decay", "31:ENV 3 Sustain", "32:ENV 3 Release",
 };
 
+/** The destination list's texts, translated once per set of translations:
+    a patch selection refills up to sixteen lists several times over. */
+struct DestinationTexts
+{
+    std::array<juce::String, RouterNode::numFixedDestinations> fixed;
+    std::array<juce::String, RouterNode::numNodes> links;
+    const juce::LocalisedStrings* translatedWith = nullptr;
+    bool filled = false;
+
+    static const DestinationTexts& current()
+    {
+        static DestinationTexts texts; // the message thread's alone, like the lists
+        const auto* mappings = juce::LocalisedStrings::getCurrentMappings();
+        if (! texts.filled || texts.translatedWith != mappings)
+        {
+            for (int d = 0; d < RouterNode::numFixedDestinations; ++d)
+                texts.fixed[(size_t) d] = TRANS (destinationNames[d]);
+            for (int j = 0; j < RouterNode::numNodes; ++j)
+                texts.links[(size_t) j] = juce::translate (juce::String (RouterNode::firstLinkItemId - 1 + j) + ":To node "
+                                                           + juce::String (j + 1));
+            texts.translatedWith = mappings;
+            texts.filled = true;
+        }
+        return texts;
+    }
+};
+
 // A source change moves a link's marker only up to this item id ("32:Key
 // track negative"); the last three sources leave the marker as it is.
 constexpr int lastMarkingSourceId = 33;
@@ -241,13 +268,13 @@ void RouterNode::rebuildDestinations (bool notify)
     {
         destCombo->clear (juce::dontSendNotification);
 
+        const auto& texts = DestinationTexts::current();
         for (int d = 0; d < numFixedDestinations; ++d)
-            destCombo->addItem (TRANS (destinationNames[d]), d + 1);
+            destCombo->addItem (texts.fixed[(size_t) d], d + 1);
 
         for (int j = 0; j < numNodes; ++j)
             if (((links >> j) & 1) != 0)
-                destCombo->addItem (juce::translate (juce::String (firstLinkItemId - 1 + j) + ":To node " + juce::String (j + 1)),
-                                    firstLinkItemId + j);
+                destCombo->addItem (texts.links[(size_t) j], firstLinkItemId + j);
         offeredLinks = links;
     }
     else if (notify)

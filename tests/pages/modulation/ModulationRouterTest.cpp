@@ -482,3 +482,24 @@ TEST_F (ModPage, ADisabledNodeIsVeiled)
     EXPECT_EQ (pixelOf (n, 0, 60), juce::Colour (0xff585858));
 }
 } // namespace
+
+namespace
+{
+TEST_F (ModPage, TheListsFollowTheTranslationsInUse)
+{
+    // Texts are translated once per set of translations; a new set reaches the
+    // next refill.
+    juce::LocalisedStrings::setCurrentMappings (
+        new juce::LocalisedStrings ("language: Test\n\"1:Cutoff\" = \"1:Filtre\"\n\"66:To node 3\" = \"66:Vers 3\"\n", false));
+    choose (dest (0), 67); // the lists refill without the link to node 1
+    take();
+    EXPECT_EQ (dest (5).getItemText (1), "1:Filtre");
+    EXPECT_EQ (dest (5).getItemText (RouterNode::numFixedDestinations + 1), "66:Vers 3");
+
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+    choose (dest (0), 3);
+    take();
+    EXPECT_EQ (dest (5).getItemText (1), "1:Cutoff");
+    EXPECT_EQ (dest (5).getItemText (RouterNode::numFixedDestinations + 2), "66:To node 3");
+}
+} // namespace
