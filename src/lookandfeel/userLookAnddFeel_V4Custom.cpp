@@ -259,28 +259,41 @@ void userLookAnddFeel_V4Custom::drawLabel (Graphics& g, Label& label)
 {
     g.fillAll (label.findColour (Label::backgroundColourId));
 
+    // Most labels have a transparent outline, and some a transparent text:
+    // blending nothing over a page changes no pixel, so it is left out.
+    bool outlineShows = true;
+
     if (! label.isBeingEdited())
     {
         const float alpha = label.isEnabled() ? 1.0f : 0.3f;
         const Font font (getLabelFont (label));
+        const auto textColour = label.findColour (Label::textColourId).withMultipliedAlpha (alpha);
 
-        g.setColour (label.findColour (Label::textColourId).withMultipliedAlpha (alpha));
-        g.setFont (font);
+        if (! textColour.isTransparent())
+        {
+            g.setColour (textColour);
+            g.setFont (font);
 
-        const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+            const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
 
-        labelLayouts.drawFitted (g, label, label.getText(), textArea, label.getJustificationType(),
-                                 jmax (1, (int) ((float) textArea.getHeight() / font.getHeight())),
-                                 label.getMinimumHorizontalScale());
+            labelLayouts.drawFitted (g, label, label.getText(), textArea, label.getJustificationType(),
+                                     jmax (1, (int) ((float) textArea.getHeight() / font.getHeight())),
+                                     label.getMinimumHorizontalScale());
+        }
 
-        g.setColour (label.findColour (Label::outlineColourId).withMultipliedAlpha (alpha));
+        const auto outline = label.findColour (Label::outlineColourId).withMultipliedAlpha (alpha);
+        g.setColour (outline);
+        outlineShows = ! outline.isTransparent();
     }
     else if (label.isEnabled())
     {
-        g.setColour (label.findColour (Label::outlineColourId));
+        const auto outline = label.findColour (Label::outlineColourId);
+        g.setColour (outline);
+        outlineShows = ! outline.isTransparent();
     }
 
-    g.drawRect (label.getLocalBounds());
+    if (outlineShows)
+        g.drawRect (label.getLocalBounds());
 }
 
 //==============================================================================

@@ -317,6 +317,61 @@ TEST_F (DefaultLookAndFeel, DisabledLabelDrawsItsTextAtThreeTenthsAlpha)
     EXPECT_NEAR (maxAlphaOf (image), 77, 2);
 }
 
+TEST_F (DefaultLookAndFeel, ALabelDrawsItsTextAndOutlineInTheirColoursOverWhatLiesBeneath)
+{
+    struct Case
+    {
+        juce::uint32 text, outline;
+        bool enabled;
+    };
+    const Case labelCases[] = {
+        { 0xff202020, 0xffef7a00, true },  { 0xff202020, 0x00000000, true }, { 0x00000000, 0xffef7a00, true },
+        { 0x00ffffff, 0x00000000, true },  { 0xd0ef7a00, 0x80ff9700, false }, { 0xff202020, 0x00000000, false },
+    };
+
+    for (const auto& c : labelCases)
+    {
+        SCOPED_TRACE (juce::String::toHexString ((juce::int64) c.text) + " / " + juce::String::toHexString ((juce::int64) c.outline));
+        juce::Label label ("l", "Cutoff 1/4");
+        label.setBounds (0, 0, 90, 20);
+        label.setColour (juce::Label::textColourId, juce::Colour (c.text));
+        label.setColour (juce::Label::outlineColourId, juce::Colour (c.outline));
+        label.setEnabled (c.enabled);
+
+        // A background of stripes and half-tones shows any blend.
+        juce::Image beneath (juce::Image::ARGB, 90, 20, true);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 90; ++x)
+                beneath.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 3), (juce::uint8) (y * 12), 90, (juce::uint8) (100 + x % 150)));
+
+        auto drawn = beneath.createCopy();
+        {
+            juce::Graphics g (drawn);
+            lf.drawLabel (g, label);
+        }
+
+        auto expected = beneath.createCopy();
+        {
+            juce::Graphics g (expected);
+            const float alpha = c.enabled ? 1.0f : 0.3f;
+            const auto font = lf.getLabelFont (label);
+            g.setColour (juce::Colour (c.text).withMultipliedAlpha (alpha));
+            g.setFont (font);
+            const auto area = lf.getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+            g.drawFittedText (label.getText(), area, label.getJustificationType(),
+                              juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight())), label.getMinimumHorizontalScale());
+            g.setColour (juce::Colour (c.outline).withMultipliedAlpha (alpha));
+            g.drawRect (label.getLocalBounds());
+        }
+
+        int differing = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 90; ++x)
+                differing += drawn.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0);
+    }
+}
+
 TEST_F (DefaultLookAndFeel, FrontTabTextIsOrangeAndOtherTabsGrey)
 {
     lf.setColour (juce::TabbedButtonBar::frontTextColourId, juce::Colour (0xffef7a00));
