@@ -1,5 +1,7 @@
 #include "lookandfeel/LabelTextLayouts.h"
 
+#include "support/PixelCompare.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +9,8 @@
 
 namespace
 {
+using tolvek::test::differingPixels;
+
 struct TextCase
 {
     const char* text;
@@ -26,16 +30,6 @@ juce::Image patterned (int w, int h)
             image.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 7), (juce::uint8) (y * 11), (juce::uint8) ((x + y) * 3),
                                                   (juce::uint8) (128 + (x ^ y) % 128)));
     return image;
-}
-
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    int n = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
-                ++n;
-    return n;
 }
 
 class LabelTextLayoutsTest : public testing::Test

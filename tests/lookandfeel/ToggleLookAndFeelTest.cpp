@@ -1,6 +1,8 @@
 #include "lookandfeel/userLookAndFeel_toggleButton.h"
 #include "lookandfeel/userLookAndFeel_toggleButton2.h"
 
+#include "support/PixelCompare.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -75,14 +77,7 @@ TEST (FaceToggleLookAndFeel, TooNarrowForTextDrawsOnlyTheFace)
         lf.offText = text;
         return render (lf, toggle);
     };
-    auto sameImage = [] (const juce::Image& a, const juce::Image& b)
-    {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    };
+    auto sameImage = [] (const juce::Image& a, const juce::Image& b) { return tolvek::test::differingPixels (a, b) == 0; };
 
     EXPECT_FALSE (sameImage (renderWith (30, "W"), renderWith (30, {}))) << "wide enough: text drawn";
     EXPECT_TRUE (sameImage (renderWith (3, "W"), renderWith (3, {})));

@@ -1,6 +1,7 @@
 #include "lookandfeel/userLookAnddFeel_V4Custom.h"
 
 #include "support/ColourContrast.h"
+#include "support/PixelCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 
 namespace
 {
+using tolvek::test::differingPixels;
+
 constexpr float startAngle = juce::MathConstants<float>::pi * 1.2f;
 constexpr float endAngle = juce::MathConstants<float>::pi * 2.8f;
 
@@ -364,11 +367,7 @@ TEST_F (DefaultLookAndFeel, ALabelDrawsItsTextAndOutlineInTheirColoursOverWhatLi
             g.drawRect (label.getLocalBounds());
         }
 
-        int differing = 0;
-        for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 90; ++x)
-                differing += drawn.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
-        EXPECT_EQ (differing, 0);
+        EXPECT_EQ (differingPixels (drawn, expected), 0);
     }
 }
 

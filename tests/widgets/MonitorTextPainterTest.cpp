@@ -1,11 +1,15 @@
 #include "widgets/MonitorTextPainter.h"
 
+#include "support/PixelCompare.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 namespace
 {
+using tolvek::test::differingPixels;
+
 const juce::Colour dark (0xff151515);
 const juce::Colour orange (0xe0ef7a00);
 const juce::Colour grey (0xff585858);
@@ -63,15 +67,6 @@ juce::Image paintRow (const Case& c, const std::function<void (juce::Graphics&, 
     return image;
 }
 
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    int n = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
-                ++n;
-    return n;
-}
 } // namespace
 
 TEST (MonitorTextPainter, DrawsTheRenderersPixelsOrLeavesTheTextToIt)
