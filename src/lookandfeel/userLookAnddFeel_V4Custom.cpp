@@ -330,10 +330,9 @@ void userLookAnddFeel_V4Custom::drawRotarySlider (Graphics& g, int x, int y, int
 
     if (r > 12.0f)
     {
+        const KnobShapes::Geometry geometry { x, y, width, height, rotaryStartAngle, rotaryEndAngle, dotSize, dotCount };
         const int m = (int) ((float) dotCount * sliderPosProportional);
         const float step = range / (float) dotCount;
-        const float d = dotSize * r;
-        const float ringRadius = (1.0f - dotSize / 2.0f) * r;
 
         if (sliderPosProportional != 0.0f)
         {
@@ -341,23 +340,18 @@ void userLookAnddFeel_V4Custom::drawRotarySlider (Graphics& g, int x, int y, int
             // so one fill of them all gives each pixel the same coverage
             // and the same single blend as a fill per dot, at a fraction of
             // the cost. Closer dots are filled one by one.
-            const float gap = 2.0f * ringRadius * std::abs (std::sin (step / 2.0f)) - d;
-            const bool together = gap >= 1.5f;
-            Path dots;
-
-            for (int i = 0; i <= m; ++i)
+            if (geometry.dotsApart())
             {
-                const float a = rotaryStartAngle + (float) i * step;
-                const float dx = cx + ringRadius * std::sin (a);
-                const float dy = cy - ringRadius * std::cos (a);
-                if (together)
-                    dots.addEllipse (dx - d / 2.0f, dy - d / 2.0f, d, d);
+                if (const auto* dots = knobShapes.dotsUpTo (geometry, m))
+                    g.fillPath (*dots);
                 else
-                    g.fillEllipse (dx - d / 2.0f, dy - d / 2.0f, d, d);
+                    g.fillPath (geometry.dotsUpTo (m));
             }
-
-            if (together)
-                g.fillPath (dots);
+            else
+            {
+                for (int i = 0; i <= m; ++i)
+                    g.fillEllipse (geometry.dot (i));
+            }
         }
 
         const float h = r / 2.0f;
@@ -366,9 +360,7 @@ void userLookAnddFeel_V4Custom::drawRotarySlider (Graphics& g, int x, int y, int
         const float dp = h * dotSize / 2.0f;
         g.fillEllipse (cx + rp * std::sin (a) - dp - 1.0f, cy - rp * std::cos (a) - dp - 1.0f, 3.0f, 3.0f);
 
-        Path ring;
-        ring.addPieSegment (cx - 0.75f * r, cy - 0.75f * r, 1.5f * r, 1.5f * r, 0.1f, 6.6f, 0.9f);
-        g.fillPath (ring);
+        g.fillPath (knobShapes.ring (geometry));
         return;
     }
 

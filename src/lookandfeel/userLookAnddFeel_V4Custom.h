@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lookandfeel/KnobShapes.h"
 #include "lookandfeel/LabelTextLayouts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -77,6 +78,7 @@ public:
     int32_t dotCount = 18;
 
 private:
+    KnobShapes knobShapes;
     LabelTextLayouts labelLayouts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (userLookAnddFeel_V4Custom)

@@ -137,11 +137,7 @@ TEST_F (DefaultLookAndFeel, AKnobsPixelsAreThoseOfEachShapeFilledOnItsOwn)
                     lf.drawRotarySlider (g, 0, 0, size, size, proportion, startAngle, endAngle, knob);
                 }
                 const auto expected = reference (size, proportion);
-                int differing = 0;
-                for (int y = 0; y < size; ++y)
-                    for (int x = 0; x < size; ++x)
-                        differing += image.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
-                EXPECT_EQ (differing, 0) << "dot size " << dotSize << ", size " << size << ", value " << value;
+                EXPECT_EQ (differingPixels (image, expected), 0) << "dot size " << dotSize << ", size " << size << ", value " << value;
             }
 }
 
