@@ -314,11 +314,11 @@ void userLookAnddFeel_V4Custom::drawRotarySlider (Graphics& g, int x, int y, int
                                                   float sliderPosProportional, float rotaryStartAngle,
                                                   float rotaryEndAngle, Slider& slider)
 {
-    const float r = (float) jmin (width / 2, height / 2) - 2.0f;
-    const float cx = (float) x + (float) width * 0.5f;
-    const float cy = (float) y + (float) height * 0.5f;
-    const float range = rotaryEndAngle - rotaryStartAngle;
-    const float angle = rotaryStartAngle + sliderPosProportional * range;
+    const KnobShapes::Geometry geometry { x, y, width, height, rotaryStartAngle, rotaryEndAngle, dotSize, dotCount };
+    const float r = geometry.radius();
+    const float cx = geometry.centreX();
+    const float cy = geometry.centreY();
+    const float angle = rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
 
     const bool enabled = slider.isEnabled();
     const bool hot = enabled && slider.isMouseOverOrDragging();
@@ -330,9 +330,7 @@ void userLookAnddFeel_V4Custom::drawRotarySlider (Graphics& g, int x, int y, int
 
     if (r > 12.0f)
     {
-        const KnobShapes::Geometry geometry { x, y, width, height, rotaryStartAngle, rotaryEndAngle, dotSize, dotCount };
         const int m = (int) ((float) dotCount * sliderPosProportional);
-        const float step = range / (float) dotCount;
 
         if (sliderPosProportional != 0.0f)
         {
@@ -355,7 +353,7 @@ void userLookAnddFeel_V4Custom::drawRotarySlider (Graphics& g, int x, int y, int
         }
 
         const float h = r / 2.0f;
-        const float a = rotaryStartAngle + (float) m * step;
+        const float a = rotaryStartAngle + (float) m * geometry.step();
         const float rp = (1.0f - dotSize / 2.0f) * h;
         const float dp = h * dotSize / 2.0f;
         g.fillEllipse (cx + rp * std::sin (a) - dp - 1.0f, cy - rp * std::cos (a) - dp - 1.0f, 3.0f, 3.0f);
