@@ -477,6 +477,8 @@ private:
     /** Gives a slot's name to the three name lists: the selector, the
         category manager and the file dialog. */
     void nameSlot (int bank, int number, const juce::String& name) override;
+    /** The name lists other than the selector, which can take all names at once. */
+    void nameSlotBesideSelector (int bank, int number, const juce::String& name);
     void nameAllSlots() override { updateAllPatchNames(); }
     void showBankFilePath (const juce::String& path) override;
     void enableSelector() override;

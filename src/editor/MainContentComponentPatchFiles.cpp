@@ -22,6 +22,11 @@ void MainContentComponent::loadPatchesFromFile (const juce::String& path, int fi
 void MainContentComponent::nameSlot (int bank, int number, const juce::String& name)
 {
     patchSelectorPanel->setPatchName (bank, number, name);
+    nameSlotBesideSelector (bank, number, name);
+}
+
+void MainContentComponent::nameSlotBesideSelector (int bank, int number, const juce::String& name)
+{
     categoryManager->setPatchName (bank, number, name);
     fileDialog->setPatchName (bank, number, name);
 }

@@ -109,13 +109,8 @@ void MainContentComponent::updateAllPatchNames()
     // The selector takes them at once; it refreshes its list once, not per slot.
     patchSelectorPanel->setAllPatchNames (names);
     for (int bank = 0; bank < numBanks; ++bank)
-    {
         for (int number = 0; number < patchesPerBank; ++number)
-        {
-            categoryManager->setPatchName (bank, number, names[(size_t) bank][(size_t) number]);
-            fileDialog->setPatchName (bank, number, names[(size_t) bank][(size_t) number]);
-        }
-    }
+            nameSlotBesideSelector (bank, number, names[(size_t) bank][(size_t) number]);
 }
 
 void MainContentComponent::storePatchBytes (int bank, int number, const uint8_t* parameters)

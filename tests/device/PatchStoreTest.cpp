@@ -1,7 +1,10 @@
 #include "device/PatchEditorFixture.h"
 
+#include "library/category_manage.h"
 #include "library/patchSelector.h"
 #include "library/saveLoadFileDialog.h"
+
+#include <tuple>
 
 using namespace tolvek::test;
 
@@ -181,9 +184,14 @@ TEST_F (PatchStore, AllStoredNamesReachTheLists)
     for (int j = 0; j < kNameLength; ++j)
         setStoreValue (2, 100, P_NAME_0 + j, (uint8_t) name[j]);
     editor->updateAllPatchNames();
-    EXPECT_EQ (editor->getPatchSelector().getPatchNames()[2][100], "Bass 1");
-    EXPECT_EQ (editor->getPatchSelector().getPatchNames()[3][0], "Init      ");
-    EXPECT_EQ (editor->getPatchSelector().getPatchNames()[0][0], "TolvekGO  ");
+    for (const auto& [bank, number, expected] : { std::tuple<int, int, const char*> { 2, 100, "Bass 1" },
+                                                  { 3, 0, "Init      " }, { 0, 0, "TolvekGO  " } })
+    {
+        SCOPED_TRACE (juce::String (bank) + "/" + juce::String (number));
+        EXPECT_EQ (editor->getPatchSelector().getPatchNames()[(size_t) bank][(size_t) number], expected);
+        EXPECT_EQ (editor->getCategoryManager().getPatchName (bank, number), expected);
+        EXPECT_EQ (editor->getFileDialog().getPatchName (bank, number), expected);
+    }
 }
 
 TEST_F (PatchStore, RenameStoresBlankPaddedSevenBitName)
