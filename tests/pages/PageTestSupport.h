@@ -50,6 +50,13 @@ struct LabelStyle
     uint32_t colour;
 };
 
+/** The styles the pages share: section titles in orange or dark grey, and
+    15-point grey captions. */
+inline constexpr LabelStyle orangeTitle { 18.0f, true, juce::Justification::centredLeft, 0xffee7a00 };
+inline constexpr LabelStyle darkTitle { 18.0f, true, juce::Justification::centredLeft, 0xff303030 };
+inline constexpr LabelStyle c15 { 15.0f, false, juce::Justification::centred, 0xff585858 };
+inline constexpr LabelStyle l15 { 15.0f, false, juce::Justification::centredLeft, 0xff585858 };
+
 /** Checks that the label draws its text in the style. */
 inline void expectLabelStyle (const juce::Label& label, const LabelStyle& style)
 {

@@ -21,6 +21,11 @@ namespace
 using tolvek::test::drainMessages;
 using tolvek::test::expectLabelStyle;
 using tolvek::test::LabelStyle;
+// The styles the pages share.
+using tolvek::test::c15;
+using tolvek::test::darkTitle;
+using tolvek::test::l15;
+using tolvek::test::orangeTitle;
 using tolvek::test::RecordingListener;
 using Posted = RecordingListener::Posted;
 
@@ -32,13 +37,9 @@ enum Kind
     Toggle  // juce::ToggleButton
 };
 
-const LabelStyle c15 { 15.0f, false, juce::Justification::centred, 0xff585858 };
 const LabelStyle c14 { 14.0f, false, juce::Justification::centred, 0xff585858 };
-const LabelStyle l15 { 15.0f, false, juce::Justification::centredLeft, 0xff585858 };
 const LabelStyle r15 { 15.0f, false, juce::Justification::centredRight, 0xff585858 };
 const LabelStyle t15 { 15.0f, false, juce::Justification::centredTop, 0xff585858 };
-const LabelStyle orangeTitle { 18.0f, true, juce::Justification::centredLeft, 0xffee7a00 };
-const LabelStyle darkTitle { 18.0f, true, juce::Justification::centredLeft, 0xff303030 };
 const LabelStyle none {};
 
 /** One child of the page, in the order of creation. `text` is a label's or

@@ -341,17 +341,14 @@ TEST_F (GlobalPage, KeepsItsSizeAndPositionsWhateverTheTabGivesIt)
 
 TEST_F (GlobalPage, LabelsTakeTheirSectionsFontsAndColours)
 {
-    const LabelStyle heading { 18.0f, true, juce::Justification::centredLeft, 0xffee7a00 };
-    const LabelStyle darkHeading { 18.0f, true, juce::Justification::centredLeft, 0xff303030 };
     const LabelStyle c16 { 16.0f, false, juce::Justification::centred, 0xff585858 };
-    const LabelStyle c15 { 15.0f, false, juce::Justification::centred, 0xff585858 };
     const LabelStyle l16 { 16.0f, false, juce::Justification::centredLeft, 0xff585858 };
-    const LabelStyle l15 { 15.0f, false, juce::Justification::centredLeft, 0xff585858 };
 
     const std::map<std::string, LabelStyle> styles {
-        { "channelHeading", darkHeading },   { "tremoloHeading", darkHeading },  { "audioHeading", heading },
-        { "midiSectionHeading", heading },   { "touchSectionHeading", heading }, { "ccHeading", heading },
-        { "systemSectionHeading", heading }, { "systemInfoHeading", heading },   { "atCurveLabel", c16 },
+        { "channelHeading", darkTitle },         { "tremoloHeading", darkTitle },
+        { "audioHeading", orangeTitle },         { "midiSectionHeading", orangeTitle },
+        { "touchSectionHeading", orangeTitle },  { "ccHeading", orangeTitle },
+        { "systemSectionHeading", orangeTitle }, { "systemInfoHeading", orangeTitle },   { "atCurveLabel", c16 },
         { "touchCurveLabel", c16 },          { "fixedValueLabel", c15 },         { "midiInChannelLabel", c16 },
         { "receiveClockLabel", c15 },        { "waveDisplayLabel", c15 },        { "patchChangeLabel", c16 },
         { "defaultViewLabel", l16 },         { "powerOffLabel", l16 },           { "displayTimeLabel", c16 },
