@@ -48,10 +48,15 @@ std::FILE* fopenWide (const wchar_t* path, const wchar_t* mode)
     return std::fopen (utf8Path.c_str(), utf8Mode.c_str());
 }
 
-std::optional<std::vector<uint8_t>> readFileHead (const juce::String& path, size_t maxBytes)
+bool isRegularFile (const juce::String& path)
 {
     struct stat info {};
-    if (path.isEmpty() || ::stat (path.toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+    return path.isNotEmpty() && ::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
+std::optional<std::vector<uint8_t>> readFileHead (const juce::String& path, size_t maxBytes)
+{
+    if (! isRegularFile (path))
         return std::nullopt;
 
     std::FILE* file = fopenWide (path.toWideCharPointer(), L"rb");

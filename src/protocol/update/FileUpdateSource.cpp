@@ -1,7 +1,12 @@
 #include "update/FileUpdateSource.h"
 
+#include "common/FileOpen.h"
+
 FileUpdateSource::FileUpdateSource (const juce::File& file)
 {
+    // Opening a FIFO would block the message thread until a writer comes.
+    if (! isRegularFile (file.getFullPathName()))
+        return;
     auto opened = std::make_unique<juce::FileInputStream> (file);
     if (opened->openedOk())
         stream = std::move (opened);

@@ -6,7 +6,8 @@
 
 #include <memory>
 
-/** An update file read from disk. size() is -1 when it cannot be opened. */
+/** An update file read from disk. size() is -1 when it cannot be opened or
+    is no regular file (a FIFO, a device, a directory). */
 class FileUpdateSource final : public UpdateSource
 {
 public:

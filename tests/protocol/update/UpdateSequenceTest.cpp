@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tolvek::test;
 
@@ -257,6 +262,75 @@ TEST (UpdateCheckInSequence, AFileThatCannotBeReadIsAnOpeningError)
     b.chooseFile (b.scratch.folder.getChildFile ("missing.bin"));
     EXPECT_EQ (b.lastBox()->text, "Error opening file!");
     EXPECT_EQ (b.lastBox()->button, "EXIT");
+}
+
+TEST (UpdateCheckInSequence, OnlyARegularFileIsReadAsAnUpdateFile)
+{
+    using Make = std::function<juce::File (const juce::File& folder, const juce::File& container)>;
+    const auto fifo = [] (const juce::File& folder) {
+        const auto f = folder.getChildFile ("pipe.bin");
+        EXPECT_EQ (::mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0);
+        return f;
+    };
+    const auto link = [] (const juce::File& folder, const juce::File& to) {
+        const auto f = folder.getChildFile ("link.bin");
+        EXPECT_EQ (::symlink (to.getFullPathName().toRawUTF8(), f.getFullPathName().toRawUTF8()), 0);
+        return f;
+    };
+    struct Case
+    {
+        const char* name;
+        Make make;
+        bool readable;
+    };
+    const Case cases[] = {
+        { "a regular file", [] (const juce::File&, const juce::File& container) { return container; }, true },
+        { "a link to a regular file", [&] (const juce::File& folder, const juce::File& container) { return link (folder, container); }, true },
+        { "a FIFO", [&] (const juce::File& folder, const juce::File&) { return fifo (folder); }, false },
+        { "a link to a FIFO", [&] (const juce::File& folder, const juce::File&) { return link (folder, fifo (folder)); }, false },
+        { "a directory", [] (const juce::File& folder, const juce::File&) {
+             const auto d = folder.getChildFile ("folder.bin");
+             EXPECT_TRUE (d.createDirectory());
+             return d;
+         }, false },
+        { "a device", [] (const juce::File&, const juce::File&) { return juce::File ("/dev/zero"); }, false },
+        { "a dangling link", [&] (const juce::File& folder, const juce::File&) { return link (folder, folder.getChildFile ("gone.bin")); }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        UpdateBench b;
+        b.connectSynthesizer();
+        const auto chosen = c.make (b.scratch.folder, b.writeContainer (UpdateContainerGenerator (0x8000)));
+        b.update->startUpdateFromFile();
+
+        // Opening a FIFO waits for a writer: the choice runs on a thread of
+        // its own and, should it hang, writers open and close the FIFO until
+        // it returns, so that the test fails instead of waiting for ever.
+        auto choice = std::async (std::launch::async, [&b, chosen] { return b.target.choose (chosen); });
+        if (choice.wait_for (std::chrono::seconds (5)) != std::future_status::ready)
+        {
+            ADD_FAILURE() << "choosing it blocked";
+            while (choice.wait_for (std::chrono::milliseconds (50)) != std::future_status::ready)
+                if (const int writer = ::open (chosen.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); writer >= 0)
+                    ::close (writer);
+        }
+        ASSERT_TRUE (choice.get());
+
+        ASSERT_NE (b.lastBox(), nullptr);
+        if (c.readable)
+        {
+            EXPECT_EQ (b.lastBox()->kind, "question");
+            continue;
+        }
+        EXPECT_EQ (b.lastBox()->kind, "alert");
+        EXPECT_EQ (b.lastBox()->title, "Error");
+        EXPECT_EQ (b.lastBox()->text, "Error opening file!");
+        EXPECT_EQ (b.lastBox()->button, "EXIT");
+        b.answer (true);
+        EXPECT_FALSE (b.update->isBusy());
+        EXPECT_TRUE (b.sent().empty());
+    }
 }
 
 TEST (UpdateCheckInSequence, WithoutWhatTheEditorCarriesNothingStarts)
