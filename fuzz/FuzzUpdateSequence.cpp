@@ -6,6 +6,10 @@
 // chunk goes past its part, nothing is written into the skipped sector, no
 // read-back reply unpacks beyond its block's room, no byte inside a System
 // Exclusive message has bit 7 set, and every end stops timers 13 to 15.
+//
+// An input runs a stretch of an update, not all of it: a flash block costs
+// milliseconds under the sanitizers, so the bytes the editor may send per
+// input and the steps of a script are bounded.
 
 #include "support/LoaderBench.h"
 
@@ -38,11 +42,17 @@ const Request kKinds[] = { Request::partOpen, Request::partStart, Request::partC
 
 const int kTimers[] = { TIMER_LOADER_STEP, TIMER_LOADER_PORTS, TIMER_UPDATE_PROGRESS };
 
-/** The containers, written once: each input reads its row's file. */
+constexpr int kMaxSteps = 24;
+// Two flash blocks, or some two hundred part-loader chunks.
+constexpr size_t kMaxSentBytes = 10000;
+
+/** The containers, written once: each input reads its row's file. The
+    editor's update data is made once too and copied for each input. */
 struct Containers
 {
     ScratchFolder scratch;
     std::vector<juce::File> files;
+    const UpdateSequence::BuiltInData builtIn = LoaderBench::withTargets();
 
     Containers()
     {
@@ -83,21 +93,39 @@ std::vector<uint8_t> loaderReply (FuzzedDataProvider& in)
     return m;
 }
 
-/** Checks what the editor sent since the last look: framed, no byte inside with bit 7 set. */
-void checkSent (LoaderBench& b, size_t& checked)
+/** What the editor sent so far: how many messages were checked, and their bytes. */
+struct Sent
 {
-    for (; checked < b.synth.allSent.size(); ++checked)
+    size_t checked = 0;
+    size_t bytes = 0;
+
+    bool withinBudget() const { return bytes < kMaxSentBytes; }
+};
+
+/** Checks what the editor sent since the last look: framed, no byte inside with bit 7 set. */
+void checkSent (LoaderBench& b, Sent& sent)
+{
+    for (; sent.checked < b.synth.allSent.size(); ++sent.checked)
     {
-        const auto& m = b.synth.allSent[checked];
+        const auto& m = b.synth.allSent[sent.checked];
+        sent.bytes += m.size();
         if (m.empty() || m.front() != 0xF0)
             continue;
         require (m.back() == 0xF7);
-        for (size_t i = 1; i + 1 < m.size(); ++i)
-            require ((m[i] & 0x80) == 0);
+        const auto* inside = m.data();
+        for (size_t i = 1, end = m.size() - 1; i < end; ++i)
+            require ((inside[i] & 0x80) == 0);
     }
 }
 
-void checkInvariants (LoaderBench& b, size_t& checked)
+/** Hands on up to n queued answers while the editor has not sent too much. */
+void deliver (LoaderBench& b, Sent& sent, int n)
+{
+    for (; n > 0 && sent.withinBudget() && b.deliverOne(); --n)
+        checkSent (b, sent);
+}
+
+void checkInvariants (LoaderBench& b, Sent& sent)
 {
     const auto& s = b.update->state();
     if (s.loaderPart == 1)
@@ -107,7 +135,7 @@ void checkInvariants (LoaderBench& b, size_t& checked)
     require (s.readBackCount >= 0 && s.readBackCount < 4096);
     for (const auto& v : b.synth.loader.violations)
         require (v.find ("skipped sector") == std::string::npos && v.find ("past the part") == std::string::npos);
-    checkSent (b, checked);
+    checkSent (b, sent);
     if (s.updateRunning == 0)
         require (! b.anyUpdateTimerRunning());
 }
@@ -126,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto rowIndex = in.ConsumeIntegralInRange<size_t> (0, std::size (kRows) - 1);
     const auto& row = kRows[rowIndex];
 
-    LoaderBench b;
+    LoaderBench b { containers->builtIn };
     if (row.onLoaderPorts)
     {
         b.synth.setLoaderPortName (in.ConsumeBool() ? "QELHK-FMIDI" : "QELHK S-Update");
@@ -139,17 +167,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (! b.target.choose (containers->files[rowIndex]) || ! b.target.answer (true))
         return 0;
 
-    size_t checked = 0;
-    for (int step = 0; step < 48 && in.remaining_bytes() > 0; ++step)
+    Sent sent;
+    for (int step = 0; step < kMaxSteps && in.remaining_bytes() > 0 && sent.withinBudget(); ++step)
     {
         switch (in.ConsumeIntegralInRange (0, 9))
         {
             case 0:
             case 1:
             case 2:
-                for (int n = in.ConsumeIntegralInRange (1, 64); n > 0 && b.deliverOne(); --n)
-                {
-                }
+                deliver (b, sent, in.ConsumeIntegralInRange (1, 16));
                 break;
             case 3:
             {
@@ -186,20 +212,18 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                 b.fireDueTimer (false);
                 break;
         }
-        checkInvariants (b, checked);
+        checkInvariants (b, sent);
     }
     // Whatever is left runs on a bounded while.
     b.synth.holdReplies (false);
     b.synth.reappear();
     for (int round = 0; round < 2; ++round)
     {
-        for (int n = 0; n < 300 && b.deliverOne(); ++n)
-        {
-        }
-        checkInvariants (b, checked);
+        deliver (b, sent, 64);
+        checkInvariants (b, sent);
         if (! b.fireDueTimer (false))
             break;
     }
-    checkInvariants (b, checked);
+    checkInvariants (b, sent);
     return 0;
 }
