@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Checks which headers each part of the source may include:
 # - no widget includes a page header (src/widgets never reaches src/pages);
+# - no page includes an application or main-component header (src/pages
+#   never reaches src/app or src/editor: what a page uses of them, such as
+#   the control-binding registry, is an interface below the pages);
 # - no library file includes an application or main-component header
 #   (src/library never reaches src/app or src/editor);
 # - no display-free file includes a display header: every file under
@@ -23,6 +26,7 @@ forbid() { # folder, pattern of an included path, what the rule says
 }
 
 forbid src/widgets 'pages/' "a widget includes a page header"
+forbid src/pages 'app/|editor/' "a page includes an application header"
 forbid src/library 'app/|editor/' "a library file includes an application header"
 
 for folder in src/protocol tests/protocol; do

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ControlBindingRegistry.h"
+#include "pages/common/ControlBindingRegistry.h"
 #include "app/EditorServices.h"
 #include "app/PageTabs.h"
 #include "device/MidiPortService.h"

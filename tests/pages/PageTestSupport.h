@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ControlBindingRegistry.h"
+#include "pages/common/ControlBindingRegistry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,9 +1,9 @@
 #include "pages/effects/InsertEffect.h"
 
-#include "app/ControlBindingRegistry.h"
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
 #include "device/PatchRecord.h"
+#include "pages/common/ControlBindingRegistry.h"
 #include "pages/common/PageBuilder.h"
 #include "widgets/CSliderSpecial.h"
 #include "widgets/CustomComboBox.h"

@@ -1,12 +1,12 @@
 #include "pages/global/allOther.h"
 
-#include "app/ControlBindingRegistry.h"
 #include "common/MessageCodes.h"
 #include "device/DeviceValues.h"
 #include "device/GlobalBlock.h"
 #include "device/MidiCcMap.h"
 #include "device/PatchRecord.h"
 #include "lookandfeel/Palette.h"
+#include "pages/common/ControlBindingRegistry.h"
 #include "pages/common/PageBuilder.h"
 #include "resources/DisplayTables.h"
 #include "resources/Pictures.h"

@@ -1,7 +1,7 @@
 #include "pages/modulation/ModulationRouter.h"
 
-#include "app/ControlBindingRegistry.h"
 #include "device/PatchRecord.h"
+#include "pages/common/ControlBindingRegistry.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/SliderConvertText.h"
 

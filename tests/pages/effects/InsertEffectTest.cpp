@@ -1,9 +1,9 @@
 #include "pages/effects/InsertEffect.h"
 
-#include "app/ControlBindingRegistry.h"
 #include "common/MessageCodes.h"
 #include "device/PatchRecord.h"
 #include "pages/PageTestSupport.h"
+#include "pages/common/ControlBindingRegistry.h"
 #include "support/MessagePump.h"
 #include "widgets/CSliderSpecial.h"
 #include "widgets/CustomComboBox.h"
