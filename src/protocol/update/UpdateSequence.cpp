@@ -18,6 +18,17 @@ constexpr uint8_t kLoaderBothOpen = 12;
 constexpr uint8_t kLoaderInputOpen = 8;
 // A creeping bar stops short of a mark by less than the panel shows (0.005 %).
 constexpr double kMarkMargin = 0.00005;
+
+/** Empties the container after an update. Its buffer stays for the next
+    one up to the size of the built-in image: fresh memory of a megabyte or
+    two per update costs more than holding it, and a large-flash container
+    is not held for ever. */
+void releaseContainer (std::vector<uint8_t>& container)
+{
+    container.clear();
+    if (container.capacity() > (size_t) UpdateLayout::kBuiltInImageSize)
+        container.shrink_to_fit();
+}
 } // namespace
 
 UpdateSequence::UpdateSequence (DeviceSequenceHost& h, UpdateTarget& t, BuiltInData data)
@@ -78,8 +89,7 @@ void UpdateSequence::endEntry()
 {
     entryOpen = false;
     source.reset();
-    container.clear();
-    container.shrink_to_fit();
+    releaseContainer (container);
     if (heldForLoaderPorts)
     {
         // The synthesizer's ports were given up for the loader's: the
@@ -330,8 +340,7 @@ void UpdateSequence::endUpdate()
     stopUpdateTimers();
     s.updateRunning = 0;
     source.reset();
-    container.clear();
-    container.shrink_to_fit();
+    releaseContainer (container);
     host.holdLink (false);
 }
 
