@@ -9,9 +9,20 @@
 //
 // An input runs a stretch of an update, not all of it: a flash block costs
 // milliseconds under the sanitizers, so the bytes the editor may send per
-// input and the steps of a script are bounded.
+// input and the steps of a script are bounded. An input whose first byte is
+// 0xFF runs a firmware-2 update without faults up to a late point (around
+// the skipped sector, the last blocks or the read-back) and its script
+// starts there; such an input costs about a whole update, so its seeds
+// are kept apart (corpus/update_sequence_late) and run by hand.
+//
+// One bench serves every input: the virtual synthesizer is put back to a
+// fresh one, the link closed with its timers stopped and the update's state
+// cleared at the end of each input, so each starts alike and what it made
+// is freed within it. The containers are read from memory.
 
 #include "support/LoaderBench.h"
+#include "update/LoaderMessages.h"
+#include "update/MemoryUpdateSource.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -46,30 +57,37 @@ constexpr int kMaxSteps = 24;
 // Two flash blocks, or some two hundred part-loader chunks.
 constexpr size_t kMaxSentBytes = 10000;
 
-/** The containers, written once: each input reads its row's file. The
-    editor's update data is made once too and copied for each input. */
-struct Containers
+/** What every input shares: the containers in memory, a fresh virtual
+    synthesizer to copy back after each input, and the bench. */
+struct Fixture
 {
-    ScratchFolder scratch;
-    std::vector<juce::File> files;
-    const UpdateSequence::BuiltInData builtIn = LoaderBench::withTargets();
+    std::vector<std::vector<uint8_t>> containers;
+    std::vector<juce::File> files; // names only: the update reads the bytes above
+    const VirtualSynth freshSynth;
+    LoaderBench bench { LoaderBench::withTargets() };
 
-    Containers()
+    Fixture()
     {
         for (const auto& row : kRows)
         {
-            const auto bytes = UpdateContainerGenerator (row.size).bytes();
-            files.push_back (scratch.write ("update-" + juce::String::toHexString ((juce::int64) row.size) + ".bin", bytes.data(), bytes.size()));
+            containers.push_back (UpdateContainerGenerator (row.size).bytes());
+            files.push_back (bench.scratch.folder.getChildFile ("update-" + juce::String::toHexString ((juce::int64) row.size) + ".bin"));
         }
+        bench.update->setFileOpener ([this] (const juce::File& file) -> std::unique_ptr<UpdateSource> {
+            for (size_t i = 0; i < files.size(); ++i)
+                if (file == files[i])
+                    return std::make_unique<MemoryUpdateSource> (containers[i].data(), (int64_t) containers[i].size());
+            return nullptr;
+        });
     }
 };
 
-Containers* containers = nullptr;
+Fixture* fixture = nullptr;
 
-void destroyContainers()
+void destroyFixture()
 {
-    delete containers;
-    containers = nullptr;
+    delete fixture;
+    fixture = nullptr;
 }
 
 std::vector<uint8_t> loaderReply (FuzzedDataProvider& in)
@@ -139,35 +157,77 @@ void checkInvariants (LoaderBench& b, Sent& sent)
     if (s.updateRunning == 0)
         require (! b.anyUpdateTimerRunning());
 }
-} // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
+/** Ends what the input left open or running (an end like any other: it
+    stops timers 13 to 15), then puts the bench back as it was made. */
+void resetBench (LoaderBench& b, Sent& sent)
 {
-    containers = new Containers();
-    std::atexit (destroyContainers);
-    return 0;
+    while (b.target.choose (juce::File()) || b.target.answer (false))
+    {
+    }
+    b.update->failUpdate();
+    require (! b.update->isBusy());
+    checkInvariants (b, sent);
+
+    b.link.closeBoth();
+    for (int id = DeviceLink::firstTimerId; id <= DeviceLink::lastTimerId; ++id)
+        b.link.stopTimer (id);
+    b.link.release();
+    b.synth = fixture->freshSynth;
+    b.target = RecordingUpdate();
+    b.update->state() = UpdateSequence::State();
+    b.queue.clear();
+    b.reports.clear();
+    b.timersFired = 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+/** Where a late input's script starts: writing the given block, or reading
+    back from the given byte of firmware 2. */
+struct LatePoint
 {
-    FuzzedDataProvider in (data, size);
-    const auto rowIndex = in.ConsumeIntegralInRange<size_t> (0, std::size (kRows) - 1);
-    const auto& row = kRows[rowIndex];
+    bool readBack;
+    int64_t position;
+};
 
-    LoaderBench b { containers->builtIn };
-    if (row.onLoaderPorts)
+bool reached (const UpdateSequence::State& s, const LatePoint& p)
+{
+    if (s.loaderPart != 2)
+        return false;
+    if (p.readBack)
+        return s.verifyPhase == 1 && s.transferPosition >= p.position;
+    return s.verifyPhase == 1 || (s.loaderStep == loader::LDR_WRITE_BLOCK && s.transferPosition >= p.position);
+}
+
+/** Runs the update as a faultless device answers it until the late point,
+    checking all the way. */
+void runTo (LoaderBench& b, Sent& sent, const LatePoint& p)
+{
+    while (b.update->state().updateRunning != 0 && ! reached (b.update->state(), p))
     {
-        b.synth.setLoaderPortName (in.ConsumeBool() ? "QELHK-FMIDI" : "QELHK S-Update");
-        b.synth.startInFlashLoader();
+        if (! b.deliverOne() && ! b.fireDueTimer (false))
+            break;
+        checkInvariants (b, sent);
     }
-    b.synth.loader.readBackPiece = in.PickValueInArray ({ 1024, 700, 4096, 1 });
-    b.synth.loader.readyValues[0] = in.ConsumeIntegralInRange (0, 1);
-    b.connect();
-    b.update->startUpdateFromFile();
-    if (! b.target.choose (containers->files[rowIndex]) || ! b.target.answer (true))
-        return 0;
+}
 
-    Sent sent;
+/** The input's script from where the update stands. */
+void run (LoaderBench& b, Sent& sent, FuzzedDataProvider& in, bool late)
+{
+    if (late)
+    {
+        // Around the skipped sector (block 160), the last blocks, or the read-back.
+        const auto where = in.ConsumeIntegralInRange (0, 2);
+        const LatePoint p = where == 0   ? LatePoint { false, 4096 * in.ConsumeIntegralInRange<int64_t> (150, 160) }
+                            : where == 1 ? LatePoint { false, 4096 * in.ConsumeIntegralInRange<int64_t> (180, 191) }
+                                         : LatePoint { true, in.ConsumeIntegralInRange<int64_t> (0, UpdateLayout::kSmallFirmware2Size - 1) };
+        const auto piece = b.synth.loader.readBackPiece;
+        b.synth.loader.readBackPiece = 1024;
+        runTo (b, sent, p);
+        b.synth.loader.readBackPiece = piece;
+        // The script's budget counts from here.
+        sent.bytes = 0;
+    }
+
     for (int step = 0; step < kMaxSteps && in.remaining_bytes() > 0 && sent.withinBudget(); ++step)
     {
         switch (in.ConsumeIntegralInRange (0, 9))
@@ -225,5 +285,39 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             break;
     }
     checkInvariants (b, sent);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    fixture = new Fixture();
+    std::atexit (destroyFixture);
     return 0;
 }
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    const bool late = size > 0 && data[0] == 0xFF;
+    FuzzedDataProvider in (data + (late ? 1 : 0), size - (late ? 1 : 0));
+    // A late input updates firmware 2: one of the rows that hold it.
+    const auto rowIndex = late ? in.ConsumeIntegralInRange<size_t> (1, std::size (kRows) - 1)
+                               : in.ConsumeIntegralInRange<size_t> (0, std::size (kRows) - 1);
+    const auto& row = kRows[rowIndex];
+
+    auto& b = fixture->bench;
+    Sent sent;
+    if (row.onLoaderPorts)
+    {
+        b.synth.setLoaderPortName (in.ConsumeBool() ? "QELHK-FMIDI" : "QELHK S-Update");
+        b.synth.startInFlashLoader();
+    }
+    b.synth.loader.readBackPiece = in.PickValueInArray ({ 1024, 700, 4096, 1 });
+    b.synth.loader.readyValues[0] = in.ConsumeIntegralInRange (0, 1);
+    b.connect();
+    b.update->startUpdateFromFile();
+    if (b.target.choose (fixture->files[rowIndex]) && b.target.answer (true))
+        run (b, sent, in, late);
+    resetBench (b, sent);
+    return 0;
+}
+
