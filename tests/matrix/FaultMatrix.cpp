@@ -3,7 +3,10 @@
 // answer, on the real main component and a virtual synthesizer, with time
 // let pass by firing the timer due first by hand. The transfers start as the
 // user starts them, and meet a second transfer, "Refresh" and a running load;
-// the "GLOBAL" page's "Load from Tolvek" starts from its button.
+// the "GLOBAL" page's "Load from Tolvek" starts from its button. A firmware
+// update starts while each of them waits, a reconnection meets a page's
+// load, the user's starts come while the update holds the link, and a page's
+// load or a settings file comes while the load-all sequence waits.
 // Each case checks the same invariants; the tests print how many cases ran
 // and list every violation.
 
@@ -168,11 +171,64 @@ const char* const kOutcomeReports[] = {
 
 juce::String editedCategoryName (int index) { return "Edited " + juce::String (index); }
 
+/** The loaders' messages: the maker's id, then 7B (the part loader) or 7D
+    (the flash loader). */
+bool isLoaderTraffic (const VirtualSynth::Bytes& m)
+{
+    return m.size() >= 7 && m[0] == 0xF0 && m[1] == 0x00 && m[2] == 0x20 && m[3] == 0x54 && (m[4] == 0x7B || m[4] == 0x7D);
+}
+
+/** The virtual synthesizer, showing the case each message the editor sends
+    on one of its ports before the device reads it, and counting the ports
+    opened: what went out while an update held the link, and in which order
+    with the monitor's rows, is for the case to judge. */
+class ObservedSynth : public VirtualSynth
+{
+public:
+    std::function<void (const Bytes&)> onSend;
+    int portsOpened = 0;
+
+    std::unique_ptr<MidiOutputPort> openOutput (int index) override
+    {
+        auto port = VirtualSynth::openOutput (index);
+        if (port == nullptr)
+            return nullptr;
+        ++portsOpened;
+        return std::make_unique<Output> (std::move (port), onSend);
+    }
+
+    std::unique_ptr<MidiInputPort> openInput (int index, MidiInputReceiver& receiver) override
+    {
+        auto port = VirtualSynth::openInput (index, receiver);
+        if (port != nullptr)
+            ++portsOpened;
+        return port;
+    }
+
+private:
+    class Output : public MidiOutputPort
+    {
+    public:
+        Output (std::unique_ptr<MidiOutputPort> p, const std::function<void (const Bytes&)>& o) : port (std::move (p)), observe (o) {}
+        juce::String getName() const override { return port->getName(); }
+        void sendMessageNow (const uint8_t* bytes, int length) override
+        {
+            if (observe && bytes != nullptr && length > 0)
+                observe (Bytes (bytes, bytes + length));
+            port->sendMessageNow (bytes, length);
+        }
+
+    private:
+        std::unique_ptr<MidiOutputPort> port;
+        const std::function<void (const Bytes&)>& observe;
+    };
+};
+
 /** One editor on one virtual synthesizer, for one case. */
 class Session
 {
 public:
-    VirtualSynth synth; // outlives the editor's ports
+    ObservedSynth synth; // outlives the editor's ports
     FakeDialogService dialogs;
     std::unique_ptr<MainContentComponent> editor;
     std::unique_ptr<MainContentComponentTestAccess> access;
@@ -214,6 +270,7 @@ public:
 
     ~Session()
     {
+        synth.onSend = nullptr; // what the editor sends as it goes is no case's
         access.reset();
         editor.reset();
         drainMessages (2);
@@ -311,6 +368,33 @@ public:
             editor->timerCallback (TIMER_LOAD_ALL_START);
             pump();
         }
+    }
+
+    /** How often the device has had this request or store. */
+    int receivedOf (Request kind, int arg) const
+    {
+        return (int) std::count_if (synth.received.begin(), synth.received.end(),
+                                    [&] (const VirtualSynth::Received& r) { return r.kind == kind && r.arg == arg; });
+    }
+
+    /** The device's answers are held back from the work's start on (the
+        caller holds them): lets them go one at a time, with whatever the
+        editor posts meanwhile, until the device has had (kind, arg) more
+        often than `before`. Its answer, if it gave one, is then held: on
+        its way. False when the editor fell quiet first. */
+    bool stepUntilAsked (Request kind, int arg, int before)
+    {
+        int quiet = 0;
+        for (int i = 0; i < 20000 && quiet < 3; ++i)
+        {
+            drainMessagesWithoutWaiting (1);
+            if (receivedOf (kind, arg) > before)
+                break;
+            quiet = synth.heldCount() == 0 ? quiet + 1 : 0;
+            synth.releaseHeld (1);
+        }
+        synth.holdReplies (false);
+        return receivedOf (kind, arg) > before;
     }
 
     void violation (const std::string& text) { violations.push_back (text); }
@@ -594,15 +678,11 @@ bool startTransfer (Session& s, const Target& target)
     return false;
 }
 
-CaseResult runTransferCase (const Target& target, std::optional<Fault> fault, Overlap overlap = Overlap::none)
+/** The editor's own edits, unlike what the device holds: parameter 40 of
+    every slot, the init patch and the edit buffer, and the names of the
+    categories in use. */
+void giveTheEditorItsOwnEdits (Session& s, const Target& target)
 {
-    Session s;
-    ScratchFolder files;
-    if (! s.connectAndLoad())
-        return { {}, { "the load before the transfer failed" } };
-    s.forgetTraffic();
-
-    // The editor's own edits, unlike what the device holds.
     for (int slot = 0; slot < 512; ++slot)
         s.access->patchStore().set (slot * 188 + 40, (s.synth.patchInSlot (slot)[40] + 1) & 0x7F);
     s.access->initPatch()[40] = (uint8_t) ((s.synth.initPatch[40] + 1) & 0x7F);
@@ -612,71 +692,23 @@ CaseResult runTransferCase (const Target& target, std::optional<Fault> fault, Ov
     if (target.start != Start::closeManager)
         for (int i : kCategoryList)
             manager.setCategoryName (i, editedCategoryName (i));
+}
 
-    prepareTransfer (s, target, files);
-    s.editor->getMonitor().clearEvents();
-    if (fault)
-        s.synth.injectFault (target.kind, target.arg, *fault);
-    if (overlap == Overlap::duringLoad)
-    {
-        // The load has sent its first request; its answers wait in the queue.
-        s.editor->timerCallback (TIMER_LOAD_ALL_START);
-        s.editor->getMonitor().clearEvents();
-    }
-
-    const bool started = startTransfer (s, target);
-
-    // What each part should leave on the device: the editor's slot as the
-    // transfer found it.
+/** What each part should leave on the device: the editor's slot (512: the
+    init patch) as the transfer found it. */
+std::vector<int> editedParts (Session& s)
+{
     std::vector<int> edited (513, -1);
     for (int slot = 0; slot < 512; ++slot)
         edited[(size_t) slot] = s.editor->getPatchStore()[slot * 188 + 40];
     edited[512] = s.editor->getInitPatch()[40];
+    return edited;
+}
 
-    if (overlap == Overlap::duringLoad)
-    {
-        const auto texts = s.reports();
-        if (started || ! s.transferEnded())
-            s.violation ("a transfer started while the load ran");
-        if (! texts.contains ("Dump patch fail! A load is running.") && ! texts.contains ("Save init patch fail. A load is running.")
-            && ! texts.contains ("Dump CATEGORY fail. A load is running.") && ! texts.contains ("Load file fail! A load is running."))
-            s.violation ("the transfer asked for during the load was refused without a row");
-        if (s.synth.countReceived (Request::patchStore) + s.synth.countReceived (Request::categoryStore) > 0)
-            s.violation ("a store went out while the load ran");
-        s.pump();
-        if (! s.runUntil ([&s] { return s.loadEnded(); }))
-            s.violation ("the load did not end");
-        const auto after = s.reports();
-        s.checkSentBytes();
-        s.checkReportedOnce (after);
-        s.checkLoadedContent (after);
-        if (! after.contains ("Load all patches OK.") || ! after.contains ("Load CATEGORY OK!"))
-            s.violation ("the load failed beside a refused transfer");
-        return { {}, s.violations };
-    }
-
-    if (! started)
-        return { {}, { "the transfer did not start" } };
-
-    if (overlap == Overlap::secondTransfer)
-    {
-        if (target.sequence == Sequence::categoryTransfer)
-            s.editor->startCategoryTransfer (kCategoryList, 3);
-        else if (s.editor->startPatchTransfer (target.scope, target.bank, target.number))
-            s.violation ("a second patch transfer started beside the first");
-    }
-    s.pump();
-    if (overlap == Overlap::refresh)
-        s.refresh();
-    if (! s.runUntil ([&s] { return s.transferEnded() && s.loadEnded(); }))
-        s.violation ("the transfer did not end");
-
-    const auto texts = s.reports();
-    s.checkSentBytes();
-    s.checkReportedOnce (texts);
-    if (overlap == Overlap::refresh)
-        s.checkLoadedContent (texts);
-
+/** A transfer ends once, with a row; success only with every part kept, and
+    no slot or category of the device holds another's. */
+void checkTransferEnding (Session& s, const Target& target, const std::vector<int>& edited, const juce::StringArray& texts)
+{
     int endings = 0;
     for (const char* end : { "Dump patch OK.", "Dump bank patches OK.", "Dump all patches OK.", "Save init patch OK.",
                              "Save init patch fail.", "Dump patch fail!", "Dump patch fail.Exit dump", "Dump CATEGORY OK." })
@@ -736,6 +768,77 @@ CaseResult runTransferCase (const Target& target, std::optional<Fault> fault, Ov
                 if (juce::String (s.synth.categories[(size_t) i].name) != editedCategoryName (i))
                     s.violation ("\"Dump CATEGORY OK.\" with category " + std::to_string (i) + " not kept");
     }
+}
+
+CaseResult runTransferCase (const Target& target, std::optional<Fault> fault, Overlap overlap = Overlap::none)
+{
+    Session s;
+    ScratchFolder files;
+    if (! s.connectAndLoad())
+        return { {}, { "the load before the transfer failed" } };
+    s.forgetTraffic();
+
+    giveTheEditorItsOwnEdits (s, target);
+    prepareTransfer (s, target, files);
+    s.editor->getMonitor().clearEvents();
+    if (fault)
+        s.synth.injectFault (target.kind, target.arg, *fault);
+    if (overlap == Overlap::duringLoad)
+    {
+        // The load has sent its first request; its answers wait in the queue.
+        s.editor->timerCallback (TIMER_LOAD_ALL_START);
+        s.editor->getMonitor().clearEvents();
+    }
+
+    const bool started = startTransfer (s, target);
+
+    const auto edited = editedParts (s);
+
+    if (overlap == Overlap::duringLoad)
+    {
+        const auto texts = s.reports();
+        if (started || ! s.transferEnded())
+            s.violation ("a transfer started while the load ran");
+        if (! texts.contains ("Dump patch fail! A load is running.") && ! texts.contains ("Save init patch fail. A load is running.")
+            && ! texts.contains ("Dump CATEGORY fail. A load is running.") && ! texts.contains ("Load file fail! A load is running."))
+            s.violation ("the transfer asked for during the load was refused without a row");
+        if (s.synth.countReceived (Request::patchStore) + s.synth.countReceived (Request::categoryStore) > 0)
+            s.violation ("a store went out while the load ran");
+        s.pump();
+        if (! s.runUntil ([&s] { return s.loadEnded(); }))
+            s.violation ("the load did not end");
+        const auto after = s.reports();
+        s.checkSentBytes();
+        s.checkReportedOnce (after);
+        s.checkLoadedContent (after);
+        if (! after.contains ("Load all patches OK.") || ! after.contains ("Load CATEGORY OK!"))
+            s.violation ("the load failed beside a refused transfer");
+        return { {}, s.violations };
+    }
+
+    if (! started)
+        return { {}, { "the transfer did not start" } };
+
+    if (overlap == Overlap::secondTransfer)
+    {
+        if (target.sequence == Sequence::categoryTransfer)
+            s.editor->startCategoryTransfer (kCategoryList, 3);
+        else if (s.editor->startPatchTransfer (target.scope, target.bank, target.number))
+            s.violation ("a second patch transfer started beside the first");
+    }
+    s.pump();
+    if (overlap == Overlap::refresh)
+        s.refresh();
+    if (! s.runUntil ([&s] { return s.transferEnded() && s.loadEnded(); }))
+        s.violation ("the transfer did not end");
+
+    const auto texts = s.reports();
+    s.checkSentBytes();
+    s.checkReportedOnce (texts);
+    if (overlap == Overlap::refresh)
+        s.checkLoadedContent (texts);
+
+    checkTransferEnding (s, target, edited, texts);
     if (fault)
         s.checkFaultFell();
     return { {}, s.violations };
@@ -805,6 +908,20 @@ void pumpUpdate (Session& s)
     }
 }
 
+/** Lets the update run, its timers fired in the order of their deadlines,
+    until it ends. */
+void runUpdateToItsEnd (Session& s)
+{
+    auto& update = s.editor->getUpdateSequence();
+    pumpUpdate (s);
+    for (int i = 0; i < 2000 && update.state().updateRunning != 0; ++i)
+    {
+        if (! fireNextDueTimer (*s.editor, s.synth))
+            break;
+        pumpUpdate (s);
+    }
+}
+
 CaseResult runUpdateCase (const UpdateStep& step, Fault fault)
 {
     static const auto data = UpdateContainerGenerator::syntheticBuiltInData();
@@ -828,13 +945,7 @@ CaseResult runUpdateCase (const UpdateStep& step, Fault fault)
         return { {}, { "the update did not ask" } };
 
     auto& update = s.editor->getUpdateSequence();
-    pumpUpdate (s);
-    for (int i = 0; i < 2000 && update.state().updateRunning != 0; ++i)
-    {
-        if (! fireNextDueTimer (*s.editor, s.synth))
-            break;
-        pumpUpdate (s);
-    }
+    runUpdateToItsEnd (s);
 
     if (update.state().updateRunning != 0)
         s.violation ("the update did not end");
@@ -880,6 +991,628 @@ CaseResult runUpdateCase (const UpdateStep& step, Fault fault)
     if ((resourceRefused || firmware1Refused) && s.synth.countReceived (Request::loaderEnter) > 0)
         s.violation ("the flash loader was entered after a refused sum");
     s.checkFaultFell();
+    return { {}, s.violations };
+}
+
+//==============================================================================
+// The firmware update meets other device work, and loads meet the load-all
+
+/** Chooses an update file of the smallest container of the size: the
+    update checks it and asks, and the question stays open for the case to
+    answer. False when it did not ask. */
+bool openUpdateQuestion (Session& s, const ScratchFolder& files, int64_t size)
+{
+    const auto asked = s.dialogs.count ("okcancel");
+    const auto bytes = UpdateContainerGenerator (size).bytes();
+    s.dialogs.fileAnswers.push_back (files.write ("update.bin", bytes.data(), bytes.size()));
+    s.editor->postMessage (new CCustomMessage (MSG_UPDATE_FROM_FILE));
+    drainMessages (2);
+    return s.dialogs.count ("okcancel") > asked;
+}
+
+std::string describeMessage (const VirtualSynth::Bytes& m)
+{
+    std::string text;
+    for (size_t i = 0; i < std::min<size_t> (m.size(), 10); ++i)
+        text += juce::String::toHexString ((int) m[i]).paddedLeft ('0', 2).toUpperCase().toStdString() + " ";
+    return text + "(" + std::to_string (m.size()) + " bytes)";
+}
+
+/** What goes out while an update runs: the number of rows listed when the
+    loader's first message went out, and every other message sent after it
+    or while the link was held. */
+class LinkWatch
+{
+public:
+    std::optional<int> rowsBeforeLoader;
+    std::vector<std::string> strays;
+
+    explicit LinkWatch (Session& session) : s (session)
+    {
+        s.synth.onSend = [this] (const VirtualSynth::Bytes& m) {
+            const bool held = s.access->sequenceHost().isLinkHeld();
+            if (s.editor->getUpdateSequence().state().updateRunning == 0 && ! held)
+                return;
+            if (isLoaderTraffic (m))
+            {
+                if (! rowsBeforeLoader)
+                    rowsBeforeLoader = s.reports().size();
+                ++loaderMessages;
+                if (loaderMessages == atLoaderMessage && atLoaderMessageCall)
+                    juce::MessageManager::callAsync (atLoaderMessageCall);
+            }
+            else if (rowsBeforeLoader || held)
+            {
+                strays.push_back (describeMessage (m));
+            }
+        };
+    }
+
+    ~LinkWatch() { s.synth.onSend = nullptr; }
+
+    /** Runs the call once the loader's n-th message has gone out, queued
+        behind what that message brings. */
+    void atLoaderMessageQueue (int n, std::function<void()> call)
+    {
+        atLoaderMessage = n;
+        atLoaderMessageCall = std::move (call);
+    }
+
+    void check (const std::string& when)
+    {
+        for (const auto& m : strays)
+            s.violation ("sent " + when + ": " + m);
+        if (! rowsBeforeLoader)
+            s.violation ("the loader's first message never went out");
+    }
+
+    /** The row is listed once, before the loader's first message. */
+    void checkListedBeforeLoader (const juce::StringArray& texts, const juce::String& row, const std::string& what)
+    {
+        const auto n = std::count (texts.begin(), texts.end(), row);
+        if (n == 0)
+            s.violation (what + " ended without \"" + row.toStdString() + "\"");
+        else if (n > 1)
+            s.violation (what + " ended with \"" + row.toStdString() + "\" " + std::to_string (n) + " times");
+        else if (rowsBeforeLoader && texts.indexOf (row) >= *rowsBeforeLoader)
+            s.violation ("\"" + row.toStdString() + "\" listed after the loader's first message");
+    }
+
+private:
+    Session& s;
+    int loaderMessages = 0;
+    int atLoaderMessage = -1;
+    std::function<void()> atLoaderMessageCall;
+};
+
+/** The rows that end the loads and the patch transfer running now when
+    they are cut off: the load-all sequence's own, or each waiting page
+    load's, and the transfer's. */
+std::vector<juce::String> failureRowsOfRunningWork (Session& s)
+{
+    auto& a = *s.access;
+    std::vector<juce::String> rows;
+    if (a.loadAllActive())
+    {
+        rows.push_back ("Load all fail!");
+    }
+    else
+    {
+        if (a.midiCcPending())
+            rows.push_back ("Load MIDI CC fail!");
+        if (a.globalPending())
+            rows.push_back ("Load GLOBAL fail!");
+        if (a.hardwarePending())
+            rows.push_back ("Load HARDWARE fail!");
+        if (a.macroPending())
+            rows.push_back ("Load MACRO fail");
+        if (a.categoryPending())
+            rows.push_back ("Load CATEGORY fail!");
+        if (a.patchRequestPending())
+            rows.push_back (a.patchLoadScope() == 0 ? "Load patch fail" : a.patchLoadScope() == 1 ? "Load bank patches fail!" : "Load all patches fail!");
+    }
+    if (a.patchDumpActive())
+        rows.push_back (a.patchDumpScope() == 0 && a.dumpBank() == 4 ? "Save init patch fail." : "Dump patch fail!");
+    return rows;
+}
+
+/** Whether the update ended with "Update finished"; a violation if not. */
+void checkUpdateFinished (Session& s)
+{
+    const auto text = s.editor->getUpdatePanel().getMessageLabel().getText();
+    if (s.editor->getUpdateSequence().state().updateRunning != 0)
+        s.violation ("the update did not end");
+    else if (text != update_texts::finished)
+        s.violation ("the update did not finish: \"" + text.toStdString() + "\"");
+    for (const auto& v : s.synth.loader.violations)
+        s.violation ("the loader saw " + v);
+}
+
+/** The user answers "Yes" to an update while a transfer, a step of the
+    load-all sequence or a page's "Load from Tolvek" waits for the answer
+    to (kind, arg): silent, late, or (no fault) still on its way. What runs
+    ends with its failure row before the loader's first message, nothing
+    else reaches the device after it, and the update finishes. */
+CaseResult runUpdateStartsCase (const Target& target, std::optional<Fault> fault)
+{
+    static const auto data = UpdateContainerGenerator::syntheticBuiltInData();
+    Session s (&data);
+    ScratchFolder files;
+    if (! s.connectAndLoad())
+        return { {}, { "the load before the update failed" } };
+    s.forgetTraffic();
+    const bool transfer = target.sequence == Sequence::patchTransfer || target.sequence == Sequence::categoryTransfer;
+    if (transfer)
+    {
+        giveTheEditorItsOwnEdits (s, target);
+        prepareTransfer (s, target, files);
+    }
+    // The question is on screen while the work starts and runs.
+    if (! openUpdateQuestion (s, files, 0x26000))
+        return { {}, { "the update did not ask" } };
+
+    if (fault)
+        s.synth.injectFault (target.kind, target.arg, *fault);
+    const int asked = s.receivedOf (target.kind, target.arg);
+    s.synth.holdReplies (true);
+    bool started = true;
+    switch (target.sequence)
+    {
+        case Sequence::load: s.editor->timerCallback (TIMER_LOAD_ALL_START); break;
+        case Sequence::hardwareLoad: s.editor->handleMessage (CCustomMessage (MSG_LOAD_HARDWARE)); break;
+        case Sequence::globalLoad: s.editor->handleMessage (CCustomMessage (MSG_LOAD_GLOBAL)); break;
+        case Sequence::patchTransfer:
+        case Sequence::categoryTransfer:
+        case Sequence::update: started = startTransfer (s, target); break;
+    }
+    if (! started)
+        return { {}, { "the work did not start" } };
+    const auto edited = editedParts (s);
+    if (! s.stepUntilAsked (target.kind, target.arg, asked))
+        return { {}, { "the work never reached its cut point" } };
+
+    const auto rows = failureRowsOfRunningWork (s);
+    LinkWatch watch (s);
+    if (! s.dialogs.answerOkCancel (true))
+        return { {}, { "the update's question was gone" } };
+    // The answer on its way arrives after the cut; a late one after the
+    // update's first repeat.
+    if (! fault)
+        s.synth.releaseHeld();
+    runUpdateToItsEnd (s);
+
+    const auto texts = s.reports();
+    checkUpdateFinished (s);
+    watch.check ("after the loader's first message");
+    if (s.access->loadAllActive())
+        s.violation ("the load-all sequence is still active after the update");
+    for (const auto& row : rows)
+        watch.checkListedBeforeLoader (texts, row, "the cut work");
+    // The manager's categories go out first and end as they end (once, as
+    // checkTransferEnding sees); the loader waits for their end.
+    s.checkSentBytes();
+    s.checkReportedOnce (texts);
+    if (transfer)
+        checkTransferEnding (s, target, edited, texts);
+    if (fault)
+        s.checkFaultFell();
+    return { {}, s.violations };
+}
+
+//==============================================================================
+/** A page's "Load from Tolvek" (and the "MACRO" page's load), as a button
+    starts it: the requests it waits on and the time-out that repeats them. */
+struct PageLoad
+{
+    const char* name;
+    int message;
+    std::vector<Request> asks;
+    int timerId; // 0: it waits under no time-out
+};
+
+const PageLoad kPageLoads[] = {
+    { "GLOBAL", MSG_LOAD_GLOBAL, { Request::midiCc, Request::global }, TIMER_MIDI_CC },
+    { "EXPERT MODE", MSG_LOAD_HARDWARE, { Request::hardware }, TIMER_HARDWARE },
+    { "MACRO", MSG_LOAD_MACRO, { Request::macro }, 0 },
+};
+
+enum class Reconnection
+{
+    watchdog, // the watchdog finds the device silent; the connection poll finds it again
+    refresh,  // "Refresh": the port scan's load
+};
+
+/** The device is there but answers none of the page's requests; before the
+    page's load gives up, the link reconnects and loads everything again.
+    The page's load ends with its failure row before "Load all start", and
+    the new load, with the device answering again, completes. */
+CaseResult runReconnectionCase (const PageLoad& page, Reconnection how, bool afterTimeOut)
+{
+    Session s;
+    if (! s.connectAndLoad())
+        return { {}, { "the load before \"Load from Tolvek\" failed" } };
+    s.forgetTraffic();
+    for (auto kind : page.asks)
+        s.synth.staySilent (kind);
+    s.handle (page.message);
+    if (afterTimeOut)
+    {
+        // It has asked again once.
+        s.editor->timerCallback (page.timerId);
+        s.pump();
+    }
+    const auto rows = failureRowsOfRunningWork (s);
+    if (rows.empty())
+        return { {}, { "the page's load did not wait" } };
+    s.editor->getMonitor().clearEvents();
+
+    // Each timer is fired as it comes due when the page's load was started
+    // shortly before: its own time-out would come later.
+    if (how == Reconnection::watchdog)
+    {
+        s.editor->timerCallback (TIMER_WATCHDOG);
+        s.pump();
+        s.editor->timerCallback (TIMER_CONNECT_POLL);
+    }
+    else
+    {
+        s.handle (MSG_REFRESH_PORTS, -1);
+        s.editor->timerCallback (TIMER_PORT_SCAN);
+    }
+    s.pump();
+
+    auto texts = s.reports();
+    int newLoad = -1;
+    for (int i = 0; i < texts.size() && newLoad < 0; ++i)
+        if (texts[i].startsWith ("Load all start"))
+            newLoad = i;
+    if (newLoad < 0)
+        s.violation ("no new load started");
+    for (const auto& row : rows)
+    {
+        const auto n = std::count (texts.begin(), texts.end(), row);
+        if (n != 1)
+            s.violation ("the page's load ended with \"" + row.toStdString() + "\" " + std::to_string (n) + " times before the new load");
+        else if (newLoad >= 0 && texts.indexOf (row) > newLoad)
+            s.violation ("\"" + row.toStdString() + "\" listed after \"Load all start\"");
+    }
+
+    // The device answers again.
+    s.synth.clearFaults();
+    if (s.editor->isTimerRunning (TIMER_LOAD_ALL_START))
+    {
+        s.editor->timerCallback (TIMER_LOAD_ALL_START);
+        s.pump();
+    }
+    texts = s.finishLoadAndCheck ("the new load");
+    if (! texts.contains ("Load all patches OK."))
+        s.violation ("the new load did not complete");
+    return { {}, s.violations };
+}
+
+//==============================================================================
+/** A start that reaches the editor while an update holds the link, and the
+    row that refuses it (" An update is running." follows). A settings file
+    is written from the page before the update. */
+struct QueuedStart
+{
+    const char* name;
+    int code, p1, p2;
+    const char* row;
+    int saveFirst = 0;
+};
+
+const QueuedStart kQueuedStarts[] = {
+    { "Refresh", MSG_REFRESH_PORTS, -1, 0, "Load all fail!" },
+    { "the port scan's load", MSG_START_LOAD_ALL, 0, 0, "Load all fail!" },
+    { "Load from Tolvek on GLOBAL", MSG_LOAD_GLOBAL, 0, 0, "Load GLOBAL fail!" },
+    { "Load from Tolvek on EXPERT MODE", MSG_LOAD_HARDWARE, 0, 0, "Load HARDWARE fail!" },
+    { "the MACRO page's load", MSG_LOAD_MACRO, 0, 0, "Load MACRO fail!" },
+    { "the categories' load", MSG_LOAD_CATEGORIES, 0, 0, "Load CATEGORY fail!" },
+    { "all patches from the device", MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::loadFromDevice, 2, "Load patch fail!" },
+    { "saving the patch to the device", MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::saveToDevice, 0, "Dump patch fail!" },
+    { "saving the init patch", MSG_SAVE_INIT_PATCH, 0, 0, "Save init patch fail." },
+    { "Save+Write", MSG_SEND_CATEGORIES, 0, 0, "Dump CATEGORY fail." },
+    { "a GLOBAL settings file", MSG_OPEN_GLOBAL_FILE, 0, 0, "Load file fail!", MSG_SAVE_GLOBAL_FILE },
+    { "an EXPERT settings file", MSG_OPEN_EXPERT_FILE, 0, 0, "Load file fail!", MSG_SAVE_EXPERT_FILE },
+    { "a MACRO settings file", MSG_OPEN_MACRO_FILE, 0, 0, "Load file fail!", MSG_SAVE_MACRO_FILE },
+};
+
+/** An update that holds the link: on the synthesizer's port after a whole
+    load, or on the loader's ports of a device that starts in its flash
+    loader (the link is held from the question on). */
+struct HeldUpdate
+{
+    const char* name;
+    int64_t size;
+    bool onLoaderPorts;
+};
+
+const HeldUpdate kHeldUpdates[] = {
+    { "update 0x26000", 0x26000, false },
+    { "update 0xE0000 on the loader's ports", 0xE0000, true },
+};
+
+/** The start comes right after "Yes", or once the loader's 20th message
+    has gone out; it is refused with its row, the ports stay as they are,
+    nothing but the loader's traffic reaches the device and the update
+    finishes. */
+CaseResult runQueuedStartCase (const HeldUpdate& held, const QueuedStart& start, bool midUpdate)
+{
+    static const auto data = UpdateContainerGenerator::syntheticBuiltInData();
+    Session s (&data, held.onLoaderPorts);
+    ScratchFolder files;
+    if (! held.onLoaderPorts && ! s.connectAndLoad())
+        return { {}, { "the load before the update failed" } };
+    const auto settingsFile = files.folder.getChildFile ("settings.syx");
+    if (start.saveFirst != 0)
+    {
+        s.dialogs.fileAnswers.push_back (settingsFile);
+        s.handle (start.saveFirst);
+    }
+    s.forgetTraffic();
+    if (! openUpdateQuestion (s, files, held.size))
+        return { {}, { "the update did not ask" } };
+
+    auto deliver = [&s, &start, &settingsFile] {
+        auto& host = s.access->sequenceHost();
+        if (! host.isLinkHeld())
+            s.violation ("the start came while the link was not held");
+        const auto state = host.portState();
+        const auto name = host.portName();
+        const auto opened = s.synth.portsOpened;
+        if (start.saveFirst != 0)
+            s.dialogs.fileAnswers.push_back (settingsFile);
+        s.editor->handleMessage (CCustomMessage (start.code, start.p1, start.p2));
+        if (host.portState() != state || host.portName() != name || s.synth.portsOpened != opened)
+            s.violation ("the ports changed");
+    };
+    LinkWatch watch (s);
+    if (midUpdate)
+        watch.atLoaderMessageQueue (20, deliver);
+    if (! s.dialogs.answerOkCancel (true))
+        return { {}, { "the update's question was gone" } };
+    if (! midUpdate)
+        juce::MessageManager::callAsync (deliver);
+    runUpdateToItsEnd (s);
+
+    const auto texts = s.reports();
+    checkUpdateFinished (s);
+    watch.check ("while the update held the link");
+    // On the loader's ports the synthesizer is not connected: a start that
+    // asks for it first may say so instead.
+    const auto refused = juce::String (start.row) + " An update is running.";
+    const auto n = std::count (texts.begin(), texts.end(), refused)
+                   + (held.onLoaderPorts ? std::count_if (texts.begin(), texts.end(),
+                                                          [] (const juce::String& t) { return t.endsWith (" Device not connected."); })
+                                         : 0);
+    if (n != 1)
+        s.violation ("\"" + refused.toStdString() + "\" listed " + std::to_string (n) + " times");
+    s.checkSentBytes();
+    return { {}, s.violations };
+}
+
+//==============================================================================
+/** A block the pages show, and the device's values of it. */
+enum class Block
+{
+    global,
+    expert,
+    macro,
+};
+
+const char* blockName (Block block)
+{
+    switch (block)
+    {
+        case Block::global: return "GLOBAL";
+        case Block::expert: return "EXPERT MODE";
+        case Block::macro: return "MACRO";
+    }
+    return "";
+}
+
+/** What the device holds of each block, as far as the pages show it. */
+struct DeviceValues
+{
+    std::array<int, 25> global {};
+    std::array<int, 16> ccMap {};
+    std::array<int, 64> macro {};
+    std::array<std::array<int, 256>, 5> curves {};
+    std::array<std::array<int, 2>, 16> hardwareValues {};
+    std::array<int, 25> minVelocity {};
+
+    explicit DeviceValues (const VirtualSynth& synth)
+        : global (synth.global), ccMap (synth.ccMap), macro (synth.macro), curves (synth.curves), hardwareValues (synth.hardwareValues)
+    {
+        for (int k = 0; k < 25; ++k)
+            minVelocity[(size_t) k] = synth.keyRecords[(size_t) k].minVelocity;
+    }
+
+    bool sameBlock (const DeviceValues& other, Block block) const
+    {
+        switch (block)
+        {
+            case Block::global:
+                for (int k : { 1, 2, 5, 10, 12, 19 })
+                    if (global[(size_t) k] != other.global[(size_t) k])
+                        return false;
+                return ccMap == other.ccMap;
+            case Block::expert:
+                return curves == other.curves && hardwareValues[2] == other.hardwareValues[2] && minVelocity == other.minVelocity;
+            case Block::macro: return macro == other.macro;
+        }
+        return true;
+    }
+};
+
+/** Moves the device's values of every block away from what the pages show. */
+void changeTheDevice (VirtualSynth& synth)
+{
+    for (auto [index, value] : { std::pair { 1, 9 }, { 2, 3 }, { 5, 1 }, { 10, 70 }, { 12, 0 }, { 19, 1 } })
+        synth.global[(size_t) index] = value;
+    for (int slot = 0; slot < 16; ++slot)
+        synth.ccMap[(size_t) slot] = 60 + slot;
+    for (int box = 0; box < 12; ++box)
+        synth.macro[(size_t) (17 + 4 * box)] = 20 + box;
+    synth.hardwareValues[2] = { 0, synth.hardwareValues[2][1] == 20 ? 10 : 20 };
+    for (int k = 0; k < 25; ++k)
+        synth.keyRecords[(size_t) k].minVelocity = 20 + k;
+    for (auto& value : synth.curves[2])
+        value = (value + 1) & 0x7F;
+}
+
+/** Where the page of the block shows other values than the device holds;
+    empty when it shows the device's. */
+std::string pageDiffersFromDevice (Session& s, Block block)
+{
+    auto& synth = s.synth;
+    switch (block)
+    {
+        case Block::global:
+            for (int k : { 1, 2, 5, 10, 12, 19 })
+                if (s.editor->getGlobalPage().getGlobalParameter (k) != (synth.global[(size_t) k] & 0x7F))
+                    return "global value " + std::to_string (k);
+            for (int slot = 0; slot < 16; ++slot)
+                if (s.editor->getGlobalPage().getCcNumber (slot) != synth.ccMap[(size_t) slot])
+                    return "controller slot " + std::to_string (slot);
+            return {};
+        case Block::expert:
+        {
+            auto& page = s.editor->getExpertPage();
+            if (page.getHardwareValue (2, 0) != (synth.hardwareValues[2][0] << 7 | synth.hardwareValues[2][1]))
+                return "hardware value 2";
+            for (int k = 0; k < 25; ++k)
+                if (page.getHardwareValue (16 + k, 1) != synth.keyRecords[(size_t) k].minVelocity)
+                    return "key record " + std::to_string (k);
+            for (int n = 0; n < 5; ++n)
+                if (! s.curveIs (n, n))
+                    return "touch curve " + std::to_string (n);
+            return {};
+        }
+        case Block::macro:
+            for (int k = 16; k < 64; ++k)
+                if (s.editor->getMacroPage().getValue (k) != synth.macro[(size_t) k])
+                    return "macro value " + std::to_string (k);
+            return {};
+    }
+    return {};
+}
+
+/** What the user starts while the load-all sequence runs: a page's load or
+    a settings file of values other than the device's. Each is refused with
+    its row. */
+struct LoadAllOverlap
+{
+    const char* name;
+    int code, p1, p2;
+    const char* row;
+    int saveFirst = 0; // a settings file, written from the page before the device changes
+};
+
+const LoadAllOverlap kLoadAllOverlaps[] = {
+    { "Load from Tolvek on EXPERT MODE", MSG_LOAD_HARDWARE, 0, 0, "Load HARDWARE fail! A load is running." },
+    { "Load from Tolvek on GLOBAL", MSG_LOAD_GLOBAL, 0, 0, "Load GLOBAL fail! A load is running." },
+    { "the MACRO page's load", MSG_LOAD_MACRO, 0, 0, "Load MACRO fail! A load is running." },
+    { "the categories' load", MSG_LOAD_CATEGORIES, 0, 0, "Load CATEGORY fail! A load is running." },
+    { "all patches from the device", MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::loadFromDevice, 2, "Load patch fail! A load is running." },
+    { "a GLOBAL settings file", MSG_OPEN_GLOBAL_FILE, 0, 0, "Load file fail! A load is running.", MSG_SAVE_GLOBAL_FILE },
+    { "an EXPERT settings file", MSG_OPEN_EXPERT_FILE, 0, 0, "Load file fail! A load is running.", MSG_SAVE_EXPERT_FILE },
+    { "a MACRO settings file", MSG_OPEN_MACRO_FILE, 0, 0, "Load file fail! A load is running.", MSG_SAVE_MACRO_FILE },
+};
+
+/** Where the load-all sequence waits when the start comes. */
+struct LoadAllCut
+{
+    const char* name;
+    Request kind;
+    int arg;
+};
+
+const LoadAllCut kLoadAllCuts[] = {
+    { "the macro block", Request::macro, 0 },
+    { "the GLOBAL dump", Request::global, 0 },
+    { "the hardware values", Request::hardware, 5 },
+    { "category 2", Request::category, 2 },
+    { "patch B-065", Request::patch, 1 * 128 + 64 },
+};
+
+/** The load-all sequence waits for the cut's answer, late or on its way,
+    when the start comes; it is refused with its row, the load asks for
+    nothing twice (a second chain), and at its end each page shows what the
+    device holds. */
+CaseResult runLoadAllOverlapCase (const LoadAllCut& cut, const LoadAllOverlap& overlap, std::optional<Fault> fault)
+{
+    Session s;
+    ScratchFolder files;
+    if (! s.connectAndLoad())
+        return { {}, { "the first load failed" } };
+    const auto settingsFile = files.folder.getChildFile ("settings.syx");
+    if (overlap.saveFirst != 0)
+    {
+        s.dialogs.fileAnswers.push_back (settingsFile);
+        s.handle (overlap.saveFirst);
+    }
+    const DeviceValues inTheFile (s.synth);
+    changeTheDevice (s.synth);
+    s.forgetTraffic();
+
+    if (fault)
+        s.synth.injectFault (cut.kind, cut.arg, *fault);
+    s.synth.holdReplies (true);
+    s.editor->timerCallback (TIMER_LOAD_ALL_START);
+    if (! s.stepUntilAsked (cut.kind, cut.arg, 0))
+        return { {}, { "the load never reached its cut point" } };
+    if (overlap.saveFirst != 0)
+        s.dialogs.fileAnswers.push_back (settingsFile);
+    s.editor->handleMessage (CCustomMessage (overlap.code, overlap.p1, overlap.p2));
+    s.dialogs.fileAnswers.clear();
+    // The answer on its way arrives now; a late one after the repeat.
+    if (! fault)
+        s.synth.releaseHeld();
+    s.pump();
+
+    const auto texts = s.finishLoadAndCheck ("the load");
+    if (std::count (texts.begin(), texts.end(), juce::String (overlap.row)) != 1)
+        s.violation (std::string ("the start was not refused once with \"") + overlap.row + "\"");
+    if (! texts.contains ("Load all patches OK."))
+        s.violation ("the load failed beside a refused start");
+
+    // A second chain of requests asks again for what the first has had;
+    // only the cut's own request is repeated, once, after a late answer.
+    std::map<std::pair<Request, int>, int> asked;
+    for (const auto& r : s.synth.received)
+        if (r.kind == Request::version || r.kind == Request::macro || r.kind == Request::global || r.kind == Request::midiCc
+            || r.kind == Request::hardware || r.kind == Request::category || r.kind == Request::patch || r.kind == Request::currentPatch)
+            ++asked[{ r.kind, r.arg }];
+    for (const auto& [request, n] : asked)
+    {
+        const bool repeatable = request == std::pair { cut.kind, cut.arg } && fault == Fault::late;
+        if (n > (repeatable ? 2 : 1))
+        {
+            s.violation ("a second chain: request " + std::to_string ((int) request.first) + " " + std::to_string (request.second)
+                         + " went out " + std::to_string (n) + " times");
+            break;
+        }
+    }
+    const int patchRequests = s.synth.countReceived (Request::patch);
+    const int categoryRequests = s.synth.countReceived (Request::category);
+    const int repeats = fault == Fault::late ? 1 : 0;
+    if (patchRequests > 513 + (cut.kind == Request::patch ? repeats : 0))
+        s.violation ("a second chain: " + std::to_string (patchRequests) + " patch requests");
+    if (categoryRequests > kNamedCategories + 1 + (cut.kind == Request::category ? repeats : 0))
+        s.violation ("a second chain: " + std::to_string (categoryRequests) + " category requests");
+
+    const DeviceValues held (s.synth);
+    for (auto block : { Block::global, Block::expert, Block::macro })
+    {
+        const auto differs = pageDiffersFromDevice (s, block);
+        if (! differs.empty())
+            s.violation (std::string ("the ") + blockName (block) + " page shows another " + differs + " than the device"
+                         + (held.sameBlock (inTheFile, block) ? ", which holds the file's" : ""));
+    }
+    if (fault)
+        s.checkFaultFell();
     return { {}, s.violations };
 }
 
@@ -973,5 +1706,87 @@ TEST (FaultMatrix, EveryUpdateStepUnderEveryFaultKeepsTheInvariants)
             }
         }
     report (failed, cases, std::to_string (std::size (kUpdateSteps)) + " firmware-update steps x their faults");
+}
+
+TEST (FaultMatrix, AnUpdateStartedDuringDeviceWorkEndsItFirst)
+{
+    int cases = 0;
+    std::vector<CaseResult> failed;
+    const std::optional<Fault> faults[] = { std::nullopt, Fault::silent, Fault::late };
+    for (const auto& target : kTargets)
+        for (const auto& fault : faults)
+        {
+            ++cases;
+            auto result = runUpdateStartsCase (target, fault);
+            if (! result.violations.empty())
+            {
+                result.name = std::string (target.name) + " / an update starts / " + (fault ? VirtualSynth::faultName (*fault) : "no fault");
+                failed.push_back (std::move (result));
+            }
+        }
+    report (failed, cases, std::to_string (std::size (kTargets)) + " steps and parts x an update starts x 3 waits");
+}
+
+TEST (FaultMatrix, AReconnectionEndsAPageLoadFirst)
+{
+    int cases = 0;
+    std::vector<CaseResult> failed;
+    for (const auto& page : kPageLoads)
+        for (auto how : { Reconnection::watchdog, Reconnection::refresh })
+            for (bool afterTimeOut : { false, true })
+            {
+                if (afterTimeOut && page.timerId == 0)
+                    continue;
+                ++cases;
+                auto result = runReconnectionCase (page, how, afterTimeOut);
+                if (! result.violations.empty())
+                {
+                    result.name = std::string ("Load from Tolvek on ") + page.name + " / "
+                                  + (how == Reconnection::watchdog ? "watchdog reconnection" : "Refresh")
+                                  + (afterTimeOut ? " after a time-out" : "");
+                    failed.push_back (std::move (result));
+                }
+            }
+    report (failed, cases, "page loads x reconnections");
+}
+
+TEST (FaultMatrix, StartsQueuedWhileTheUpdateHoldsTheLinkAreRefused)
+{
+    int cases = 0;
+    std::vector<CaseResult> failed;
+    for (const auto& held : kHeldUpdates)
+        for (const auto& start : kQueuedStarts)
+            for (bool midUpdate : { false, true })
+            {
+                ++cases;
+                auto result = runQueuedStartCase (held, start, midUpdate);
+                if (! result.violations.empty())
+                {
+                    result.name = std::string (held.name) + " / " + start.name + (midUpdate ? " mid-update" : " right after \"Yes\"");
+                    failed.push_back (std::move (result));
+                }
+            }
+    report (failed, cases, "held updates x queued starts x 2 moments");
+}
+
+TEST (FaultMatrix, APageLoadOrASettingsFileDuringTheLoadAllIsRefused)
+{
+    int cases = 0;
+    std::vector<CaseResult> failed;
+    const std::optional<Fault> faults[] = { std::nullopt, Fault::late };
+    for (const auto& cut : kLoadAllCuts)
+        for (const auto& overlap : kLoadAllOverlaps)
+            for (const auto& fault : faults)
+            {
+                ++cases;
+                auto result = runLoadAllOverlapCase (cut, overlap, fault);
+                if (! result.violations.empty())
+                {
+                    result.name = std::string ("load waits for ") + cut.name + " / " + overlap.name + " / "
+                                  + (fault ? VirtualSynth::faultName (*fault) : "no fault");
+                    failed.push_back (std::move (result));
+                }
+            }
+    report (failed, cases, "load-all cuts x page loads and settings files x 2 waits");
 }
 } // namespace
