@@ -13,6 +13,11 @@ SettingsFilePages::SettingsFilePages (MainContentComponent& mainComponent, allOt
 }
 
 //==============================================================================
+bool SettingsFilePages::mayLoadFile (Block block)
+{
+    return main.maySetSettingsFromFile (block);
+}
+
 std::array<int, 25> SettingsFilePages::getGlobalDumpValues()
 {
     return main.globalDumpValues();

@@ -16,6 +16,8 @@ public:
     SettingsFilePages (MainContentComponent& main, allOther& global, InsertEffect& aux, tabGlobal& expert,
                        tabMacro& macro);
 
+    bool mayLoadFile (Block block) override;
+
     std::array<int, 25> getGlobalDumpValues() override;
     int getCcNumber (int slot) override;
     void setGlobalParameter (int index, int value) override;

@@ -44,7 +44,7 @@ void EditorSequenceHost::sendSysEx (const std::vector<uint8_t>& message)
 
 void EditorSequenceHost::sendUnlisted (const std::vector<uint8_t>& message)
 {
-    editor.deviceLink.send (message.data(), (int) message.size());
+    editor.deviceLink.sendAsHolder (message.data(), (int) message.size());
 }
 
 void EditorSequenceHost::startTimer (int timerId, int milliseconds)
@@ -84,6 +84,11 @@ void EditorSequenceHost::holdLink (bool hold)
         editor.deviceLink.release();
 }
 
+bool EditorSequenceHost::isLinkHeld() const
+{
+    return editor.deviceLink.isHeld();
+}
+
 //==============================================================================
 // The load and the device
 
@@ -111,7 +116,6 @@ void EditorSequenceHost::versionRequested()
 
 void EditorSequenceHost::showVersion (const sysex::VersionWords& words)
 {
-    editor.deviceVersion = { words.v2, words.v3, words.v1 };
     editor.globalPage->setFirmwareVersion (words.v1, words.v2, words.v3);
 }
 

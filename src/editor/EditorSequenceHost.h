@@ -28,6 +28,7 @@ public:
     void addReport (const juce::String& text) override;
     void callAfterQueuedMessages (std::function<void()> call) override;
     void holdLink (bool hold) override;
+    bool isLinkHeld() const override;
 
     // LoadSequenceTarget
     void loadAllStarting() override;

@@ -29,6 +29,7 @@ void EditorUpdateTarget::updateEnded (bool finished)
         editor.updatePanel->showFinished();
     else
         editor.updatePanel->showFailure();
+    editor.closeIfAskedDuringUpdate();
 }
 
 void EditorUpdateTarget::chooseUpdateFile (std::function<void (const juce::File&)> onChosen)
@@ -60,7 +61,8 @@ void EditorUpdateTarget::clearMonitor()
 
 int EditorUpdateTarget::deviceFirmware1Version() const
 {
-    return editor.deviceVersion[0];
+    // The page keeps the words the device last reported: {firmware 2, firmware 1, resource data}.
+    return editor.globalPage->getFirmwareVersionWords()[1];
 }
 
 std::array<int32_t, 3> EditorUpdateTarget::pageVersionWords() const
@@ -72,7 +74,6 @@ std::array<int32_t, 3> EditorUpdateTarget::pageVersionWords() const
 void EditorUpdateTarget::showVersions (const std::array<int32_t, 3>& words)
 {
     // What the device now runs: the next update's routing reads it too.
-    editor.deviceVersion = { words[1], words[2], words[0] };
     editor.globalPage->setFirmwareVersion (words[0], words[1], words[2]);
 }
 
@@ -83,15 +84,28 @@ void EditorUpdateTarget::showLoaderPortName (const juce::String& name)
 
 void EditorUpdateTarget::quietenLink (std::function<void()> whenQuiet)
 {
+    endDeviceWork();
+
+    // The manager closes as the user would close it, sending its changed
+    // categories; the loader waits until they are through. What a queued
+    // message started meanwhile ends too, before the update holds the link.
+    if (editor.categoryManager->isVisible())
+        editor.handleToggleCategoryManager();
+    juce::Component::SafePointer<MainContentComponent> alive (&editor);
+    editor.transfers.whenCategoriesSent ([this, alive, whenQuiet = std::move (whenQuiet)] {
+        if (alive == nullptr)
+            return;
+        endDeviceWork();
+        whenQuiet();
+    });
+}
+
+void EditorUpdateTarget::endDeviceWork()
+{
     editor.stopTimer (TIMER_PORT_SCAN);
     // A load the connection poll has just scheduled would talk into the update.
     editor.stopTimer (TIMER_LOAD_ALL_START);
+    // Each ends with its failure row: the device may hold part of it.
     editor.loadSequence.abandonPendingRequests();
     editor.transfers.abandonPatchTransfer();
-
-    // The manager closes as the user would close it, sending its changed
-    // categories; the loader waits until they are through.
-    if (editor.categoryManager->isVisible())
-        editor.handleToggleCategoryManager();
-    editor.transfers.whenCategoriesSent (std::move (whenQuiet));
 }

@@ -32,5 +32,8 @@ public:
     void quietenLink (std::function<void()> whenQuiet) override;
 
 private:
+    /** Ends the port scan, a scheduled load, every load and a patch transfer. */
+    void endDeviceWork();
+
     MainContentComponent& editor;
 };

@@ -14,6 +14,7 @@
 #include "update/UpdateSequence.h"
 #include "library/PatchFileHost.h"
 #include "library/PatchFiles.h"
+#include "library/SettingsFileHost.h"
 #include "lookandfeel/userLookAnddFeel_V4Custom.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -135,7 +136,7 @@ public:
     void requestGlobal();
     void requestMidiCc();
     void requestHardware();          // n = hardwareRequestIndex
-    void requestHardwareUntimed();   // n = hardwareRequestIndex
+    void requestHardwareUntimed() { requestHardware(); } // the load sequence keeps the time-outs
     void requestCategory();          // i = categoryIndex
     void requestPatch();             // requestedBank & 3, requestedNumber & 0x7F
     void requestCurrentPatch();
@@ -228,6 +229,8 @@ public:
     void loadExpertFile();
     void saveMacroFile();
     void loadMacroFile();
+    /** A settings file of the block may be loaded now; a row says why not. */
+    bool maySetSettingsFromFile (SettingsFileHost::Block block);
     // Firmware update (UpdateSequence; these forward to it)
     void startUpdateFromFile();
     void startBuiltInUpdate();
@@ -356,22 +359,15 @@ private:
     EditorUpdateTarget updateTarget { *this };
     std::unique_ptr<UpdateSequence> updateSequence;
 
-    // The sequences' state under the editor's own names for it. The reply
-    // handlers ask the sequences through their operations (takeAnswer,
-    // answerSpoiled, awaitsTouchCurve) rather than set these flags.
+    // What the file dialog and the transfers' entries read of the
+    // sequences' state, under the editor's own names; only the sequences
+    // set it.
     bool& loadAllActive = loadSequence.state().loadAllActive;
     bool& patchRequestPending = loadSequence.state().patchRequestPending;
-    bool& hardwarePending = loadSequence.state().hardwarePending;
-    int32_t& hardwareRequestIndex = loadSequence.state().hardwareRequestIndex;
-    bool& globalPending = loadSequence.state().globalPending;
-    bool& midiCcPending = loadSequence.state().midiCcPending;
-    bool& macroPending = loadSequence.state().macroPending;
-    bool& versionPending = loadSequence.state().versionPending;
     bool& patchDumpActive = transfers.state().patchDumpActive;
 
     //==============================================================================
     // Device information
-    std::array<int32_t, 3> deviceVersion {};
     bool keyStreamOn = false;
     int32_t fileDialogChoice = 0;
     juce::MidiKeyboardState keyboardState;

@@ -8,6 +8,13 @@
 
 void MainContentComponent::refreshPorts()
 {
+    // A "Refresh" queued before an update took the link would close the
+    // loader's ports under it and load into the loader.
+    if (deviceLink.isHeld())
+    {
+        addReport ("Load all fail! An update is running.");
+        return;
+    }
     deviceLink.closeOutput();
     closeInput();
     setConnectedPicture (false);
@@ -17,6 +24,11 @@ void MainContentComponent::refreshPorts()
 
 void MainContentComponent::loadAllAfterPortScan()
 {
+    if (deviceLink.isHeld())
+    {
+        addReport ("Load all fail! An update is running.");
+        return;
+    }
     openDeviceInput();
     scheduleLoadAll ("Load all start 2..");
 }

@@ -40,11 +40,14 @@ void MainContentComponent::connectionPoll()
 
 bool MainContentComponent::scheduleLoadAll (const juce::String& report)
 {
+    // An update owns the ports until it lets the link go.
+    if (deviceLink.isHeld())
+        return false;
+
     // What ran on the ports before is cut off: the new load starts afresh,
-    // and a transfer ends with its failure row.
+    // and a transfer or a load ends with its failure row.
     transfers.abandonTransfers();
-    loadAllActive = false;
-    patchRequestPending = false;
+    loadSequence.abandonPendingRequests();
 
     if (! isDeviceConnected())
         return false;
@@ -67,6 +70,8 @@ void MainContentComponent::deviceLost()
 
 void MainContentComponent::portScan()
 {
+    if (deviceLink.isHeld())
+        return;
     deviceLink.setPortState (0);
     openDeviceOutput();
     postMessage (new CCustomMessage (MSG_START_LOAD_ALL));

@@ -40,11 +40,6 @@ void MainContentComponent::requestHardware()
     loadSequence.sendRequest (TIMER_HARDWARE);
 }
 
-void MainContentComponent::requestHardwareUntimed()
-{
-    loadSequence.sendRequest (TIMER_HARDWARE);
-}
-
 void MainContentComponent::requestCategory()
 {
     loadSequence.sendRequest (TIMER_CATEGORY);

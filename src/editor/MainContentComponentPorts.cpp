@@ -81,11 +81,16 @@ void MainContentComponent::reportPortError()
 
 void MainContentComponent::openChosenOutput()
 {
+    // The update owns the ports until it lets the link go.
+    if (deviceLink.isHeld())
+        return;
     deviceLink.openOutputAt (outputList->getSelectedItemIndex());
 }
 
 void MainContentComponent::openChosenInput()
 {
+    if (deviceLink.isHeld())
+        return;
     deviceLink.closeInput();
     allNotesOff();
 
@@ -119,8 +124,10 @@ void MainContentComponent::sendSysEx (const uint8_t* bytes, int length)
     if (! deviceLink.hasOutput() || bytes == nullptr || length <= 0)
         return;
 
-    deviceLink.send (bytes, length);
-    monitor->addSysEx (MONITOR_OUT, bytes, length);
+    // Nothing goes out while an update holds the link, and the monitor
+    // lists only what went out.
+    if (deviceLink.send (bytes, length))
+        monitor->addSysEx (MONITOR_OUT, bytes, length);
 }
 
 void MainContentComponent::sendChannelMessage (int status, int data1, int data2)
@@ -130,8 +137,8 @@ void MainContentComponent::sendChannelMessage (int status, int data1, int data2)
 
     const auto channel = juce::jmax (0, channelList->getSelectedItemIndex());
     const juce::MidiMessage message ((int) (uint8_t) (status + channel), (int) (uint8_t) data1, (int) (uint8_t) data2, 0.0);
-    deviceLink.send (message.getRawData(), message.getRawDataSize());
-    monitor->addEvent (MONITOR_OUT, message);
+    if (deviceLink.send (message.getRawData(), message.getRawDataSize()))
+        monitor->addEvent (MONITOR_OUT, message);
 }
 
 void MainContentComponent::addReport (const juce::String& text)

@@ -63,6 +63,8 @@ void SettingsFiles::loadGlobalFile()
 
 void SettingsFiles::loadGlobalFileFrom (const juce::String& path)
 {
+    if (! host.mayLoadFile (SettingsFileHost::Block::global))
+        return;
     const auto bytes = readFileHead (path, settingsfile::kGlobalFileSize);
     const auto file = bytes ? settingsfile::readGlobalFile (bytes->data(), bytes->size()) : std::nullopt;
     if (! file)
@@ -128,6 +130,8 @@ void SettingsFiles::loadExpertFile()
 
 void SettingsFiles::loadExpertFileFrom (const juce::String& path)
 {
+    if (! host.mayLoadFile (SettingsFileHost::Block::expert))
+        return;
     const auto bytes = readFileHead (path, settingsfile::kExpertFileSize);
     const auto file = bytes ? settingsfile::readExpertFile (bytes->data(), bytes->size()) : std::nullopt;
     if (! file)
@@ -174,6 +178,8 @@ void SettingsFiles::loadMacroFile()
 
 void SettingsFiles::loadMacroFileFrom (const juce::String& path)
 {
+    if (! host.mayLoadFile (SettingsFileHost::Block::macro))
+        return;
     const auto bytes = readFileHead (path, settingsfile::kMacroFileSize);
     const auto values = bytes ? settingsfile::readMacroFile (bytes->data(), bytes->size()) : std::nullopt;
     if (! values)

@@ -375,3 +375,61 @@ TEST_F (SettingsFilesOnTheSynth, CancelledChoosersDoNothing)
     EXPECT_TRUE (scratch.folder.findChildFiles (juce::File::findFilesAndDirectories, false).isEmpty());
 }
 } // namespace
+
+//==============================================================================
+TEST_F (SettingsFilesOnTheSynth, AFileLoadedWhileTheLoadWaitsForItsBlockIsRefusedAndThePageShowsWhatTheDeviceHolds)
+{
+    struct Case
+    {
+        const char* name;
+        int save, open;
+        Request block;
+        std::function<void()> changeDevice; // away from what the file holds
+        std::function<bool()> pageShowsTheDevice;
+    };
+    const Case cases[] = {
+        { "global", MSG_SAVE_GLOBAL_FILE, MSG_OPEN_GLOBAL_FILE, Request::global,
+          [this] { synth.global[2] = synth.global[2] == 9 ? 7 : 9; },
+          [this] { return global().getGlobalParameter (2) == synth.global[2]; } },
+        { "expert", MSG_SAVE_EXPERT_FILE, MSG_OPEN_EXPERT_FILE, Request::hardware,
+          [this] { synth.hardwareValues[2] = { 0, synth.hardwareValues[2][1] == 20 ? 10 : 20 }; },
+          [this] { return expert().getHardwareValue (2, 0) == synth.hardwareValues[2][1]; } },
+        { "macro", MSG_SAVE_MACRO_FILE, MSG_OPEN_MACRO_FILE, Request::macro,
+          [this] { synth.macro[0] = synth.macro[0] == 30 ? 40 : 30; },
+          [this] { return macro().getValue (0) == synth.macro[0]; } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (c.pageShowsTheDevice()) << "the load before showed the device's values";
+        const auto file = scratch.folder.getChildFile (juce::String (c.name) + ".syx");
+        run (c.save, file);
+        ASSERT_TRUE (file.existsAsFile());
+        c.changeDevice();
+
+        // The load-all asks for the block again; its answer is on its way
+        // when the file is loaded.
+        synth.holdReplies (true);
+        editor->handleMessage (CCustomMessage (MSG_REFRESH_PORTS, -1));
+        pump();
+        fire (TIMER_PORT_SCAN);
+        fire (TIMER_LOAD_ALL_START);
+        for (int i = 0; i < 100 && synth.countReceived (c.block) == 0; ++i)
+        {
+            synth.releaseHeld();
+            pump();
+        }
+        ASSERT_GT (synth.countReceived (c.block), 0);
+        editor->getMonitor().clearEvents();
+        run (c.open, file);
+        EXPECT_EQ (countReports ("Load file fail! A load is running."), 1);
+
+        synth.holdReplies (false);
+        synth.releaseHeld();
+        pump();
+        runLoadToItsEnd();
+        ASSERT_TRUE (loadEnded());
+        EXPECT_TRUE (c.pageShowsTheDevice()) << "a later save would write stale values";
+        synth.clearReceived();
+    }
+}

@@ -31,6 +31,9 @@ public:
     std::array<std::array<int, 256>, 5> curves {};
     std::array<int, 64> macro {};
     Calls calls;
+    bool mayLoad = true;
+
+    bool mayLoadFile (Block) override { return mayLoad; }
 
     RecordingSettingsHost()
     {

@@ -50,7 +50,6 @@ public:
     DeviceSequenceHost& sequenceHost() { return mc.sequenceHost; }
     bool& keyStreamOn() { return mc.keyStreamOn; }
     int32_t& fileDialogChoice() { return mc.fileDialogChoice; }
-    std::array<int32_t, 3>& deviceVersion() { return mc.deviceVersion; }
     std::array<int32_t, MainContentComponent::numInputSlots>& rpnNumber() { return mc.rpnNumber; }
     std::array<int32_t, MainContentComponent::numInputSlots>& nrpnNumber() { return mc.nrpnNumber; }
     std::array<bool, MainContentComponent::numInputSlots>& rpnSelected() { return mc.rpnSelected; }

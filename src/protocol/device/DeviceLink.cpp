@@ -2,6 +2,7 @@
 
 #include "device/MidiInputFilter.h"
 #include "device/TimerIds.h"
+#include "update/LoaderMessages.h"
 
 namespace
 {
@@ -15,7 +16,7 @@ bool DeviceLink::isPortOfRole (const juce::String& name, PortRole role)
 {
     if (role == PortRole::synthesizer)
         return isSynthPortName (name);
-    return name == "QELHK-FMIDI" || name == "QELHK S-Update";
+    return name == loader::kPortName || name == loader::kUpdatePortName;
 }
 
 DeviceLink::DeviceLink (MidiPortService& p) : ports (p) {}
@@ -154,10 +155,19 @@ void DeviceLink::closeBoth()
     closeInput();
 }
 
-void DeviceLink::send (const uint8_t* bytes, int length)
+bool DeviceLink::send (const uint8_t* bytes, int length)
 {
-    if (output != nullptr && bytes != nullptr && length > 0)
-        output->sendMessageNow (bytes, length);
+    // The holder may be half way through writing the device's flash: a
+    // stray message would land in its loader.
+    return ! held && sendAsHolder (bytes, length);
+}
+
+bool DeviceLink::sendAsHolder (const uint8_t* bytes, int length)
+{
+    if (output == nullptr || bytes == nullptr || length <= 0)
+        return false;
+    output->sendMessageNow (bytes, length);
+    return true;
 }
 
 //==============================================================================

@@ -27,8 +27,10 @@
     the editor's value handlers alike, subscribe once for their kinds and
     ids, so no switch over kinds or ids lives anywhere else.
 
-    While a running sequence holds the link (the firmware update), the
-    watchdog and the connection poll do nothing when they fire.
+    While a running sequence holds the link (the firmware update), the link
+    is that sequence's alone: the watchdog and the connection poll do
+    nothing when they fire, and only the holder's messages go out
+    (sendAsHolder); whatever anyone else sends is dropped.
 
     Everything here runs on the message thread. */
 class DeviceLink : public juce::MultiTimer
@@ -103,8 +105,12 @@ public:
     bool hasInput() const noexcept { return input != nullptr; }
     MidiPortService& getPortService() noexcept { return ports; }
 
-    /** Sends at once on the open output; nothing without one. */
-    void send (const uint8_t* bytes, int length);
+    /** Sends at once on the open output; nothing without one, and nothing
+        while the link is held. True when the message went out. */
+    bool send (const uint8_t* bytes, int length);
+    /** The holding sequence's own messages: they go out while the link is
+        held as well. */
+    bool sendAsHolder (const uint8_t* bytes, int length);
 
     //==============================================================================
     // Messages from the device, on the message thread
@@ -129,8 +135,9 @@ public:
 
     //==============================================================================
     // Hold
-    /** A running sequence holds the link: the watchdog and the connection
-        poll then do nothing when they fire, until it is released. */
+    /** A running sequence holds the link: until it is released, the
+        watchdog and the connection poll do nothing when they fire and
+        send() sends nothing, so no one else reaches the device. */
     void hold() noexcept { held = true; }
     void release() noexcept { held = false; }
     bool isHeld() const noexcept { return held; }

@@ -39,7 +39,9 @@ public:
     virtual void sendSysEx (const std::vector<uint8_t>& message) = 0;
 
     /** Sends a message on the device output without listing it (the
-        firmware loader's bulk traffic would flood the monitor). */
+        firmware loader's bulk traffic would flood the monitor). It is the
+        path of the sequence that holds the link, and goes out while the
+        link is held, when nothing sent through sendSysEx does. */
     virtual void sendUnlisted (const std::vector<uint8_t>& message) = 0;
 
     virtual void startTimer (int timerId, int milliseconds) = 0;
@@ -55,7 +57,11 @@ public:
     virtual void callAfterQueuedMessages (std::function<void()> call) = 0;
 
     /** A running sequence holds the link (true) until it releases it
-        (false): meanwhile the watchdog and the connection poll do nothing,
-        so no one else opens, closes or talks on the ports. */
+        (false): meanwhile the watchdog and the connection poll do nothing
+        and only the holder's messages go out, so no one else opens, closes
+        or talks on the ports. */
     virtual void holdLink (bool hold) = 0;
+    /** The link is held: a sequence that would start now is refused with
+        its failure row. */
+    virtual bool isLinkHeld() const = 0;
 };

@@ -85,14 +85,48 @@ const bool* LoadSequence::pendingFlag (int timerId) const noexcept
 void LoadSequence::abandonPendingRequests()
 {
     for (const auto& step : kLoadSteps)
-    {
         host.stopTimer (step.timerId);
-        *pendingFlag (step.timerId) = false;
+
+    // Whatever waits ends as it would when it gives up: with its failure
+    // row, and the manager takes back the categories it kept. Cut short
+    // without a word, the user would take half a load for a whole one.
+    for (const auto& step : kLoadSteps)
+        if (std::exchange (*pendingFlag (step.timerId), false))
+            stepGivenUp (step.timerId, false);
+
+    // The load-all sequence also ends between its steps (its next request
+    // may still be queued behind an answer).
+    if (std::exchange (s.loadAllActive, false))
+        host.addReport ("Load all fail!");
+    s.hardwareRequestIndex = 0;
+}
+
+bool LoadSequence::refusedToStart (const char* failureRow, bool alreadyRunning)
+{
+    // An update holds the link: a request would land in the firmware loader.
+    if (host.isLinkHeld())
+    {
+        host.addReport (juce::String (failureRow) + " An update is running.");
+        return true;
     }
+    // A second chain of requests beside a running one: each answer would
+    // be taken by one of them and the other would ask on.
+    if (s.loadAllActive || alreadyRunning)
+    {
+        host.addReport (juce::String (failureRow) + " A load is running.");
+        return true;
+    }
+    return false;
 }
 
 void LoadSequence::start()
 {
+    if (host.isLinkHeld())
+    {
+        host.addReport ("Load all fail! An update is running.");
+        return;
+    }
+
     // Whatever a previous connection left waiting must not answer into
     // this sequence: its replies would start a second chain of requests.
     abandonPendingRequests();
@@ -121,8 +155,9 @@ void LoadSequence::loadCategories (int selectedCategory)
         host.addReport ("Load CATEGORY fail! A transfer is running.");
         return;
     }
-    if (! s.loadAllActive)
-        s.loadRetryCount = 0;
+    if (refusedToStart ("Load CATEGORY fail!", s.categoryPending))
+        return;
+    s.loadRetryCount = 0;
     s.savedCategoryIndex = selectedCategory;
     // The first request waits under a time-out like every later one.
     startCategoryLoad();
@@ -147,7 +182,7 @@ void LoadSequence::loadPatches (int scope, int bank, int number)
         host.addReport ("Load patch fail! Device not connected.");
         return;
     }
-    if (s.patchRequestPending)
+    if (refusedToStart ("Load patch fail!", s.patchRequestPending))
         return;
     // The load writes into the store a running transfer sends from.
     if (target.transferRunning())
@@ -168,8 +203,10 @@ void LoadSequence::loadPatches (int scope, int bank, int number)
 
 void LoadSequence::loadHardware()
 {
-    if (! s.loadAllActive)
-        s.loadRetryCount = 0;
+    // The load-all sequence asks for the curves and values itself.
+    if (refusedToStart ("Load HARDWARE fail!", s.hardwarePending))
+        return;
+    s.loadRetryCount = 0;
     s.hardwareRequestIndex = 0;
     // Timed like the curves and values that follow: a silent device ends
     // in the step's failure row instead of waiting for ever.
@@ -180,11 +217,8 @@ void LoadSequence::loadGlobal()
 {
     // The load-all sequence asks for both blocks itself: their answers would
     // start a second chain of its requests beside the first.
-    if (s.loadAllActive)
-    {
-        host.addReport ("Load GLOBAL fail! A load is running.");
+    if (refusedToStart ("Load GLOBAL fail!", s.globalPending || s.midiCcPending))
         return;
-    }
 
     // Timed as the load's steps are, so that a silent device is reported.
     s.midiCcRetryCount = 0;
@@ -195,6 +229,8 @@ void LoadSequence::loadGlobal()
 
 void LoadSequence::loadMacro()
 {
+    if (refusedToStart ("Load MACRO fail!", s.macroPending))
+        return;
     s.macroPending = true;
     sendRequest (TIMER_MACRO);
 }
@@ -272,12 +308,6 @@ void LoadSequence::stepTimedOut (int timerId)
     // The step gives up.
     pending = false;
 
-    if (timerId == TIMER_CATEGORY)
-    {
-        target.categoryLoadFailed();
-        target.categoriesChanged();
-    }
-
     if (timerId == TIMER_VERSION)
     {
         host.addReport ("Load version fail! Ignore");
@@ -287,12 +317,24 @@ void LoadSequence::stepTimedOut (int timerId)
         return;
     }
 
+    stepGivenUp (timerId, true);
+}
+
+void LoadSequence::stepGivenUp (int timerId, bool reconnect)
+{
+    if (timerId == TIMER_CATEGORY)
+    {
+        target.categoryLoadFailed();
+        target.categoriesChanged();
+    }
+
     if (s.loadAllActive)
     {
-        // The watchdog treats the device as lost: it reconnects and loads again.
         s.loadAllActive = false;
         host.addReport ("Load all fail!");
-        host.startTimer (TIMER_WATCHDOG, kReconnectAfterFailureMs);
+        // The watchdog treats the device as lost: it reconnects and loads again.
+        if (reconnect)
+            host.startTimer (TIMER_WATCHDOG, kReconnectAfterFailureMs);
         // Patches missing from the store cannot be chosen; after the init
         // patch's request every slot is filled, and the selector stays usable.
         if (timerId == TIMER_PATCH && s.requestedBank < kNumBanks)
@@ -302,7 +344,7 @@ void LoadSequence::stepTimedOut (int timerId)
 
     // A load that a page or the file dialog started fails alone: the device
     // is still there, so there is nothing to reconnect.
-    retries = 0;
+    retryCount (timerId) = 0;
     if (timerId == TIMER_PATCH)
     {
         if (s.patchLoadScope != 0)
@@ -316,7 +358,9 @@ void LoadSequence::stepTimedOut (int timerId)
         return;
     }
 
-    host.addReport (step->retryReport);
+    // Only the load-all sequence asks for the version.
+    if (timerId != TIMER_VERSION)
+        host.addReport (findLoadStep (timerId)->retryReport);
 }
 
 //==============================================================================

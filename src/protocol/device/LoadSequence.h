@@ -137,17 +137,29 @@ public:
         writes into what a transfer would send. */
     bool isLoading() const noexcept { return s.loadAllActive || s.patchRequestPending || s.categoryPending; }
 
+    /** The load-all sequence runs or a page's load of the block waits: the
+        block's answer, when it comes, goes to the pages. */
+    bool isLoadingGlobal() const noexcept { return s.loadAllActive || s.globalPending || s.midiCcPending; }
+    bool isLoadingHardware() const noexcept { return s.loadAllActive || s.hardwarePending; }
+    bool isLoadingMacro() const noexcept { return s.loadAllActive || s.macroPending; }
+
     //==============================================================================
     // Starting
     /** Starts the load-all sequence with the version request; whatever an
         earlier connection left waiting is abandoned first. */
     void start();
-    /** Stops every step's time-out and clears every pending flag. */
+    /** Stops every step's time-out and ends whatever load runs as if it
+        had given up: each waiting step lists its failure row (the load-all
+        sequence "Load all fail!") and the manager takes back its kept
+        categories; nothing reconnects. Every flag, the load-all sequence's
+        among them, is cleared. */
     void abandonPendingRequests();
     /** Asks for the categories from category 0. */
     void startCategoryLoad();
     /** The categories alone (a page asked); the selected one is selected
-        again at the end. Refused with a row while a transfer runs. */
+        again at the end. Each load a page starts is refused with its row
+        while a transfer runs, while the load-all sequence or the same load
+        runs, and while an update holds the link. */
     void loadCategories (int selectedCategory);
     /** The patches alone: scope 0 one patch, 1 a bank from number 0, 2 all.
         Refused with a row while a transfer runs. */
@@ -162,7 +174,7 @@ public:
         reconnects. Refused with a row while the load-all sequence runs,
         which asks for both itself. */
     void loadGlobal();
-    /** The macro block alone, under no time-out. */
+    /** The macro block alone, under no time-out; refused as the others. */
     void loadMacro();
 
     //==============================================================================
@@ -233,6 +245,12 @@ private:
         load's. */
     int32_t& retryCount (int timerId) noexcept;
     void takeInitPatch (const uint8_t* parameters);
+    /** A step that waited no longer ends: its failure row, and the pages
+        take back what they kept; the load-all sequence ends with it and,
+        when asked to, the watchdog reconnects. */
+    void stepGivenUp (int timerId, bool reconnect);
+    /** A load a page starts may not start now: its row says why. */
+    bool refusedToStart (const char* failureRow, bool alreadyRunning);
 
     DeviceSequenceHost& host;
     LoadSequenceTarget& target;

@@ -70,8 +70,7 @@ void TransferEngine::acknowledgementReceived (const sysex::Reply& reply)
 
 void TransferEngine::abandonTransfers()
 {
-    if (s.patchDumpActive)
-        endPatchTransfer (s.patchDumpScope == 0 && s.dumpBank == kInitPatchBank ? "Save init patch fail." : "Dump patch fail!");
+    abandonPatchTransfer();
     if (s.categorySendActive)
     {
         endCategoryTransfer();
@@ -97,11 +96,17 @@ bool TransferEngine::startPatchTransfer (int scope, int bank, int number)
         return false;
     }
 
+    // An update holds the link: the stores would land in the firmware loader.
+    if (host.isLinkHeld())
+    {
+        host.addReport (patchFailureRow (scope, bank) + " An update is running.");
+        return false;
+    }
+
     // The load writes into the store the transfer would send from.
     if (source.loadRunning())
     {
-        host.addReport (juce::String (scope == 0 && bank == kInitPatchBank ? "Save init patch fail." : "Dump patch fail!")
-                        + " A load is running.");
+        host.addReport (patchFailureRow (scope, bank) + " A load is running.");
         return false;
     }
 
@@ -217,6 +222,12 @@ void TransferEngine::repeatRefusedStore()
 
 void TransferEngine::startCategoryTransfer (const int32_t* list, int count)
 {
+    if (host.isLinkHeld())
+    {
+        host.addReport ("Dump CATEGORY fail. An update is running.");
+        return;
+    }
+
     if (! host.isDeviceConnected())
     {
         host.addReport ("Dump CATEGORY fail. Device not connected.");
@@ -329,8 +340,14 @@ void TransferEngine::whenCategoriesSent (std::function<void()> call)
 
 void TransferEngine::abandonPatchTransfer()
 {
+    // The device holds part of what was sent: the row tells the user.
     if (s.patchDumpActive)
-        endPatchTransfer ({});
+        endPatchTransfer (patchFailureRow (s.patchDumpScope, s.dumpBank));
+}
+
+juce::String TransferEngine::patchFailureRow (int scope, int bank)
+{
+    return scope == 0 && bank == kInitPatchBank ? "Save init patch fail." : "Dump patch fail!";
 }
 
 void TransferEngine::categoryStoreAccepted()

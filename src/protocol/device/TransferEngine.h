@@ -80,9 +80,9 @@ public:
     void acknowledgementReceived (const sysex::Reply& reply);
 
     /** Starts sending patches: scope 0 one (bank 4: the init patch), 1 a
-        bank from number, 2 all from bank/number. False when not connected
-        or while a load runs (a row says so), or when a transfer already
-        runs. */
+        bank from number, 2 all from bank/number. False when not connected,
+        while a load runs or an update holds the link (a row says so), or
+        when a transfer already runs. */
     bool startPatchTransfer (int scope, int bank, int number);
 
     /** Sends the listed categories one at a time (the list ends early at an
@@ -91,8 +91,8 @@ public:
         others, so every one goes out as the manager holds it then. */
     void startCategoryTransfer (const int32_t* list, int count);
 
-    /** A running patch transfer ends without a report (the firmware update
-        takes over the link). */
+    /** A running patch transfer ends with its failure row (the firmware
+        update takes over the link). */
     void abandonPatchTransfer();
 
     /** Runs the call once no category transfer runs: at once, or when the
@@ -119,6 +119,7 @@ private:
     void answerPatchStore (Answer answer);
     void settlePatchStore (Decision decision);
     void endPatchTransfer (const juce::String& report);
+    static juce::String patchFailureRow (int scope, int bank);
     void patchStoreAccepted();
     void repeatRefusedStore();
 

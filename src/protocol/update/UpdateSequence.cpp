@@ -243,13 +243,15 @@ void UpdateSequence::beginTransfer()
     entryOpen = false;
     heldForLoaderPorts = false;
     s.updateRunning = 1;
-    host.holdLink (true);
     target.updateStarting();
-    // Whatever else talks on the link ends first; the categories the manager
-    // sends as it closes go out before the loader's first message.
+    // Whatever else talks on the link ends first, each with its failure
+    // row; the categories the manager sends as it closes go out before the
+    // loader's first message. From then on the link is the update's alone.
     target.quietenLink ([this] {
-        if (s.updateRunning != 0)
-            startTransferByMode();
+        if (s.updateRunning == 0)
+            return;
+        host.holdLink (true);
+        startTransferByMode();
     });
 }
 

@@ -54,8 +54,8 @@ public:
     /** The page's product name shows the loader's port. */
     virtual void showLoaderPortName (const juce::String& name) = 0;
     /** Before the loader's first message: the port scan stops, whatever the
-        load sequence waits for is abandoned, a patch transfer ends, and an
-        open category manager closes, sending its changed categories;
-        whenQuiet runs once those transfers have ended. */
+        load sequence waits for and a patch transfer end with their failure
+        rows, and an open category manager closes, sending its changed
+        categories; whenQuiet runs once those transfers have ended. */
     virtual void quietenLink (std::function<void()> whenQuiet) = 0;
 };

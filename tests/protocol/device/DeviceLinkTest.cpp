@@ -290,6 +290,28 @@ TEST (DeviceLinkPorts, PortsAreFoundByRoleAndNamedWhole)
     }
 }
 
+TEST (DeviceLinkPorts, WhileHeldOnlyTheHoldersMessagesGoOut)
+{
+    FakeMidiPortService ports;
+    ports.outputNames = { "QELHK-FMIDI" };
+    DeviceLink link (ports);
+    link.openOutput (DeviceLink::PortRole::loader);
+    const Bytes note { 0x90, 0x3C, 0x40 }, loaderStep { 0xF0, 0x00, 0x20, 0x54, 0x7D, 0x01, 0xF7 };
+
+    EXPECT_TRUE (link.send (note.data(), (int) note.size()));
+    link.hold();
+    EXPECT_FALSE (link.send (note.data(), (int) note.size())) << "a stray message would land in the loader";
+    EXPECT_TRUE (link.sendAsHolder (loaderStep.data(), (int) loaderStep.size()));
+    link.release();
+    EXPECT_TRUE (link.send (note.data(), (int) note.size()));
+    EXPECT_EQ (ports.sentBytes(), (std::vector<Bytes> { note, loaderStep, note }));
+
+    // Without an output nothing goes out, for the holder either.
+    link.closeBoth();
+    EXPECT_FALSE (link.sendAsHolder (loaderStep.data(), (int) loaderStep.size()));
+    EXPECT_EQ (ports.sentBytes().size(), 3u);
+}
+
 TEST (DeviceLinkPorts, ALoaderInputThatDoesNotOpenIsPassedOver)
 {
     FakeMidiPortService ports;

@@ -301,6 +301,125 @@ TEST_F (LoadSequenceOnSynth, ASpoiledGlobalBlockIsAskedForAgainAndAWholeOneEndsI
     EXPECT_EQ (synth.countReceived (VirtualSynth::Request::hardware), 0) << "the rest of the load does not follow";
 }
 
+/** A load a page or the file dialog starts alone. */
+struct PageLoad
+{
+    const char* name;
+    std::function<void (LoadSequence&)> start;
+    VirtualSynth::Request request; // its first request
+    const char* failureRow;
+};
+
+const PageLoad kPageLoads[] = {
+    { "global", [] (LoadSequence& l) { l.loadGlobal(); }, VirtualSynth::Request::global, "Load GLOBAL fail!" },
+    { "hardware", [] (LoadSequence& l) { l.loadHardware(); }, VirtualSynth::Request::hardware, "Load HARDWARE fail!" },
+    { "macro", [] (LoadSequence& l) { l.loadMacro(); }, VirtualSynth::Request::macro, "Load MACRO fail!" },
+    { "categories", [] (LoadSequence& l) { l.loadCategories (0); }, VirtualSynth::Request::category, "Load CATEGORY fail!" },
+    { "all patches", [] (LoadSequence& l) { l.loadPatches (2, 0, 0); }, VirtualSynth::Request::patch, "Load patch fail!" },
+};
+
+TEST_F (LoadSequenceOnSynth, APageLoadBesideTheLoadAllSequenceOrItselfIsRefusedWithItsRowAndOneChainRuns)
+{
+    for (const auto& load : kPageLoads)
+    {
+        SCOPED_TRACE (load.name);
+        VirtualSynth device;
+        device.fillWithTestContent();
+        DeviceSequenceTestHost h { device };
+
+        // Beside the load-all sequence, whichever step it is at.
+        h.load.start();
+        load.start (h.load);
+        EXPECT_EQ (h.reports.strings.getLast(), juce::String (load.failureRow) + " A load is running.");
+        h.deliver();
+        EXPECT_EQ (device.countReceived (VirtualSynth::Request::hardware), 6) << "one chain of requests";
+        EXPECT_EQ (device.countReceived (VirtualSynth::Request::patch), 513) << "one chain of requests";
+        EXPECT_EQ (h.countReports ("Start to load all patches:"), 1);
+        EXPECT_TRUE (noStepWaits (h.load.state()));
+
+        // Beside itself: the first waits for its answer, the second asks nothing.
+        device.clearReceived();
+        h.reports.clear();
+        device.staySilent (load.request);
+        load.start (h.load);
+        const auto asked = device.countReceived (load.request);
+        EXPECT_EQ (asked, 1);
+        load.start (h.load);
+        EXPECT_EQ (h.reports.strings.getLast(), juce::String (load.failureRow) + " A load is running.");
+        EXPECT_EQ (device.countReceived (load.request), asked);
+    }
+}
+
+TEST_F (LoadSequenceOnSynth, AbandonedLoadsEndWithTheRowsOfTheirGivingUpAndLeaveNoStateBehind)
+{
+    synth.fillWithTestContent();
+    struct Case
+    {
+        const char* name;
+        std::function<void (LoadSequence&)> start;
+        VirtualSynth::Request silentOn;
+        juce::StringArray rows;
+        const char* event; // what the pages were told, or nullptr
+    };
+    const Case cases[] = {
+        { "the load-all at the version", [] (LoadSequence& l) { l.start(); }, VirtualSynth::Request::version, { "Load all fail!" }, nullptr },
+        { "the load-all at the categories", [] (LoadSequence& l) { l.start(); }, VirtualSynth::Request::category, { "Load all fail!" }, "categories restored" },
+        { "the load-all at the patches", [] (LoadSequence& l) { l.start(); }, VirtualSynth::Request::patch, { "Load all fail!" }, "slots missing" },
+        { "global", [] (LoadSequence& l) { l.loadGlobal(); }, VirtualSynth::Request::global, { "Load GLOBAL fail!" }, nullptr },
+        { "global and MIDI CC", [] (LoadSequence& l) { l.loadGlobal(); }, VirtualSynth::Request::midiCc, { "Load GLOBAL fail!", "Load MIDI CC fail!" }, nullptr },
+        { "hardware", [] (LoadSequence& l) { l.loadHardware(); }, VirtualSynth::Request::hardware, { "Load HARDWARE fail!" }, nullptr },
+        { "macro", [] (LoadSequence& l) { l.loadMacro(); }, VirtualSynth::Request::macro, { "Load MACRO fail" }, nullptr },
+        { "categories", [] (LoadSequence& l) { l.loadCategories (0); }, VirtualSynth::Request::category, { "Load CATEGORY fail!" }, "categories restored" },
+        { "a bank", [] (LoadSequence& l) { l.loadPatches (1, 2, 0); }, VirtualSynth::Request::patch, { "Load bank patches fail!" }, "patch load failed 1" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        synth.clearFaults();
+        synth.staySilent (c.silentOn);
+        if (c.silentOn == VirtualSynth::Request::midiCc)
+            synth.staySilent (VirtualSynth::Request::global);
+        c.start (host.load);
+        host.deliver();
+        ASSERT_FALSE (noStepWaits (host.load.state()));
+        host.reports.clear();
+        host.events.clear();
+
+        host.load.abandonPendingRequests();
+        EXPECT_EQ (host.reports.joinIntoString (" | "), c.rows.joinIntoString (" | "));
+        if (c.event != nullptr)
+            EXPECT_TRUE (host.events.contains (c.event)) << host.events.joinIntoString (" | ");
+        EXPECT_TRUE (noStepWaits (host.load.state()));
+        EXPECT_FALSE (host.load.isLoading());
+        EXPECT_TRUE (host.timers.empty()) << "nothing reconnects and no step waits on";
+
+        // Nothing is left to end a second time, and the next load may start.
+        host.reports.clear();
+        host.load.abandonPendingRequests();
+        EXPECT_TRUE (host.reports.isEmpty());
+        synth.clearFaults();
+        host.load.loadGlobal();
+        host.deliver();
+        EXPECT_TRUE (host.reports.contains ("Load Global data OK."));
+    }
+}
+
+TEST_F (LoadSequenceOnSynth, WhileTheLinkIsHeldNoLoadStartsAndEachSaysSoInItsRow)
+{
+    host.link.hold();
+    host.load.start();
+    for (const auto& load : kPageLoads)
+        load.start (host.load);
+    host.deliver();
+    EXPECT_EQ (host.reports, juce::StringArray ({ "Load all fail! An update is running.", "Load GLOBAL fail! An update is running.",
+                                                  "Load HARDWARE fail! An update is running.", "Load MACRO fail! An update is running.",
+                                                  "Load CATEGORY fail! An update is running.", "Load patch fail! An update is running." }));
+    EXPECT_TRUE (synth.received.empty());
+    EXPECT_TRUE (noStepWaits (host.load.state()));
+    EXPECT_TRUE (host.timers.empty());
+    EXPECT_TRUE (host.events.isEmpty()) << host.events.joinIntoString (" | ");
+}
+
 TEST_F (LoadSequenceOnSynth, TheGlobalBlocksAreNotAskedForBesideTheLoadAllSequence)
 {
     host.load.start(); // the version request waits in the queue

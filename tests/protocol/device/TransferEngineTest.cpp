@@ -168,3 +168,46 @@ TEST_F (TransferEngineOnSynth, NothingStartsWithoutTheDevice)
     EXPECT_FALSE (host.transfers.state().patchDumpActive);
     EXPECT_FALSE (host.transfers.state().categorySendActive);
 }
+
+TEST_F (TransferEngineOnSynth, NothingStartsWhileTheLinkIsHeldAndEachSaysSo)
+{
+    host.link.hold();
+    const int32_t list[] = { 0, 1 };
+
+    EXPECT_FALSE (host.transfers.startPatchTransfer (2, 0, 0));
+    EXPECT_FALSE (host.transfers.startPatchTransfer (0, kInitPatchBank, 0));
+    host.transfers.startCategoryTransfer (list, 2);
+    host.deliver();
+
+    EXPECT_TRUE (synth.received.empty());
+    EXPECT_EQ (host.reports.joinIntoString (" | "), "Dump patch fail! An update is running. | Save init patch fail. An update is running. | "
+                                                    "Dump CATEGORY fail. An update is running.");
+    EXPECT_FALSE (host.transfers.isTransferring());
+    EXPECT_TRUE (host.timers.empty());
+}
+
+TEST_F (TransferEngineOnSynth, APatchTransferCutShortForTheLinkEndsWithItsFailureRow)
+{
+    struct Case
+    {
+        int scope, bank, number;
+        const char* row;
+    };
+    for (const auto& c : { Case { 2, 0, 0, "Dump patch fail!" }, Case { 0, kInitPatchBank, 0, "Save init patch fail." } })
+    {
+        SCOPED_TRACE (c.row);
+        synth.staySilent (VirtualSynth::Request::patchStore);
+        host.reports.clear();
+        ASSERT_TRUE (host.transfers.startPatchTransfer (c.scope, c.bank, c.number));
+        host.deliver();
+
+        host.transfers.abandonPatchTransfer();
+        EXPECT_EQ (host.reports, juce::StringArray (c.row));
+        EXPECT_FALSE (host.transfers.isTransferring());
+        EXPECT_FALSE (host.link.isTimerRunning (TIMER_PATCH_STORE));
+
+        host.transfers.abandonPatchTransfer();
+        EXPECT_EQ (host.reports.size(), 1) << "ended once";
+        synth.clearFaults();
+    }
+}

@@ -53,7 +53,7 @@ void DeviceSequenceTestHost::sendSysEx (const std::vector<uint8_t>& message)
 
 void DeviceSequenceTestHost::sendUnlisted (const std::vector<uint8_t>& message)
 {
-    sendSysEx (message);
+    link.sendAsHolder (message.data(), (int) message.size());
 }
 
 void DeviceSequenceTestHost::midiReceived (const uint8_t* bytes, int length)

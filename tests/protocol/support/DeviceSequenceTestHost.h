@@ -88,6 +88,7 @@ public:
         else
             link.release();
     }
+    bool isLinkHeld() const override { return link.isHeld(); }
 
     // LoadSequenceTarget
     void loadAllStarting() override { events.add ("load all"); }

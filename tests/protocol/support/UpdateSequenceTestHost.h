@@ -50,7 +50,7 @@ public:
     uint8_t portState() const override { return link.portState(); }
     juce::String portName() const override { return link.portName(); }
     void sendSysEx (const std::vector<uint8_t>& m) override { link.send (m.data(), (int) m.size()); }
-    void sendUnlisted (const std::vector<uint8_t>& m) override { link.send (m.data(), (int) m.size()); }
+    void sendUnlisted (const std::vector<uint8_t>& m) override { link.sendAsHolder (m.data(), (int) m.size()); }
     void startTimer (int id, int ms) override { link.startTimer (id, ms); }
     void stopTimer (int id) override { link.stopTimer (id); }
     bool isTimerRunning (int id) const override { return link.isTimerRunning (id); }
@@ -63,6 +63,7 @@ public:
         else
             link.release();
     }
+    bool isLinkHeld() const override { return link.isHeld(); }
 
 protected:
     /** Called on the input's thread, as the link's receiver is. */
