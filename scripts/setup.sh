@@ -12,6 +12,7 @@ packages=(g++ cmake ninja-build pkg-config libgtest-dev lld juce-modules-source
           libasound2-dev libfreetype-dev libx11-dev libxrandr-dev libxinerama-dev
           libxcursor-dev libxext-dev libfontconfig-dev
           xvfb xauth xdotool openbox x11-utils fonts-dejavu-core fonts-liberation2 fonts-paratype
+          fonts-droid-fallback
           zenity
           clang libclang-rt-14-dev llvm-14)
 

@@ -47,6 +47,22 @@ FreeTypeLibrary::Ptr sharedLibrary()
     return library;
 }
 
+/** The face of a font file, its Unicode characters mapped; nullptr when the
+    file does not open. */
+FT_Face openFace (const FreeTypeLibrary& library, const InstalledFontFile& file)
+{
+    FT_Face face = nullptr;
+    if (! file.exists() || library.library == nullptr
+        || FT_New_Face (library.library, file.file.getFullPathName().toRawUTF8(), file.faceIndex, &face) != 0)
+        return nullptr;
+
+    // The typefaces draw Unicode text.
+    if (FT_Select_Charmap (face, ft_encoding_unicode) != 0 && face->num_charmaps > 0)
+        FT_Set_Charmap (face, face->charmaps[0]);
+
+    return face;
+}
+
 /** Fontconfig's configuration, read from its cache the first time it is needed. */
 FcConfig* fontConfig()
 {
@@ -127,23 +143,33 @@ std::vector<Candidate> facesOf (const juce::String& family, bool ignoringCase)
 
 /** A face of a font file as glyph outlines in em-height units: the
     system typefaces' own reading (unhinted outlines, scaled by ascent plus
-    descent, kerning from the file's table). */
+    descent, kerning from the file's table). A character the face lacks
+    takes the fallback face's glyph. */
 class FileTypeface : public juce::CustomTypeface
 {
 public:
-    FileTypeface (FreeTypeLibrary::Ptr lib, FT_Face f) : library (std::move (lib)), face (f)
+    FileTypeface (FreeTypeLibrary::Ptr lib, FT_Face f, InstalledFontFile fallback)
+        : library (std::move (lib)), face (f), fallbackFile (std::move (fallback))
     {
         setCharacteristics (juce::String (face->family_name), juce::String (face->style_name != nullptr ? face->style_name : ""),
                             (float) face->ascender / (float) (face->ascender - face->descender), L' ');
     }
 
-    ~FileTypeface() override { FT_Done_Face (face); }
+    ~FileTypeface() override
+    {
+        if (fallbackFace != nullptr)
+            FT_Done_Face (fallbackFace);
+        FT_Done_Face (face);
+    }
 
     bool loadGlyphIfPossible (juce::juce_wchar character) override
     {
         const auto glyphIndex = FT_Get_Char_Index (face, (FT_ULong) character);
 
-        if (FT_Load_Glyph (face, glyphIndex, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_TRANSFORM | FT_LOAD_NO_HINTING) != 0
+        if (glyphIndex == 0 && loadFallbackGlyph (character))
+            return true;
+
+        if (FT_Load_Glyph (face, glyphIndex, outlineLoadFlags) != 0
             || face->glyph->format != ft_glyph_format_outline)
             return false;
 
@@ -161,6 +187,42 @@ public:
     }
 
 private:
+    static constexpr FT_Int32 outlineLoadFlags = FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_TRANSFORM
+                                                 | FT_LOAD_NO_HINTING;
+
+    /** The fallback face's glyph of a printable character, at this face's em
+        size; no kerning, as the two faces share no pairs. */
+    bool loadFallbackGlyph (juce::juce_wchar character)
+    {
+        // Control characters keep the face's own advance: they are laid out, never drawn.
+        if (character < 0x20 || (character >= 0x7f && character < 0xa0))
+            return false;
+
+        if (! fallbackOpened)
+        {
+            // Opened when first needed: hardly any text holds a character the face lacks.
+            fallbackOpened = true;
+            fallbackFace = openFace (*library, fallbackFile);
+        }
+
+        if (fallbackFace == nullptr)
+            return false;
+
+        const auto glyphIndex = FT_Get_Char_Index (fallbackFace, (FT_ULong) character);
+        if (glyphIndex == 0 || FT_Load_Glyph (fallbackFace, glyphIndex, outlineLoadFlags) != 0
+            || fallbackFace->glyph->format != ft_glyph_format_outline)
+            return false;
+
+        const auto scale = (float) face->units_per_EM
+                           / ((float) fallbackFace->units_per_EM * (float) (face->ascender - face->descender));
+        juce::Path shape;
+        if (! outlineToPath (shape, fallbackFace->glyph->outline, scale))
+            return false;
+
+        addGlyph (character, shape, (float) fallbackFace->glyph->metrics.horiAdvance * scale);
+        return true;
+    }
+
     static bool outlineToPath (juce::Path& path, const FT_Outline& outline, float scaleX)
     {
         const auto scaleY = -scaleX;
@@ -259,8 +321,11 @@ private:
         }
     }
 
-    FreeTypeLibrary::Ptr library; // outlives the face
+    FreeTypeLibrary::Ptr library; // outlives the faces
     FT_Face face;
+    const InstalledFontFile fallbackFile;
+    FT_Face fallbackFace = nullptr;
+    bool fallbackOpened = false;
 };
 } // namespace
 
@@ -285,15 +350,15 @@ bool InstalledFontFile::isInstalled (const juce::String& family)
 
 juce::Typeface::Ptr InstalledFontFile::load() const
 {
+    return load (InstalledFontFile());
+}
+
+juce::Typeface::Ptr InstalledFontFile::load (const InstalledFontFile& fallback) const
+{
     auto library = sharedLibrary();
-    FT_Face face = nullptr;
-    if (! exists() || library->library == nullptr
-        || FT_New_Face (library->library, file.getFullPathName().toRawUTF8(), faceIndex, &face) != 0)
+    auto* face = openFace (*library, *this);
+    if (face == nullptr)
         return nullptr;
 
-    // The typefaces draw Unicode text.
-    if (FT_Select_Charmap (face, ft_encoding_unicode) != 0 && face->num_charmaps > 0)
-        FT_Set_Charmap (face, face->charmaps[0]);
-
-    return new FileTypeface (library, face);
+    return new FileTypeface (library, face, fallback);
 }

@@ -25,4 +25,10 @@ public:
         system's own typefaces would give; nullptr when the file does not
         open. */
     juce::Typeface::Ptr load() const;
+
+    /** The same, drawing a printable character the face lacks with the glyph
+        of `fallback`, where that face holds it, at the face's own em size in
+        place of the face's empty box: JUCE draws a text in one typeface and
+        asks no other for a missing character. */
+    juce::Typeface::Ptr load (const InstalledFontFile& fallback) const;
 };

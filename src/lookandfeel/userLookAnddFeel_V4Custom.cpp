@@ -21,11 +21,14 @@ bool isInstalled (const String& family)
     return found->second;
 }
 
-/** The installed face of the font's family and style, loaded from its file;
-    JUCE's own lookup when the family has no file (it scans every font). */
+/** The installed face of the font's family and style, loaded from its file,
+    with the glyph fallback face for the characters it lacks; JUCE's own
+    lookup when the family has no file (it scans every font). */
 Typeface::Ptr systemTypefaceFor (const Font& font)
 {
-    if (auto typeface = InstalledFontFile::find (font.getTypefaceName(), font.getTypefaceStyle()).load())
+    static const auto fallback = InstalledFontFile::find (userLookAnddFeel_V4Custom::glyphFallbackFamily, "Regular");
+
+    if (auto typeface = InstalledFontFile::find (font.getTypefaceName(), font.getTypefaceStyle()).load (fallback))
         return typeface;
     return Typeface::createSystemTypefaceFor (font);
 }

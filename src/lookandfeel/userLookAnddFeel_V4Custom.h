@@ -20,6 +20,11 @@ public:
         the main component makes it the default sans-serif typeface name. */
     static constexpr const char* defaultSansFamily = "Arial Unicode MS";
 
+    /** The face whose glyphs stand in for characters that the face of a text
+        lacks, such as the full-width colon: JUCE draws a text in one typeface
+        and, on Linux, takes no other for a missing character. */
+    static constexpr const char* glyphFallbackFamily = "Droid Sans Fallback";
+
     /** Maps the font names the editor asks for ("Arial Unicode MS", "Arial",
         the default sans-serif, which stands for defaultSansFamily) to an
         installed family, so that bold and monospace survive on systems

@@ -57,6 +57,55 @@ TEST (InstalledFontFile, LoadsTheFacesTheSystemTypefacesWouldGive)
     }
 }
 
+// A character the face lacks is drawn from the fallback face, one em wide
+// at the face's own em, like the face's em dash; every character the face
+// holds, and a control character, keeps the face's own glyph.
+TEST (InstalledFontFile, ACharacterTheFaceLacksTakesTheFallbackFacesGlyphAtTheFacesEm)
+{
+    const auto fallbackFile = InstalledFontFile::find ("Droid Sans Fallback", "Regular");
+    ASSERT_TRUE (fallbackFile.exists());
+    const auto file = InstalledFontFile::find ("Liberation Sans", "Regular");
+    auto alone = file.load();
+    auto withFallback = file.load (fallbackFile);
+    auto fallback = fallbackFile.load();
+    ASSERT_NE (alone, nullptr);
+    ASSERT_NE (withFallback, nullptr);
+    ASSERT_NE (fallback, nullptr);
+
+    const auto held = juce::String ("Valid Range 440.00Hz\t") + juce::String::charToString (0x2014);
+    EXPECT_EQ (withFallback->getStringWidth (held), alone->getStringWidth (held));
+    juce::Array<int> glyphs, aloneGlyphs;
+    juce::Array<float> offsets, aloneOffsets;
+    withFallback->getGlyphPositions (held, glyphs, offsets);
+    alone->getGlyphPositions (held, aloneGlyphs, aloneOffsets);
+    EXPECT_EQ (glyphs, aloneGlyphs);
+    EXPECT_EQ (offsets, aloneOffsets);
+    for (const auto glyph : glyphs)
+    {
+        juce::Path a, b;
+        withFallback->getOutlineForGlyph (glyph, a);
+        alone->getOutlineForGlyph (glyph, b);
+        EXPECT_EQ (a.toString(), b.toString()) << "glyph " << glyph;
+    }
+
+    const juce::String colon = juce::String::charToString (0xff1a);
+    const float em = alone->getStringWidth (juce::String::charToString (0x2014));
+    EXPECT_NEAR (withFallback->getStringWidth (colon), em, 0.001f);
+
+    // The fallback's own outline, from its em to the face's.
+    juce::Path drawn, own, box;
+    ASSERT_TRUE (withFallback->getOutlineForGlyph (0xff1a, drawn));
+    ASSERT_TRUE (fallback->getOutlineForGlyph (0xff1a, own));
+    alone->getOutlineForGlyph (0xff1a, box);
+    const float scale = em / fallback->getStringWidth (colon);
+    const auto expected = own.getBounds().transformedBy (juce::AffineTransform::scale (scale));
+    EXPECT_NEAR (drawn.getBounds().getX(), expected.getX(), 0.001f);
+    EXPECT_NEAR (drawn.getBounds().getY(), expected.getY(), 0.001f);
+    EXPECT_NEAR (drawn.getBounds().getWidth(), expected.getWidth(), 0.001f);
+    EXPECT_NEAR (drawn.getBounds().getHeight(), expected.getHeight(), 0.001f);
+    EXPECT_NE (drawn.getBounds(), box.getBounds()) << "the face's empty box";
+}
+
 TEST (InstalledFontFile, FindsAFamilyOnlyUnderItsOwnName)
 {
     EXPECT_TRUE (InstalledFontFile::isInstalled ("Liberation Sans"));
