@@ -1708,6 +1708,31 @@ TEST (FaultMatrix, EveryUpdateStepUnderEveryFaultKeepsTheInvariants)
     report (failed, cases, std::to_string (std::size (kUpdateSteps)) + " firmware-update steps x their faults");
 }
 
+
+// Dealt out to the three shards in turn after the three tables above: the
+// load-all overlaps beside the steps, the update starts beside the
+// overlaps, the queued starts and the reconnections beside the update.
+TEST (FaultMatrix, APageLoadOrASettingsFileDuringTheLoadAllIsRefused)
+{
+    int cases = 0;
+    std::vector<CaseResult> failed;
+    const std::optional<Fault> faults[] = { std::nullopt, Fault::late };
+    for (const auto& cut : kLoadAllCuts)
+        for (const auto& overlap : kLoadAllOverlaps)
+            for (const auto& fault : faults)
+            {
+                ++cases;
+                auto result = runLoadAllOverlapCase (cut, overlap, fault);
+                if (! result.violations.empty())
+                {
+                    result.name = std::string ("load waits for ") + cut.name + " / " + overlap.name + " / "
+                                  + (fault ? VirtualSynth::faultName (*fault) : "no fault");
+                    failed.push_back (std::move (result));
+                }
+            }
+    report (failed, cases, "load-all cuts x page loads and settings files x 2 waits");
+}
+
 TEST (FaultMatrix, AnUpdateStartedDuringDeviceWorkEndsItFirst)
 {
     int cases = 0;
@@ -1725,6 +1750,25 @@ TEST (FaultMatrix, AnUpdateStartedDuringDeviceWorkEndsItFirst)
             }
         }
     report (failed, cases, std::to_string (std::size (kTargets)) + " steps and parts x an update starts x 3 waits");
+}
+
+TEST (FaultMatrix, StartsQueuedWhileTheUpdateHoldsTheLinkAreRefused)
+{
+    int cases = 0;
+    std::vector<CaseResult> failed;
+    for (const auto& held : kHeldUpdates)
+        for (const auto& start : kQueuedStarts)
+            for (bool midUpdate : { false, true })
+            {
+                ++cases;
+                auto result = runQueuedStartCase (held, start, midUpdate);
+                if (! result.violations.empty())
+                {
+                    result.name = std::string (held.name) + " / " + start.name + (midUpdate ? " mid-update" : " right after \"Yes\"");
+                    failed.push_back (std::move (result));
+                }
+            }
+    report (failed, cases, "held updates x queued starts x 2 moments");
 }
 
 TEST (FaultMatrix, AReconnectionEndsAPageLoadFirst)
@@ -1748,45 +1792,5 @@ TEST (FaultMatrix, AReconnectionEndsAPageLoadFirst)
                 }
             }
     report (failed, cases, "page loads x reconnections");
-}
-
-TEST (FaultMatrix, StartsQueuedWhileTheUpdateHoldsTheLinkAreRefused)
-{
-    int cases = 0;
-    std::vector<CaseResult> failed;
-    for (const auto& held : kHeldUpdates)
-        for (const auto& start : kQueuedStarts)
-            for (bool midUpdate : { false, true })
-            {
-                ++cases;
-                auto result = runQueuedStartCase (held, start, midUpdate);
-                if (! result.violations.empty())
-                {
-                    result.name = std::string (held.name) + " / " + start.name + (midUpdate ? " mid-update" : " right after \"Yes\"");
-                    failed.push_back (std::move (result));
-                }
-            }
-    report (failed, cases, "held updates x queued starts x 2 moments");
-}
-
-TEST (FaultMatrix, APageLoadOrASettingsFileDuringTheLoadAllIsRefused)
-{
-    int cases = 0;
-    std::vector<CaseResult> failed;
-    const std::optional<Fault> faults[] = { std::nullopt, Fault::late };
-    for (const auto& cut : kLoadAllCuts)
-        for (const auto& overlap : kLoadAllOverlaps)
-            for (const auto& fault : faults)
-            {
-                ++cases;
-                auto result = runLoadAllOverlapCase (cut, overlap, fault);
-                if (! result.violations.empty())
-                {
-                    result.name = std::string ("load waits for ") + cut.name + " / " + overlap.name + " / "
-                                  + (fault ? VirtualSynth::faultName (*fault) : "no fault");
-                    failed.push_back (std::move (result));
-                }
-            }
-    report (failed, cases, "load-all cuts x page loads and settings files x 2 waits");
 }
 } // namespace
