@@ -151,6 +151,15 @@ void MainContentComponent::handleNoteOn (juce::MidiKeyboardState*, int midiChann
     if (midiChannel != keyboard->getMidiChannel())
         return;
 
+    // A disabled keyboard plays nothing: JUCE hands it clicks all the same,
+    // and the update or the file dialog owns the device meanwhile. The note
+    // is taken back at once, so no key stays drawn down either.
+    if (! keyboard->isEnabled())
+    {
+        keyboardState.noteOff (midiChannel, midiNoteNumber, 0.0f);
+        return;
+    }
+
     int velocityByte = (int) (velocity * 127.0f);
     if (velocityByte == 0)
         velocityByte = 1;
@@ -159,7 +168,8 @@ void MainContentComponent::handleNoteOn (juce::MidiKeyboardState*, int midiChann
 
 void MainContentComponent::handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float)
 {
-    if (midiChannel != keyboard->getMidiChannel())
+    // The keyboard's notes were ended before it was disabled.
+    if (midiChannel != keyboard->getMidiChannel() || ! keyboard->isEnabled())
         return;
 
     sendChannelMessage (0x90, midiNoteNumber, 0);

@@ -77,6 +77,11 @@ void MainContentComponent::buttonClicked (juce::Button* button)
 
 void MainContentComponent::setControlsEnabled (bool enabled)
 {
+    // A key still held ends while its note-off can go out: before the
+    // keyboard is disabled, and before an update takes the device.
+    if (! enabled && keyboard->isEnabled())
+        keyboardState.allNotesOff (keyboard->getMidiChannel());
+
     juce::Component* const controls[] = {
         sendChannelLabel.get(), outputList.get(),     pageTabs.get(),           refreshButton.get(),
         outputLabel.get(),      loadPatchesButton.get(), fileNameLabel.get(),   clearButton.get(),
@@ -88,6 +93,10 @@ void MainContentComponent::setControlsEnabled (bool enabled)
 
     for (auto* control : controls)
         control->setEnabled (enabled);
+
+    // JUCE still hands a disabled component its clicks: the disabled
+    // keyboard lets them through, so no key lights up under the mouse.
+    keyboard->setInterceptsMouseClicks (enabled, enabled);
 }
 
 void MainContentComponent::setConnectedPicture (bool connected)
