@@ -19,6 +19,10 @@ void SynthEditorApplication::shutdown()
 
 void SynthEditorApplication::systemRequestedQuit()
 {
+    // During a firmware update the window stays: it closes once the update
+    // has ended, never half way through writing the device.
+    if (mainWindow != nullptr && ! mainWindow->mayCloseNow())
+        return;
     quit();
 }
 
@@ -43,6 +47,12 @@ SynthEditorApplication::MainWindow::MainWindow (const juce::String& name)
 SynthEditorApplication::MainWindow::~MainWindow()
 {
     sizeHints.reset();
+}
+
+bool SynthEditorApplication::MainWindow::mayCloseNow()
+{
+    auto* content = dynamic_cast<MainContentComponent*> (getContentComponent());
+    return content == nullptr || content->mayCloseNow ([] { juce::JUCEApplicationBase::quit(); });
 }
 
 void SynthEditorApplication::MainWindow::closeButtonPressed()

@@ -30,6 +30,9 @@ public:
         explicit MainWindow (const juce::String& name);
         ~MainWindow() override;
         void closeButtonPressed() override;
+        /** Whether the window may close now; if not, it closes (the
+            application quits) once the update that holds it has ended. */
+        bool mayCloseNow();
 
     private:
         std::unique_ptr<WindowSizeHintsKeeper> sizeHints;

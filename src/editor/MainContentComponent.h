@@ -235,6 +235,16 @@ public:
     void startUpdateFromFile();
     void startBuiltInUpdate();
     UpdateSequence& getUpdateSequence() noexcept { return *updateSequence; }
+    // Closing the window (MainContentComponentClose.cpp)
+    /** Whether the window may close now. Not while an update runs: a box
+        says so, and closeLater runs once the update has ended. */
+    bool mayCloseNow (std::function<void()> closeLater);
+    /** The update ended: a close asked for meanwhile goes ahead. */
+    void closeIfAskedDuringUpdate();
+private:
+    std::function<void()> closeAfterUpdate;
+    bool closeBoxOpen = false;
+public:
 
     //==============================================================================
     // Connection, load-all sequence and timers (the sequence itself is

@@ -628,7 +628,13 @@ public:
         synth.reset();
     }
 
-    void systemRequestedQuit() override { quit(); }
+    void systemRequestedQuit() override
+    {
+        // As the application: while an update runs the window stays until its end.
+        auto* editor = window != nullptr ? dynamic_cast<MainContentComponent*> (window->getContentComponent()) : nullptr;
+        if (editor == nullptr || editor->mayCloseNow ([] { quit(); }))
+            quit();
+    }
 
 private:
     ScriptedPanels dialogs;
