@@ -72,8 +72,9 @@ UpdateCheckResult checkUpdateContainer (const uint8_t* container,
 
         const auto* bytes = container + layout.partStart (p.part);
         const auto size = (size_t) layout.partSize (p.part);
-        byteSumOf (r, p.part) = update_container::byteSum (bytes, size);
-        if (update_container::wordSum (bytes, size) == targets.targetFor (p.part, (int64_t) size))
+        const auto sums = update_container::sums (bytes, size);
+        byteSumOf (r, p.part) = sums.byteSum;
+        if (sums.wordSum == targets.targetFor (p.part, (int64_t) size))
             continue;
 
         r.rows.add (p.sumRow);

@@ -1,26 +1,77 @@
 #include "update/UpdateContainer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace update_container
 {
+namespace
+{
+struct HalfSums
+{
+    uint32_t even = 0; // the bytes at even offsets
+    uint32_t odd = 0;
+};
+
+uint32_t laneTotal (uint64_t lanes) noexcept
+{
+    return (uint32_t) ((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48));
+}
+
+/** Both sums come from these two, 32 bytes a step in 16-bit lanes of
+    64-bit words: a megabyte byte by byte cost most of an update's check
+    under the sanitizers. A lane takes at most 4 * 255 a step, so the lanes
+    are added up every 64 steps, before one can overflow. Unsigned wrapping
+    keeps the totals right modulo 65536 for any length. */
+HalfSums halfSums (const uint8_t* bytes, size_t length) noexcept
+{
+    constexpr uint64_t kEveryOtherByte = 0x00FF00FF00FF00FFull;
+    constexpr size_t kStep = 32, kStepsPerFold = 64;
+    const uint16_t one = 1;
+    uint8_t firstByte = 0;
+    std::memcpy (&firstByte, &one, 1);
+    const bool littleEndian = firstByte == 1;
+
+    HalfSums r;
+    size_t i = 0;
+    while (length - i >= kStep)
+    {
+        const size_t steps = std::min ((length - i) / kStep, kStepsPerFold);
+        uint64_t low = 0, high = 0; // the bytes in the low and in the high half of each 16-bit lane
+        for (size_t n = 0; n < steps; ++n, i += kStep)
+        {
+            uint64_t w[4];
+            std::memcpy (w, bytes + i, kStep);
+            low += (w[0] & kEveryOtherByte) + (w[1] & kEveryOtherByte) + (w[2] & kEveryOtherByte) + (w[3] & kEveryOtherByte);
+            high += ((w[0] >> 8) & kEveryOtherByte) + ((w[1] >> 8) & kEveryOtherByte) + ((w[2] >> 8) & kEveryOtherByte)
+                    + ((w[3] >> 8) & kEveryOtherByte);
+        }
+        // Little-endian words hold the byte at an even offset in the low half.
+        r.even += laneTotal (littleEndian ? low : high);
+        r.odd += laneTotal (littleEndian ? high : low);
+    }
+    for (; i < length; ++i)
+        ((i & 1) == 0 ? r.even : r.odd) += bytes[i];
+    return r;
+}
+} // namespace
+
 uint16_t wordSum (const uint8_t* bytes, size_t length) noexcept
 {
-    uint32_t sum = 0;
-    size_t i = 0;
-    for (; i + 1 < length; i += 2)
-        sum += (uint32_t) bytes[i] | ((uint32_t) bytes[i + 1] << 8);
-    if (i < length)
-        sum += bytes[i];
-    return (uint16_t) sum;
+    const auto h = halfSums (bytes, length);
+    return (uint16_t) (h.even + (h.odd << 8));
 }
 
 uint16_t byteSum (const uint8_t* bytes, size_t length) noexcept
 {
-    uint32_t sum = 0;
-    for (size_t i = 0; i < length; ++i)
-        sum += bytes[i];
-    return (uint16_t) sum;
+    const auto h = halfSums (bytes, length);
+    return (uint16_t) (h.even + h.odd);
+}
+
+Sums sums (const uint8_t* bytes, size_t length) noexcept
+{
+    const auto h = halfSums (bytes, length);
+    return { (uint16_t) (h.even + h.odd), (uint16_t) (h.even + (h.odd << 8)) };
 }
 
 std::optional<int> readResourceDataVersion (const uint8_t* header) noexcept

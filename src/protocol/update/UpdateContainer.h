@@ -17,6 +17,15 @@ uint16_t wordSum (const uint8_t* bytes, size_t length) noexcept;
 /** The sum modulo 65536 of the bytes. */
 uint16_t byteSum (const uint8_t* bytes, size_t length) noexcept;
 
+struct Sums
+{
+    uint16_t byteSum = 0;
+    uint16_t wordSum = 0;
+};
+
+/** Both sums in one pass over the bytes. */
+Sums sums (const uint8_t* bytes, size_t length) noexcept;
+
 constexpr int kResourceHeaderBytes = 10;
 constexpr int kTrailerBytes = 8;
 
