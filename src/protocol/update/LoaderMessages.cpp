@@ -16,6 +16,29 @@ Bytes header (uint8_t model)
     return m;
 }
 
+size_t packedSize (int length)
+{
+    return length <= 0 ? 0 : (size_t) (length + (length + 6) / 7);
+}
+
+/** Writes packedSize (length) bytes: each group of up to 7 bytes with bit 7
+    cleared, then their top bits, the first byte's highest. */
+void packInto (uint8_t* out, const uint8_t* data, int length)
+{
+    for (int start = 0; start < length; start += 7)
+    {
+        const int k = std::min (7, length - start);
+        const auto* in = data + start;
+        uint8_t top = 0;
+        for (int i = 0; i < k; ++i)
+        {
+            *out++ = (uint8_t) (in[i] & 0x7F);
+            top = (uint8_t) ((top << 1) | (in[i] >> 7));
+        }
+        *out++ = top;
+    }
+}
+
 void appendSevenBit (Bytes& m, const uint8_t* data, int length)
 {
     for (int i = 0; i < length; ++i)
@@ -70,8 +93,12 @@ Bytes buildLoaderCommand (int command, const uint8_t* data, int length)
     if (command == LDR_WRITE_BLOCK || command == LDR_FLASH_TEST)
     {
         // Packing stops where the message would outgrow one block's worth.
-        const auto packed = pack7in8 (data, std::min (length, kBlockBytes));
-        m.insert (m.end(), packed.begin(), packed.end());
+        // Packed in place: a block's message is allocated once.
+        const int n = std::min (length, kBlockBytes);
+        const auto at = m.size();
+        m.reserve (at + packedSize (n) + 1);
+        m.resize (at + packedSize (n));
+        packInto (m.data() + at, data, n);
     }
     else
     {
@@ -115,23 +142,15 @@ Bytes eraseFlashSector (int64_t& flashAddress)
     return m;
 }
 
+// Both write through a pointer into storage sized once: a push_back per
+// byte of every block cost much of an update under the sanitizers.
 std::vector<uint8_t> pack7in8 (const uint8_t* data, int length)
 {
     std::vector<uint8_t> out;
     if (length <= 0 || data == nullptr)
         return out;
-    out.reserve ((size_t) (length + length / 7 + 1));
-    for (int start = 0; start < length; start += 7)
-    {
-        const int k = std::min (7, length - start);
-        uint8_t top = 0;
-        for (int i = 0; i < k; ++i)
-        {
-            out.push_back ((uint8_t) (data[start + i] & 0x7F));
-            top = (uint8_t) ((top << 1) | (data[start + i] >> 7));
-        }
-        out.push_back (top);
-    }
+    out.resize (packedSize (length));
+    packInto (out.data(), data, length);
     return out;
 }
 
@@ -140,13 +159,16 @@ std::vector<uint8_t> unpack7in8 (const uint8_t* packed, int length)
     std::vector<uint8_t> out;
     if (length <= 0 || packed == nullptr)
         return out;
-    out.reserve ((size_t) length);
+    // Each full group of 8 carries 7 bytes, the last one of g bytes g - 1.
+    out.resize ((size_t) (length / 8 * 7 + std::max (length % 8 - 1, 0)));
+    auto* o = out.data();
     for (int start = 0; start < length; start += 8)
     {
         const int k = std::min (8, length - start) - 1; // data bytes of this group
-        const uint8_t top = (uint8_t) (packed[start + k] << (7 - k));
+        const auto* in = packed + start;
+        const uint8_t top = (uint8_t) (in[k] << (7 - k));
         for (int i = 0; i < k; ++i)
-            out.push_back ((uint8_t) ((packed[start + i] & 0x7F) | (((top >> (6 - i)) & 1) << 7)));
+            *o++ = (uint8_t) ((in[i] & 0x7F) | (((top >> (6 - i)) & 1) << 7));
     }
     return out;
 }

@@ -171,33 +171,42 @@ VirtualLoader::Answer VirtualLoader::partMessage (const Bytes& m)
 //==============================================================================
 // The flash loader
 
+// Sized once and written through a pointer: a push_back per byte of every
+// block was much of an update's time under the sanitizers.
 VirtualLoader::Bytes VirtualLoader::unpack (const Bytes& m, size_t from, size_t to) const
 {
-    Bytes out;
+    if (to <= from)
+        return {};
+    const size_t n = to - from;
+    Bytes out (n / 8 * 7 + (n % 8 > 0 ? n % 8 - 1 : 0));
+    auto* o = out.data();
     for (size_t start = from; start < to; start += 8)
     {
         const size_t k = std::min<size_t> (8, to - start) - 1;
-        const uint8_t top = m[start + k];
+        const auto* in = m.data() + start;
+        const uint8_t top = in[k];
         for (size_t i = 0; i < k; ++i)
-            out.push_back ((uint8_t) ((m[start + i] & 0x7F) | (((top >> (k - 1 - i)) & 1) << 7)));
+            *o++ = (uint8_t) ((in[i] & 0x7F) | (((top >> (k - 1 - i)) & 1) << 7));
     }
     return out;
 }
 
 VirtualLoader::Bytes VirtualLoader::pack (const Bytes& data) const
 {
-    Bytes out;
+    Bytes out (data.size() + (data.size() + 6) / 7);
+    auto* o = out.data();
     for (size_t start = 0; start < data.size(); start += 7)
     {
         const size_t k = std::min<size_t> (7, data.size() - start);
+        const auto* in = data.data() + start;
         uint8_t top = 0;
         for (size_t i = 0; i < k; ++i)
         {
-            out.push_back ((uint8_t) (data[start + i] & 0x7F));
-            if (data[start + i] & 0x80)
+            *o++ = (uint8_t) (in[i] & 0x7F);
+            if (in[i] & 0x80)
                 top |= (uint8_t) (1 << (k - 1 - i));
         }
-        out.push_back (top);
+        *o++ = top;
     }
     return out;
 }
@@ -255,8 +264,10 @@ VirtualLoader::Answer VirtualLoader::writeBlock (const Bytes& data)
             it->second.fill (0xFF);
         }
         // Flash bits only go from 1 to 0 without an erase.
+        auto* cells = it->second.data() + inBlock;
+        const auto* in = data.data() + i;
         for (size_t k = 0; k < n; ++k)
-            it->second[(size_t) inBlock + k] &= data[i + k];
+            cells[k] &= in[k];
         i += n;
     }
     for (int64_t b = address / kBlockBytes; b <= (address + (int64_t) data.size() - 1) / kBlockBytes && ! data.empty(); ++b)
