@@ -18,15 +18,23 @@ uint32_t laneTotal (uint64_t lanes) noexcept
     return (uint32_t) ((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48));
 }
 
-/** Both sums come from these two, 32 bytes a step in 16-bit lanes of
+/** The bytes of a step, eight words as plain members: under the
+    sanitizers every index into an array is a checked comparison. */
+struct Step
+{
+    uint64_t a, b, c, d, e, f, g, h;
+};
+
+/** Both sums come from these two, 64 bytes a step in 16-bit lanes of
     64-bit words: a megabyte byte by byte cost most of an update's check
-    under the sanitizers. A lane takes at most 4 * 255 a step, so the lanes
-    are added up every 64 steps, before one can overflow. Unsigned wrapping
-    keeps the totals right modulo 65536 for any length. */
+    under the sanitizers, where each step's comparisons cost more than its
+    sums. A lane takes at most 8 * 255 a step, so the lanes are added up
+    every 32 steps, before one can overflow. Unsigned wrapping keeps the
+    totals right modulo 65536 for any length. */
 HalfSums halfSums (const uint8_t* bytes, size_t length) noexcept
 {
-    constexpr uint64_t kEveryOtherByte = 0x00FF00FF00FF00FFull;
-    constexpr size_t kStep = 32, kStepsPerFold = 64;
+    constexpr uint64_t kM = 0x00FF00FF00FF00FFull; // every other byte
+    constexpr size_t kStepsPerFold = 32;
     const uint16_t one = 1;
     uint8_t firstByte = 0;
     std::memcpy (&firstByte, &one, 1);
@@ -34,17 +42,17 @@ HalfSums halfSums (const uint8_t* bytes, size_t length) noexcept
 
     HalfSums r;
     size_t i = 0;
-    while (length - i >= kStep)
+    while (length - i >= sizeof (Step))
     {
-        const size_t steps = std::min ((length - i) / kStep, kStepsPerFold);
+        const size_t steps = std::min ((length - i) / sizeof (Step), kStepsPerFold);
         uint64_t low = 0, high = 0; // the bytes in the low and in the high half of each 16-bit lane
-        for (size_t n = 0; n < steps; ++n, i += kStep)
+        for (size_t n = 0; n < steps; ++n, i += sizeof (Step))
         {
-            uint64_t w[4];
-            std::memcpy (w, bytes + i, kStep);
-            low += (w[0] & kEveryOtherByte) + (w[1] & kEveryOtherByte) + (w[2] & kEveryOtherByte) + (w[3] & kEveryOtherByte);
-            high += ((w[0] >> 8) & kEveryOtherByte) + ((w[1] >> 8) & kEveryOtherByte) + ((w[2] >> 8) & kEveryOtherByte)
-                    + ((w[3] >> 8) & kEveryOtherByte);
+            Step w;
+            std::memcpy (&w, bytes + i, sizeof (Step));
+            low += (w.a & kM) + (w.b & kM) + (w.c & kM) + (w.d & kM) + (w.e & kM) + (w.f & kM) + (w.g & kM) + (w.h & kM);
+            high += ((w.a >> 8) & kM) + ((w.b >> 8) & kM) + ((w.c >> 8) & kM) + ((w.d >> 8) & kM) + ((w.e >> 8) & kM)
+                    + ((w.f >> 8) & kM) + ((w.g >> 8) & kM) + ((w.h >> 8) & kM);
         }
         // Little-endian words hold the byte at an even offset in the low half.
         r.even += laneTotal (littleEndian ? low : high);
