@@ -439,6 +439,8 @@ private:
     /** The mark switch on and the patch unmodified. */
     void clearModifiedMark();
     void handleFileDialogCancel();
+    /** An update runs, or its panel waits for "OK": the controls stay disabled. */
+    bool updateOwnsTheWindow() const;
     void handleFileDialogExecute (int mode, int choice, int slot);
     void handleToggleCategoryManager();
     void handleRateModes (bool markModified);

@@ -7,10 +7,12 @@
 #include "library/category_manage.h"
 #include "library/patchSelector.h"
 #include "library/saveLoadFileDialog.h"
+#include "update/UpdateMessage.h"
 
 void MainContentComponent::handleFileDialogCancel()
 {
-    setControlsEnabled (true);
+    if (! updateOwnsTheWindow())
+        setControlsEnabled (true);
 
     if (! selectionPending)
         return;
@@ -68,5 +70,12 @@ void MainContentComponent::handleFileDialogExecute (int mode, int choice, int sl
     }
 
     fileDialog->setVisible (false);
-    setControlsEnabled (true);
+    if (! updateOwnsTheWindow())
+        setControlsEnabled (true);
+}
+
+bool MainContentComponent::updateOwnsTheWindow() const
+{
+    // From "Yes" to the panel's "OK" the window's controls stay off.
+    return updateSequence->state().updateRunning != 0 || updatePanel->isVisible();
 }

@@ -30,6 +30,8 @@ protected:
     /** The GLOBAL page asks for its two blocks; the device does not answer. */
     void askForGlobalBlocks()
     {
+        // An ask whose answer never came ends first: a second beside it is refused.
+        access->abandonLoads();
         synth.staySilent (Request::global, 1);
         synth.staySilent (Request::midiCc, 1);
         editor->loadGlobalFromDevice();

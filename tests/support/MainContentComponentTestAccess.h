@@ -48,6 +48,8 @@ public:
     bool& categorySendActive() { return mc.transfers.state().categorySendActive; }
     /** The editor as the device sequences (load, transfers, updater) see it. */
     DeviceSequenceHost& sequenceHost() { return mc.sequenceHost; }
+    /** Ends every load that waits, as an update's start does. */
+    void abandonLoads() { mc.loadSequence.abandonPendingRequests(); }
     bool& keyStreamOn() { return mc.keyStreamOn; }
     int32_t& fileDialogChoice() { return mc.fileDialogChoice; }
     std::array<int32_t, MainContentComponent::numInputSlots>& rpnNumber() { return mc.rpnNumber; }

@@ -206,11 +206,21 @@ TEST_F (UpdateHoldsTheLink, WhileItHoldsTheLinkNothingElseReachesTheDeviceAndEve
                                                "Dump CATEGORY fail. An update is running.", "Load file fail! An update is running." }));
     EXPECT_EQ (editor->getMonitor().getNumRows(), reports().size()) << "nothing listed as sent";
 
+    // A file dialog's answer that comes meanwhile leaves the window to the update.
+    handle (MSG_FILE_DIALOG_CANCEL);
+    EXPECT_FALSE (editor->getPageTabs().isEnabled());
+    EXPECT_FALSE (editor->getKeyboard().isEnabled());
+
     synth.holdReplies (false);
     synth.releaseHeld();
     runUpdateToItsEnd();
     EXPECT_EQ (editor->getUpdatePanel().getMessageLabel().getText(), update_texts::finished);
     EXPECT_TRUE (othersAfterTheLoaderStarted().empty()) << othersAfterTheLoaderStarted().front();
+    handle (MSG_FILE_DIALOG_CANCEL);
+    EXPECT_FALSE (editor->getPageTabs().isEnabled()) << "until the panel's \"OK\"";
+    editor->getUpdatePanel().getButton().triggerClick();
+    pump();
+    EXPECT_TRUE (editor->getPageTabs().isEnabled());
 }
 
 class WatchdogBesidePageLoad : public UpdateHoldsTheLink,

@@ -176,14 +176,14 @@ void LoadSequence::startPatchStep()
 
 void LoadSequence::loadPatches (int scope, int bank, int number)
 {
+    if (refusedToStart ("Load patch fail!", s.patchRequestPending))
+        return;
     // Without the device the dialog closes with a trace, as a store does.
     if (! host.isDeviceConnected())
     {
         host.addReport ("Load patch fail! Device not connected.");
         return;
     }
-    if (refusedToStart ("Load patch fail!", s.patchRequestPending))
-        return;
     // The load writes into the store a running transfer sends from.
     if (target.transferRunning())
     {

@@ -73,8 +73,9 @@ void TransferEngine::abandonTransfers()
     abandonPatchTransfer();
     if (s.categorySendActive)
     {
-        endCategoryTransfer();
+        // The row comes first: whoever waits for the end may start talking.
         host.addReport ("Dump CATEGORY fail.");
+        endCategoryTransfer();
     }
 }
 
@@ -90,16 +91,16 @@ void TransferEngine::keepWaiting (int timerId)
 
 bool TransferEngine::startPatchTransfer (int scope, int bank, int number)
 {
-    if (! host.isDeviceConnected())
-    {
-        host.addReport ("Dump patch fail! Device not connected.");
-        return false;
-    }
-
     // An update holds the link: the stores would land in the firmware loader.
     if (host.isLinkHeld())
     {
         host.addReport (patchFailureRow (scope, bank) + " An update is running.");
+        return false;
+    }
+
+    if (! host.isDeviceConnected())
+    {
+        host.addReport ("Dump patch fail! Device not connected.");
         return false;
     }
 
@@ -360,9 +361,10 @@ void TransferEngine::categoryStoreAccepted()
         return;
     }
 
-    // Reported once, and only when every category was kept.
-    endCategoryTransfer();
+    // Reported once, and only when every category was kept; before the
+    // calls waiting for the end, the update's first message among them.
     host.addReport ("Dump CATEGORY OK.");
+    endCategoryTransfer();
 }
 
 void TransferEngine::categoryStoreRefused()

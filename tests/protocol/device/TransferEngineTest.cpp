@@ -171,6 +171,8 @@ TEST_F (TransferEngineOnSynth, NothingStartsWithoutTheDevice)
 
 TEST_F (TransferEngineOnSynth, NothingStartsWhileTheLinkIsHeldAndEachSaysSo)
 {
+    // Held on the loader's ports the synthesizer is away too: the hold is what the rows name.
+    host.connected = false;
     host.link.hold();
     const int32_t list[] = { 0, 1 };
 
@@ -208,6 +210,35 @@ TEST_F (TransferEngineOnSynth, APatchTransferCutShortForTheLinkEndsWithItsFailur
 
         host.transfers.abandonPatchTransfer();
         EXPECT_EQ (host.reports.size(), 1) << "ended once";
+        synth.clearFaults();
+    }
+}
+
+TEST_F (TransferEngineOnSynth, TheCategoryRowComesBeforeWhatWaitsForTheEnd)
+{
+    struct Case
+    {
+        const char* name;
+        bool answered;
+        const char* row;
+    };
+    for (const auto& c : { Case { "kept", true, "Dump CATEGORY OK." }, Case { "cut short", false, "Dump CATEGORY fail." } })
+    {
+        SCOPED_TRACE (c.name);
+        host.reports.clear();
+        if (! c.answered)
+            synth.staySilent (VirtualSynth::Request::categoryStore, 1);
+        const int32_t list[] = { 0, 1 };
+        host.transfers.startCategoryTransfer (list, 2);
+        juce::StringArray rowsAtTheEnd;
+        bool called = false;
+        host.transfers.whenCategoriesSent ([&] { rowsAtTheEnd = host.reports; called = true; });
+        if (c.answered)
+            host.deliver();
+        else
+            host.transfers.abandonTransfers();
+        ASSERT_TRUE (called);
+        EXPECT_EQ (rowsAtTheEnd.strings.getLast(), c.row) << "an update waiting for the end sends its first message there";
         synth.clearFaults();
     }
 }
