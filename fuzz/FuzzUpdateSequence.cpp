@@ -13,7 +13,7 @@
 // 0xFF runs a firmware-2 update without faults up to a late point (around
 // the skipped sector, the last blocks or the read-back) and its script
 // starts there; such an input costs about a whole update, so its seeds
-// are kept apart (corpus/update_sequence_late) and run by hand.
+// are kept apart (corpus/update_sequence_late); the fuzz script runs each once.
 //
 // One bench serves every input: the virtual synthesizer is put back to a
 // fresh one, the link closed with its timers stopped and the update's state
