@@ -23,6 +23,10 @@ void SynthEditorApplication::systemRequestedQuit()
     // has ended, never half way through writing the device.
     if (mainWindow != nullptr && ! mainWindow->mayCloseNow())
         return;
+    // A box still open would be deleted only at the very end of the
+    // shutdown, after JUCE's timers are gone, and crash it: it closes first.
+    if (auto* modals = juce::ModalComponentManager::getInstanceWithoutCreating())
+        modals->cancelAllModalComponents();
     quit();
 }
 
@@ -52,7 +56,10 @@ SynthEditorApplication::MainWindow::~MainWindow()
 bool SynthEditorApplication::MainWindow::mayCloseNow()
 {
     auto* content = dynamic_cast<MainContentComponent*> (getContentComponent());
-    return content == nullptr || content->mayCloseNow ([] { juce::JUCEApplicationBase::quit(); });
+    return content == nullptr || content->mayCloseNow ([] {
+               if (auto* app = juce::JUCEApplication::getInstance())
+                   app->systemRequestedQuit();
+           });
 }
 
 void SynthEditorApplication::MainWindow::closeButtonPressed()

@@ -630,10 +630,14 @@ public:
 
     void systemRequestedQuit() override
     {
-        // As the application: while an update runs the window stays until its end.
+        // As the application: while an update runs the window stays until
+        // its end, and a box still open closes before the shutdown.
         auto* editor = window != nullptr ? dynamic_cast<MainContentComponent*> (window->getContentComponent()) : nullptr;
-        if (editor == nullptr || editor->mayCloseNow ([] { quit(); }))
-            quit();
+        if (editor != nullptr && ! editor->mayCloseNow ([this] { systemRequestedQuit(); }))
+            return;
+        if (auto* modals = juce::ModalComponentManager::getInstanceWithoutCreating())
+            modals->cancelAllModalComponents();
+        quit();
     }
 
 private:
