@@ -1,4 +1,5 @@
 #include "support/EditorFixture.h"
+#include "support/EditorOnDesktop.h"
 
 #include "library/category_manage.h"
 #include "library/patchSelector.h"
@@ -468,12 +469,7 @@ class MainWindowOnDesktop : public MonitorExport
 TEST_F (MainWindowOnDesktop, ClickingSaveWritesTheMonitorToTheChosenFile)
 {
     juce::DocumentWindow window ("Tolvek Editor", juce::Colours::white, juce::DocumentWindow::closeButton);
-    window.setUsingNativeTitleBar (true);
-    window.setContentNonOwned (editor.get(), true);
-    window.setTopLeftPosition (0, 0);
-    window.addToDesktop();
-    window.setVisible (true);
-    drainMessages (2);
+    showOnDesktop (window, *editor);
     ASSERT_TRUE (editor->isShowing());
 
     auto* peer = window.getPeer();

@@ -3,6 +3,7 @@
 // user plays it, and a key held at the start is released before the loader
 // hears anything.
 
+#include "support/EditorOnDesktop.h"
 #include "support/UpdateOnSynthFixture.h"
 #include "update/UpdateMessage.h"
 #include "update/UpdateTexts.h"
@@ -35,12 +36,7 @@ protected:
     void SetUp() override
     {
         UpdateOnSynthFixture::SetUp();
-        window.setUsingNativeTitleBar (true);
-        window.setContentNonOwned (editor.get(), true);
-        window.setTopLeftPosition (0, 0);
-        window.addToDesktop();
-        window.setVisible (true);
-        drainMessages (2);
+        showOnDesktop (window, *editor);
         ASSERT_TRUE (editor->getKeyboard().isShowing());
         clock = (juce::int64) juce::Time::getMillisecondCounter();
     }

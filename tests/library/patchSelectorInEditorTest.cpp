@@ -10,6 +10,7 @@
 #include "library/category_manage.h"
 #include "library/saveLoadFileDialog.h"
 #include "library/patchSelector.h"
+#include "support/EditorOnDesktop.h"
 #include "support/PatchNameTables.h"
 #include "support/SelectedPatchValues.h"
 #include "widgets/WidgetTestSupport.h"
@@ -68,12 +69,7 @@ TEST_F (SelectorInEditor, APressOnTheNameInTheWindowOpensTheFilteredEditor)
     makeEditor();
     editor->timerCallback (TIMER_CONNECT_POLL);
     juce::DocumentWindow window ("Tolvek Editor", juce::Colours::white, juce::DocumentWindow::closeButton);
-    window.setUsingNativeTitleBar (true);
-    window.setContentNonOwned (editor.get(), true);
-    window.setTopLeftPosition (0, 0);
-    window.addToDesktop();
-    window.setVisible (true);
-    drainMessages (2);
+    showOnDesktop (window, *editor);
     auto* peer = window.getPeer();
     ASSERT_NE (peer, nullptr);
 
