@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the editor and its tests need on Debian 12 (JUCE 7.0.5 from
 # Debian's juce-modules-source; zenity, the desktop's file chooser that JUCE
-# shows on Linux; clang with its sanitizer and libFuzzer runtimes for the
-# sanitizer build), then configures a build.
+# shows on Linux; a fallback font for the characters the editor's faces lack,
+# such as the full-width colon; clang with its sanitizer and libFuzzer
+# runtimes for the sanitizer build), then configures a build.
 #
 #   scripts/setup.sh [BUILD_DIR [BUILD_TYPE]]    default: build Debug
 set -euo pipefail
