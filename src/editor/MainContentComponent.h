@@ -241,10 +241,6 @@ public:
     bool mayCloseNow (std::function<void()> closeLater);
     /** The update ended: a close asked for meanwhile goes ahead. */
     void closeIfAskedDuringUpdate();
-private:
-    std::function<void()> closeAfterUpdate;
-    bool closeBoxOpen = false;
-public:
 
     //==============================================================================
     // Connection, load-all sequence and timers (the sequence itself is
@@ -380,6 +376,8 @@ private:
     // Device information
     bool keyStreamOn = false;
     int32_t fileDialogChoice = 0;
+    std::function<void()> closeAfterUpdate; // a close asked for during an update
+    bool closeBoxOpen = false;
     juce::MidiKeyboardState keyboardState;
 
     //==============================================================================
@@ -460,6 +458,8 @@ private:
     void refreshPorts();
     /** A port scan opened the output: the input opens and the load starts. */
     void loadAllAfterPortScan();
+    /** While an update holds the link, "Refresh" and the scan's load are refused with a row. */
+    bool loadAllRefusedWhileHeld();
     void markPatchModified();
     void setIncomingKnob (int parameter, int controlValue);
     /** Shows one bit of a bit-field parameter from the device and keeps it in the edit buffer. */

@@ -6,15 +6,20 @@
 #include "device/MidiPortService.h"
 #include "device/TimerIds.h"
 
+bool MainContentComponent::loadAllRefusedWhileHeld()
+{
+    // A "Refresh" or a port scan queued before an update took the link
+    // would close the loader's ports under it and load into the loader.
+    if (! deviceLink.isHeld())
+        return false;
+    addReport ("Load all fail! An update is running.");
+    return true;
+}
+
 void MainContentComponent::refreshPorts()
 {
-    // A "Refresh" queued before an update took the link would close the
-    // loader's ports under it and load into the loader.
-    if (deviceLink.isHeld())
-    {
-        addReport ("Load all fail! An update is running.");
+    if (loadAllRefusedWhileHeld())
         return;
-    }
     deviceLink.closeOutput();
     closeInput();
     setConnectedPicture (false);
@@ -24,11 +29,8 @@ void MainContentComponent::refreshPorts()
 
 void MainContentComponent::loadAllAfterPortScan()
 {
-    if (deviceLink.isHeld())
-    {
-        addReport ("Load all fail! An update is running.");
+    if (loadAllRefusedWhileHeld())
         return;
-    }
     openDeviceInput();
     scheduleLoadAll ("Load all start 2..");
 }
