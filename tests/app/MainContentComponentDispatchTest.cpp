@@ -134,7 +134,7 @@ TEST_F (Dispatcher, LoadRequestsSetTheirPendingFlags)
     ASSERT_EQ (bytes.size(), 3u);
     EXPECT_EQ (bytes[1][8], 0x16); // the MIDI CC map first, then the global block
     EXPECT_EQ (bytes[2][8], 0x00);
-    EXPECT_FALSE (editor->isTimerRunning (TIMER_MACRO));
+    EXPECT_EQ (editor->getTimerInterval (TIMER_MACRO), 3000) << "the page's macro load is timed";
     EXPECT_EQ (editor->getTimerInterval (TIMER_MIDI_CC), 3000) << "the page's global load is timed";
     EXPECT_EQ (editor->getTimerInterval (TIMER_GLOBAL), 3000);
 }

@@ -231,8 +231,11 @@ void LoadSequence::loadMacro()
 {
     if (refusedToStart ("Load MACRO fail!", s.macroPending))
         return;
-    s.macroPending = true;
-    sendRequest (TIMER_MACRO);
+    // Timed as the load-all's macro step: an answer that never comes would
+    // otherwise leave the load waiting for ever, and every later press and
+    // macro file refused as beside a running load.
+    s.macroRetryCount = 0;
+    sendTimedRequest (TIMER_MACRO);
 }
 
 //==============================================================================
@@ -382,6 +385,8 @@ void LoadSequence::answerSpoiled (int timerId)
 {
     if (s.loadAllActive || timerId == TIMER_GLOBAL || timerId == TIMER_MIDI_CC)
         retryAfterBadReply (timerId);
+    else
+        host.stopTimer (timerId); // the page's macro load ends with its error row
 }
 
 int32_t& LoadSequence::retryCount (int timerId) noexcept
@@ -390,6 +395,8 @@ int32_t& LoadSequence::retryCount (int timerId) noexcept
         return s.globalRetryCount;
     if (! s.loadAllActive && timerId == TIMER_MIDI_CC)
         return s.midiCcRetryCount;
+    if (! s.loadAllActive && timerId == TIMER_MACRO)
+        return s.macroRetryCount;
     return s.loadRetryCount;
 }
 

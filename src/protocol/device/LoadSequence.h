@@ -122,6 +122,7 @@ public:
         // asked for alone: both wait at once, each counts its own.
         int32_t midiCcRetryCount = 0;
         int32_t globalRetryCount = 0;
+        int32_t macroRetryCount = 0; // the "MACRO" page's load alone
     };
 
     LoadSequence (DeviceSequenceHost& host, LoadSequenceTarget& target);
@@ -174,7 +175,9 @@ public:
         reconnects. Refused with a row while the load-all sequence runs,
         which asks for both itself. */
     void loadGlobal();
-    /** The macro block alone, under no time-out; refused as the others. */
+    /** The macro block alone, timed and repeated as the load-all's macro
+        step; a step that gives up lists "Load MACRO fail" and nothing
+        reconnects. Refused as the others. */
     void loadMacro();
 
     //==============================================================================
@@ -216,7 +219,7 @@ public:
     /** The macro, global or MIDI CC answer taken was spoiled: the step asks
         again as after a bad reply, during the load-all sequence and for the
         global and MIDI CC blocks always; the macro block a page asked for
-        alone, which waits under no time-out, ends with it. */
+        alone ends with it, its time-out stopped. */
     void answerSpoiled (int timerId);
     /** True while the hardware step waits for this touch curve. */
     bool awaitsTouchCurve (int curve) const noexcept;
@@ -240,9 +243,9 @@ private:
     void startPatchStep();
     void advancePatchLoad();
     void finishCategoryLoad();
-    /** The repeats a step has made so far: the global and MIDI CC blocks
-        that a page asked for alone count their own, every other step the
-        load's. */
+    /** The repeats a step has made so far: the global, MIDI CC and macro
+        blocks that a page asked for alone count their own, every other
+        step the load's. */
     int32_t& retryCount (int timerId) noexcept;
     void takeInitPatch (const uint8_t* parameters);
     /** A step that waited no longer ends: its failure row, and the pages

@@ -254,6 +254,54 @@ TEST_F (LoadSequenceOnSynth, TheHardwareAloneIsTimedFromItsFirstRequestAndASilen
     EXPECT_TRUE (host.timers.empty());
 }
 
+TEST_F (LoadSequenceOnSynth, TheMacroBlockAPageAsksForIsTimedAndALostAnswerNeitherLocksTheLoadNorReconnects)
+{
+    // One answer lost: asked again after the step's time-out, and taken.
+    synth.fillWithTestContent();
+    synth.staySilent (VirtualSynth::Request::macro, 1);
+    host.load.loadMacro();
+    host.deliver();
+    EXPECT_EQ (host.timers, (std::map<int, int> { { TIMER_MACRO, 3000 } }));
+    host.fireTimer (TIMER_MACRO);
+    host.deliver();
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::macro), 2);
+    EXPECT_EQ (host.reports, juce::StringArray ({ "Load MACRO fail", "Load MACRO OK." }));
+    EXPECT_TRUE (noStepWaits (host.load.state()));
+    EXPECT_TRUE (host.timers.empty());
+
+    // A silent device: five repeats, then the load gives up alone.
+    synth.clearReceived();
+    host.reports.clear();
+    synth.staySilent (VirtualSynth::Request::macro);
+    host.load.loadMacro();
+    host.deliver();
+    for (int i = 0; i < 6; ++i)
+    {
+        ASSERT_EQ (host.timers, (std::map<int, int> { { TIMER_MACRO, 3000 } })) << i;
+        host.fireTimer (TIMER_MACRO);
+        host.deliver();
+    }
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::macro), 6);
+    EXPECT_EQ (host.reports, juce::StringArray ({ "Load MACRO fail", "Load MACRO fail", "Load MACRO fail", "Load MACRO fail",
+                                                  "Load MACRO fail", "Load MACRO fail" }));
+    EXPECT_TRUE (noStepWaits (host.load.state()));
+    EXPECT_TRUE (host.timers.empty()) << "no reconnection: the device is there";
+
+    // The next press is not refused as beside a running load, and it counts its repeats afresh.
+    synth.clearFaults();
+    host.reports.clear();
+    synth.staySilent (VirtualSynth::Request::macro, 5);
+    host.load.loadMacro();
+    host.deliver();
+    while (host.load.isWaiting (TIMER_MACRO) && host.timers.count (TIMER_MACRO) != 0)
+    {
+        host.fireTimer (TIMER_MACRO);
+        host.deliver();
+    }
+    EXPECT_EQ (host.reports.strings.getLast(), "Load MACRO OK.");
+    EXPECT_EQ (host.countReports ("Load MACRO fail"), 5);
+}
+
 TEST_F (LoadSequenceOnSynth, TheGlobalBlocksAPageAsksForAreTimedAndASilentDeviceIsReportedWithoutReconnecting)
 {
     // Both go out at once, the map first, each under its own time-out.
