@@ -72,12 +72,5 @@ void MainContentComponent::refreshWavePictures()
 
 void MainContentComponent::startStore (int scope, int bank, int number)
 {
-    // A transfer that runs is not cut short: its remaining patches would
-    // never reach the device. The new one is refused with a row instead.
-    if (isDeviceConnected() && patchDumpActive)
-    {
-        addReport ("Dump patch fail! Another transfer is running.");
-        return;
-    }
     startPatchTransfer (scope, bank, number);
 }

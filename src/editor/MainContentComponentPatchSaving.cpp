@@ -94,11 +94,16 @@ void MainContentComponent::saveSinglePatch (int bank, int number)
 
 void MainContentComponent::saveEditsAsInitPatch()
 {
-    for (int p = 0; p < patchSize; ++p)
-        initPatch[(size_t) p] = (uint8_t) (editBuffer[(size_t) p] & 0xFF);
-    initPatch[P_BANK] = 4;
-    initPatch[P_PATCH] = 0;
-    // Through the transfer's own start: it checks the connection and
-    // gives the store a time-out.
-    startPatchTransfer (0, 4, 0);
+    // Only a save that can start replaces the init patch: a refused one
+    // lists why and keeps the one the device holds, which the next load or
+    // save of it works from.
+    if (transfers.mayStartPatchTransfer())
+    {
+        for (int p = 0; p < patchSize; ++p)
+            initPatch[(size_t) p] = (uint8_t) (editBuffer[(size_t) p] & 0xFF);
+        initPatch[P_BANK] = kInitPatchBank;
+        initPatch[P_PATCH] = 0;
+    }
+    // Through the transfer's own start: it gives the store a time-out.
+    startPatchTransfer (0, kInitPatchBank, 0);
 }

@@ -12,9 +12,9 @@
 
 void MainContentComponent::savePatchesToDevice()
 {
-    // Only a save that can start keeps the edits first; the start lists a
-    // missing device, and leaves a transfer that runs already alone.
-    if (isDeviceConnected() && ! patchDumpActive && ! loadSequence.isLoading())
+    // Only a save that can start keeps the edits first; a refused start
+    // lists why and leaves the store as it was.
+    if (transfers.mayStartPatchTransfer())
         keepEditsForDeviceSave();
 
     // 0: the selector's current patch; 1: its bank from number 0; 2: everything.

@@ -179,4 +179,92 @@ TEST_F (SequenceOverlaps, ALoadAskedForWhileATransferRunsIsRefusedWithARow)
     EXPECT_EQ (countReports ("Dump all patches OK."), 1);
     EXPECT_EQ (countReports ("Dump CATEGORY OK."), 1);
 }
+
+TEST_F (SequenceOverlaps, APatchSaveStartedWhileAnotherPatchTransferRunsIsRefusedWithItsOwnRow)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> startRunning;
+        int runningStores;
+        const char* runningEnd;
+        std::function<void()> save;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        { "Save init patch while a bank goes out", [this] { return editor->startPatchTransfer (1, 1, 0); }, 128,
+          "Dump bank patches OK.", [this] { handle (MSG_SAVE_INIT_PATCH); }, "Save init patch fail. Another transfer is running." },
+        { "a bank saved to the device while the init patch goes out", [this] { return editor->startPatchTransfer (0, 4, 0); }, 1,
+          "Save init patch OK.", [this] { handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::saveToDevice, 1, 0); },
+          "Dump patch fail! Another transfer is running." },
+        { "all patches saved to the device while a bank goes out", [this] { return editor->startPatchTransfer (1, 2, 0); }, 128,
+          "Dump bank patches OK.", [this] { handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::saveToDevice, 2, 0); },
+          "Dump patch fail! Another transfer is running." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        connectLoadedAndQuiet();
+        const auto initPatch = editor->getInitPatch();
+        synth.holdReplies (true);
+        ASSERT_TRUE (c.startRunning());
+
+        c.save();
+        EXPECT_EQ (countReports (c.refusal), 1);
+        EXPECT_EQ (editor->getInitPatch(), initPatch) << "a refused save changed the editor's init patch";
+
+        synth.holdReplies (false);
+        synth.releaseHeld();
+        pump();
+        runTransferToItsEnd();
+        EXPECT_EQ (countReports (c.runningEnd), 1);
+        EXPECT_EQ (stores (Request::patchStore), c.runningStores) << "the refused save stored patches";
+    }
+}
+
+TEST_F (SequenceOverlaps, ARefusedInitPatchSaveKeepsTheInitPatchTheDeviceHolds)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> occupy;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        { "during the load", [this] { synth.staySilentOn (Request::patch, 200, 1); refresh(); },
+          "Save init patch fail. A load is running." },
+        { "during a category load", [this] { synth.staySilent (Request::category, 1); handle (MSG_LOAD_CATEGORIES); },
+          "Save init patch fail. A load is running." },
+        { "while a bank goes out", [this] { synth.staySilent (Request::patchStore, 1); editor->startPatchTransfer (1, 0, 0); },
+          "Save init patch fail. Another transfer is running." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        connectLoadedAndQuiet();
+        ASSERT_TRUE (std::equal (synth.initPatch.begin(), synth.initPatch.end(), editor->getInitPatch().begin()));
+        c.occupy();
+        synth.clearReceived();
+
+        handle (MSG_SAVE_INIT_PATCH);
+        EXPECT_EQ (countReports (c.refusal), 1);
+        EXPECT_EQ (stores (Request::patchStore), 0);
+        EXPECT_TRUE (std::equal (synth.initPatch.begin(), synth.initPatch.end(), editor->getInitPatch().begin()))
+            << "the editor took the edit buffer as its init patch although the device did not";
+
+        runToTheEnd();
+        synth.clearFaults();
+        editor->getMonitor().clearEvents();
+    }
+
+    // Once nothing else runs, the save goes out with the edit buffer.
+    connectLoadedAndQuiet();
+    handle (MSG_SAVE_INIT_PATCH);
+    runToTheEnd();
+    EXPECT_EQ (countReports ("Save init patch OK."), 1);
+    EXPECT_EQ (synth.initPatch[2], 4);
+    EXPECT_EQ (synth.initPatch[40], synth.patchInSlot (0)[40]);
+    EXPECT_TRUE (std::equal (synth.initPatch.begin(), synth.initPatch.end(), editor->getInitPatch().begin()));
+}
+
 } // namespace

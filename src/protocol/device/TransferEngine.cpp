@@ -89,6 +89,11 @@ void TransferEngine::keepWaiting (int timerId)
 //==============================================================================
 // Patch transfers
 
+bool TransferEngine::mayStartPatchTransfer() const
+{
+    return ! host.isLinkHeld() && host.isDeviceConnected() && ! source.loadRunning() && ! s.patchDumpActive;
+}
+
 bool TransferEngine::startPatchTransfer (int scope, int bank, int number)
 {
     // An update holds the link: the stores would land in the firmware loader.
@@ -111,8 +116,13 @@ bool TransferEngine::startPatchTransfer (int scope, int bank, int number)
         return false;
     }
 
+    // A transfer that runs is not cut short: its remaining patches would
+    // never reach the device. The new one is refused, and says so.
     if (s.patchDumpActive)
+    {
+        host.addReport (patchFailureRow (scope, bank) + " Another transfer is running.");
         return false;
+    }
 
     s.patchDumpScope = scope;
     s.dumpBank = (uint8_t) bank;

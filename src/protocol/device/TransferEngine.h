@@ -80,10 +80,13 @@ public:
     void acknowledgementReceived (const sysex::Reply& reply);
 
     /** Starts sending patches: scope 0 one (bank 4: the init patch), 1 a
-        bank from number, 2 all from bank/number. False when not connected,
-        while a load runs or an update holds the link (a row says so), or
-        when a transfer already runs. */
+        bank from number, 2 all from bank/number. False, with a row that
+        says why, when not connected, while a load or another patch
+        transfer runs, or while an update holds the link. */
     bool startPatchTransfer (int scope, int bank, int number);
+    /** Whether startPatchTransfer would start now; lists nothing. What a
+        save changes before it starts is changed only when it can. */
+    bool mayStartPatchTransfer() const;
 
     /** Sends the listed categories one at a time (the list ends early at an
         entry outside 0..31). While a category transfer runs, the list joins

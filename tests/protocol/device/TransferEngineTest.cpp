@@ -169,6 +169,32 @@ TEST_F (TransferEngineOnSynth, NothingStartsWithoutTheDevice)
     EXPECT_FALSE (host.transfers.state().categorySendActive);
 }
 
+TEST_F (TransferEngineOnSynth, APatchTransferRefusedBesideAnotherOrALoadSaysWhyAndMayStartAnswersAlike)
+{
+    synth.holdReplies (true);
+    ASSERT_TRUE (host.transfers.startPatchTransfer (1, 1, 0));
+    EXPECT_FALSE (host.transfers.mayStartPatchTransfer());
+    EXPECT_FALSE (host.transfers.startPatchTransfer (0, kInitPatchBank, 0));
+    EXPECT_FALSE (host.transfers.startPatchTransfer (2, 0, 0));
+    EXPECT_EQ (host.reports.joinIntoString (" | "),
+               "Save init patch fail. Another transfer is running. | Dump patch fail! Another transfer is running.");
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::patchStore), 1) << "only the running bank's first store";
+    EXPECT_EQ (host.transfers.state().patchDumpScope, 1);
+
+    synth.holdReplies (false);
+    synth.releaseHeld();
+    host.deliver();
+    EXPECT_EQ (host.reports.strings.getLast(), "Dump bank patches OK.");
+    EXPECT_TRUE (host.transfers.mayStartPatchTransfer());
+
+    host.reports.clear();
+    synth.staySilent (VirtualSynth::Request::category, 1);
+    host.load.loadCategories (0);
+    EXPECT_FALSE (host.transfers.mayStartPatchTransfer());
+    EXPECT_FALSE (host.transfers.startPatchTransfer (0, kInitPatchBank, 0));
+    EXPECT_EQ (host.reports.joinIntoString (" | "), "Save init patch fail. A load is running.");
+}
+
 TEST_F (TransferEngineOnSynth, NothingStartsWhileTheLinkIsHeldAndEachSaysSo)
 {
     // Held on the loader's ports the synthesizer is away too: the hold is what the rows name.
