@@ -8,6 +8,9 @@
 #include "common/MessageCodes.h"
 #include "library/category_manage.h"
 #include "library/saveLoadFileDialog.h"
+#include "pages/expert/tabGlobal.h"
+#include "pages/global/allOther.h"
+#include "pages/macros/tabMacro.h"
 #include "support/PatchFileBytes.h"
 
 using namespace tolvek::test;
@@ -267,4 +270,153 @@ TEST_F (SequenceOverlaps, ARefusedInitPatchSaveKeepsTheInitPatchTheDeviceHolds)
     EXPECT_TRUE (std::equal (synth.initPatch.begin(), synth.initPatch.end(), editor->getInitPatch().begin()));
 }
 
+//==============================================================================
+/** A page's "Save to Tolvek" pressed while the same page's "Load from
+    Tolvek" still waits for an answer the device has sent: the answer holds
+    the device's values from before the save. */
+class PageSaveDuringItsLoad : public SequenceOverlaps
+{
+protected:
+    struct Case
+    {
+        const char* name;
+        int load;
+        int answersFirst; // the answers that come before the save
+        std::function<void()> changeDevice; // away from what the page shows
+        std::function<std::vector<int>()> page;
+        std::function<void()> save;
+        juce::StringArray refusals;
+        std::vector<Request> stores;
+    };
+
+    std::vector<int> macroPage()
+    {
+        std::vector<int> values;
+        for (int k = 0; k < 64; ++k)
+            values.push_back (editor->getMacroPage().getValue (k));
+        return values;
+    }
+
+    std::vector<int> globalPage()
+    {
+        std::vector<int> values;
+        for (int k = 0; k < 25; ++k)
+            values.push_back (editor->getGlobalPage().getGlobalParameter (k));
+        for (int slot = 0; slot < 16; ++slot)
+            values.push_back (editor->getGlobalPage().getCcNumber (slot));
+        return values;
+    }
+
+    std::vector<int> expertPage()
+    {
+        auto& page = editor->getExpertPage();
+        std::vector<int> values;
+        for (int index = 0; index < 16; ++index)
+            values.push_back (page.getHardwareValue (index, 0));
+        for (int key = 0; key < 25; ++key)
+            for (int part = 0; part < 4; ++part)
+                values.push_back (page.getHardwareValue (16 + key, part));
+        for (int curve = 0; curve < tabGlobal::numCurves; ++curve)
+            for (int v : page.getTouchCurveForDevice (curve))
+                values.push_back (v);
+        return values;
+    }
+
+    void post (int code, int p1 = 0)
+    {
+        editor->postMessage (new CCustomMessage (code, p1));
+        pump();
+    }
+
+    int storesOf (const std::vector<Request>& kinds)
+    {
+        int n = 0;
+        for (auto kind : kinds)
+            n += stores (kind);
+        return n;
+    }
+};
+
+TEST_F (PageSaveDuringItsLoad, IsRefusedWithItsRowAndThePageEndsShowingWhatTheDeviceHolds)
+{
+    const auto globalSave = [this] {
+        post (MSG_SEND_MIDI_CC_MAP);
+        post (MSG_SEND_GLOBAL);
+    };
+    const auto changeGlobal = [this] {
+        synth.global[1] = synth.global[1] == 4 ? 9 : 4;
+        synth.ccMap[3] = synth.ccMap[3] == 70 ? 71 : 70;
+    };
+    const auto changeHardware = [this] {
+        synth.hardwareValues[2] = { 0, synth.hardwareValues[2][1] == 20 ? 10 : 20 };
+        for (auto& value : synth.curves[2])
+            value = (value + 1) & 0x7F;
+    };
+    const Case cases[] = {
+        { "MACRO", MSG_LOAD_MACRO, 0, [this] { synth.macro[25] = synth.macro[25] == 49 ? 48 : 49; },
+          [this] { return macroPage(); }, [this] { post (MSG_SEND_MACRO); }, { "Dump MACRO fail. A load is running." },
+          { Request::macroStore } },
+        { "GLOBAL, both blocks awaited", MSG_LOAD_GLOBAL, 0, changeGlobal, [this] { return globalPage(); }, globalSave,
+          { "Dump MIDI CC fail. A load is running.", "Dump Global fail. A load is running." },
+          { Request::midiCcStore, Request::globalStore } },
+        { "GLOBAL, the global block awaited", MSG_LOAD_GLOBAL, 1, changeGlobal, [this] { return globalPage(); }, globalSave,
+          { "Dump MIDI CC fail. A load is running.", "Dump Global fail. A load is running." },
+          { Request::midiCcStore, Request::globalStore } },
+        { "EXPERT MODE, touch curve 2 awaited, the curve saved", MSG_LOAD_HARDWARE, 2, changeHardware,
+          [this] { return expertPage(); }, [this] { post (MSG_SEND_TOUCH_CURVE, 2); },
+          { "Dump Touch curve fail. A load is running." }, { Request::touchCurveStore } },
+        { "EXPERT MODE, the hardware values awaited, everything saved", MSG_LOAD_HARDWARE, 5, changeHardware,
+          [this] { return expertPage(); },
+          [this] {
+              editor->getExpertPage().sendAllToDevice();
+              pump();
+          },
+          { "Dump Hardware fail. A load is running.", "Dump Touch curve fail. A load is running." },
+          { Request::singleValue, Request::touchCurveStore } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        connectLoadedAndQuiet();
+        c.changeDevice();
+        const auto shownBefore = c.page();
+
+        synth.holdReplies (true);
+        handle (c.load);
+        for (int i = 0; i < c.answersFirst; ++i)
+        {
+            ASSERT_GT (synth.heldCount(), 0);
+            synth.releaseHeld (1);
+            pump();
+        }
+        ASSERT_GT (synth.heldCount(), 0) << "the load does not wait";
+        c.save();
+        synth.holdReplies (false);
+        synth.releaseHeld();
+        pump();
+        runLoadToItsEnd();
+        ASSERT_TRUE (loadEnded());
+
+        auto rows = reports();
+        for (const auto& refusal : c.refusals)
+            EXPECT_EQ (std::count (rows.begin(), rows.end(), refusal), 1) << refusal;
+        EXPECT_EQ (storesOf (c.stores), 0);
+
+        // The page shows what the device holds: the device's values came,
+        // and loading them again changes nothing.
+        const auto shown = c.page();
+        EXPECT_NE (shown, shownBefore);
+        handle (c.load);
+        runLoadToItsEnd();
+        EXPECT_EQ (c.page(), shown) << "the page and the device disagree";
+
+        // Once the load is over, the save goes out.
+        editor->getMonitor().clearEvents();
+        c.save();
+        rows = reports();
+        for (const auto& refusal : c.refusals)
+            EXPECT_FALSE (rows.contains (refusal));
+        EXPECT_GT (storesOf (c.stores), 0);
+    }
+}
 } // namespace
