@@ -6,7 +6,9 @@
 // the "GLOBAL" page's "Load from Tolvek" starts from its button. A firmware
 // update starts while each of them waits, a reconnection meets a page's
 // load, the user's starts come while the update holds the link, and a page's
-// load or a settings file comes while the load-all sequence waits.
+// load or a settings file comes while the load-all sequence waits. A page's
+// save comes while the block's answer is awaited, and a patch save while a
+// patch transfer or a load runs.
 // Each case checks the same invariants; the tests print how many cases ran
 // and list every violation.
 
@@ -1213,7 +1215,7 @@ struct PageLoad
 const PageLoad kPageLoads[] = {
     { "GLOBAL", MSG_LOAD_GLOBAL, { Request::midiCc, Request::global }, TIMER_MIDI_CC },
     { "EXPERT MODE", MSG_LOAD_HARDWARE, { Request::hardware }, TIMER_HARDWARE },
-    { "MACRO", MSG_LOAD_MACRO, { Request::macro }, 0 },
+    { "MACRO", MSG_LOAD_MACRO, { Request::macro }, TIMER_MACRO },
 };
 
 enum class Reconnection
@@ -1616,6 +1618,239 @@ CaseResult runLoadAllOverlapCase (const LoadAllCut& cut, const LoadAllOverlap& o
     return { {}, s.violations };
 }
 
+//==============================================================================
+/** A page's "Save to Tolvek" as the page posts it, the stores it sends and
+    the rows that refuse it while the block's answer is awaited. */
+struct PageSave
+{
+    const char* name;
+    Block block;
+    std::function<void (Session&)> press;
+    std::vector<Request> stores;
+    std::vector<const char*> refusals;
+};
+
+void postToEditor (Session& s, int code, int p1 = 0)
+{
+    s.editor->postMessage (new CCustomMessage (code, p1));
+}
+
+const PageSave kPageSaves[] = {
+    { "Save to Tolvek on MACRO", Block::macro, [] (Session& s) { postToEditor (s, MSG_SEND_MACRO); }, { Request::macroStore },
+      { "Dump MACRO fail. A load is running." } },
+    { "Save to Tolvek on GLOBAL", Block::global,
+      [] (Session& s) {
+          postToEditor (s, MSG_SEND_MIDI_CC_MAP);
+          postToEditor (s, MSG_SEND_GLOBAL);
+      },
+      { Request::midiCcStore, Request::globalStore }, { "Dump MIDI CC fail. A load is running.", "Dump Global fail. A load is running." } },
+    { "Save to Tolvek on EXPERT MODE", Block::expert, [] (Session& s) { s.editor->getExpertPage().sendAllToDevice(); },
+      { Request::singleValue, Request::touchCurveStore },
+      { "Dump Hardware fail. A load is running.", "Dump Touch curve fail. A load is running." } },
+    { "Save to Tolvek of touch curve 2", Block::expert, [] (Session& s) { postToEditor (s, MSG_SEND_TOUCH_CURVE, 2); },
+      { Request::touchCurveStore }, { "Dump Touch curve fail. A load is running." } },
+};
+
+/** Where a load waits for an answer of the block: the page's own load
+    (its message), or the load-all sequence (0). */
+struct BlockWait
+{
+    const char* name;
+    Block block;
+    int load;
+    Request kind;
+    int arg;
+};
+
+const BlockWait kBlockWaits[] = {
+    { "the MACRO page's load", Block::macro, MSG_LOAD_MACRO, Request::macro, 0 },
+    { "Load from Tolvek on GLOBAL", Block::global, MSG_LOAD_GLOBAL, Request::global, 0 },
+    { "Load from Tolvek on EXPERT MODE: touch curve 0", Block::expert, MSG_LOAD_HARDWARE, Request::hardware, 0 },
+    { "Load from Tolvek on EXPERT MODE: touch curve 1", Block::expert, MSG_LOAD_HARDWARE, Request::hardware, 1 },
+    { "Load from Tolvek on EXPERT MODE: touch curve 2", Block::expert, MSG_LOAD_HARDWARE, Request::hardware, 2 },
+    { "Load from Tolvek on EXPERT MODE: touch curve 3", Block::expert, MSG_LOAD_HARDWARE, Request::hardware, 3 },
+    { "Load from Tolvek on EXPERT MODE: touch curve 4", Block::expert, MSG_LOAD_HARDWARE, Request::hardware, 4 },
+    { "Load from Tolvek on EXPERT MODE: hardware values", Block::expert, MSG_LOAD_HARDWARE, Request::hardware, 5 },
+    { "the load-all: macro", Block::macro, 0, Request::macro, 0 },
+    { "the load-all: global", Block::global, 0, Request::global, 0 },
+    { "the load-all: MIDI CC", Block::global, 0, Request::midiCc, 0 },
+    { "the load-all: touch curve 0", Block::expert, 0, Request::hardware, 0 },
+    { "the load-all: touch curve 2", Block::expert, 0, Request::hardware, 2 },
+    { "the load-all: touch curve 4", Block::expert, 0, Request::hardware, 4 },
+    { "the load-all: hardware values", Block::expert, 0, Request::hardware, 5 },
+};
+
+int storesOf (Session& s, const std::vector<Request>& kinds)
+{
+    int n = 0;
+    for (auto kind : kinds)
+        n += s.synth.countReceived (kind);
+    return n;
+}
+
+/** The page shows other values than the device when its save is pressed,
+    while the load waits for the block's answer (on its way, or late); the
+    save is refused with its rows, the load ends, and the page shows what
+    the device holds. Once the load is over the save goes out. */
+CaseResult runPageSaveCase (const PageSave& save, const BlockWait& wait, std::optional<Fault> fault)
+{
+    Session s;
+    if (! s.connectAndLoad())
+        return { {}, { "the first load failed" } };
+    changeTheDevice (s.synth);
+    s.forgetTraffic();
+
+    if (fault)
+        s.synth.injectFault (wait.kind, wait.arg, *fault);
+    s.synth.holdReplies (true);
+    if (wait.load != 0)
+        s.editor->handleMessage (CCustomMessage (wait.load));
+    else
+        s.editor->timerCallback (TIMER_LOAD_ALL_START);
+    if (! s.stepUntilAsked (wait.kind, wait.arg, 0))
+        return { {}, { "the load never asked for the answer" } };
+    save.press (s);
+    // The answer on its way arrives now; a late one after the repeat.
+    if (! fault)
+        s.synth.releaseHeld();
+    s.pump();
+
+    const auto texts = s.finishLoadAndCheck ("the load");
+    for (const char* refusal : save.refusals)
+        if (std::count (texts.begin(), texts.end(), juce::String (refusal)) != 1)
+            s.violation (std::string ("the save was not refused once with \"") + refusal + "\"");
+    if (storesOf (s, save.stores) != 0)
+        s.violation ("the save went out while the load waited");
+    const auto differs = pageDiffersFromDevice (s, save.block);
+    if (! differs.empty())
+        s.violation (std::string ("the ") + blockName (save.block) + " page shows another " + differs + " than the device");
+
+    s.forgetTraffic();
+    save.press (s);
+    s.pump();
+    const auto after = s.reports();
+    const bool refusedAgain = std::any_of (save.refusals.begin(), save.refusals.end(),
+                                           [&after] (const char* refusal) { return after.contains (refusal); });
+    if (storesOf (s, save.stores) == 0 || refusedAgain)
+        s.violation ("the save was refused after the load");
+    if (fault)
+        s.checkFaultFell();
+    return { {}, s.violations };
+}
+
+//==============================================================================
+/** A patch save the user starts (as in kTargets) while other device work
+    runs: refused with its failure row and the work's reason, it changes
+    nothing on the device or of the editor's init patch, and the work ends
+    as it would have. */
+const Target kPatchSaves[] = {
+    { "save as the init patch", Sequence::patchTransfer, Request::patchStore, 4 * 128, 0, 4, 0, Start::initPatch },
+    { "save bank C to the device", Sequence::patchTransfer, Request::patchStore, 2 * 128, 1, 2, 0, Start::saveToDevice },
+    { "save all patches to the device", Sequence::patchTransfer, Request::patchStore, 0, 2, 0, 0, Start::saveToDevice },
+    { "save C-010 to the device", Sequence::patchTransfer, Request::patchStore, 2 * 128 + 9, 0, 2, 9, Start::saveToDevice },
+    { "save into slot C-010 and the device", Sequence::patchTransfer, Request::patchStore, 2 * 128 + 9, 0, 2, 9, Start::saveIntoSlot },
+};
+
+struct RunningWork
+{
+    const char* name;
+    std::function<bool (Session&)> start;
+    Request kind; // where it waits
+    int arg;
+    const char* reason;
+    const char* endRow;
+    int firstSlot, slots; // the device slots it writes (512: the init patch)
+};
+
+const RunningWork kRunningWorks[] = {
+    { "bank B going out", [] (Session& s) { return s.editor->startPatchTransfer (1, 1, 0); }, Request::patchStore, 1 * 128 + 5,
+      "Another transfer is running.", "Dump bank patches OK.", 128, 128 },
+    { "the init patch going out", [] (Session& s) { return s.editor->startPatchTransfer (0, 4, 0); }, Request::patchStore, 4 * 128,
+      "Another transfer is running.", "Save init patch OK.", 512, 1 },
+    { "all patches going out", [] (Session& s) { return s.editor->startPatchTransfer (2, 0, 0); }, Request::patchStore, 3 * 128 + 1,
+      "Another transfer is running.", "Dump all patches OK.", 0, 512 },
+    { "the load-all",
+      [] (Session& s) {
+          s.editor->timerCallback (TIMER_LOAD_ALL_START);
+          return s.access->loadAllActive();
+      },
+      Request::patch, 1 * 128 + 64, "A load is running.", "Load all patches OK.", 0, 0 },
+    { "bank A loaded from the device",
+      [] (Session& s) {
+          s.editor->handleMessage (CCustomMessage (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::loadFromDevice, 1, 0));
+          return s.access->patchRequestPending();
+      },
+      Request::patch, 5, "A load is running.", "Load bank patches OK.", 0, 0 },
+    { "the categories' load",
+      [] (Session& s) {
+          s.editor->handleMessage (CCustomMessage (MSG_LOAD_CATEGORIES));
+          return s.access->categoryPending();
+      },
+      Request::category, 2, "A load is running.", "Load CATEGORY OK!", 0, 0 },
+};
+
+CaseResult runPatchSaveCase (const Target& save, const RunningWork& work, std::optional<Fault> fault)
+{
+    Session s;
+    if (! s.connectAndLoad())
+        return { {}, { "the first load failed" } };
+    giveTheEditorItsOwnEdits (s, save);
+    s.forgetTraffic();
+    const auto initPatch = s.editor->getInitPatch();
+    std::vector<int> heldByTheDevice; // byte 40 of every slot, then of the init patch
+    for (int slot = 0; slot < 512; ++slot)
+        heldByTheDevice.push_back (s.synth.patchInSlot (slot)[40]);
+    heldByTheDevice.push_back (s.synth.initPatch[40]);
+
+    if (fault)
+        s.synth.injectFault (work.kind, work.arg, *fault);
+    s.synth.holdReplies (true);
+    if (! work.start (s))
+        return { {}, { "the running work did not start" } };
+    if (! s.stepUntilAsked (work.kind, work.arg, 0))
+        return { {}, { "the running work never reached its wait" } };
+
+    s.editor->getMonitor().clearEvents();
+    const int storesBefore = s.synth.countReceived (Request::patchStore);
+    startTransfer (s, save); // true for the transfer that runs already
+    s.pump();
+    const auto refusal = juce::String (save.bank == 4 ? "Save init patch fail." : "Dump patch fail!") + " " + work.reason;
+    auto texts = s.reports();
+    if (std::count (texts.begin(), texts.end(), refusal) != 1)
+        s.violation ("the save was not refused once with \"" + refusal.toStdString() + "\"");
+    if (s.synth.countReceived (Request::patchStore) != storesBefore)
+        s.violation ("the refused save stored patches");
+    if (s.editor->getInitPatch() != initPatch)
+        s.violation ("the refused save changed the editor's init patch");
+
+    if (! fault)
+        s.synth.releaseHeld();
+    s.pump();
+    if (! s.runUntil ([&s] { return s.transferEnded() && s.loadEnded(); }))
+        s.violation ("the running work did not end");
+    texts = s.reports();
+    s.checkSentBytes();
+    s.checkReportedOnce (texts);
+    s.checkLoadedContent (texts);
+    if (! texts.contains (work.endRow))
+        s.violation (std::string ("the running work did not end with \"") + work.endRow + "\"");
+
+    // What the work did not write still holds what the device held.
+    for (int part = 0; part <= 512; ++part)
+    {
+        const bool written = part >= work.firstSlot && part < work.firstSlot + work.slots;
+        const int held = part == 512 ? s.synth.initPatch[40] : s.synth.patchInSlot (part)[40];
+        if (! written && held != heldByTheDevice[(size_t) part])
+        {
+            s.violation ("the refused save wrote device part " + std::to_string (part));
+            break;
+        }
+    }
+    if (fault)
+        s.checkFaultFell();
+    return { {}, s.violations };
+}
+
 void report (const std::vector<CaseResult>& failed, int cases, const std::string& what)
 {
     int violations = 0;
@@ -1710,8 +1945,9 @@ TEST (FaultMatrix, EveryUpdateStepUnderEveryFaultKeepsTheInvariants)
 
 
 // Dealt out to the three shards in turn after the three tables above: the
-// load-all overlaps beside the steps, the update starts beside the
-// overlaps, the queued starts and the reconnections beside the update.
+// load-all overlaps and the page saves beside the steps, the update starts
+// and the patch saves beside the overlaps, the queued starts and the
+// reconnections beside the update.
 TEST (FaultMatrix, APageLoadOrASettingsFileDuringTheLoadAllIsRefused)
 {
     int cases = 0;
@@ -1769,6 +2005,52 @@ TEST (FaultMatrix, StartsQueuedWhileTheUpdateHoldsTheLinkAreRefused)
                 }
             }
     report (failed, cases, "held updates x queued starts x 2 moments");
+}
+
+TEST (FaultMatrix, APageSaveWhileItsBlockIsAwaitedIsRefused)
+{
+    int cases = 0;
+    std::vector<CaseResult> failed;
+    const std::optional<Fault> faults[] = { std::nullopt, Fault::late };
+    for (const auto& save : kPageSaves)
+        for (const auto& wait : kBlockWaits)
+        {
+            if (wait.block != save.block)
+                continue;
+            for (const auto& fault : faults)
+            {
+                ++cases;
+                auto result = runPageSaveCase (save, wait, fault);
+                if (! result.violations.empty())
+                {
+                    result.name = std::string (save.name) + " / " + wait.name + " waits / "
+                                  + (fault ? VirtualSynth::faultName (*fault) : "answer on its way");
+                    failed.push_back (std::move (result));
+                }
+            }
+        }
+    report (failed, cases, "page saves x their block's waits x 2 answers");
+}
+
+TEST (FaultMatrix, APatchSaveWhileATransferOrALoadRunsIsRefused)
+{
+    int cases = 0;
+    std::vector<CaseResult> failed;
+    const std::optional<Fault> faults[] = { std::nullopt, Fault::late };
+    for (const auto& save : kPatchSaves)
+        for (const auto& work : kRunningWorks)
+            for (const auto& fault : faults)
+            {
+                ++cases;
+                auto result = runPatchSaveCase (save, work, fault);
+                if (! result.violations.empty())
+                {
+                    result.name = std::string (save.name) + " / while " + work.name + " / "
+                                  + (fault ? VirtualSynth::faultName (*fault) : "answer on its way");
+                    failed.push_back (std::move (result));
+                }
+            }
+    report (failed, cases, "patch saves x running transfers and loads x 2 answers");
 }
 
 TEST (FaultMatrix, AReconnectionEndsAPageLoadFirst)
