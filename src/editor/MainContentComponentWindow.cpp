@@ -52,10 +52,7 @@ void MainContentComponent::buttonClicked (juce::Button* button)
     }
     else if (button == clearButton.get())
     {
-        monitor->scrollToRow (0);
         monitor->clearEvents();
-        monitor->getTable().updateContent();
-        monitor->repaint();
     }
     else if (button == saveMonitorButton.get())
     {

@@ -55,7 +55,6 @@ CMidiEventTableList::CMidiEventTableList()
 CMidiEventTableList::~CMidiEventTableList()
 {
     stopTimer();
-    clearEvents();
 }
 
 void CMidiEventTableList::scheduleRefresh()
@@ -149,6 +148,13 @@ void CMidiEventTableList::clearEvents()
     lastBlockUsed = 0;
     lastBlockSize = 0;
     count = 0;
+
+    // The refresh timer runs only for new rows: without this the emptied
+    // table would keep drawing the old rows, with a scroll bar sized for
+    // them, until the next row arrives.
+    stopTimer();
+    scrollToRow (0);
+    repaint();
 }
 
 //==============================================================================

@@ -60,7 +60,7 @@ public:
         empty message. */
     void addSysEx (int source, const uint8_t* bytes, int length);
 
-    /** Drops every row. The caller refreshes the table. */
+    /** Drops every row and refreshes the table at once, scrolled to the top. */
     void clearEvents();
 
     /** The "Message" text of a row, as shown and as exported; empty for a

@@ -117,12 +117,14 @@ TEST_F (MainWindowControls, ClearEmptiesTheMonitorAndNumberingStartsAgain)
     for (int i = 0; i < 1000; ++i)
         monitor.addReport ("row " + juce::String (i));
     ASSERT_EQ (monitor.getNumRows(), 1000);
+    monitor.timerCallback(); // the rows are laid out in the table
 
     access->clearButton().triggerClick();
     drainMessages (1);
 
     EXPECT_EQ (monitor.getNumRows(), 0);
     EXPECT_EQ (monitor.getTable().getNumRows(), 0);
+    EXPECT_EQ (monitor.getTable().getViewport()->getViewedComponent()->getHeight(), 0) << "no old rows left drawn";
 
     monitor.addReport ("after");
     EXPECT_EQ (monitor.getNumRows(), 1);

@@ -249,6 +249,28 @@ TEST_F (UpdateInEditor, LoaderMessagesStayOutOfTheMonitorAndAFinishedUpdateIsWha
     EXPECT_EQ (sentOn ("TolVek MIDI 1"), (Bytes { 0xF0, 0x00, 0x20, 0x54, 0x7B, 0x01, 0x00, 0xF7 }));
 }
 
+TEST_F (UpdateInEditor, TheChecksClearShowsTheEmptyMonitorWithoutWaitingForARow)
+{
+    makeEditorOnSynthesizer();
+    auto& monitor = editor->getMonitor();
+    auto& table = monitor.getTable();
+    auto& view = *table.getViewport();
+    for (int i = 0; i < 2000; ++i)
+        monitor.addReport ("row " + juce::String (i));
+    monitor.timerCallback();
+    ASSERT_GT (view.getViewedComponent()->getHeight(), view.getViewHeight()) << "more rows than the table shows";
+
+    chooseUpdateFile (writeContainer (0x1FE000));
+    ASSERT_EQ (dialogs.count ("okcancel"), 1) << "the check passed and asks";
+
+    // As the list box lays it out, with no row added since.
+    EXPECT_EQ (monitor.getNumRows(), 0);
+    EXPECT_FALSE (monitor.isRefreshPending());
+    EXPECT_EQ (view.getViewedComponent()->getHeight(), 0);
+    EXPECT_EQ (view.getViewPositionY(), 0);
+    EXPECT_EQ (view.getVerticalScrollBar().getRangeLimit().getLength(), 0.0);
+}
+
 /** A whole update in the editor, on the virtual synthesizer: firmware 1
     through the part loader, then firmware 2 through the flash loader, for
     which the synthesizer restarts. */
