@@ -20,7 +20,8 @@ void SynthEditorApplication::shutdown()
 void SynthEditorApplication::systemRequestedQuit()
 {
     // During a firmware update the window stays: it closes once the update
-    // has ended, never half way through writing the device.
+    // has finished, never half way through writing the device, and stays
+    // open on a failed one.
     if (mainWindow != nullptr && ! mainWindow->mayCloseNow())
         return;
     // A box still open would be deleted only at the very end of the

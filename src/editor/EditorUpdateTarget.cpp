@@ -29,7 +29,7 @@ void EditorUpdateTarget::updateEnded (bool finished)
         editor.updatePanel->showFinished();
     else
         editor.updatePanel->showFailure();
-    editor.closeIfAskedDuringUpdate();
+    editor.closeIfAskedDuringUpdate (finished);
 }
 
 void EditorUpdateTarget::chooseUpdateFile (std::function<void (const juce::File&)> onChosen)

@@ -241,10 +241,11 @@ public:
     UpdateSequence& getUpdateSequence() noexcept { return *updateSequence; }
     // Closing the window (MainContentComponentClose.cpp)
     /** Whether the window may close now. Not while an update runs: a box
-        says so, and closeLater runs once the update has ended. */
+        says so, and closeLater runs once the update has finished. */
     bool mayCloseNow (std::function<void()> closeLater);
-    /** The update ended: a close asked for meanwhile goes ahead. */
-    void closeIfAskedDuringUpdate();
+    /** The update ended: a close asked for meanwhile goes ahead when it
+        finished and is dropped when it failed, so the failure stays shown. */
+    void closeIfAskedDuringUpdate (bool finished);
 
     //==============================================================================
     // Connection, load-all sequence and timers (the sequence itself is

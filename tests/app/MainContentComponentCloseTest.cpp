@@ -1,6 +1,7 @@
 // Closing the window: at once while no update runs; during an update a box
-// says that the window closes when it ends, the update runs to its end, and
-// the close follows then, finished or failed.
+// says that the window closes when it has finished, the update runs to its
+// end, and the close follows a finished update; after a failed one the
+// window stays on the failure until the user closes it.
 
 #include "support/UpdateOnSynthFixture.h"
 #include "update/UpdateMessage.h"
@@ -54,19 +55,27 @@ TEST_F (CloseDuringUpdate, WithoutARunningUpdateTheCloseGoesAheadAtOnce)
 /** When the close is asked for, and how the update ends. */
 struct CloseCase
 {
+    enum class End
+    {
+        finished,
+        readBackDiffers, // a byte read back differs
+        deviceVanishes,  // the device goes away right after the close request
+    };
+
     const char* name;
-    int loaderPart;        // 0 the part loader (firmware 1), 2 the flash loader (firmware 2)
-    bool failReadBack;     // a byte read back differs: the update fails
+    int loaderPart; // 0 the part loader (firmware 1), 2 the flash loader (firmware 2)
+    End end;
 };
 
 class CloseRequestedDuringUpdate : public CloseDuringUpdate, public ::testing::WithParamInterface<CloseCase>
 {
 };
 
-TEST_P (CloseRequestedDuringUpdate, ShowsTheBoxAndTheWindowClosesWhenTheUpdateHasEnded)
+TEST_P (CloseRequestedDuringUpdate, ShowsTheBoxAndTheWindowClosesOnlyWhenTheUpdateHasFinished)
 {
     const auto& c = GetParam();
-    if (c.failReadBack)
+    const bool finishes = c.end == CloseCase::End::finished;
+    if (c.end == CloseCase::End::readBackDiffers)
         synth.injectFault (VirtualSynth::Request::readBack, -1, VirtualSynth::Fault::wrongByte);
     chooseUpdate();
     ASSERT_TRUE (dialogs.answerOkCancel (true));
@@ -77,30 +86,44 @@ TEST_P (CloseRequestedDuringUpdate, ShowsTheBoxAndTheWindowClosesWhenTheUpdateHa
     ASSERT_EQ (dialogs.count ("alert"), 1);
     const auto* box = dialogs.last ("alert");
     EXPECT_EQ (box->title, "Warning");
-    EXPECT_EQ (box->message, "Update in progress! The window closes when the update ends.");
+    EXPECT_EQ (box->message,
+               "Update in progress! The window closes when the update has finished. If the update fails, it stays open.");
     EXPECT_EQ (box->button, "OK");
     EXPECT_FALSE (requestClose()) << "the window manager asks again";
     EXPECT_EQ (dialogs.count ("alert"), 1) << "one box while it is open";
 
+    if (c.end == CloseCase::End::deviceVanishes)
+        synth.vanish();
     runUpdateUntil ([this] { return update().updateRunning == 0; });
     drainMessages (2);
-    const auto* endText = c.failReadBack ? update_texts::failed : update_texts::finished;
-    ASSERT_EQ (closes.size(), 1u) << "the window closes once";
-    EXPECT_FALSE (closes[0].updateRunning) << "never while the device is being written";
-    EXPECT_EQ (closes[0].panelText, endText);
+    auto& panel = editor->getUpdatePanel();
+    EXPECT_EQ (panel.getMessageLabel().getText(), finishes ? update_texts::finished : update_texts::failed);
     EXPECT_TRUE (synth.loader.violations.empty());
-    if (! c.failReadBack)
+    if (finishes)
+    {
+        ASSERT_EQ (closes.size(), 1u) << "the window closes once";
+        EXPECT_FALSE (closes[0].updateRunning) << "never while the device is being written";
+        EXPECT_EQ (closes[0].panelText, update_texts::finished);
         EXPECT_TRUE (synth.loader.flashHolds (0, firmware2().data(), 0xA0000));
+    }
+    else
+    {
+        EXPECT_TRUE (closes.empty()) << "the window stays open on the failure";
+        EXPECT_TRUE (panel.isVisible());
+        EXPECT_TRUE (panel.getButton().isVisible());
+    }
 
     dialogs.dismissAlert();
     EXPECT_TRUE (requestClose()) << "after the end a close goes ahead at once";
     drainMessages (2);
-    EXPECT_EQ (closes.size(), 1u);
+    EXPECT_EQ (closes.size(), finishes ? 1u : 0u) << "nothing left over from the request during the update";
 }
 
 INSTANTIATE_TEST_SUITE_P (Ends, CloseRequestedDuringUpdate,
-                          ::testing::Values (CloseCase { "PartLoaderThenFinished", 0, false },
-                                             CloseCase { "FlashLoaderThenFailed", 2, true }),
+                          ::testing::Values (CloseCase { "PartLoaderThenFinished", 0, CloseCase::End::finished },
+                                             CloseCase { "FlashLoaderThenReadBackFails", 2, CloseCase::End::readBackDiffers },
+                                             CloseCase { "PartLoaderThenDeviceVanishes", 0, CloseCase::End::deviceVanishes },
+                                             CloseCase { "FlashLoaderThenDeviceVanishes", 2, CloseCase::End::deviceVanishes }),
                           [] (const ::testing::TestParamInfo<CloseCase>& info) { return std::string (info.param.name); });
 
 TEST_F (CloseDuringUpdate, ABoxClosedByTheUserIsShownAgainOnTheNextRequest)
