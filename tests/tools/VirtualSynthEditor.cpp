@@ -5,7 +5,7 @@
 //                      [--categories] [--param P=V ...] [--pages DIR] [--export FILE.syx]
 //                      [--import FILE.syx] [--dialog-snapshot FILE.png] [--received FILE]
 //                      [--expert PREFIX]
-//                      [--update SIZE] [--update-pictures DIR]
+//                      [--update SIZE] [--update-pictures DIR] [--vanish-half-way]
 //
 // --pace       milliseconds between two answers of the synthesizer (default 2;
 //              0 answers at once)
@@ -39,6 +39,8 @@
 //              synthetic checksum targets and flash-test blocks for it
 // --update-pictures  with --update: writes DIR/update-mid.png once the bar
 //              passes half way and DIR/update-end.png after the end, and quits
+// --vanish-half-way  with --update: the synthesizer vanishes once the bar
+//              passes half way, and the update fails
 // --received   at the end, writes every message the synthesizer received to
 //              FILE, one line of hexadecimal bytes each, to compare the bytes
 //              of two runs
@@ -222,6 +224,7 @@ struct Options
     juce::String expertPrefix;
     int64_t updateSize = 0;
     juce::File updatePictures;
+    bool vanishHalfWay = false;
 };
 
 /** Writes a picture of the component as it is drawn now. */
@@ -246,7 +249,7 @@ public:
           pages (options.pages), filterAfterLoad (options.filter), categoriesToOpen (options.categories),
           exportFile (options.exportFile), importFile (options.importFile), dialogSnapshot (options.dialogSnapshot),
           expertPrefix (options.expertPrefix),
-          updateSize (options.updateSize), updatePictures (options.updatePictures)
+          updateSize (options.updateSize), updatePictures (options.updatePictures), vanishHalfWay (options.vanishHalfWay)
     {
         synth.holdReplies (pace > 0);
         startTimer (juce::jmax (1, pace));
@@ -378,9 +381,14 @@ private:
             editor.postMessage (new CCustomMessage (MSG_UPDATE_FROM_FILE));
             return;
         }
+        auto& panel = editor.getUpdatePanel();
+        if (vanishHalfWay && update.state().updateRunning != 0 && panel.getProgressSlider().getValue() >= 50.0)
+        {
+            vanishHalfWay = false;
+            synth.vanish();
+        }
         if (updatePictures == juce::File())
             return;
-        auto& panel = editor.getUpdatePanel();
         if (! midPictureTaken && update.state().updateRunning != 0 && panel.getProgressSlider().getValue() >= 50.0)
         {
             midPictureTaken = true;
@@ -528,6 +536,7 @@ private:
     int expertStep = 0;
     int64_t updateSize;
     juce::File updatePictures, updateFile;
+    bool vanishHalfWay;
     bool updateStarted = false;
     bool midPictureTaken = false;
     juce::uint32 lastKeepAlive = 0;
@@ -552,6 +561,7 @@ public:
         Options options;
         options.filter = args.contains ("--filter");
         options.categories = args.contains ("--categories");
+        options.vanishHalfWay = args.contains ("--vanish-half-way");
         for (int i = 0; i + 1 < args.size(); ++i)
         {
             // A file named on the command line, relative to the working folder.
@@ -631,7 +641,8 @@ public:
     void systemRequestedQuit() override
     {
         // As the application: while an update runs the window stays until
-        // its end, and a box still open closes before the shutdown.
+        // it has finished (a failed one keeps it open), and a box still open
+        // closes before the shutdown.
         auto* editor = window != nullptr ? dynamic_cast<MainContentComponent*> (window->getContentComponent()) : nullptr;
         if (editor != nullptr && ! editor->mayCloseNow ([this] { systemRequestedQuit(); }))
             return;
