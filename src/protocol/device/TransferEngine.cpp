@@ -89,38 +89,34 @@ void TransferEngine::keepWaiting (int timerId)
 //==============================================================================
 // Patch transfers
 
+juce::String TransferEngine::patchTransferRefusal (int scope, int bank) const
+{
+    // An update holds the link: the stores would land in the firmware loader.
+    if (host.isLinkHeld())
+        return patchFailureRow (scope, bank) + " An update is running.";
+    if (! host.isDeviceConnected())
+        return "Dump patch fail! Device not connected.";
+    // The load writes into the store the transfer would send from.
+    if (source.loadRunning())
+        return patchFailureRow (scope, bank) + " A load is running.";
+    // A transfer that runs is not cut short: its remaining patches would
+    // never reach the device.
+    if (s.patchDumpActive)
+        return patchFailureRow (scope, bank) + " Another transfer is running.";
+    return {};
+}
+
 bool TransferEngine::mayStartPatchTransfer() const
 {
-    return ! host.isLinkHeld() && host.isDeviceConnected() && ! source.loadRunning() && ! s.patchDumpActive;
+    return patchTransferRefusal (0, 0).isEmpty();
 }
 
 bool TransferEngine::startPatchTransfer (int scope, int bank, int number)
 {
-    // An update holds the link: the stores would land in the firmware loader.
-    if (host.isLinkHeld())
+    const auto refusal = patchTransferRefusal (scope, bank);
+    if (refusal.isNotEmpty())
     {
-        host.addReport (patchFailureRow (scope, bank) + " An update is running.");
-        return false;
-    }
-
-    if (! host.isDeviceConnected())
-    {
-        host.addReport ("Dump patch fail! Device not connected.");
-        return false;
-    }
-
-    // The load writes into the store the transfer would send from.
-    if (source.loadRunning())
-    {
-        host.addReport (patchFailureRow (scope, bank) + " A load is running.");
-        return false;
-    }
-
-    // A transfer that runs is not cut short: its remaining patches would
-    // never reach the device. The new one is refused, and says so.
-    if (s.patchDumpActive)
-    {
-        host.addReport (patchFailureRow (scope, bank) + " Another transfer is running.");
+        host.addReport (refusal);
         return false;
     }
 

@@ -123,6 +123,8 @@ private:
     void settlePatchStore (Decision decision);
     void endPatchTransfer (const juce::String& report);
     static juce::String patchFailureRow (int scope, int bank);
+    /** Why a patch transfer may not start now, as its row; empty when it may. */
+    juce::String patchTransferRefusal (int scope, int bank) const;
     void patchStoreAccepted();
     void repeatRefusedStore();
 
