@@ -118,6 +118,32 @@ protected:
         box.addListener (&counter);
     }
 
+    // As in the editor, the box sits in a window on the screen that holds the
+    // keyboard focus. An open menu closes itself on the first tick of its
+    // 20 Hz timer when no window of the process has the focus (JUCE takes the
+    // user to have gone to another application): a process whose earlier tests
+    // focused no window would see the menu gone after 50 ms or so, and a test
+    // that pumped messages longer than that on a busy machine would fail. The
+    // focus stays with the process until the test ends; when the window's
+    // focus event comes after the menu opened, JUCE passes the focus on to the
+    // menu's own window, which keeps it open all the same.
+    void SetUp() override
+    {
+        window.setBounds (0, 0, 120, 24);
+        window.addAndMakeVisible (box);
+        window.addToDesktop (0);
+        window.setVisible (true);
+
+        // Without a window manager the X server gives the focus at once; with
+        // one, it arrives as an event.
+        ASSERT_TRUE (pumpUntilWithin ([this]
+        {
+            if (! box.hasKeyboardFocus (false))
+                box.grabKeyboardFocus();
+            return box.hasKeyboardFocus (false) && juce::Process::isForegroundProcess();
+        }, 5000)) << "the box's window did not get the keyboard focus";
+    }
+
     ~CustomComboBoxPopup() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
@@ -126,7 +152,6 @@ protected:
         box.setLookAndFeel (nullptr);
     }
 
-    // Taken as soon as it shows: a menu may dismiss itself later on a busy machine.
     static juce::Component* openMenu()
     {
         auto* modal = juce::ModalComponentManager::getInstance();
@@ -135,6 +160,7 @@ protected:
     }
 
     juce::userLookAnddFeel_V4Custom lookAndFeel;
+    juce::Component window { "combo box window" };
     CustomComboBox box { "list" };
     ChangeCounter counter;
 };
@@ -160,14 +186,12 @@ TEST_F (CustomComboBoxPopup, ChoosingAnItemSelectsItWithAnAsynchronousNotificati
 {
     // A click marks the popup active and opens it on the next message.
     box.mouseDown (mouseEventOn (box, 1, { 5.0f, 5.0f }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
-    juce::Component::SafePointer<juce::Component> menu (openMenu());
+    auto* menu = openMenu();
     ASSERT_NE (menu, nullptr);
     EXPECT_TRUE (box.isPopupActive());
 
-    // The keys go straight to the menu; one that dismissed itself on a slow
-    // machine is not touched once gone.
+    // The keys go straight to the menu.
     menu->keyPressed (juce::KeyPress (juce::KeyPress::upKey)); // from no highlight: the last item
-    ASSERT_NE (menu, nullptr) << "the menu closed before a choice could be made";
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_EQ (counter.changes, 0);
 
@@ -181,11 +205,7 @@ TEST_F (CustomComboBoxPopup, DismissingTheMenuChangesNothing)
 {
     box.mouseDown (mouseEventOn (box, 1, { 5.0f, 5.0f }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
     EXPECT_TRUE (box.isPopupActive()) << "the click marks the popup active";
-
-    // A slow machine (a sanitizer build) may see the menu dismiss itself before
-    // the test does; either way the dismissal must change nothing.
-    auto* modal = juce::ModalComponentManager::getInstance();
-    EXPECT_TRUE (pumpUntil ([this, modal] { return modal->getModalComponent (0) != nullptr || ! box.isPopupActive(); }));
+    ASSERT_NE (openMenu(), nullptr);
 
     juce::PopupMenu::dismissAllActiveMenus();
     drainMessages();
