@@ -26,11 +26,8 @@ export ASAN_SYMBOLIZER_PATH="$symbolizer"
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:log_path=$reports/asan"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan"
 
-# A test that fails on timing alone (a popup menu that closes itself on a
-# slow machine) gets one more try; a sanitizer report fails the run all the
-# same, through its report file below.
 status=0
-(cd "$build" && ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2) || status=1
+(cd "$build" && ctest --output-on-failure -j"$(nproc)") || status=1
 
 # The fault matrix prints its case count; show it.
 grep -h "fault matrix:" "$build"/Testing/Temporary/LastTest.log || true

@@ -15,8 +15,6 @@ fi
 # The editor's tests run in a few shards, each one process on an X server of
 # its own (tests/support/with-own-display.sh); the protocol tests need none.
 cd build
-# A test that fails on timing alone (a popup menu that closes itself on a
-# slow machine) gets one more try. The two window checks spend most of their
-# time waiting on the window manager, so one slot more than there are cores
-# keeps the cores busy meanwhile.
-ctest --output-on-failure -j"$(( $(nproc) + 1 ))" --repeat until-pass:2
+# The two window checks spend most of their time waiting on the window
+# manager, so one slot more than there are cores keeps the cores busy meanwhile.
+ctest --output-on-failure -j"$(( $(nproc) + 1 ))"
