@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using namespace tolvek::test;
 
@@ -267,5 +268,75 @@ TEST_F (VirtualSynthTest, MisbehavesOnRequest)
     EXPECT_TRUE (ask (macroRequest).empty());
     synth.reappear();
     EXPECT_EQ (ask (macroRequest).size(), 75u);
+}
+
+TEST_F (VirtualSynthTest, DeferredAnswersWaitOnTheWireUntilHandedOver)
+{
+    const auto macroRequest = msg ({ 0x03, 0x12, 0x15 });
+    const auto versionRequest = msg ({ 0x00, 0x00 });
+    synth.deferDelivery (true);
+
+    EXPECT_TRUE (ask (macroRequest).empty());
+    synth.sendKeepAlive();
+    EXPECT_EQ (synth.deferredCount(), 2);
+    EXPECT_TRUE (recorder.messages.empty());
+
+    // Handed over in order; what is asked meanwhile waits for the next call.
+    struct AskOnReceipt : MidiInputReceiver
+    {
+        std::function<void()> onReceipt;
+        std::vector<Bytes> messages;
+        void midiReceived (const uint8_t* bytes, int length) override
+        {
+            messages.emplace_back (bytes, bytes + length);
+            if (onReceipt)
+                std::exchange (onReceipt, nullptr)();
+        }
+    } asker;
+    in->stop();
+    in = synth.openInput (0, asker);
+    in->start();
+    asker.onReceipt = [&] { send (versionRequest); };
+    EXPECT_EQ (synth.deliverDeferred(), 2);
+    ASSERT_EQ (asker.messages.size(), 2u);
+    EXPECT_EQ (asker.messages[0].size(), 75u);
+    EXPECT_EQ (asker.messages[1], msg ({ 0x77, 0x00 }));
+    EXPECT_EQ (synth.deferredCount(), 1);
+    EXPECT_EQ (synth.deliverDeferred(), 1);
+    ASSERT_EQ (asker.messages.size(), 3u);
+    EXPECT_EQ (asker.messages[2].size(), 15u) << "the version reply";
+
+    // A device that vanishes loses what was on the wire; without deferring, answers go at once again.
+    send (macroRequest);
+    synth.vanish();
+    synth.reappear();
+    EXPECT_EQ (synth.deferredCount(), 0);
+    synth.deferDelivery (false);
+    send (macroRequest);
+    EXPECT_EQ (asker.messages.size(), 4u);
+}
+
+TEST_F (VirtualSynthTest, ACopyTakesTheDevicesStateButNotItsPorts)
+{
+    synth.patches[1][2][20] = 99;
+    synth.holdReplies (true);
+    synth.sendKeepAlive();
+    synth.loader.readBackPiece = 700;
+    VirtualSynth copy (synth);
+    EXPECT_EQ (copy.patches[1][2][20], 99);
+    EXPECT_EQ (copy.heldCount(), 1);
+    EXPECT_EQ (copy.loader.readBackPiece, 700);
+    copy.releaseHeld();
+    EXPECT_TRUE (recorder.messages.empty()) << "the input opened on the original is not the copy's";
+
+    // Assigned another's state, a device keeps its own open input.
+    VirtualSynth other;
+    other.holdReplies (true);
+    other.sendKeepAlive();
+    synth = other;
+    EXPECT_EQ (synth.patches[1][2][20], other.patches[1][2][20]);
+    synth.releaseHeld();
+    ASSERT_EQ (recorder.messages.size(), 1u);
+    EXPECT_EQ (recorder.messages[0], msg ({ 0x77, 0x00 }));
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "support/VirtualSynth.h"
 
 #include <deque>
+#include <map>
 #include <memory>
 
 namespace tolvek::test
@@ -159,6 +160,104 @@ public:
         return true;
     }
 
+    /** The bench as it stands, for restore(): the device (without its
+        traffic logs), the update's state, the target's record, the answers
+        queued, the monitor rows, the ports open, whether the link is held
+        and the time left to each running timer's deadline. */
+    struct Snapshot
+    {
+        VirtualSynth synth;
+        UpdateSequence::State state;
+        RecordingUpdate target;
+        std::deque<Bytes> queue;
+        juce::StringArray reports;
+        int timersFired = 0;
+        uint8_t portState = 0;
+        juce::String portName;
+        bool outputOpen = false, inputOpen = false, held = false;
+        std::map<int, int64_t> timeLeft; // running timers: id -> ms to the deadline
+    };
+
+    /** Null while the target waits for the test (a box, the chooser, a
+        quiet link). */
+    std::unique_ptr<Snapshot> snapshot()
+    {
+        if (target.waiting())
+            return nullptr;
+        auto s = std::make_unique<Snapshot>();
+        // The logs can be long (every block sent): they stay out of the copy.
+        auto sentLog = std::move (synth.allSent);
+        auto receivedLog = std::move (synth.received);
+        synth.allSent.clear();
+        synth.received.clear();
+        s->synth = synth;
+        synth.allSent = std::move (sentLog);
+        synth.received = std::move (receivedLog);
+
+        s->state = update->state();
+        s->target.takeRecordFrom (target);
+        s->queue = queue;
+        s->reports = reports;
+        s->timersFired = timersFired;
+        s->portState = link.portState();
+        s->portName = link.portName();
+        s->outputOpen = link.hasOutput();
+        s->inputOpen = link.hasInput();
+        s->held = link.isHeld();
+        const auto now = handClock();
+        for (int id = DeviceLink::firstTimerId; id <= DeviceLink::lastTimerId; ++id)
+            if (link.isTimerRunning (id))
+                s->timeLeft[id] = link.getTimerDeadline (id) - now;
+        return s;
+    }
+
+    /** Puts the bench back as the snapshot has it; the device's traffic logs
+        start empty. The update sequence keeps its container, its check and
+        its entry to itself: the bench's update must have been started as
+        the snapshot's was (the same container chosen, the same answer), so
+        that those are as they were then. A restored timer has its time
+        left as its interval (nothing in the update reads intervals). False
+        when the update was started otherwise, the target waits for the
+        test, or the ports or the hold do not come out as the snapshot has
+        them. */
+    bool restore (const Snapshot& s)
+    {
+        const auto& was = update->state();
+        if (was.updateRunning != s.state.updateRunning || was.containerSize != s.state.containerSize
+            || was.updateFilePath != s.state.updateFilePath || was.updateMode != s.state.updateMode
+            || was.useBuiltInImage != s.state.useBuiltInImage || target.waiting())
+            return false;
+
+        link.closeBoth();
+        synth = s.synth;
+        if (s.portState == DeviceLink::synthConnected)
+            openPorts (PortRole::synthesizer);
+        else if (s.portState == DeviceLink::loaderConnected)
+            openPorts (PortRole::loader);
+        // Listing the ports counts the device's restart on: that count is put back.
+        if (synth.mode() == VirtualSynth::Mode::restarting)
+            synth = s.synth;
+        if (link.portState() != s.portState || link.portName() != s.portName || link.hasOutput() != s.outputOpen
+            || link.hasInput() != s.inputOpen || link.isHeld() != s.held)
+            return false;
+
+        for (int id = DeviceLink::firstTimerId; id <= DeviceLink::lastTimerId; ++id)
+            link.stopTimer (id);
+        const auto now = handClock();
+        for (const auto& [id, left] : s.timeLeft)
+            link.startTimer (id, (int) left);
+        for (const auto& [id, left] : s.timeLeft)
+            if (link.getTimerDeadline (id) - now != left)
+                return false;
+
+        update->state() = s.state;
+        target.takeRecordFrom (s.target);
+        queue = s.queue;
+        reports = s.reports;
+        timersFired = s.timersFired;
+        return true;
+    }
+
     /** What the synthesizer received of this kind, in order. */
     std::vector<VirtualSynth::Received> receivedOf (VirtualSynth::Request kind) const
     {
@@ -170,6 +269,19 @@ public:
     }
 
 private:
+    /** The link's hand clock: a timer started now for 0 ms is due at once. */
+    int64_t handClock()
+    {
+        int probe = DeviceLink::firstTimerId;
+        while (link.isTimerRunning (probe) && probe < DeviceLink::lastTimerId)
+            ++probe;
+        jassert (! link.isTimerRunning (probe));
+        link.startTimer (probe, 0);
+        const auto now = link.getTimerDeadline (probe);
+        link.stopTimer (probe);
+        return now;
+    }
+
     void received (const uint8_t* bytes, int length) override
     {
         if (bytes != nullptr && length > 0 && bytes[0] == 0xF0)

@@ -54,6 +54,24 @@ public:
         return true;
     }
     bool choosing() const { return ! pendingChoosers.empty(); }
+    /** Whether a box waits for its answer. */
+    bool asking() const { return ! pendingAnswers.empty(); }
+
+    /** Whether a box, the chooser or the wait for a quiet link is open. */
+    bool waiting() const { return choosing() || asking() || afterQuiet != nullptr; }
+
+    /** Takes over another's record and settings; not what it waits for (its
+        boxes, its chooser, its wait for a quiet link), which belongs to the
+        other's update. */
+    void takeRecordFrom (const RecordingUpdate& other)
+    {
+        events = other.events;
+        progress = other.progress;
+        boxes = other.boxes;
+        deviceFirmware1 = other.deviceFirmware1;
+        pageWords = other.pageWords;
+        quietAtOnce = other.quietAtOnce;
+    }
 
     // UpdateTarget
     void updateStarting() override { events.add ("starting"); }

@@ -214,7 +214,7 @@ VirtualLoader::Bytes VirtualLoader::pack (const Bytes& data) const
 uint8_t VirtualLoader::flashByte (int64_t offset) const
 {
     const auto it = flash.find (offset / kBlockBytes);
-    return it == flash.end() ? 0xFF : it->second[(size_t) (offset % kBlockBytes)];
+    return it == flash.end() ? 0xFF : (*it->second)[(size_t) (offset % kBlockBytes)];
 }
 
 bool VirtualLoader::flashHolds (int64_t offset, const uint8_t* bytes, int64_t length) const
@@ -225,7 +225,7 @@ bool VirtualLoader::flashHolds (int64_t offset, const uint8_t* bytes, int64_t le
         const int64_t n = std::min (length - i, kBlockBytes - inBlock);
         const auto it = flash.find (at / kBlockBytes);
         for (int64_t k = 0; k < n; ++k)
-            if ((it == flash.end() ? 0xFF : it->second[(size_t) (inBlock + k)]) != bytes[i + k])
+            if ((it == flash.end() ? 0xFF : (*it->second)[(size_t) (inBlock + k)]) != bytes[i + k])
                 return false;
         i += n;
     }
@@ -260,11 +260,15 @@ VirtualLoader::Answer VirtualLoader::writeBlock (const Bytes& data)
         auto it = flash.find (offset / kBlockBytes);
         if (it == flash.end())
         {
-            it = flash.emplace (offset / kBlockBytes, std::array<uint8_t, kBlockBytes> {}).first;
-            it->second.fill (0xFF);
+            it = flash.emplace (offset / kBlockBytes, std::make_shared<Block>()).first;
+            it->second->fill (0xFF);
+        }
+        else if (it->second.use_count() > 1)
+        {
+            it->second = std::make_shared<Block> (*it->second); // a copy of the loader holds it too
         }
         // Flash bits only go from 1 to 0 without an erase.
-        auto* cells = it->second.data() + inBlock;
+        auto* cells = it->second->data() + inBlock;
         const auto* in = data.data() + i;
         for (size_t k = 0; k < n; ++k)
             cells[k] &= in[k];
@@ -289,7 +293,7 @@ VirtualLoader::Bytes VirtualLoader::readBackPieceReply()
     Bytes data;
     data.reserve ((size_t) n);
     int64_t cachedBlock = -1;
-    const std::array<uint8_t, kBlockBytes>* cached = nullptr;
+    const Block* cached = nullptr;
     for (int64_t i = 0; i < n; ++i)
     {
         const int64_t inBlock = readInBlock + i;
@@ -303,7 +307,7 @@ VirtualLoader::Bytes VirtualLoader::readBackPieceReply()
         {
             cachedBlock = offset / kBlockBytes;
             const auto it = flash.find (cachedBlock);
-            cached = it == flash.end() ? nullptr : &it->second;
+            cached = it == flash.end() ? nullptr : it->second.get();
         }
         data.push_back (cached == nullptr ? (uint8_t) 0xFF : (*cached)[(size_t) (offset % kBlockBytes)]);
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -125,7 +126,10 @@ private:
     std::array<int64_t, 2> positions { 0, 0 };
     std::array<int64_t, 2> finished { -1, -1 };
 
-    std::map<int64_t, std::array<uint8_t, kBlockBytes>> flash; // by block; absent: erased
+    using Block = std::array<uint8_t, kBlockBytes>;
+    // By block; absent: erased. A copy of the loader shares the blocks until
+    // one side writes to them, so that a bench's state can be kept cheaply.
+    std::map<int64_t, std::shared_ptr<Block>> flash;
     std::set<int64_t> writable;                                // blocks erased and not written since
     std::map<int64_t, uint8_t> misreads;
     int64_t address = 0; // byte offset the next write or read starts at

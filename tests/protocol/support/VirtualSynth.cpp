@@ -681,6 +681,7 @@ void VirtualSynth::vanish()
 {
     present = false;
     held.clear();
+    deferred.clear();
 }
 
 void VirtualSynth::reappear() { present = true; }
@@ -694,12 +695,28 @@ void VirtualSynth::reply (Bytes bytes, Request answering)
 
 void VirtualSynth::deliver (const Bytes& bytes)
 {
-    if (! present)
+    if (! present || deviceMode == Mode::restarting)
         return;
-    if (deviceMode == Mode::synthesizer)
+    if (deferring)
+        deferred.push_back ({ deviceMode == Mode::flashLoader, bytes });
+    else if (deviceMode == Mode::synthesizer)
         ports.deliver (bytes);
-    else if (deviceMode == Mode::flashLoader)
+    else
         loaderPorts.deliver (bytes);
+}
+
+int VirtualSynth::deliverDeferred()
+{
+    // What the editor sends while these are handed over waits for the next call.
+    const auto due = std::move (deferred);
+    deferred.clear();
+    for (const auto& m : due)
+    {
+        if (! present)
+            break;
+        (m.fromLoader ? loaderPorts : ports).deliver (m.bytes);
+    }
+    return (int) due.size();
 }
 
 //==============================================================================

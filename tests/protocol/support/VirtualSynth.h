@@ -13,6 +13,23 @@
 
 namespace tolvek::test
 {
+/** The plumbing of a virtual device's ports, which belongs to the device
+    object itself: a copy of a device starts with none, and a device
+    assigned another's state keeps its own, with whatever is open on it (a
+    port opened on the other never reaches it). */
+class VirtualSynthPorts : public MidiPortService
+{
+public:
+    VirtualSynthPorts() = default;
+    VirtualSynthPorts (const VirtualSynthPorts&) : MidiPortService() {}
+    VirtualSynthPorts& operator= (const VirtualSynthPorts&) { return *this; }
+    ~VirtualSynthPorts() override = default;
+
+protected:
+    FakeMidiPorts ports; // only the synthesizer's own input is listed, so only it is reached
+    FakeMidiPorts loaderPorts; // the same for the loader's input
+};
+
 /** A stand-in for the synthesizer behind the ports "TolVek MIDI 1".
 
     It holds the device's whole content, reads every message the editor
@@ -27,14 +44,15 @@ namespace tolvek::test
     told to misbehave: stay silent, hold its answers until released, corrupt
     a checksum, refuse stores, acknowledge in the short form, send unasked
     messages, or vanish; and each answer can be given one fault of its own
-    (injectFault).
+    (injectFault). A harness that pumps JUCE's message loop can have its
+    answers wait on the wire until it hands them over (deferDelivery).
 
     It also runs the firmware loaders (VirtualLoader): the part loader on
     its own ports, and after an enter command the flash loader, for which it
     restarts and, after a number of listings without ports, lists the
     loader's ports in place of its own. Each loader step is a Request kind,
     so every fault applies to its answer. */
-class VirtualSynth : public MidiPortService
+class VirtualSynth : public VirtualSynthPorts
 {
 public:
     using Bytes = std::vector<uint8_t>;
@@ -142,6 +160,12 @@ public:
 
     VirtualSynth();
     ~VirtualSynth() override;
+    /** A copy takes the device's whole state: content, script, faults, held
+        answers and those on the wire, mode, loaders (their flash shared
+        until written) and traffic logs; never the ports' plumbing (see
+        VirtualSynthPorts). */
+    VirtualSynth (const VirtualSynth&) = default;
+    VirtualSynth& operator= (const VirtualSynth&) = default;
 
     //==============================================================================
     // Content
@@ -241,8 +265,24 @@ public:
     void choosePatchOnDevice (int bank, int number); // sends that patch's dump unasked
     void saveCurrentPatchOnDevice();                  // sends a patch-saved message
 
+    /** While deferring, what the device sends (answers, unasked messages,
+        released held ones) waits on the wire instead of reaching the input
+        at once, until deliverDeferred() hands it over. A harness that pumps
+        JUCE's message loop needs this to move the editor's sequences a step
+        at a time: the loop runs whatever is posted while it runs, so
+        answers that come at once would run a whole load or update in one
+        go. */
+    void deferDelivery (bool defer) { deferring = defer; }
+    /** Hands over, in order, what waits on the wire now; what the editor
+        sends meanwhile is answered onto the wire for the next call. Returns
+        how many messages went. */
+    int deliverDeferred();
+    int deferredCount() const { return (int) deferred.size(); }
+    void dropDeferred() { deferred.clear(); }
+
     /** The device disappears: its ports leave the lists and nothing more is
-        delivered or answered; back again with reappear(). */
+        delivered or answered (what waits on the wire is lost too); back
+        again with reappear(). */
     void vanish();
     void reappear();
     bool isPresent() const { return present; }
@@ -338,8 +378,13 @@ private:
     bool holding = false;
     bool present = true;
     std::deque<Bytes> held;
-    FakeMidiPorts ports; // only the synthesizer's own input is listed, so only it is reached
-    FakeMidiPorts loaderPorts; // the same for the loader's input
+    struct OnTheWire
+    {
+        bool fromLoader = false; // sent on the loader's ports, not the synthesizer's
+        Bytes bytes;
+    };
+    bool deferring = false;
+    std::vector<OnTheWire> deferred;
     Mode deviceMode = Mode::synthesizer;
     juce::String loaderName { "QELHK-FMIDI" };
     int restartListings = 0;
