@@ -5,6 +5,16 @@
 // vanishing and coming back. Whatever happens, nothing the
 // editor sends may carry a byte with bit 7 set inside a System Exclusive
 // message, and the sanitizers watch every step.
+//
+// Between two steps the script lets one to three rounds pass. In a round
+// what the device sent so far reaches the editor's input and the message
+// loop runs; what the device answers meanwhile waits on the wire for the
+// next round (VirtualSynth::deferDelivery). So a load or an update moves by
+// about one answer a round and an input runs a stretch of it, never all of
+// it: JUCE's loop runs whatever is posted while it runs, and answers that
+// came at once ran a whole load of 512 patches, or an update's thousands of
+// chunks, within a single step. A script takes at most 64 steps, and none
+// once the editor has sent 400 messages in it.
 
 #include "editor/MainContentComponent.h"
 #include "device/TimerIds.h"
@@ -40,6 +50,14 @@ const Request kFaultKinds[] = { Request::version, Request::macro, Request::globa
                                 Request::partFinish, Request::loaderEnter, Request::flashTest, Request::testCheck,
                                 Request::erase, Request::flashWrite, Request::readBack };
 
+// A script's bounds: its steps, and what the editor may send before no
+// further step is taken. A load of the current patch sends some 160
+// messages, and it and the patch's selection take tens of milliseconds
+// under the sanitizers: scripts of one such load after another would
+// otherwise take the run over.
+constexpr int kMaxSteps = 64;
+constexpr size_t kMaxSentMessages = 400;
+
 const VirtualSynth::Fault kFaults[] = { VirtualSynth::Fault::silent, VirtualSynth::Fault::late, VirtualSynth::Fault::repeated,
                                         VirtualSynth::Fault::corruptChecksum, VirtualSynth::Fault::truncated,
                                         VirtualSynth::Fault::lengthened, VirtualSynth::Fault::misfit,
@@ -62,6 +80,7 @@ struct Harness
     Harness()
     {
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        synth.deferDelivery (true);
         for (int64_t size : { 0x8000, 0x26000, 0xE0000, 0xE8000 })
         {
             const auto bytes = UpdateContainerGenerator (size).bytes();
@@ -136,6 +155,18 @@ VirtualSynth::Bytes wellFormedMessage (FuzzedDataProvider& in, const VirtualSynt
     }
 }
 
+/** Rounds of the device's wire and the message loop: what the device sent
+    so far reaches the editor and the loop runs; the answers wait for the
+    next round. */
+void letRoundsPass (VirtualSynth& synth, int rounds)
+{
+    for (int round = 0; round < rounds; ++round)
+    {
+        synth.deliverDeferred();
+        drainMessagesWithoutWaiting (1);
+    }
+}
+
 void checkSentBytes (const VirtualSynth& synth)
 {
     if (! synth.malformedSent().empty())
@@ -159,7 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& editor = *h.editor;
 
     // A fresh start: no update running, no box open, the device back as a
-    // synthesizer, nothing held or planned, the ports closed and found again.
+    // synthesizer, nothing held, planned or on the wire, the ports closed
+    // and found again.
     editor.getUpdateSequence().failUpdate();
     while (h.dialogs.answerOkCancel (false) || h.dialogs.dismissAlert() || h.dialogs.answerFile (juce::File()))
     {
@@ -171,16 +203,17 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     synth.reappear();
     synth.clearFaults();
     synth.dropHeld();
+    synth.dropDeferred();
     synth.holdReplies (false);
     synth.clearReceived();
     synth.allSent.clear();
     editor.getMonitor().clearEvents();
     editor.timerCallback (TIMER_WATCHDOG);
     editor.timerCallback (TIMER_CONNECT_POLL);
-    drainMessagesWithoutWaiting (1);
+    letRoundsPass (synth, 1);
 
     FuzzedDataProvider in (data, size);
-    for (int step = 0; step < 64 && in.remaining_bytes() > 0; ++step)
+    for (int step = 0; step < kMaxSteps && in.remaining_bytes() > 0 && synth.allSent.size() < kMaxSentMessages; ++step)
     {
         switch (in.ConsumeIntegralInRange (0, 12))
         {
@@ -188,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                 // A firmware update from one of the small files, answered Yes.
                 h.dialogs.fileAnswers.push_back (h.containers[(size_t) in.ConsumeIntegralInRange (0, 3)]);
                 editor.postMessage (new CCustomMessage (MSG_UPDATE_FROM_FILE));
-                drainMessagesWithoutWaiting (1);
+                letRoundsPass (synth, 1);
                 h.dialogs.answerOkCancel (true);
                 h.dialogs.fileAnswers.clear();
                 break;
@@ -241,9 +274,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                 break;
         }
 
-        // A few rounds of the message loop: sequences move on a little
-        // between the script's steps, never all at once.
-        drainMessagesWithoutWaiting (in.ConsumeIntegralInRange (1, 3));
+        // A few rounds: sequences move on a little between the script's
+        // steps, never all at once.
+        letRoundsPass (synth, in.ConsumeIntegralInRange (1, 3));
     }
 
     checkSentBytes (synth);
