@@ -10,10 +10,19 @@
 // An input runs a stretch of an update, not all of it: a flash block costs
 // milliseconds under the sanitizers, so the bytes the editor may send per
 // input and the steps of a script are bounded. An input whose first byte is
-// 0xFF runs a firmware-2 update without faults up to a late point (around
-// the skipped sector, the last blocks or the read-back) and its script
-// starts there; such an input costs about a whole update, so its seeds
-// are kept apart (corpus/update_sequence_late); the fuzz script runs each once.
+// 0xFF starts where a firmware-2 update without faults stands at a late
+// point (around the skipped sector, the last blocks or the read-back) and
+// its script starts there.
+//
+// Getting there costs about a whole update, so it is done once per way of
+// starting (row, loader port, READY) when the target starts: the six
+// faultless updates run to their ends under every check of a script, and
+// the bench is kept (LoaderBench::snapshot) where the late points stop and
+// every few answers of the read-back. A late input starts its update alike,
+// so that the update's own container and check are as they were, puts the
+// bench back from the last snapshot before its point and runs the few
+// answers left to it as before: it stands where running all the way would
+// have left it, for a few milliseconds.
 //
 // One bench serves every input: the virtual synthesizer is put back to a
 // fresh one, the link closed with its timers stopped and the update's state
@@ -26,7 +35,12 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
 
 using namespace tolvek::test;
 using Request = VirtualSynth::Request;
@@ -34,11 +48,11 @@ using Fault = VirtualSynth::Fault;
 
 namespace
 {
-void require (bool condition)
-{
-    if (! condition)
-        std::abort();
-}
+/** What runs while no input does (the late runs when the target starts):
+    a failed check then says where, as there is no input to keep. */
+std::string startingWhat;
+
+void require (bool condition);
 
 struct Row
 {
@@ -56,15 +70,41 @@ const int kTimers[] = { TIMER_LOADER_STEP, TIMER_LOADER_PORTS, TIMER_UPDATE_PROG
 constexpr int kMaxSteps = 24;
 // Two flash blocks, or some two hundred part-loader chunks.
 constexpr size_t kMaxSentBytes = 10000;
+// Answers of the read-back between two snapshots of a late run.
+constexpr size_t kReadBackSnapshotEvery = 16;
+
+/** Where a faultless update stood at each look of the late run, in order:
+    what tells whether a late point is reached. */
+struct LatePlace
+{
+    int running, part, verifyPhase, step;
+    int64_t position;
+};
+
+/** A faultless firmware-2 update run once to its end: where it stood after
+    each answer or timer, and the bench kept at some of those looks. */
+struct LateRun
+{
+    std::vector<LatePlace> places;
+    std::map<size_t, std::unique_ptr<LoaderBench::Snapshot>> snapshots; // by look
+};
+
+/** How a late input starts its update: its row (1 or 2), the loader's port
+    on row 1 (0 "QELHK-FMIDI", 1 "QELHK S-Update") and READY's first value. */
+constexpr size_t lateRunIndex (size_t row, int updatePort, int ready)
+{
+    return (row - 1) * 4 + (size_t) (updatePort * 2 + ready);
+}
 
 /** What every input shares: the containers in memory, a fresh virtual
-    synthesizer to copy back after each input, and the bench. */
+    synthesizer to copy back after each input, the bench and the late runs. */
 struct Fixture
 {
     std::vector<std::vector<uint8_t>> containers;
     std::vector<juce::File> files; // names only: the update reads the bytes above
     const VirtualSynth freshSynth;
     LoaderBench bench { LoaderBench::withTargets() };
+    std::array<LateRun, 8> lateRuns; // by lateRunIndex; row 2 has no loader port
 
     Fixture()
     {
@@ -83,6 +123,20 @@ struct Fixture
 };
 
 Fixture* fixture = nullptr;
+
+void require (bool condition)
+{
+    if (condition)
+        return;
+    if (! startingWhat.empty())
+    {
+        std::fprintf (stderr, "fuzz_update_sequence: a check failed while %s\n", startingWhat.c_str());
+        if (fixture != nullptr)
+            for (const auto& v : fixture->bench.synth.loader.violations)
+                std::fprintf (stderr, "  the loader saw %s\n", v.c_str());
+    }
+    std::abort();
+}
 
 void destroyFixture()
 {
@@ -189,20 +243,25 @@ struct LatePoint
     int64_t position;
 };
 
-bool reached (const UpdateSequence::State& s, const LatePoint& p)
+LatePlace placeOf (const UpdateSequence::State& s)
 {
-    if (s.loaderPart != 2)
+    return { s.updateRunning, s.loaderPart, s.verifyPhase, s.loaderStep, s.transferPosition };
+}
+
+bool reached (const LatePlace& s, const LatePoint& p)
+{
+    if (s.part != 2)
         return false;
     if (p.readBack)
-        return s.verifyPhase == 1 && s.transferPosition >= p.position;
-    return s.verifyPhase == 1 || (s.loaderStep == loader::LDR_WRITE_BLOCK && s.transferPosition >= p.position);
+        return s.verifyPhase == 1 && s.position >= p.position;
+    return s.verifyPhase == 1 || (s.step == loader::LDR_WRITE_BLOCK && s.position >= p.position);
 }
 
 /** Runs the update as a faultless device answers it until the late point,
     checking all the way. */
 void runTo (LoaderBench& b, Sent& sent, const LatePoint& p)
 {
-    while (b.update->state().updateRunning != 0 && ! reached (b.update->state(), p))
+    while (b.update->state().updateRunning != 0 && ! reached (placeOf (b.update->state()), p))
     {
         if (! b.deliverOne() && ! b.fireDueTimer (false))
             break;
@@ -210,10 +269,94 @@ void runTo (LoaderBench& b, Sent& sent, const LatePoint& p)
     }
 }
 
-/** The input's script from where the update stands. */
-void run (LoaderBench& b, Sent& sent, FuzzedDataProvider& in, bool late)
+/** The late points of blocks a script may start at (those of the read-back
+    lie anywhere in it). */
+std::vector<LatePoint> blockPoints()
 {
-    if (late)
+    std::vector<LatePoint> points;
+    for (int64_t block = 150; block <= 191; ++block)
+        if (block <= 160 || block >= 180)
+            points.push_back ({ false, 4096 * block });
+    return points;
+}
+
+/** Runs the update that was just started to its end as a faultless device
+    answers it, under the checks of runTo(), and keeps where it stood after
+    each answer or timer; the bench is kept where a block's late point is
+    first reached and at every few answers of the read-back. */
+void recordLateRun (LoaderBench& b, Sent& sent, LateRun& run)
+{
+    auto points = blockPoints();
+    size_t readBackLooks = 0;
+    auto look = [&] {
+        const auto place = placeOf (b.update->state());
+        const auto index = run.places.size();
+        run.places.push_back (place);
+        bool keep = false;
+        for (auto it = points.begin(); it != points.end();)
+        {
+            if (place.running != 0 && reached (place, *it))
+            {
+                keep = true;
+                it = points.erase (it);
+            }
+            else
+            {
+                ++it;
+            }
+        }
+        if (place.running != 0 && place.part == 2 && place.verifyPhase == 1 && readBackLooks++ % kReadBackSnapshotEvery == 0)
+            keep = true;
+        if (keep)
+        {
+            auto kept = b.snapshot();
+            require (kept != nullptr);
+            run.snapshots[index] = std::move (kept);
+        }
+        // What was sent was checked; the logs need not grow with the whole update.
+        b.synth.allSent.clear();
+        b.synth.clearReceived();
+        sent.checked = 0;
+    };
+
+    checkInvariants (b, sent);
+    look();
+    while (b.update->state().updateRunning != 0)
+    {
+        if (! b.deliverOne() && ! b.fireDueTimer (false))
+            break;
+        checkInvariants (b, sent);
+        look();
+    }
+    // A faultless update of firmware 2 writes and reads it all back.
+    require (b.target.events.contains ("ended finished"));
+}
+
+/** Brings the bench to where runTo() would, from the last snapshot before
+    the point of a late run; false when the run has none (runTo() then goes
+    the whole way). */
+bool restoreLate (LoaderBench& b, Sent& sent, const LateRun& run, const LatePoint& p)
+{
+    // runTo() would stop at the first look that ends the update or reaches the point.
+    size_t stop = 0;
+    while (stop + 1 < run.places.size() && run.places[stop].running != 0 && ! reached (run.places[stop], p))
+        ++stop;
+    auto kept = run.snapshots.upper_bound (stop);
+    if (run.places.empty() || kept == run.snapshots.begin())
+        return false;
+    --kept;
+    // What the start sent is checked before it is replaced.
+    checkInvariants (b, sent);
+    require (b.restore (*kept->second));
+    sent.checked = 0;
+    return true;
+}
+
+/** The input's script from where the update stands; a late one's run, if
+    any, brings it to its late point first. */
+void run (LoaderBench& b, Sent& sent, FuzzedDataProvider& in, const LateRun* late)
+{
+    if (late != nullptr)
     {
         // Around the skipped sector (block 160), the last blocks, or the read-back.
         const auto where = in.ConsumeIntegralInRange (0, 2);
@@ -222,6 +365,7 @@ void run (LoaderBench& b, Sent& sent, FuzzedDataProvider& in, bool late)
                                          : LatePoint { true, in.ConsumeIntegralInRange<int64_t> (0, UpdateLayout::kSmallFirmware2Size - 1) };
         const auto piece = b.synth.loader.readBackPiece;
         b.synth.loader.readBackPiece = 1024;
+        restoreLate (b, sent, *late, p);
         runTo (b, sent, p);
         b.synth.loader.readBackPiece = piece;
         // The script's budget counts from here.
@@ -286,12 +430,45 @@ void run (LoaderBench& b, Sent& sent, FuzzedDataProvider& in, bool late)
     }
     checkInvariants (b, sent);
 }
+
+/** Starts the update of a row on the bench as it was made: the device in
+    its flash loader on the given port for a row on the loader's ports, the
+    read-back piece and READY's first value; true once it runs. */
+bool startUpdate (LoaderBench& b, size_t rowIndex, int updatePort, int piece, int ready)
+{
+    if (kRows[rowIndex].onLoaderPorts)
+    {
+        b.synth.setLoaderPortName (updatePort != 0 ? "QELHK S-Update" : "QELHK-FMIDI");
+        b.synth.startInFlashLoader();
+    }
+    b.synth.loader.readBackPiece = piece;
+    b.synth.loader.readyValues[0] = ready;
+    b.connect();
+    b.update->startUpdateFromFile();
+    return b.target.choose (fixture->files[rowIndex]) && b.target.answer (true);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     fixture = new Fixture();
     std::atexit (destroyFixture);
+
+    // The late runs, once each: every way a late input starts its update.
+    auto& b = fixture->bench;
+    for (size_t row = 1; row < std::size (kRows); ++row)
+        for (int updatePort = 0; updatePort <= (kRows[row].onLoaderPorts ? 1 : 0); ++updatePort)
+            for (int ready = 0; ready <= 1; ++ready)
+            {
+                startingWhat = "firmware 2 was written and read back without faults for the late inputs (container 0x"
+                               + juce::String::toHexString ((juce::int64) kRows[row].size).toStdString() + ", port "
+                               + std::to_string (updatePort) + ", READY " + std::to_string (ready) + ")";
+                Sent sent;
+                require (startUpdate (b, row, updatePort, 1024, ready));
+                recordLateRun (b, sent, fixture->lateRuns[lateRunIndex (row, updatePort, ready)]);
+                resetBench (b, sent);
+            }
+    startingWhat.clear();
     return 0;
 }
 
@@ -302,21 +479,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // A late input updates firmware 2: one of the rows that hold it.
     const auto rowIndex = late ? in.ConsumeIntegralInRange<size_t> (1, std::size (kRows) - 1)
                                : in.ConsumeIntegralInRange<size_t> (0, std::size (kRows) - 1);
-    const auto& row = kRows[rowIndex];
+    const int updatePort = kRows[rowIndex].onLoaderPorts && ! in.ConsumeBool() ? 1 : 0;
+    const int piece = in.PickValueInArray ({ 1024, 700, 4096, 1 });
+    const int ready = in.ConsumeIntegralInRange (0, 1);
 
     auto& b = fixture->bench;
     Sent sent;
-    if (row.onLoaderPorts)
-    {
-        b.synth.setLoaderPortName (in.ConsumeBool() ? "QELHK-FMIDI" : "QELHK S-Update");
-        b.synth.startInFlashLoader();
-    }
-    b.synth.loader.readBackPiece = in.PickValueInArray ({ 1024, 700, 4096, 1 });
-    b.synth.loader.readyValues[0] = in.ConsumeIntegralInRange (0, 1);
-    b.connect();
-    b.update->startUpdateFromFile();
-    if (b.target.choose (fixture->files[rowIndex]) && b.target.answer (true))
-        run (b, sent, in, late);
+    if (startUpdate (b, rowIndex, updatePort, piece, ready))
+        run (b, sent, in, late ? &fixture->lateRuns[lateRunIndex (rowIndex, updatePort, ready)] : nullptr);
     resetBench (b, sent);
     return 0;
 }

@@ -112,21 +112,21 @@ def main():
 
     # The update's scripts: the row, the loader's port and piece size first
     # (from the end), then steps; the bytes of made-up replies from the front.
-    # A first byte 0xFF runs firmware 2 without faults to a late point, read
-    # from the end after the row, port, piece and READY: around the skipped
-    # sector (block 155) and in the read-back. Each costs about a whole
-    # update, so they live in a folder of their own, run by hand:
-    #   fuzz_update_sequence fuzz/corpus/update_sequence_late
-    # Their own random source keeps the other targets' seeds as they were.
+    # A first byte 0xFF starts where firmware 2 stands, written without
+    # faults, at a late point read from the end after the row, port, piece
+    # and READY: around the skipped sector (block 155) and in the read-back.
+    # The target gets there from a bench it keeps when it starts, so these
+    # are mutated like the others. Their own random source keeps the other
+    # targets' seeds as they were.
     late_rng = random.Random(828)
     late = {
         "late-skipped-sector": [5, 0, 1, 0, 1, 0],     # position, where, READY, piece, port, row 0xE0000
         "late-read-back": [0x40, 0x12, 0x0A, 2, 1, 1, 1],  # position (3 bytes), where, READY, piece, row 0xE8000
     }
-    write("update_sequence", {f"update-{k}": bytes(rng.randrange(256) for _ in range(700)) + bytes([k % 5])
-                              for k in range(10)})
-    write("update_sequence_late", {name: bytes([0xFF]) + bytes(late_rng.randrange(256) for _ in range(400)) + bytes(tail)
-                                   for name, tail in late.items()})
+    updates = {f"update-{k}": bytes(rng.randrange(256) for _ in range(700)) + bytes([k % 5]) for k in range(10)}
+    updates.update({name: bytes([0xFF]) + bytes(late_rng.randrange(256) for _ in range(400)) + bytes(tail)
+                    for name, tail in late.items()})
+    write("update_sequence", updates)
 
     # A row of the size table and the bytes changed in its container.
     write("update_container", {f"row-{k}": bytes(rng.randrange(256) for _ in range(120)) + bytes([k])

@@ -41,17 +41,5 @@ for exe in "${targets[@]}"; do
         grep -v -e "Leaked objects detected" -e "JUCE Assertion failure" "$work/$target.log" | tail -n 80 >&2
         status=1
     fi
-
-    # Seeds too slow to mutate (a whole flash written before their script)
-    # are run once each, so that the checks of the last stages run too.
-    if [ -d "fuzz/corpus/${target}_late" ]; then
-        if tests/support/with-own-display.sh "$exe" "fuzz/corpus/${target}_late"/* >"$work/$target-late.log" 2>&1; then
-            echo "fuzz_$target: $(ls "fuzz/corpus/${target}_late" | wc -l) late seeds run once"
-        else
-            echo "fuzz_$target: a late seed FAILED" >&2
-            tail -n 80 "$work/$target-late.log" >&2
-            status=1
-        fi
-    fi
 done
 exit $status
