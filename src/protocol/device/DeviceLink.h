@@ -131,6 +131,8 @@ public:
     /** Run by hand: when the timer is due, in ms of the hand clock, which
         stands at the deadline of the timer fired last; 0 when not running. */
     int64_t getTimerDeadline (int timerId) const;
+    /** Run by hand: where the hand clock stands, in ms. */
+    int64_t getHandClock() const noexcept { return handClockMs; }
     void timerCallback (int timerId) override;
 
     //==============================================================================

@@ -204,7 +204,7 @@ public:
         s->outputOpen = link.hasOutput();
         s->inputOpen = link.hasInput();
         s->held = link.isHeld();
-        const auto now = handClock();
+        const auto now = link.getHandClock();
         for (int id = DeviceLink::firstTimerId; id <= DeviceLink::lastTimerId; ++id)
             if (link.isTimerRunning (id))
                 s->timeLeft[id] = link.getTimerDeadline (id) - now;
@@ -243,7 +243,7 @@ public:
 
         for (int id = DeviceLink::firstTimerId; id <= DeviceLink::lastTimerId; ++id)
             link.stopTimer (id);
-        const auto now = handClock();
+        const auto now = link.getHandClock();
         for (const auto& [id, left] : s.timeLeft)
             link.startTimer (id, (int) left);
         for (const auto& [id, left] : s.timeLeft)
@@ -269,19 +269,6 @@ public:
     }
 
 private:
-    /** The link's hand clock: a timer started now for 0 ms is due at once. */
-    int64_t handClock()
-    {
-        int probe = DeviceLink::firstTimerId;
-        while (link.isTimerRunning (probe) && probe < DeviceLink::lastTimerId)
-            ++probe;
-        jassert (! link.isTimerRunning (probe));
-        link.startTimer (probe, 0);
-        const auto now = link.getTimerDeadline (probe);
-        link.stopTimer (probe);
-        return now;
-    }
-
     void received (const uint8_t* bytes, int length) override
     {
         if (bytes != nullptr && length > 0 && bytes[0] == 0xF0)
