@@ -62,6 +62,15 @@ bool DeviceLink::subscribeTimer (int timerId, TimerHandler handler)
     return true;
 }
 
+bool DeviceLink::subscribeSent (SentHandler handler)
+{
+    jassert (sentHandler == nullptr); // one subscriber
+    if (sentHandler != nullptr || ! handler)
+        return false;
+    sentHandler = std::move (handler);
+    return true;
+}
+
 //==============================================================================
 // Ports
 
@@ -159,7 +168,11 @@ bool DeviceLink::send (const uint8_t* bytes, int length)
 {
     // The holder may be half way through writing the device's flash: a
     // stray message would land in its loader.
-    return ! held && sendAsHolder (bytes, length);
+    if (held || ! sendAsHolder (bytes, length))
+        return false;
+    if (sentHandler)
+        sentHandler (bytes, length);
+    return true;
 }
 
 bool DeviceLink::sendAsHolder (const uint8_t* bytes, int length)

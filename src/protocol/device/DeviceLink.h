@@ -52,6 +52,8 @@ public:
         F7) and its length. */
     using MessageHandler = std::function<void (const sysex::Classification& message, const uint8_t* bytes, int length)>;
     using TimerHandler = std::function<void (int timerId)>;
+    /** A message that went out on the device's output, whole (F0 to F7). */
+    using SentHandler = std::function<void (const uint8_t* bytes, int length)>;
 
     explicit DeviceLink (MidiPortService& ports);
     ~DeviceLink() override;
@@ -62,6 +64,10 @@ public:
     bool subscribe (sysex::MessageKind kind, MessageHandler handler);
     bool subscribe (sysex::LoaderKind kind, MessageHandler handler);
     bool subscribeTimer (int timerId, TimerHandler handler);
+    /** The one subscriber that sees every message send() put on the
+        output: whoever must know what the device has been told, whichever
+        page, file or sequence told it. */
+    bool subscribeSent (SentHandler handler);
 
     /** Every message in the synthesizer's frame, before it is handed on
         and after the watchdog (when subscribed) restarted with watchdogMs: the editor lists it and follows
@@ -106,7 +112,8 @@ public:
     MidiPortService& getPortService() noexcept { return ports; }
 
     /** Sends at once on the open output; nothing without one, and nothing
-        while the link is held. True when the message went out. */
+        while the link is held. True when the message went out; the sent
+        subscriber then sees it. */
     bool send (const uint8_t* bytes, int length);
     /** The holding sequence's own messages: they go out while the link is
         held as well. */
@@ -159,6 +166,7 @@ private:
     std::map<sysex::MessageKind, MessageHandler> messageHandlers;
     std::map<sysex::LoaderKind, MessageHandler> loaderHandlers;
     std::array<TimerHandler, lastTimerId + 1> timerHandlers;
+    SentHandler sentHandler;
 
     JUCE_DECLARE_NON_COPYABLE (DeviceLink)
 };

@@ -57,6 +57,7 @@ void LoadSequence::subscribe (DeviceLink& link)
     });
     for (const auto& step : kLoadSteps)
         link.subscribeTimer (step.timerId, [this] (int timerId) { stepTimedOut (timerId); });
+    link.subscribeSent ([this] (const uint8_t* bytes, int length) { messageSent (bytes, length); });
 }
 
 bool* LoadSequence::pendingFlag (int timerId) noexcept
@@ -99,6 +100,8 @@ void LoadSequence::abandonPendingRequests()
     if (std::exchange (s.loadAllActive, false))
         host.addReport ("Load all fail!");
     s.hardwareRequestIndex = 0;
+    // Ports reopened or an update runs: no answer to anything asked before comes now.
+    overtaken.forgetAll();
 }
 
 bool LoadSequence::refusedToStart (const char* failureRow, bool alreadyRunning)
@@ -264,6 +267,37 @@ void LoadSequence::sendRequest (int timerId)
         }
         default: break;
     }
+
+    if (const auto values = requestedValues (timerId))
+        overtaken.requestSent (*values);
+}
+
+std::optional<OvertakenAnswers::Values> LoadSequence::requestedValues (int timerId) const noexcept
+{
+    switch (timerId)
+    {
+        case TIMER_MACRO: return OvertakenAnswers::Values::macro;
+        case TIMER_GLOBAL: return OvertakenAnswers::Values::global;
+        case TIMER_MIDI_CC: return OvertakenAnswers::Values::midiCc;
+        case TIMER_HARDWARE:
+            return s.hardwareRequestIndex == kHardwareValuesRequest ? OvertakenAnswers::Values::hardwareValues
+                                                                    : OvertakenAnswers::touchCurve (s.hardwareRequestIndex);
+        default: return std::nullopt;
+    }
+}
+
+void LoadSequence::askAgain (int timerId)
+{
+    // No repeat is counted: the device answered, only too early. A user who
+    // keeps changing the values keeps the step waiting, but each answer
+    // asked for after the last change ends it.
+    sendTimedRequest (timerId);
+}
+
+void LoadSequence::messageSent (const uint8_t* bytes, int length)
+{
+    if (const auto values = OvertakenAnswers::changedBy (bytes, length))
+        overtaken.changeSent (*values);
 }
 
 void LoadSequence::sendTimedRequest (int timerId)
@@ -325,6 +359,18 @@ void LoadSequence::stepTimedOut (int timerId)
 
 void LoadSequence::stepGivenUp (int timerId, bool reconnect)
 {
+    // Whatever the step asked for is taken as lost.
+    if (timerId == TIMER_HARDWARE)
+    {
+        for (int curve = 0; curve <= kLastTouchCurve; ++curve)
+            overtaken.forget (*OvertakenAnswers::touchCurve (curve));
+        overtaken.forget (OvertakenAnswers::Values::hardwareValues);
+    }
+    else if (const auto values = requestedValues (timerId))
+    {
+        overtaken.forget (*values);
+    }
+
     if (timerId == TIMER_CATEGORY)
     {
         target.categoryLoadFailed();
@@ -442,6 +488,20 @@ void LoadSequence::touchCurveAnswered (int curve)
     }
 }
 
+bool LoadSequence::takesHardwareValue (int index)
+{
+    const auto values = OvertakenAnswers::Values::hardwareValues;
+    if (index != sysex::kHardwareKeyLast)
+        return overtaken.overtakenToCome (values) == 0;
+
+    // The last value ends an answer.
+    if (overtaken.answerArrived (values))
+        return true;
+    if (s.hardwarePending && s.hardwareRequestIndex == kHardwareValuesRequest)
+        askAgain (TIMER_HARDWARE);
+    return false;
+}
+
 void LoadSequence::hardwareValuesAnswered()
 {
     // Only the answer to the step's last request ends it: a key record that
@@ -492,8 +552,17 @@ void LoadSequence::versionReplyReceived (const uint8_t* bytes, int length)
 template <typename Apply>
 void LoadSequence::blockReceived (int timerId, bool whole, const char* errorRow, const char* okRow, Apply&& apply)
 {
+    const auto values = requestedValues (timerId);
+    const bool overtakenAnswer = values && ! overtaken.answerArrived (*values);
     if (! takeAnswer (timerId))
         return;
+
+    // It holds the values from before a change the device has since taken.
+    if (overtakenAnswer)
+    {
+        askAgain (timerId);
+        return;
+    }
 
     if (! whole)
     {
@@ -549,8 +618,15 @@ void LoadSequence::dataDumpReceived (const sysex::Classification& message, const
 
 void LoadSequence::touchCurveReceived (int curve, const uint8_t* bytes, int length)
 {
+    const auto values = OvertakenAnswers::touchCurve (curve);
+    const bool overtakenAnswer = values && ! overtaken.answerArrived (*values);
     if (! awaitsTouchCurve (curve))
         return;
+    if (overtakenAnswer)
+    {
+        askAgain (TIMER_HARDWARE);
+        return;
+    }
 
     const auto dump = sysex::parseTouchCurveDump (bytes, length, sysex::DumpForm::device);
     if (! dump || ! dump->checksumOk)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "device/DeviceSequenceHost.h"
+#include "device/OvertakenAnswers.h"
 #include "device/PatchRecord.h"
 #include "device/SysExMessages.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class DeviceLink;
@@ -90,6 +92,13 @@ public:
     taken only while its step waits, and the flag is cleared when it is
     accepted, so a late answer crossing a repeated request is taken once.
 
+    A block, touch curve or hardware answer that a change of the same
+    values overtook (OvertakenAnswers: the change went out after its
+    request) is not applied: its step asks again, without counting a
+    repeat, and the answer to that holds the change. What the user changes
+    meanwhile, by a control, a page's save or a settings file, is never
+    refused for a load.
+
     Every answer is read and checked here, from the device link it
     subscribes to; the values go to the LoadSequenceTarget, the rows to
     the monitor. The hardware values end their step through
@@ -127,8 +136,9 @@ public:
 
     LoadSequence (DeviceSequenceHost& host, LoadSequenceTarget& target);
 
-    /** Takes the version replies and the data dumps from the link, and the
-        time-outs of its steps. */
+    /** Takes the version replies and the data dumps from the link, the
+        time-outs of its steps, and every message the link sends (the
+        changes that overtake answers). */
     void subscribe (DeviceLink& link);
 
     State& state() noexcept { return s; }
@@ -209,6 +219,9 @@ public:
     void patchDumpReceived (const uint8_t* bytes, int length);
     void categoryDumpReceived (const uint8_t* bytes, int length);
     void touchCurveReceived (int curve, const uint8_t* bytes, int length);
+    /** A message went out to the device: a change it makes overtakes the
+        answers to the requests for its values that are out now. */
+    void messageSent (const uint8_t* bytes, int length);
 
     //==============================================================================
     // Steps
@@ -230,8 +243,12 @@ public:
     /** Touch curve n was taken and applied: the next curve, or after the
         last the hardware values, is asked for. */
     void touchCurveAnswered (int curve);
-    /** The last hardware value came: the hardware step ends and the load
-        goes on with the categories. */
+    /** A hardware value (index 0..40) came: whether the page may show it.
+        Not while the answer it belongs to is overtaken; the last value of
+        an overtaken answer asks for the values again when they are awaited. */
+    bool takesHardwareValue (int index);
+    /** The last hardware value came and was shown: the hardware step ends
+        and the load goes on with the categories. */
     void hardwareValuesAnswered();
 
 private:
@@ -254,8 +271,16 @@ private:
     void stepGivenUp (int timerId, bool reconnect);
     /** A load a page starts may not start now: its row says why. */
     bool refusedToStart (const char* failureRow, bool alreadyRunning);
+    /** The values the step's next request asks for; nothing for the
+        version, categories and patches, which the user does not change
+        beside a load. */
+    std::optional<OvertakenAnswers::Values> requestedValues (int timerId) const noexcept;
+    /** An answer came for values the step waits for, but a change overtook
+        it: the step asks again, under its full time-out, counting no repeat. */
+    void askAgain (int timerId);
 
     DeviceSequenceHost& host;
     LoadSequenceTarget& target;
     State s;
+    OvertakenAnswers overtaken;
 };

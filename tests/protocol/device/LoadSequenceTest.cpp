@@ -349,6 +349,104 @@ TEST_F (LoadSequenceOnSynth, ASpoiledGlobalBlockIsAskedForAgainAndAWholeOneEndsI
     EXPECT_EQ (synth.countReceived (VirtualSynth::Request::hardware), 0) << "the rest of the load does not follow";
 }
 
+TEST_F (LoadSequenceOnSynth, AnAnswerAChangeOvertookIsNotAppliedAndItsValuesAreAskedForAgain)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> start;
+        std::string awaited; // the request whose answer is on its way when the change goes out
+        sysex::Bytes change;
+        std::function<bool()> loadedTheChange;
+        const char* row;
+    };
+    std::array<int, sysex::kTouchCurveValues> ramp {};
+    for (int x = 0; x < sysex::kTouchCurveValues; ++x)
+        ramp[(size_t) x] = x / 2;
+    const Case cases[] = {
+        { "the page's macro load", [this] { host.load.loadMacro(); }, "macro", sysex::buildMacroChange (21, 33),
+          [this] { return host.macroValues[21] == 33; }, "Load MACRO OK." },
+        { "the load-all's macro step", [this] { host.load.start(); }, "macro", sysex::buildMacroChange (21, 33),
+          [this] { return host.macroValues[21] == 33; }, "Load MACRO OK." },
+        { "the page's global load, its MIDI CC map", [this] { host.load.loadGlobal(); }, "midicc", sysex::buildCcMapChange (1, 40),
+          [this] { return host.ccMap[1] == 40; }, "Load MIDI CC OK." },
+        { "the load-all's global step", [this] { host.load.start(); }, "global", sysex::buildGlobalChange (10, 66),
+          [this] { return host.globalValues[10] == 66; }, "Load Global data OK." },
+        { "the page's hardware load, touch curve 2", [this] { host.load.loadHardware(); }, "hw 2",
+          sysex::buildTouchCurveDump (2, ramp), [&] { return host.touchCurves[2] == ramp; }, "Load HARDWARE OK." },
+        { "the page's hardware load, its values", [this] { host.load.loadHardware(); }, "hw 5",
+          sysex::buildHardwareChange (2, 40), [this] { return synth.hardwareValues[2][1] == 40; }, "Load HARDWARE OK." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        synth.fillWithTestContent();
+        synth.clearReceived();
+        host.reports.clear();
+        host.hardwareValues.clear();
+
+        synth.holdReplies (true);
+        c.start();
+        const auto asked = [&] {
+            const auto log = synth.requestLog();
+            return std::count (log.begin(), log.end(), c.awaited);
+        };
+        for (int i = 0; i < 100 && asked() == 0; ++i)
+        {
+            synth.releaseHeld (1);
+            host.deliver();
+        }
+        ASSERT_EQ (asked(), 1);
+        ASSERT_GT (synth.heldCount(), 0);
+        host.sendSysEx (c.change);
+        synth.holdReplies (false);
+        synth.releaseHeld();
+        host.deliver();
+
+        EXPECT_EQ (asked(), 2) << "the values were not asked for again";
+        EXPECT_TRUE (c.loadedTheChange());
+        EXPECT_EQ (host.countReports (c.row), 1) << host.reports.joinIntoString (" | ");
+        EXPECT_FALSE (host.reports.joinIntoString (" | ").contains ("fail"));
+        EXPECT_TRUE (noStepWaits (host.load.state()));
+        EXPECT_TRUE (host.timers.empty());
+        if (c.awaited == "hw 5")
+            EXPECT_EQ (host.hardwareValues.size(), 41) << "values of the overtaken answer were shown";
+    }
+}
+
+TEST_F (LoadSequenceOnSynth, AChangeOvertakesOnlyWhatIsOutAndAGivenUpStepForgetsIt)
+{
+    // Not asked for yet, or answered already: nothing is asked twice.
+    synth.fillWithTestContent();
+    host.sendSysEx (sysex::buildMacroChange (21, 33));
+    host.load.loadMacro();
+    host.deliver();
+    host.sendSysEx (sysex::buildMacroChange (21, 34));
+    host.load.loadGlobal();
+    host.deliver();
+    EXPECT_EQ (synth.requestLog(), (std::vector<std::string> { "macro", "midicc", "global" }));
+    EXPECT_EQ (host.macroValues[21], 33);
+
+    // A silent device: the change beside the given-up step leaves the next load alone.
+    synth.clearReceived();
+    host.reports.clear();
+    synth.staySilent (VirtualSynth::Request::macro, 6);
+    host.load.loadMacro();
+    host.deliver();
+    host.sendSysEx (sysex::buildMacroChange (21, 35));
+    for (int i = 0; i < 6; ++i)
+    {
+        host.fireTimer (TIMER_MACRO);
+        host.deliver();
+    }
+    ASSERT_TRUE (noStepWaits (host.load.state()));
+    host.load.loadMacro();
+    host.deliver();
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::macro), 7);
+    EXPECT_EQ (host.macroValues[21], 35);
+    EXPECT_EQ (host.reports.strings.getLast(), "Load MACRO OK.");
+}
+
 /** A load a page or the file dialog starts alone. */
 struct PageLoad
 {

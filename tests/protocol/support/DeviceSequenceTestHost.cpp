@@ -14,8 +14,13 @@ DeviceSequenceTestHost::DeviceSequenceTestHost (VirtualSynth& s)
     transfers.subscribe (link);
     // The editor's value handlers take the hardware values; the last ends the step.
     link.subscribe (sysex::MessageKind::hardwareChange, [this] (const sysex::Classification&, const uint8_t* bytes, int length) {
-        if (const auto change = sysex::parseHardwareChange (bytes, length); change && change->index == sysex::kHardwareKeyLast)
-            load.hardwareValuesAnswered();
+        const auto change = sysex::parseHardwareChange (bytes, length);
+        if (change && change->index <= sysex::kHardwareKeyLast && load.takesHardwareValue (change->index))
+        {
+            hardwareValues.add (change->index);
+            if (change->index == sysex::kHardwareKeyLast)
+                load.hardwareValuesAnswered();
+        }
     });
     const bool opened = openPorts (PortRole::synthesizer);
     jassert (opened);

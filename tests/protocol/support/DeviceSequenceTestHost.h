@@ -130,6 +130,8 @@ public:
     std::array<int, sysex::kCcSlots> ccMap {};
     std::array<int, sysex::kMacroValues> macroValues {};
     std::map<int, std::array<int, sysex::kTouchCurveValues>> touchCurves;
+    /** The indexes of the hardware values shown, in order. */
+    juce::Array<int> hardwareValues;
 
 private:
     void midiReceived (const uint8_t* bytes, int length) override;
