@@ -231,10 +231,6 @@ public:
     void loadMacroFile();
     /** A settings file of the block may be loaded now; a row says why not. */
     bool maySetSettingsFromFile (SettingsFileHost::Block block);
-    /** A page's save of the block may go out now: not while the block's
-        answer is awaited (a row says so, once for the messages a save
-        posts together). */
-    bool maySaveBlock (SettingsFileHost::Block block, const char* failureRow);
     // Firmware update (UpdateSequence; these forward to it)
     void startUpdateFromFile();
     void startBuiltInUpdate();
@@ -383,7 +379,6 @@ private:
     int32_t fileDialogChoice = 0;
     std::function<void()> closeAfterUpdate; // a close asked for during an update
     bool closeBoxOpen = false;
-    juce::StringArray savesRefusedJustNow; // rows of refused saves, until the queue has moved on
     juce::MidiKeyboardState keyboardState;
 
     //==============================================================================

@@ -71,41 +71,26 @@ void MainContentComponent::handleMessage (const juce::Message& message)
             break;
 
         case MSG_HARDWARE_VALUE:
-            if (! maySaveBlock (SettingsFileHost::Block::expert, "Dump Hardware fail."))
-                break;
             if (juce::isPositiveAndBelow (p1, sysex::kHardwareKeyFirst))
                 sendSysEx (sysex::buildHardwareChange (p1, p2));
             else if (p1 >= sysex::kHardwareKeyFirst && p1 <= sysex::kHardwareKeyLast)
                 sendSysEx (sysex::buildHardwareKey (p1, (p2 >> 8) & 127, p2 & 127, (p3 >> 8) & 127, p3 & 127));
             break;
 
-        case MSG_HARDWARE_COMMIT:
-            if (maySaveBlock (SettingsFileHost::Block::expert, "Dump Hardware fail."))
-                sendSysEx (sysex::buildHardwareCommit());
-            break;
+        case MSG_HARDWARE_COMMIT: sendSysEx (sysex::buildHardwareCommit()); break;
 
         case MSG_LOAD_HARDWARE: loadHardwareFromDevice(); break;
 
         case MSG_SEND_TOUCH_CURVE:
-            if (juce::isPositiveAndBelow (p1, tabGlobal::numCurves)
-                && maySaveBlock (SettingsFileHost::Block::expert, "Dump Touch curve fail."))
+            if (juce::isPositiveAndBelow (p1, tabGlobal::numCurves))
                 sendSysEx (sysex::buildTouchCurveDump (p1, expertPage->getTouchCurveForDevice (p1)));
             break;
 
         case MSG_LOAD_GLOBAL: loadGlobalFromDevice(); break;
 
-        case MSG_SEND_GLOBAL:
-            if (maySaveBlock (SettingsFileHost::Block::global, "Dump Global fail."))
-                sendGlobalDump();
-            break;
-        case MSG_SEND_MIDI_CC_MAP:
-            if (maySaveBlock (SettingsFileHost::Block::global, "Dump MIDI CC fail."))
-                sendMidiCcDump();
-            break;
-        case MSG_SEND_MACRO:
-            if (maySaveBlock (SettingsFileHost::Block::macro, "Dump MACRO fail."))
-                sendMacroDump();
-            break;
+        case MSG_SEND_GLOBAL: sendGlobalDump(); break;
+        case MSG_SEND_MIDI_CC_MAP: sendMidiCcDump(); break;
+        case MSG_SEND_MACRO: sendMacroDump(); break;
 
         case MSG_RESET_GLOBAL: resetGlobalSettings(); break;
 

@@ -36,22 +36,13 @@ void MainContentComponent::loadMacroFile()
     settingsFiles->loadMacroFile();
 }
 
-bool MainContentComponent::maySetSettingsFromFile (SettingsFileHost::Block block)
+bool MainContentComponent::maySetSettingsFromFile (SettingsFileHost::Block)
 {
+    // A file beside a load goes out: an answer it overtakes is asked for
+    // again by the load, which then brings the file's values.
     if (deviceLink.isHeld())
     {
         addReport ("Load file fail! An update is running.");
-        return false;
-    }
-    // The device's answer, asked for before, would put its old values back
-    // on the page after the file's went to the device: later saves would
-    // then write stale values.
-    const bool loading = block == SettingsFileHost::Block::global   ? loadSequence.isLoadingGlobal()
-                         : block == SettingsFileHost::Block::expert ? loadSequence.isLoadingHardware()
-                                                                    : loadSequence.isLoadingMacro();
-    if (loading)
-    {
-        addReport ("Load file fail! A load is running.");
         return false;
     }
     return true;

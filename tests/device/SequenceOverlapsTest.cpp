@@ -285,7 +285,7 @@ protected:
         std::function<void()> changeDevice; // away from what the page shows
         std::function<std::vector<int>()> page;
         std::function<void()> save;
-        juce::StringArray refusals;
+        bool keepsThePage; // the save went out before any answer of the page's load came
         std::vector<Request> stores;
     };
 
@@ -337,7 +337,7 @@ protected:
     }
 };
 
-TEST_F (PageSaveDuringItsLoad, IsRefusedWithItsRowAndThePageEndsShowingWhatTheDeviceHolds)
+TEST_F (PageSaveDuringItsLoad, GoesOutAndThePageEndsShowingWhatTheDeviceHolds)
 {
     const auto globalSave = [this] {
         post (MSG_SEND_MIDI_CC_MAP);
@@ -354,25 +354,21 @@ TEST_F (PageSaveDuringItsLoad, IsRefusedWithItsRowAndThePageEndsShowingWhatTheDe
     };
     const Case cases[] = {
         { "MACRO", MSG_LOAD_MACRO, 0, [this] { synth.macro[25] = synth.macro[25] == 49 ? 48 : 49; },
-          [this] { return macroPage(); }, [this] { post (MSG_SEND_MACRO); }, { "Dump MACRO fail. A load is running." },
-          { Request::macroStore } },
-        { "GLOBAL, both blocks awaited", MSG_LOAD_GLOBAL, 0, changeGlobal, [this] { return globalPage(); }, globalSave,
-          { "Dump MIDI CC fail. A load is running.", "Dump Global fail. A load is running." },
+          [this] { return macroPage(); }, [this] { post (MSG_SEND_MACRO); }, true, { Request::macroStore } },
+        { "GLOBAL, both blocks awaited", MSG_LOAD_GLOBAL, 0, changeGlobal, [this] { return globalPage(); }, globalSave, true,
           { Request::midiCcStore, Request::globalStore } },
-        { "GLOBAL, the global block awaited", MSG_LOAD_GLOBAL, 1, changeGlobal, [this] { return globalPage(); }, globalSave,
-          { "Dump MIDI CC fail. A load is running.", "Dump Global fail. A load is running." },
+        // The map came before the save: the save sends the device's map back.
+        { "GLOBAL, the global block awaited", MSG_LOAD_GLOBAL, 1, changeGlobal, [this] { return globalPage(); }, globalSave, false,
           { Request::midiCcStore, Request::globalStore } },
         { "EXPERT MODE, touch curve 2 awaited, the curve saved", MSG_LOAD_HARDWARE, 2, changeHardware,
-          [this] { return expertPage(); }, [this] { post (MSG_SEND_TOUCH_CURVE, 2); },
-          { "Dump Touch curve fail. A load is running." }, { Request::touchCurveStore } },
+          [this] { return expertPage(); }, [this] { post (MSG_SEND_TOUCH_CURVE, 2); }, false, { Request::touchCurveStore } },
         { "EXPERT MODE, the hardware values awaited, everything saved", MSG_LOAD_HARDWARE, 5, changeHardware,
           [this] { return expertPage(); },
           [this] {
               editor->getExpertPage().sendAllToDevice();
               pump();
           },
-          { "Dump Hardware fail. A load is running.", "Dump Touch curve fail. A load is running." },
-          { Request::singleValue, Request::touchCurveStore } },
+          false, { Request::singleValue, Request::touchCurveStore } },
     };
     for (const auto& c : cases)
     {
@@ -397,26 +393,18 @@ TEST_F (PageSaveDuringItsLoad, IsRefusedWithItsRowAndThePageEndsShowingWhatTheDe
         runLoadToItsEnd();
         ASSERT_TRUE (loadEnded());
 
-        auto rows = reports();
-        for (const auto& refusal : c.refusals)
-            EXPECT_EQ (std::count (rows.begin(), rows.end(), refusal), 1) << refusal;
-        EXPECT_EQ (storesOf (c.stores), 0);
+        EXPECT_GT (storesOf (c.stores), 0) << "the save never went out";
+        for (const auto& row : reports())
+            EXPECT_FALSE (row.contains ("fail")) << row;
 
-        // The page shows what the device holds: the device's values came,
-        // and loading them again changes nothing.
+        // The page shows what the device holds: loading it again changes
+        // nothing. A whole page's save left the page as it was.
         const auto shown = c.page();
-        EXPECT_NE (shown, shownBefore);
+        if (c.keepsThePage)
+            EXPECT_EQ (shown, shownBefore) << "the answer from before the save came back onto the page";
         handle (c.load);
         runLoadToItsEnd();
         EXPECT_EQ (c.page(), shown) << "the page and the device disagree";
-
-        // Once the load is over, the save goes out.
-        editor->getMonitor().clearEvents();
-        c.save();
-        rows = reports();
-        for (const auto& refusal : c.refusals)
-            EXPECT_FALSE (rows.contains (refusal));
-        EXPECT_GT (storesOf (c.stores), 0);
     }
 }
 } // namespace

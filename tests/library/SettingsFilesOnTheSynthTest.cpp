@@ -377,7 +377,7 @@ TEST_F (SettingsFilesOnTheSynth, CancelledChoosersDoNothing)
 } // namespace
 
 //==============================================================================
-TEST_F (SettingsFilesOnTheSynth, AFileLoadedWhileTheLoadWaitsForItsBlockIsRefusedAndThePageShowsWhatTheDeviceHolds)
+TEST_F (SettingsFilesOnTheSynth, AFileLoadedWhileTheLoadWaitsForItsBlockGoesOutAndThePageEndsShowingIt)
 {
     struct Case
     {
@@ -386,17 +386,19 @@ TEST_F (SettingsFilesOnTheSynth, AFileLoadedWhileTheLoadWaitsForItsBlockIsRefuse
         Request block;
         std::function<void()> changeDevice; // away from what the file holds
         std::function<bool()> pageShowsTheDevice;
+        std::function<int()> deviceValue;
     };
     const Case cases[] = {
         { "global", MSG_SAVE_GLOBAL_FILE, MSG_OPEN_GLOBAL_FILE, Request::global,
           [this] { synth.global[2] = synth.global[2] == 9 ? 7 : 9; },
-          [this] { return global().getGlobalParameter (2) == synth.global[2]; } },
+          [this] { return global().getGlobalParameter (2) == synth.global[2]; }, [this] { return synth.global[2]; } },
         { "expert", MSG_SAVE_EXPERT_FILE, MSG_OPEN_EXPERT_FILE, Request::hardware,
           [this] { synth.hardwareValues[2] = { 0, synth.hardwareValues[2][1] == 20 ? 10 : 20 }; },
-          [this] { return expert().getHardwareValue (2, 0) == synth.hardwareValues[2][1]; } },
+          [this] { return expert().getHardwareValue (2, 0) == synth.hardwareValues[2][1]; },
+          [this] { return synth.hardwareValues[2][1]; } },
         { "macro", MSG_SAVE_MACRO_FILE, MSG_OPEN_MACRO_FILE, Request::macro,
           [this] { synth.macro[0] = synth.macro[0] == 30 ? 40 : 30; },
-          [this] { return macro().getValue (0) == synth.macro[0]; } },
+          [this] { return macro().getValue (0) == synth.macro[0]; }, [this] { return synth.macro[0]; } },
     };
     for (const auto& c : cases)
     {
@@ -405,6 +407,7 @@ TEST_F (SettingsFilesOnTheSynth, AFileLoadedWhileTheLoadWaitsForItsBlockIsRefuse
         const auto file = scratch.folder.getChildFile (juce::String (c.name) + ".syx");
         run (c.save, file);
         ASSERT_TRUE (file.existsAsFile());
+        const int inTheFile = c.deviceValue();
         c.changeDevice();
 
         // The load-all asks for the block again; its answer is on its way
@@ -422,13 +425,17 @@ TEST_F (SettingsFilesOnTheSynth, AFileLoadedWhileTheLoadWaitsForItsBlockIsRefuse
         ASSERT_GT (synth.countReceived (c.block), 0);
         editor->getMonitor().clearEvents();
         run (c.open, file);
-        EXPECT_EQ (countReports ("Load file fail! A load is running."), 1);
+        EXPECT_EQ (countReports ("Load file fail! A load is running."), 0);
 
+        // The answer on its way holds the values from before the file: the
+        // load asks for them again, and the page ends with the file's.
         synth.holdReplies (false);
         synth.releaseHeld();
         pump();
         runLoadToItsEnd();
         ASSERT_TRUE (loadEnded());
+        EXPECT_EQ (countReports ("Load all patches OK."), 1);
+        EXPECT_EQ (c.deviceValue(), inTheFile) << "the file never reached the device";
         EXPECT_TRUE (c.pageShowsTheDevice()) << "a later save would write stale values";
         synth.clearReceived();
     }

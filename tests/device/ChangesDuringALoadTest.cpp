@@ -1,0 +1,259 @@
+// What the user changes on "MACRO", "GLOBAL" and "EXPERT MODE" while a
+// load waits for the answer that carries those values: the change goes out,
+// the device takes it, and the page ends showing it, however the answer
+// asked for before the change comes. Nothing is refused and no row is listed.
+
+#include "device/DeviceLinkTestFixture.h"
+
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+#include "device/MidiCcMap.h"
+#include "device/TouchCurves.h"
+#include "pages/expert/ExpertPageChildren.h"
+#include "pages/expert/tabGlobal.h"
+#include "pages/global/allOther.h"
+#include "pages/macros/MacroSetup.h"
+#include "pages/macros/tabMacro.h"
+
+namespace
+{
+using namespace tolvek::test;
+using Fault = VirtualSynth::Fault;
+
+class ChangesDuringALoad : public DeviceLinkTest
+{
+protected:
+    /** How the answer asked for before the change reaches the editor. */
+    enum class Answer
+    {
+        onItsWay, // sent before the change arrived, handed over after it
+        late,     // after the step's repeat
+        lost,     // never; the repeat's answer comes
+    };
+
+    static const char* answerName (Answer answer)
+    {
+        return answer == Answer::onItsWay ? "answer on its way" : answer == Answer::late ? "answer late" : "answer lost";
+    }
+
+    /** Starts the page's load (its message), or the load-all sequence (0),
+        and lets the device answer until it has been asked for (kind, arg);
+        that answer is then held back, as the answer says. */
+    void waitFor (int load, Request kind, int arg, Answer answer)
+    {
+        if (answer == Answer::late)
+            synth.injectFault (kind, arg, Fault::late);
+        else if (answer == Answer::lost)
+            synth.injectFault (kind, arg, Fault::silent);
+        synth.holdReplies (true);
+        if (load != 0)
+            editor->handleMessage (CCustomMessage (load));
+        else
+            editor->timerCallback (TIMER_LOAD_ALL_START);
+        // One answer at a time: once the request has gone out, its answer
+        // is the one held.
+        for (int i = 0; i < 5000 && askedFor (kind, arg) == 0; ++i)
+        {
+            synth.releaseHeld (1);
+            drainMessages (1);
+        }
+        ASSERT_EQ (askedFor (kind, arg), 1) << "the load never asked for the answer";
+    }
+
+    /** The held answers go out, and time passes until the load has ended. */
+    void finishTheLoad()
+    {
+        synth.holdReplies (false);
+        synth.releaseHeld();
+        pump();
+        runLoadToItsEnd (300);
+        ASSERT_TRUE (loadEnded());
+        EXPECT_FALSE (synth.hasFaultsLeft()) << "the fault fell on no answer";
+    }
+
+    void handle (int code)
+    {
+        editor->handleMessage (CCustomMessage (code));
+        pump();
+    }
+
+    int askedFor (Request kind, int arg)
+    {
+        return (int) std::count_if (synth.received.begin(), synth.received.end(),
+                                    [&] (const VirtualSynth::Received& r) { return r.kind == kind && r.arg == arg; });
+    }
+
+    /** Rows that say a gesture or a load failed. */
+    juce::StringArray failureRows()
+    {
+        juce::StringArray rows;
+        for (const auto& row : reports())
+            if (row.containsIgnoreCase ("fail"))
+                rows.add (row);
+        return rows;
+    }
+
+    tabMacro& macroPage() { return editor->getMacroPage(); }
+    allOther& globalPage() { return editor->getGlobalPage(); }
+    tabGlobal& expertPage() { return editor->getExpertPage(); }
+
+    /** The page's curve n in the device's order. */
+    std::array<int, 256> deviceOrder (int n)
+    {
+        const auto& curve = expertPage().getTouchCurve (n);
+        std::array<int, 256> wire {};
+        for (int x = 0; x < 256; ++x)
+            wire[(size_t) (255 - x)] = curve[(size_t) x];
+        return wire;
+    }
+};
+
+TEST_F (ChangesDuringALoad, ASingleValueChangedBeforeItsAnswerCameStaysOnThePageAndTheDevice)
+{
+    struct Change
+    {
+        const char* name;
+        int load; // the page's own load
+        Request kind; // the request whose answer carries the value
+        std::function<void()> change;
+        std::function<int()> shown, held;
+        int value;
+        const char* loadRow;
+    };
+    const Change changes[] = {
+        { "MACRO: 33 typed into box 1's Min label", MSG_LOAD_MACRO, Request::macro,
+          [this] { macroPage().getBox (1).getMinimumLabel().setText ("33", juce::sendNotificationSync); },
+          [this] { return macroPage().getValue (21); }, [this] { return synth.macro[21]; }, 33, "Load MACRO OK." },
+        { "MACRO: box 2's mode toggled", MSG_LOAD_MACRO, Request::macro,
+          [this] { macroPage().getBox (2).getModeToggle().triggerClick(); }, [this] { return macroPage().getValue (27); },
+          [this] { return synth.macro[27]; }, 0, "Load MACRO OK." },
+        { "GLOBAL: Transpose set to 66", MSG_LOAD_GLOBAL, Request::global,
+          [this] { globalPage().setGlobalParameter (10, 66, true); }, [this] { return globalPage().getGlobalParameter (10); },
+          [this] { return synth.global[10]; }, 66, "Load Global data OK." },
+        { "GLOBAL: MIDI CC map slot 1 set to 40", MSG_LOAD_GLOBAL, Request::midiCc,
+          [this] { globalPage().setCcMapEntry (1, *ccmap::itemOfController (40)); },
+          [this] { return globalPage().getCcNumber (1); }, [this] { return synth.ccMap[1]; }, 40, "Load MIDI CC OK." },
+    };
+
+    for (const auto& c : changes)
+        for (bool loadAll : { false, true })
+            for (auto answer : { Answer::onItsWay, Answer::late, Answer::lost })
+            {
+                SCOPED_TRACE (std::string (c.name) + (loadAll ? ", during the load-all, " : ", during the page's load, ")
+                              + answerName (answer));
+                synth.macro[21] = 17;
+                synth.macro[22] = 100; // box 1's maximum, above what is typed
+                synth.macro[24] = 2; // box 2 has a destination, so its mode can change
+                synth.macro[27] = 1;
+                synth.global[10] = 70;
+                synth.ccMap[1] = 60;
+                connectLoadedAndQuiet();
+                ASSERT_NE (c.shown(), c.value);
+
+                waitFor (loadAll ? 0 : c.load, c.kind, 0, answer);
+                c.change();
+                pump();
+                EXPECT_EQ (c.held(), c.value) << "the change never reached the device";
+                finishTheLoad();
+
+                EXPECT_EQ (c.shown(), c.value) << "the answer from before the change came back onto the page";
+                EXPECT_EQ (c.held(), c.value);
+                EXPECT_EQ (countReports (c.loadRow), 1);
+                if (loadAll)
+                    EXPECT_EQ (countReports ("Load all patches OK."), 1);
+                // A lost answer lists the step's repeat row, which is the load's own.
+                auto failures = failureRows();
+                failures.removeString ("Load MACRO fail");
+                failures.removeString ("Load GLOBAL fail!");
+                failures.removeString ("Load MIDI CC fail!");
+                EXPECT_TRUE (failures.isEmpty()) << failures.joinIntoString (" | ");
+                synth.clearFaults();
+            }
+}
+
+TEST_F (ChangesDuringALoad, ATouchCurveSentBesideTheHardwareLoadGoesOutWhetherItsAnswerCameOrNot)
+{
+    // The page's load has had curves 0 to 2 and waits for curve 3. Each
+    // curve is reset as "Reset All" does it, without showing it: a curve
+    // shown in the editor is rendered from its points when the page
+    // switches curves, which the key records of the load may do.
+    struct Case
+    {
+        const char* name;
+        int curve;
+    };
+    for (const auto& c : { Case { "curve 0, answered before", 0 }, Case { "curve 3, awaited", 3 },
+                           Case { "curve 4, not asked for yet", 4 } })
+    {
+        SCOPED_TRACE (c.name);
+        connectLoadedAndQuiet();
+        for (auto& value : synth.curves[(size_t) c.curve])
+            value = 5;
+
+        waitFor (MSG_LOAD_HARDWARE, Request::hardware, 3, Answer::onItsWay);
+        expertPage().resetCurrentCurve (c.curve);
+        pump();
+        EXPECT_EQ (synth.countReceived (Request::touchCurveStore), 1) << "the curve never went out";
+        finishTheLoad();
+
+        EXPECT_EQ (expertPage().getTouchCurve (c.curve), *touchcurves::defaultCurve (c.curve));
+        EXPECT_EQ (deviceOrder (c.curve), synth.curves[(size_t) c.curve]) << "the page and the device disagree";
+        EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+        EXPECT_EQ (countReports ("Load HARDWARE OK."), 1);
+    }
+}
+
+TEST_F (ChangesDuringALoad, ADragWhileTheHardwareValuesAreAwaitedListsNothingAndEndsOnTheDevice)
+{
+    connectLoadedAndQuiet();
+    synth.hardwareValues[2] = { 0, 5 };
+    auto& noiseFloor = expertpage::child<juce::Slider> (expertPage(), "noiseFloorSlider");
+
+    waitFor (MSG_LOAD_HARDWARE, Request::hardware, 5, Answer::onItsWay);
+    // Part of the answer has come when the drag starts.
+    synth.releaseHeld (10);
+    pump();
+    for (int step = 1; step <= 20; ++step)
+    {
+        noiseFloor.setValue (20 + step, juce::sendNotificationSync);
+        pump();
+    }
+    EXPECT_EQ (synth.hardwareValues[2][1], 40);
+    finishTheLoad();
+
+    EXPECT_EQ ((int) noiseFloor.getValue(), 40) << "the answer from before the drag came back onto the page";
+    EXPECT_EQ (expertPage().getHardwareValue (2, 0), 40);
+    EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+    EXPECT_EQ (countReports ("Load HARDWARE OK."), 1);
+    // The values were asked for once more, after the drag.
+    EXPECT_EQ (askedFor (Request::hardware, 5), 2);
+}
+
+TEST_F (ChangesDuringALoad, ALoadWithoutAChangeAsksForNothingTwice)
+{
+    // The values a load shows must not count as the user's changes: an
+    // echo would make the load ask again for ever.
+    for (int load : { MSG_LOAD_MACRO, MSG_LOAD_GLOBAL, MSG_LOAD_HARDWARE })
+    {
+        connectLoadedAndQuiet();
+        synth.macro[21] = 44;
+        synth.global[10] = 71;
+        synth.global[11] = 99; // the tempo, which the "AUX" page takes
+        synth.ccMap[1] = 61;
+        synth.hardwareValues[2] = { 0, 9 };
+        handle (load);
+        runLoadToItsEnd();
+        ASSERT_TRUE (loadEnded());
+        const auto log = synth.requestLog();
+        for (const auto& request : log)
+            EXPECT_EQ (std::count (log.begin(), log.end(), request), 1) << request;
+    }
+    synth.clearReceived();
+    editor->timerCallback (TIMER_LOAD_ALL_START);
+    pump();
+    runLoadToItsEnd();
+    EXPECT_EQ (synth.countReceived (Request::macro), 1);
+    EXPECT_EQ (synth.countReceived (Request::global), 1);
+    EXPECT_EQ (synth.countReceived (Request::hardware), 6);
+}
+} // namespace
