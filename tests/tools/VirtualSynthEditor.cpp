@@ -36,7 +36,9 @@
 //              file of SIZE bytes (a size of the size table, hexadecimal:
 //              E8000 sends resource data, then firmware 2 through the flash
 //              loader, for which the synthesizer restarts); the editor carries
-//              synthetic checksum targets and flash-test blocks for it
+//              synthetic checksum targets and flash-test blocks for it. The
+//              file is the run's own, in the temporary folder (TMPDIR), and is
+//              removed when the tool ends
 // --update-pictures  with --update: writes DIR/update-mid.png once the bar
 //              passes half way and DIR/update-end.png after the end, and quits
 // --vanish-half-way  with --update: the synthesizer vanishes once the bar
@@ -243,13 +245,16 @@ void writePicture (juce::Component& component, const juce::File& file)
 class SynthClock : public juce::Timer
 {
 public:
-    SynthClock (VirtualSynth& s, MainContentComponent& e, ScriptedPanels& p, const Options& options)
+    /** The update, if any, is written to updateFileToWrite. */
+    SynthClock (VirtualSynth& s, MainContentComponent& e, ScriptedPanels& p, const Options& options,
+                const juce::File& updateFileToWrite)
         : synth (s), editor (e), panels (p), pace (options.pace), tab (options.tab), ccPage (options.ccPage), level (options.level),
           snapshot (options.snapshot),
           pages (options.pages), filterAfterLoad (options.filter), categoriesToOpen (options.categories),
           exportFile (options.exportFile), importFile (options.importFile), dialogSnapshot (options.dialogSnapshot),
           expertPrefix (options.expertPrefix),
-          updateSize (options.updateSize), updatePictures (options.updatePictures), vanishHalfWay (options.vanishHalfWay)
+          updateSize (options.updateSize), updatePictures (options.updatePictures), updateFile (updateFileToWrite),
+          vanishHalfWay (options.vanishHalfWay)
     {
         synth.holdReplies (pace > 0);
         startTimer (juce::jmax (1, pace));
@@ -374,7 +379,6 @@ private:
         {
             updateStarted = true;
             const auto bytes = UpdateContainerGenerator (updateSize).bytes();
-            updateFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("virtual-synth-update.bin");
             updateFile.replaceWithData (bytes.data(), bytes.size());
             panels.answers.push_back (updateFile);
             panels.okAnswers.push_back (true);
@@ -399,7 +403,6 @@ private:
         {
             stopTimer();
             writePicture (*editor.getTopLevelComponent(), updatePictures.getChildFile ("update-end.png"));
-            updateFile.deleteFile();
             juce::JUCEApplication::getInstance()->systemRequestedQuit();
         }
     }
@@ -535,7 +538,8 @@ private:
     int expertTicks = 0;
     int expertStep = 0;
     int64_t updateSize;
-    juce::File updatePictures, updateFile;
+    juce::File updatePictures;
+    const juce::File updateFile;
     bool vanishHalfWay;
     bool updateStarted = false;
     bool midPictureTaken = false;
@@ -617,7 +621,13 @@ public:
         auto editor = std::make_unique<MainContentComponent> (EditorServices { *synth, dialogs, &updateData });
         auto* editorPtr = editor.get();
         window = std::make_unique<ToolWindow> ("Tolvek Editor (virtual synthesizer)", std::move (editor));
-        clock = std::make_unique<SynthClock> (*synth, *editorPtr, dialogs, options);
+        if (options.updateSize != 0)
+        {
+            // The run's own file: runs side by side never share one.
+            updateFile = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                             .getChildFile ("virtual-synth-update-" + juce::Uuid().toString() + ".bin");
+        }
+        clock = std::make_unique<SynthClock> (*synth, *editorPtr, dialogs, options, updateFile);
     }
 
     void shutdown() override
@@ -636,6 +646,10 @@ public:
             receivedFile.replaceWithText (lines.joinIntoString ("\n") + "\n");
         }
         synth.reset();
+        // However the run ended: after the update, closed, failed or before
+        // the update began (then there is none).
+        if (updateFile != juce::File())
+            updateFile.deleteFile();
     }
 
     void systemRequestedQuit() override
@@ -658,6 +672,7 @@ private:
     std::unique_ptr<ToolWindow> window;
     std::unique_ptr<SynthClock> clock;
     juce::File receivedFile;
+    juce::File updateFile; // none without --update
 };
 } // namespace
 
