@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Checks options of the VirtualSynthEditor tool that no picture shows:
 #
+# - --help and -h print the usage with its options and end at once with
+#   status 0, without a display: they open no window (the editor would run
+#   until it is closed, and without a display it cannot start at all);
 # - two runs with --update at once each write an update file of their own to
 #   the temporary folder (TMPDIR, a scratch folder here) and remove it when
 #   they end: one quits by itself after the update (--update-pictures), the
@@ -32,6 +35,20 @@ wait_up_to() {
     done
     return 1
 }
+
+# --help and -h: the usage on standard output, status 0, no window.
+for flag in --help -h; do
+    start=$(date +%s)
+    env -u DISPLAY timeout 20 "$tool" "$flag" >"$scratch/help.out" 2>"$scratch/help.err"
+    status=$?
+    [ $status -ne 124 ] || fail "$flag did not end: it started the editor"
+    [ $status -eq 0 ] || { cat "$scratch/help.out" "$scratch/help.err"; fail "$flag ended with status $status"; }
+    for option in --pace --tab --pages --update --update-pictures --vanish-half-way --help; do
+        grep -q -- "^ *$option\b" "$scratch/help.out" || { cat "$scratch/help.out"; fail "$flag does not describe $option"; }
+    done
+    no_assertion "$scratch/help.err" "$flag"
+    echo "$flag: usage printed in $(( $(date +%s) - start )) s"
+done
 
 # Two update runs at once, each with its own file in the temporary folder.
 temp="$scratch/tmp"

@@ -5,7 +5,7 @@
 //                      [--categories] [--param P=V ...] [--pages DIR] [--export FILE.syx]
 //                      [--import FILE.syx] [--dialog-snapshot FILE.png] [--received FILE]
 //                      [--expert PREFIX]
-//                      [--update SIZE] [--update-pictures DIR] [--vanish-half-way]
+//                      [--update SIZE] [--update-pictures DIR] [--vanish-half-way] [--help]
 //
 // --pace       milliseconds between two answers of the synthesizer (default 2;
 //              0 answers at once)
@@ -51,6 +51,7 @@
 //              of the curve shown and writes PREFIX-edited.png, then presses
 //              "Smooth" and writes PREFIX-smoothed.png; prints whether the
 //              editor's points lie on the curve the page keeps
+// --help, -h   prints the options and quits, before any window opens
 //
 // The synthesizer's first patch carries a few modulation links and its macro
 // block a few assignments, so that the MOD and MACRO pages show them; its
@@ -84,6 +85,30 @@
 namespace
 {
 using tolvek::test::VirtualSynth;
+
+const char* const usage =
+    "Usage: VirtualSynthEditor [OPTION...]\n"
+    "Opens the editor window on a virtual synthesizer, to watch it find the device and load everything.\n"
+    "\n"
+    "  --pace MS              milliseconds between two answers of the synthesizer (default 2; 0 answers at once)\n"
+    "  --tab NAME             after the load, shows the page of that tab (\"MOD\", \"MACRO\", ...)\n"
+    "  --cc-page N            after the load, turns the \"GLOBAL\" page's MIDI CC map to page N (1..4)\n"
+    "  --level N              after the load, the synthesizer reports level N (0 to 127) for the \"GLOBAL\" page's meter\n"
+    "  --snapshot FILE.png    after the load, writes a picture of the window and quits\n"
+    "  --filter               after the load, switches the patch selector's category filter on\n"
+    "  --categories           the patches carry the factory names; the category manager opens after the load\n"
+    "  --param P=V            sets parameter P of the current patch (A 001) to V before the editor starts; repeatable\n"
+    "  --pages DIR            after the load, writes DIR/tab-1.png to DIR/tab-6.png and DIR/monitor.png, then quits\n"
+    "  --export FILE.syx      after the load, exports all patches through the file dialog into FILE\n"
+    "  --import FILE.syx      after the load (and the export), loads FILE through the file dialog and stores it\n"
+    "  --dialog-snapshot FILE.png  with --import: a picture of the dialog showing the checked file, before \"Load\"\n"
+    "  --received FILE        at the end, writes every message the synthesizer received to FILE, one line each\n"
+    "  --expert PREFIX        after the load, edits and smooths a curve of the \"EXPERT MODE\" page, with pictures\n"
+    "  --update SIZE          after the load, updates the firmware from a synthetic file of SIZE bytes (hexadecimal,\n"
+    "                         a size of the size table, e.g. E8000), kept in TMPDIR until the tool ends\n"
+    "  --update-pictures DIR  with --update: writes DIR/update-mid.png half way, DIR/update-end.png at the end, and quits\n"
+    "  --vanish-half-way      with --update: the synthesizer vanishes half way and the update fails\n"
+    "  --help, -h             prints this and quits\n";
 
 /** JUCE's boxes, with file panels answered from a queue while it holds an
     answer (asynchronously, as a panel would); nobody clicks in a panel. */
@@ -562,6 +587,14 @@ public:
     void initialise (const juce::String& commandLine) override
     {
         const auto args = juce::StringArray::fromTokens (commandLine, true);
+        if (args.contains ("--help") || args.contains ("-h"))
+        {
+            std::cout << usage << std::flush;
+            setApplicationReturnValue (0);
+            quit();
+            return;
+        }
+
         Options options;
         options.filter = args.contains ("--filter");
         options.categories = args.contains ("--categories");
