@@ -43,8 +43,10 @@ for flag in --help -h; do
     status=$?
     [ $status -ne 124 ] || fail "$flag did not end: it started the editor"
     [ $status -eq 0 ] || { cat "$scratch/help.out" "$scratch/help.err"; fail "$flag ended with status $status"; }
-    for option in --pace --tab --pages --update --update-pictures --vanish-half-way --help; do
-        grep -q -- "^ *$option\b" "$scratch/help.out" || { cat "$scratch/help.out"; fail "$flag does not describe $option"; }
+    for option in --pace --answer-delay --tab --cc-page --level --snapshot --filter --categories --param --pages \
+                  --export --import --dialog-snapshot --received --expert --update --update-pictures \
+                  --vanish-half-way --help; do
+        grep -qE -- "^ *$option( |,|$)" "$scratch/help.out" || { cat "$scratch/help.out"; fail "$flag does not describe $option"; }
     done
     no_assertion "$scratch/help.err" "$flag"
     echo "$flag: usage printed in $(( $(date +%s) - start )) s"

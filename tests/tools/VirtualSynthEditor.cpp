@@ -1,14 +1,21 @@
 // The real editor window on a virtual synthesizer, to watch it find the
 // device and load everything (for example under Xvfb).
 //
-//   VirtualSynthEditor [--pace MS] [--tab NAME] [--cc-page N] [--level N] [--snapshot FILE.png] [--filter]
+//   VirtualSynthEditor [--pace MS] [--answer-delay MS] [--tab NAME] [--cc-page N] [--level N] [--snapshot FILE.png] [--filter]
 //                      [--categories] [--param P=V ...] [--pages DIR] [--export FILE.syx]
 //                      [--import FILE.syx] [--dialog-snapshot FILE.png] [--received FILE]
 //                      [--expert PREFIX]
 //                      [--update SIZE] [--update-pictures DIR] [--vanish-half-way] [--help]
 //
-// --pace       milliseconds between two answers of the synthesizer (default 2;
-//              0 answers at once)
+// --pace       milliseconds between two messages of the synthesizer (default 2;
+//              0 answers at once): an answer of many messages, such as the 41
+//              hardware values, takes as many times MS
+// --answer-delay  each answer of the synthesizer (all it sends for one
+//              request) goes out whole MS milliseconds after it was asked, or
+//              after the answer before it went if that was later; keep-alives
+//              go at once. Overrides --pace. Below the editor's time-outs
+//              (1000 ms for the version, 2000 to 3000 for the rest) the load
+//              shows a slow device without a failure
 // --tab        after the load, shows the page of that tab ("MOD", "MACRO", ...)
 // --cc-page    after the load, turns the "GLOBAL" page's MIDI CC map to page N
 //              (1..4) as a click on its tab would (before the snapshot)
@@ -90,7 +97,9 @@ const char* const usage =
     "Usage: VirtualSynthEditor [OPTION...]\n"
     "Opens the editor window on a virtual synthesizer, to watch it find the device and load everything.\n"
     "\n"
-    "  --pace MS              milliseconds between two answers of the synthesizer (default 2; 0 answers at once)\n"
+    "  --pace MS              milliseconds between two messages of the synthesizer (default 2; 0 answers at once)\n"
+    "  --answer-delay MS      each whole answer goes MS milliseconds after it was asked (or after the one before);\n"
+    "                         keep-alives go at once; overrides --pace\n"
     "  --tab NAME             after the load, shows the page of that tab (\"MOD\", \"MACRO\", ...)\n"
     "  --cc-page N            after the load, turns the \"GLOBAL\" page's MIDI CC map to page N (1..4)\n"
     "  --level N              after the load, the synthesizer reports level N (0 to 127) for the \"GLOBAL\" page's meter\n"
@@ -239,6 +248,7 @@ void giveFactoryNames (VirtualSynth& synth)
 struct Options
 {
     int pace = 2;
+    int answerDelay = -1; // milliseconds; -1: messages are paced one by one instead
     juce::String tab;
     int ccPage = 0; // 1..4; 0 leaves the map's page alone
     int level = -1; // a level the device reports after the load; -1 none
@@ -265,15 +275,17 @@ void writePicture (juce::Component& component, const juce::File& file)
     out.flush();
 }
 
-/** Releases the synthesizer's answers one at a time and sends its
-    keep-alives; watches for the end of the load. */
+/** Releases the synthesizer's messages one at a time, or its answers whole
+    after a delay, and sends its keep-alives; watches for the end of the load. */
 class SynthClock : public juce::Timer
 {
 public:
     /** The update, if any, is written to updateFileToWrite. */
     SynthClock (VirtualSynth& s, MainContentComponent& e, ScriptedPanels& p, const Options& options,
                 const juce::File& updateFileToWrite)
-        : synth (s), editor (e), panels (p), pace (options.pace), tab (options.tab), ccPage (options.ccPage), level (options.level),
+        : synth (s), editor (e), panels (p), answerDelay (options.answerDelay),
+          tick (options.answerDelay >= 0 ? answerTick : juce::jmax (1, options.pace)),
+          tab (options.tab), ccPage (options.ccPage), level (options.level),
           snapshot (options.snapshot),
           pages (options.pages), filterAfterLoad (options.filter), categoriesToOpen (options.categories),
           exportFile (options.exportFile), importFile (options.importFile), dialogSnapshot (options.dialogSnapshot),
@@ -281,20 +293,34 @@ public:
           updateSize (options.updateSize), updatePictures (options.updatePictures), updateFile (updateFileToWrite),
           vanishHalfWay (options.vanishHalfWay)
     {
-        synth.holdReplies (pace > 0);
-        startTimer (juce::jmax (1, pace));
+        synth.holdReplies (answerDelay >= 0 || options.pace > 0);
+        startTimer (tick);
     }
 
     void timerCallback() override
     {
-        synth.releaseHeld (1);
-
         const auto now = juce::Time::getMillisecondCounter();
+        if (answerDelay >= 0)
+            releaseAnswerWhenDue (now);
+        else
+            synth.releaseHeld (1);
+
         // Only the synthesizer sends keep-alives, not its loader.
         if (now - lastKeepAlive > 2000 && synth.mode() == VirtualSynth::Mode::synthesizer)
         {
             lastKeepAlive = now;
-            synth.sendKeepAlive();
+            if (answerDelay >= 0)
+            {
+                // Queued among the delayed answers, a keep-alive would hold
+                // the next one back by a whole delay more: it goes at once.
+                synth.holdReplies (false);
+                synth.sendKeepAlive();
+                synth.holdReplies (true);
+            }
+            else
+            {
+                synth.sendKeepAlive();
+            }
         }
 
         if (tab.isNotEmpty() && loadFinished())
@@ -352,7 +378,7 @@ public:
 
         if (snapshot != juce::File() && loadFinished() && filesDone())
         {
-            if (++settleTicks * juce::jmax (1, pace) > 500) // let the window paint
+            if (++settleTicks * tick > 500) // let the window paint
             {
                 stopTimer();
                 writePicture (*editor.getTopLevelComponent(), snapshot);
@@ -362,7 +388,7 @@ public:
         else if (pages != juce::File() && loadFinished())
         {
             // Each tab gets the same time to paint before its picture.
-            if (++settleTicks * juce::jmax (1, pace) <= 500)
+            if (++settleTicks * tick <= 500)
                 return;
             settleTicks = 0;
 
@@ -381,6 +407,30 @@ public:
     }
 
 private:
+    /** Sends the first held answer whole once it has waited answerDelay: it
+        waits from the tick that first sees it first in the queue, which is
+        when it was asked (give or take a tick) or when the answer before it
+        went. */
+    void releaseAnswerWhenDue (juce::uint32 now)
+    {
+        if (synth.heldCount() == 0)
+        {
+            answerWaiting = false;
+            return;
+        }
+        if (! answerWaiting)
+        {
+            answerWaiting = true;
+            answerWaitingSince = now;
+        }
+        if ((int) (now - answerWaitingSince) >= answerDelay)
+        {
+            synth.releaseHeldAnswer();
+            answerWaiting = synth.heldCount() > 0;
+            answerWaitingSince = now;
+        }
+    }
+
     bool loadFinished() { return hasReport ([] (const juce::String& text) { return text == "Change patch OK."; }); }
 
     /** Whether the editor listed a matching report; rows are read once each. */
@@ -424,7 +474,7 @@ private:
             writePicture (*editor.getTopLevelComponent(), updatePictures.getChildFile ("update-mid.png"));
         }
         if (update.state().updateRunning == 0 && panel.isVisible() && panel.getButton().isVisible()
-            && ++settleTicks * juce::jmax (1, pace) > 500)
+            && ++settleTicks * tick > 500)
         {
             stopTimer();
             writePicture (*editor.getTopLevelComponent(), updatePictures.getChildFile ("update-end.png"));
@@ -444,7 +494,7 @@ private:
         them, a step every few ticks so the window paints in between. */
     void stepThroughFiles()
     {
-        if (++fileTicks * juce::jmax (1, pace) < 200)
+        if (++fileTicks * tick < 200)
             return;
         fileTicks = 0;
 
@@ -494,7 +544,7 @@ private:
         page, a step every few ticks so that the window paints in between. */
     void stepThroughExpertPage()
     {
-        if (++expertTicks * juce::jmax (1, pace) < 400)
+        if (++expertTicks * tick < 400)
             return;
         expertTicks = 0;
 
@@ -547,10 +597,16 @@ private:
         }
     }
 
+    /** Milliseconds between two ticks while answers are delayed whole. */
+    static constexpr int answerTick = 5;
+
     VirtualSynth& synth;
     MainContentComponent& editor;
     ScriptedPanels& panels;
-    int pace;
+    int answerDelay;
+    int tick; // milliseconds between two calls of timerCallback
+    bool answerWaiting = false;
+    juce::uint32 answerWaitingSince = 0;
     juce::String tab;
     int ccPage;
     int level;
@@ -605,6 +661,8 @@ public:
             const auto file = [&] { return juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1].unquoted()); };
             if (args[i] == "--pace")
                 options.pace = args[i + 1].getIntValue();
+            else if (args[i] == "--answer-delay")
+                options.answerDelay = juce::jmax (0, args[i + 1].getIntValue());
             else if (args[i] == "--tab")
                 options.tab = args[i + 1].unquoted();
             else if (args[i] == "--cc-page")
