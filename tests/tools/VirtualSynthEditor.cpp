@@ -1,14 +1,21 @@
 // The real editor window on a virtual synthesizer, to watch it find the
 // device and load everything (for example under Xvfb).
 //
-//   VirtualSynthEditor [--pace MS] [--tab NAME] [--cc-page N] [--level N] [--snapshot FILE.png] [--filter]
+//   VirtualSynthEditor [--pace MS] [--answer-delay MS] [--tab NAME] [--cc-page N] [--level N] [--snapshot FILE.png] [--filter]
 //                      [--categories] [--param P=V ...] [--pages DIR] [--export FILE.syx]
 //                      [--import FILE.syx] [--dialog-snapshot FILE.png] [--received FILE]
 //                      [--expert PREFIX]
-//                      [--update SIZE] [--update-pictures DIR] [--vanish-half-way]
+//                      [--update SIZE] [--update-pictures DIR] [--vanish-half-way] [--help]
 //
-// --pace       milliseconds between two answers of the synthesizer (default 2;
-//              0 answers at once)
+// --pace       milliseconds between two messages of the synthesizer (default 2;
+//              0 answers at once): an answer of many messages, such as the 41
+//              hardware values, takes as many times MS
+// --answer-delay  each answer of the synthesizer (all it sends for one
+//              request) goes out whole MS milliseconds after it was asked, or
+//              after the answer before it went if that was later; keep-alives
+//              go at once. Overrides --pace. Below the editor's time-outs
+//              (1000 ms for the version, 2000 to 3000 for the rest) the load
+//              shows a slow device without a failure
 // --tab        after the load, shows the page of that tab ("MOD", "MACRO", ...)
 // --cc-page    after the load, turns the "GLOBAL" page's MIDI CC map to page N
 //              (1..4) as a click on its tab would (before the snapshot)
@@ -36,7 +43,9 @@
 //              file of SIZE bytes (a size of the size table, hexadecimal:
 //              E8000 sends resource data, then firmware 2 through the flash
 //              loader, for which the synthesizer restarts); the editor carries
-//              synthetic checksum targets and flash-test blocks for it
+//              synthetic checksum targets and flash-test blocks for it. The
+//              file is the run's own, in the temporary folder (TMPDIR), and is
+//              removed when the tool ends
 // --update-pictures  with --update: writes DIR/update-mid.png once the bar
 //              passes half way and DIR/update-end.png after the end, and quits
 // --vanish-half-way  with --update: the synthesizer vanishes once the bar
@@ -49,6 +58,7 @@
 //              of the curve shown and writes PREFIX-edited.png, then presses
 //              "Smooth" and writes PREFIX-smoothed.png; prints whether the
 //              editor's points lie on the curve the page keeps
+// --help, -h   prints the options and quits, before any window opens
 //
 // The synthesizer's first patch carries a few modulation links and its macro
 // block a few assignments, so that the MOD and MACRO pages show them; its
@@ -82,6 +92,32 @@
 namespace
 {
 using tolvek::test::VirtualSynth;
+
+const char* const usage =
+    "Usage: VirtualSynthEditor [OPTION...]\n"
+    "Opens the editor window on a virtual synthesizer, to watch it find the device and load everything.\n"
+    "\n"
+    "  --pace MS              milliseconds between two messages of the synthesizer (default 2; 0 answers at once)\n"
+    "  --answer-delay MS      each whole answer goes MS milliseconds after it was asked (or after the one before);\n"
+    "                         keep-alives go at once; overrides --pace\n"
+    "  --tab NAME             after the load, shows the page of that tab (\"MOD\", \"MACRO\", ...)\n"
+    "  --cc-page N            after the load, turns the \"GLOBAL\" page's MIDI CC map to page N (1..4)\n"
+    "  --level N              after the load, the synthesizer reports level N (0 to 127) for the \"GLOBAL\" page's meter\n"
+    "  --snapshot FILE.png    after the load, writes a picture of the window and quits\n"
+    "  --filter               after the load, switches the patch selector's category filter on\n"
+    "  --categories           the patches carry the factory names; the category manager opens after the load\n"
+    "  --param P=V            sets parameter P of the current patch (A 001) to V before the editor starts; repeatable\n"
+    "  --pages DIR            after the load, writes DIR/tab-1.png to DIR/tab-6.png and DIR/monitor.png, then quits\n"
+    "  --export FILE.syx      after the load, exports all patches through the file dialog into FILE\n"
+    "  --import FILE.syx      after the load (and the export), loads FILE through the file dialog and stores it\n"
+    "  --dialog-snapshot FILE.png  with --import: a picture of the dialog showing the checked file, before \"Load\"\n"
+    "  --received FILE        at the end, writes every message the synthesizer received to FILE, one line each\n"
+    "  --expert PREFIX        after the load, edits and smooths a curve of the \"EXPERT MODE\" page, with pictures\n"
+    "  --update SIZE          after the load, updates the firmware from a synthetic file of SIZE bytes (hexadecimal,\n"
+    "                         a size of the size table, e.g. E8000), kept in TMPDIR until the tool ends\n"
+    "  --update-pictures DIR  with --update: writes DIR/update-mid.png half way, DIR/update-end.png at the end, and quits\n"
+    "  --vanish-half-way      with --update: the synthesizer vanishes half way and the update fails\n"
+    "  --help, -h             prints this and quits\n";
 
 /** JUCE's boxes, with file panels answered from a queue while it holds an
     answer (asynchronously, as a panel would); nobody clicks in a panel. */
@@ -212,6 +248,7 @@ void giveFactoryNames (VirtualSynth& synth)
 struct Options
 {
     int pace = 2;
+    int answerDelay = -1; // milliseconds; -1: messages are paced one by one instead
     juce::String tab;
     int ccPage = 0; // 1..4; 0 leaves the map's page alone
     int level = -1; // a level the device reports after the load; -1 none
@@ -238,33 +275,52 @@ void writePicture (juce::Component& component, const juce::File& file)
     out.flush();
 }
 
-/** Releases the synthesizer's answers one at a time and sends its
-    keep-alives; watches for the end of the load. */
+/** Releases the synthesizer's messages one at a time, or its answers whole
+    after a delay, and sends its keep-alives; watches for the end of the load. */
 class SynthClock : public juce::Timer
 {
 public:
-    SynthClock (VirtualSynth& s, MainContentComponent& e, ScriptedPanels& p, const Options& options)
-        : synth (s), editor (e), panels (p), pace (options.pace), tab (options.tab), ccPage (options.ccPage), level (options.level),
+    /** The update, if any, is written to updateFileToWrite. */
+    SynthClock (VirtualSynth& s, MainContentComponent& e, ScriptedPanels& p, const Options& options,
+                const juce::File& updateFileToWrite)
+        : synth (s), editor (e), panels (p), answerDelay (options.answerDelay),
+          tick (options.answerDelay >= 0 ? answerTick : juce::jmax (1, options.pace)),
+          tab (options.tab), ccPage (options.ccPage), level (options.level),
           snapshot (options.snapshot),
           pages (options.pages), filterAfterLoad (options.filter), categoriesToOpen (options.categories),
           exportFile (options.exportFile), importFile (options.importFile), dialogSnapshot (options.dialogSnapshot),
           expertPrefix (options.expertPrefix),
-          updateSize (options.updateSize), updatePictures (options.updatePictures), vanishHalfWay (options.vanishHalfWay)
+          updateSize (options.updateSize), updatePictures (options.updatePictures), updateFile (updateFileToWrite),
+          vanishHalfWay (options.vanishHalfWay)
     {
-        synth.holdReplies (pace > 0);
-        startTimer (juce::jmax (1, pace));
+        synth.holdReplies (answerDelay >= 0 || options.pace > 0);
+        startTimer (tick);
     }
 
     void timerCallback() override
     {
-        synth.releaseHeld (1);
-
         const auto now = juce::Time::getMillisecondCounter();
+        if (answerDelay >= 0)
+            releaseAnswerWhenDue (now);
+        else
+            synth.releaseHeld (1);
+
         // Only the synthesizer sends keep-alives, not its loader.
         if (now - lastKeepAlive > 2000 && synth.mode() == VirtualSynth::Mode::synthesizer)
         {
             lastKeepAlive = now;
-            synth.sendKeepAlive();
+            if (answerDelay >= 0)
+            {
+                // Queued among the delayed answers, a keep-alive would hold
+                // the next one back by a whole delay more: it goes at once.
+                synth.holdReplies (false);
+                synth.sendKeepAlive();
+                synth.holdReplies (true);
+            }
+            else
+            {
+                synth.sendKeepAlive();
+            }
         }
 
         if (tab.isNotEmpty() && loadFinished())
@@ -322,7 +378,7 @@ public:
 
         if (snapshot != juce::File() && loadFinished() && filesDone())
         {
-            if (++settleTicks * juce::jmax (1, pace) > 500) // let the window paint
+            if (++settleTicks * tick > 500) // let the window paint
             {
                 stopTimer();
                 writePicture (*editor.getTopLevelComponent(), snapshot);
@@ -332,7 +388,7 @@ public:
         else if (pages != juce::File() && loadFinished())
         {
             // Each tab gets the same time to paint before its picture.
-            if (++settleTicks * juce::jmax (1, pace) <= 500)
+            if (++settleTicks * tick <= 500)
                 return;
             settleTicks = 0;
 
@@ -351,6 +407,30 @@ public:
     }
 
 private:
+    /** Sends the first held answer whole once it has waited answerDelay: it
+        waits from the tick that first sees it first in the queue, which is
+        when it was asked (give or take a tick) or when the answer before it
+        went. */
+    void releaseAnswerWhenDue (juce::uint32 now)
+    {
+        if (synth.heldCount() == 0)
+        {
+            answerWaiting = false;
+            return;
+        }
+        if (! answerWaiting)
+        {
+            answerWaiting = true;
+            answerWaitingSince = now;
+        }
+        if ((int) (now - answerWaitingSince) >= answerDelay)
+        {
+            synth.releaseHeldAnswer();
+            answerWaiting = synth.heldCount() > 0;
+            answerWaitingSince = now;
+        }
+    }
+
     bool loadFinished() { return hasReport ([] (const juce::String& text) { return text == "Change patch OK."; }); }
 
     /** Whether the editor listed a matching report; rows are read once each. */
@@ -374,7 +454,6 @@ private:
         {
             updateStarted = true;
             const auto bytes = UpdateContainerGenerator (updateSize).bytes();
-            updateFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("virtual-synth-update.bin");
             updateFile.replaceWithData (bytes.data(), bytes.size());
             panels.answers.push_back (updateFile);
             panels.okAnswers.push_back (true);
@@ -395,11 +474,10 @@ private:
             writePicture (*editor.getTopLevelComponent(), updatePictures.getChildFile ("update-mid.png"));
         }
         if (update.state().updateRunning == 0 && panel.isVisible() && panel.getButton().isVisible()
-            && ++settleTicks * juce::jmax (1, pace) > 500)
+            && ++settleTicks * tick > 500)
         {
             stopTimer();
             writePicture (*editor.getTopLevelComponent(), updatePictures.getChildFile ("update-end.png"));
-            updateFile.deleteFile();
             juce::JUCEApplication::getInstance()->systemRequestedQuit();
         }
     }
@@ -416,7 +494,7 @@ private:
         them, a step every few ticks so the window paints in between. */
     void stepThroughFiles()
     {
-        if (++fileTicks * juce::jmax (1, pace) < 200)
+        if (++fileTicks * tick < 200)
             return;
         fileTicks = 0;
 
@@ -466,7 +544,7 @@ private:
         page, a step every few ticks so that the window paints in between. */
     void stepThroughExpertPage()
     {
-        if (++expertTicks * juce::jmax (1, pace) < 400)
+        if (++expertTicks * tick < 400)
             return;
         expertTicks = 0;
 
@@ -519,10 +597,16 @@ private:
         }
     }
 
+    /** Milliseconds between two ticks while answers are delayed whole. */
+    static constexpr int answerTick = 5;
+
     VirtualSynth& synth;
     MainContentComponent& editor;
     ScriptedPanels& panels;
-    int pace;
+    int answerDelay;
+    int tick; // milliseconds between two calls of timerCallback
+    bool answerWaiting = false;
+    juce::uint32 answerWaitingSince = 0;
     juce::String tab;
     int ccPage;
     int level;
@@ -535,7 +619,8 @@ private:
     int expertTicks = 0;
     int expertStep = 0;
     int64_t updateSize;
-    juce::File updatePictures, updateFile;
+    juce::File updatePictures;
+    const juce::File updateFile;
     bool vanishHalfWay;
     bool updateStarted = false;
     bool midPictureTaken = false;
@@ -558,6 +643,14 @@ public:
     void initialise (const juce::String& commandLine) override
     {
         const auto args = juce::StringArray::fromTokens (commandLine, true);
+        if (args.contains ("--help") || args.contains ("-h"))
+        {
+            std::cout << usage << std::flush;
+            setApplicationReturnValue (0);
+            quit();
+            return;
+        }
+
         Options options;
         options.filter = args.contains ("--filter");
         options.categories = args.contains ("--categories");
@@ -568,6 +661,8 @@ public:
             const auto file = [&] { return juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1].unquoted()); };
             if (args[i] == "--pace")
                 options.pace = args[i + 1].getIntValue();
+            else if (args[i] == "--answer-delay")
+                options.answerDelay = juce::jmax (0, args[i + 1].getIntValue());
             else if (args[i] == "--tab")
                 options.tab = args[i + 1].unquoted();
             else if (args[i] == "--cc-page")
@@ -617,7 +712,13 @@ public:
         auto editor = std::make_unique<MainContentComponent> (EditorServices { *synth, dialogs, &updateData });
         auto* editorPtr = editor.get();
         window = std::make_unique<ToolWindow> ("Tolvek Editor (virtual synthesizer)", std::move (editor));
-        clock = std::make_unique<SynthClock> (*synth, *editorPtr, dialogs, options);
+        if (options.updateSize != 0)
+        {
+            // The run's own file: runs side by side never share one.
+            updateFile = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                             .getChildFile ("virtual-synth-update-" + juce::Uuid().toString() + ".bin");
+        }
+        clock = std::make_unique<SynthClock> (*synth, *editorPtr, dialogs, options, updateFile);
     }
 
     void shutdown() override
@@ -636,6 +737,10 @@ public:
             receivedFile.replaceWithText (lines.joinIntoString ("\n") + "\n");
         }
         synth.reset();
+        // However the run ended: after the update, closed, failed or before
+        // the update began (then there is none).
+        if (updateFile != juce::File())
+            updateFile.deleteFile();
     }
 
     void systemRequestedQuit() override
@@ -658,6 +763,7 @@ private:
     std::unique_ptr<ToolWindow> window;
     std::unique_ptr<SynthClock> clock;
     juce::File receivedFile;
+    juce::File updateFile; // none without --update
 };
 } // namespace
 

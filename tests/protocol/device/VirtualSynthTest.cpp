@@ -270,6 +270,47 @@ TEST_F (VirtualSynthTest, MisbehavesOnRequest)
     EXPECT_EQ (ask (macroRequest).size(), 75u);
 }
 
+TEST_F (VirtualSynthTest, HeldAnswersAreReleasedWholeOneAnswerAtATime)
+{
+    const auto macroRequest = msg ({ 0x03, 0x12, 0x15 });
+    synth.holdReplies (true);
+    send (msg ({ 0x01, 0x16, 5, 0, 0, 0, 0 })); // the 41 hardware values
+    synth.sendKeepAlive();
+    send (macroRequest);
+    send (macroRequest); // the same request again is another answer
+    send (msg ({ 0x01, 0x16, 5, 0, 0, 0, 0 }));
+    ASSERT_EQ (synth.heldCount(), 41 + 1 + 1 + 1 + 41);
+    EXPECT_TRUE (recorder.messages.empty());
+
+    struct Step
+    {
+        const char* what;
+        std::function<int()> release;
+        int sent;
+        size_t lastSize; // of the last message that went
+    };
+    const Step steps[] = {
+        { "the hardware values", [&] { return synth.releaseHeldAnswer(); }, 41, 16 },
+        { "the keep-alive", [&] { return synth.releaseHeldAnswer(); }, 1, msg ({ 0x77, 0x00 }).size() },
+        { "the first macro dump", [&] { return synth.releaseHeldAnswer(); }, 1, 75 },
+        { "one message still goes alone", [&] { synth.releaseHeld (1); return 1; }, 1, 75 },
+        { "one hardware value", [&] { synth.releaseHeld (1); return 1; }, 1, 14 },
+        { "the rest of that answer", [&] { return synth.releaseHeldAnswer(); }, 40, 16 },
+        { "nothing is left", [&] { return synth.releaseHeldAnswer(); }, 0, 16 },
+    };
+    size_t delivered = 0;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        EXPECT_EQ (step.release(), step.sent);
+        delivered += (size_t) step.sent;
+        ASSERT_EQ (recorder.messages.size(), delivered);
+        EXPECT_EQ (recorder.messages.back().size(), step.lastSize);
+    }
+    EXPECT_EQ (recorder.messages[40][9], 40) << "the hardware values end with index 40";
+    EXPECT_EQ (synth.heldCount(), 0);
+}
+
 TEST_F (VirtualSynthTest, DeferredAnswersWaitOnTheWireUntilHandedOver)
 {
     const auto macroRequest = msg ({ 0x03, 0x12, 0x15 });

@@ -446,7 +446,7 @@ void VirtualSynth::deliverWithFault (std::optional<Fault> fault, Request kind, i
             return;
         case Fault::late:
             for (auto& r : replies)
-                held.push_back (std::move (r));
+                hold (std::move (r));
             return;
         case Fault::repeated:
             for (int copy = 0; copy < 2; ++copy)
@@ -645,18 +645,37 @@ void VirtualSynth::releaseHeld (int count)
     {
         auto m = std::move (held.front());
         held.pop_front();
-        deliver (m);
+        deliver (m.bytes);
         if (count > 0)
             --count;
     }
 }
+
+int VirtualSynth::releaseHeldAnswer()
+{
+    if (held.empty())
+        return 0;
+    // What the editor sends back while these go out is a later answer.
+    const int answer = held.front().answer;
+    int sent = 0;
+    while (! held.empty() && held.front().answer == answer)
+    {
+        auto m = std::move (held.front());
+        held.pop_front();
+        deliver (m.bytes);
+        ++sent;
+    }
+    return sent;
+}
+
+void VirtualSynth::hold (Bytes bytes) { held.push_back ({ std::move (bytes), answerNow != 0 ? answerNow : ++answersNumbered }); }
 
 void VirtualSynth::sendKeepAlive() { sendUnasked (frame ({ 0x77, 0x00 })); }
 
 void VirtualSynth::sendUnasked (const Bytes& bytes)
 {
     if (holding)
-        held.push_back (bytes);
+        hold (bytes);
     else
         deliver (bytes);
 }
@@ -723,6 +742,16 @@ int VirtualSynth::deliverDeferred()
 // Reading what the editor sends
 
 void VirtualSynth::receive (const juce::String& port, const Bytes& m)
+{
+    // Whatever the device sends while it reads this message is one answer
+    // (an editor that sends again from its input callback starts another).
+    const int outer = answerNow;
+    answerNow = ++answersNumbered;
+    readMessage (port, m);
+    answerNow = outer;
+}
+
+void VirtualSynth::readMessage (const juce::String& port, const Bytes& m)
 {
     allSent.push_back (m);
     // A port the device no longer shows (it restarted) reaches nothing.

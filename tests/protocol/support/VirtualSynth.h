@@ -256,6 +256,12 @@ public:
     int heldCount() const { return (int) held.size(); }
     /** Sends the held answers, in order (all, or the first count). */
     void releaseHeld (int count = -1);
+    /** Sends the first held answer whole: every message held from the
+        device's reading of one message of the editor's (the 41 hardware
+        values of one request, a dump), or one unasked message. What of it
+        releaseHeld already sent is not sent again. Returns how many
+        messages went. */
+    int releaseHeldAnswer();
     void dropHeld() { held.clear(); }
 
     /** Sends a message on its own: a keep-alive, a patch the user chose on
@@ -349,6 +355,9 @@ public:
 
 private:
     void receive (const juce::String& port, const Bytes& bytes);
+    void readMessage (const juce::String& port, const Bytes& bytes);
+    /** Queues a message that is held, with the answer it belongs to. */
+    void hold (Bytes bytes);
     void receiveLoaderMessage (const Bytes& bytes);
     juce::String devicePortName() const;
     void handleRequest (const Bytes& m);
@@ -377,7 +386,16 @@ private:
     int categoryRefusals = 0;
     bool holding = false;
     bool present = true;
-    std::deque<Bytes> held;
+    struct Held
+    {
+        Bytes bytes;
+        int answer = 0; // the messages of one answer share the number
+    };
+    std::deque<Held> held;
+    /** The answer being sent: that to the message the device reads, or
+        0 when it sends on its own (each such message is an answer). */
+    int answerNow = 0;
+    int answersNumbered = 0;
     struct OnTheWire
     {
         bool fromLoader = false; // sent on the loader's ports, not the synthesizer's
