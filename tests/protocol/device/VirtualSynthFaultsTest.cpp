@@ -92,6 +92,14 @@ TEST_F (VirtualSynthFaults, EachFaultChangesTheAnswerAsNamed)
     synth.releaseHeld();
     EXPECT_EQ (wire.messages, std::vector<Bytes> { good });
 
+    // The device answers in order: whatever it sends next goes out after the late answer.
+    synth.injectFault (Request::macro, 0, Fault::late);
+    synth.global[10] = 66;
+    EXPECT_TRUE (answersTo (macroRequest).empty());
+    EXPECT_EQ (answersTo (VirtualSynth::frame ({ 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 })),
+               (std::vector<Bytes> { good, VirtualSynth::globalDump (synth.global) }));
+    EXPECT_EQ (synth.heldCount(), 0);
+
     // Vanish: the device is gone from the port lists and answers nothing.
     synth.injectFault (Request::macro, 0, Fault::vanish);
     EXPECT_TRUE (answersTo (macroRequest).empty());

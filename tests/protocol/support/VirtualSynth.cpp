@@ -668,16 +668,23 @@ int VirtualSynth::releaseHeldAnswer()
     return sent;
 }
 
-void VirtualSynth::hold (Bytes bytes) { held.push_back ({ std::move (bytes), answerNow != 0 ? answerNow : ++answersNumbered }); }
+void VirtualSynth::hold (Bytes bytes)
+{
+    held.push_back ({ std::move (bytes), answerNow != 0 ? answerNow : ++answersNumbered });
+}
 
 void VirtualSynth::sendKeepAlive() { sendUnasked (frame ({ 0x77, 0x00 })); }
 
 void VirtualSynth::sendUnasked (const Bytes& bytes)
 {
     if (holding)
+    {
         hold (bytes);
-    else
-        deliver (bytes);
+        return;
+    }
+    // Nothing passes an answer given before it.
+    releaseHeld();
+    deliver (bytes);
 }
 
 void VirtualSynth::choosePatchOnDevice (int bank, int number)

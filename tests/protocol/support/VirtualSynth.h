@@ -137,7 +137,8 @@ public:
     enum class Fault
     {
         silent,          // never answered (a store is not kept)
-        late,            // answered, but held until releaseHeld()
+        late,            // answered, but held until releaseHeld() or until the
+                         // device next sends anything
         repeated,        // answered twice, back to back
         corruptChecksum, // the byte before F7 of the (last) answer is off by one
         truncated,       // the byte before F7 of the (last) answer is missing
@@ -251,7 +252,9 @@ public:
 
     StoreAck storeAck = StoreAck::longForm;
 
-    /** While held, answers queue up instead of going out. */
+    /** While held, answers queue up instead of going out. Once no longer
+        held, what is still queued is on the wire: the device answers in
+        order, so it goes out before anything the device sends next. */
     void holdReplies (bool hold) { holding = hold; }
     int heldCount() const { return (int) held.size(); }
     /** Sends the held answers, in order (all, or the first count). */
