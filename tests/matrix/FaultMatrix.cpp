@@ -6,21 +6,25 @@
 // the "GLOBAL" page's "Load from Tolvek" starts from its button. A firmware
 // update starts while each of them waits, a reconnection meets a page's
 // load, the user's starts come while the update holds the link, and a page's
-// load or a settings file comes while the load-all sequence waits. A page's
-// save comes while the block's answer is awaited, and a patch save while a
-// patch transfer or a load runs.
+// load or a settings file comes while the load-all sequence waits. A change
+// on a page (a control, a curve, the page's save, a settings file) comes
+// while the answer that carries its values is awaited, and a patch save
+// while a patch transfer or a load runs.
 // Each case checks the same invariants; the tests print how many cases ran
 // and list every violation.
 
 #include "editor/MainContentComponent.h"
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
+#include "device/MidiCcMap.h"
 #include "device/TimerIds.h"
+#include "device/TouchCurves.h"
 #include "library/category_manage.h"
 #include "library/patchSelector.h"
 #include "library/saveLoadFileDialog.h"
 #include "pages/expert/tabGlobal.h"
 #include "pages/global/allOther.h"
+#include "pages/macros/MacroSetup.h"
 #include "pages/macros/tabMacro.h"
 #include "support/EditorClock.h"
 #include "support/FakeDialogService.h"
@@ -263,6 +267,7 @@ public:
         }
         for (auto [index, value] : { std::pair { 1, 4 }, { 2, 7 }, { 5, 0 }, { 10, 60 }, { 12, 1 }, { 19, 0 } })
             synth.global[(size_t) index] = value;
+        synth.hardwareValues[2] = { 0, 30 }; // within the noise floor's 0..63
 
         // Names of the device's own, unlike the manager's "Category 1" to
         // "Category 16", which come back when a category load fails.
@@ -1501,15 +1506,56 @@ std::string pageDiffersFromDevice (Session& s, Block block)
     return {};
 }
 
-/** What the user starts while the load-all sequence runs: a page's load or
-    a settings file of values other than the device's. Each is refused with
-    its row. */
+std::string macroHeld (Session& s, const DeviceValues& shown)
+{
+    for (int k : { 0, 1, 2, 3 })
+        if (s.synth.macro[(size_t) k] != shown.macro[(size_t) k])
+            return "macro knob " + std::to_string (k) + " on the device";
+    for (int k = 16; k < 64; ++k)
+        if (s.synth.macro[(size_t) k] != shown.macro[(size_t) k])
+            return "macro value " + std::to_string (k) + " on the device";
+    return {};
+}
+
+std::string globalHeld (Session& s, const DeviceValues& shown)
+{
+    for (int k : { 1, 2, 5, 10, 12, 19 })
+        if (s.synth.global[(size_t) k] != shown.global[(size_t) k])
+            return "global value " + std::to_string (k) + " on the device";
+    return s.synth.ccMap == shown.ccMap ? std::string() : std::string ("the MIDI CC map on the device");
+}
+
+std::string expertHeld (Session& s, const DeviceValues& shown)
+{
+    const DeviceValues held (s.synth);
+    for (int n = 0; n < 5; ++n)
+        if (held.curves[(size_t) n] != shown.curves[(size_t) n])
+            return "touch curve " + std::to_string (n) + " on the device";
+    if (held.hardwareValues[2] != shown.hardwareValues[2])
+        return "hardware value 2 on the device";
+    for (int k = 0; k < 25; ++k)
+        if (held.minVelocity[(size_t) k] != shown.minVelocity[(size_t) k])
+            return "key " + std::to_string (k) + "'s minimum velocity on the device";
+    return {};
+}
+
+/** Where the device does not hold the block as the page showed it; empty
+    when it does. */
+std::string blockHeld (Session& s, Block block, const DeviceValues& shown)
+{
+    return block == Block::macro ? macroHeld (s, shown) : block == Block::global ? globalHeld (s, shown) : expertHeld (s, shown);
+}
+
+/** What the user starts while the load-all sequence runs: a page's load,
+    refused with its row, or a settings file of values other than the
+    device's, which goes out. */
 struct LoadAllOverlap
 {
     const char* name;
     int code, p1, p2;
-    const char* row;
+    const char* row; // nullptr: it goes out
     int saveFirst = 0; // a settings file, written from the page before the device changes
+    Block block = Block::macro; // the file's
 };
 
 const LoadAllOverlap kLoadAllOverlaps[] = {
@@ -1518,9 +1564,9 @@ const LoadAllOverlap kLoadAllOverlaps[] = {
     { "the MACRO page's load", MSG_LOAD_MACRO, 0, 0, "Load MACRO fail! A load is running." },
     { "the categories' load", MSG_LOAD_CATEGORIES, 0, 0, "Load CATEGORY fail! A load is running." },
     { "all patches from the device", MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::loadFromDevice, 2, "Load patch fail! A load is running." },
-    { "a GLOBAL settings file", MSG_OPEN_GLOBAL_FILE, 0, 0, "Load file fail! A load is running.", MSG_SAVE_GLOBAL_FILE },
-    { "an EXPERT settings file", MSG_OPEN_EXPERT_FILE, 0, 0, "Load file fail! A load is running.", MSG_SAVE_EXPERT_FILE },
-    { "a MACRO settings file", MSG_OPEN_MACRO_FILE, 0, 0, "Load file fail! A load is running.", MSG_SAVE_MACRO_FILE },
+    { "a GLOBAL settings file", MSG_OPEN_GLOBAL_FILE, 0, 0, nullptr, MSG_SAVE_GLOBAL_FILE, Block::global },
+    { "an EXPERT settings file", MSG_OPEN_EXPERT_FILE, 0, 0, nullptr, MSG_SAVE_EXPERT_FILE, Block::expert },
+    { "a MACRO settings file", MSG_OPEN_MACRO_FILE, 0, 0, nullptr, MSG_SAVE_MACRO_FILE, Block::macro },
 };
 
 /** Where the load-all sequence waits when the start comes. */
@@ -1540,9 +1586,10 @@ const LoadAllCut kLoadAllCuts[] = {
 };
 
 /** The load-all sequence waits for the cut's answer, late or on its way,
-    when the start comes; it is refused with its row, the load asks for
-    nothing twice (a second chain), and at its end each page shows what the
-    device holds. */
+    when the start comes; a page's load is refused with its row, a file goes
+    out and the device ends holding it; the load asks for nothing twice (a
+    second chain) but the answer a file overtook, and at its end each page
+    shows what the device holds. */
 CaseResult runLoadAllOverlapCase (const LoadAllCut& cut, const LoadAllOverlap& overlap, std::optional<Fault> fault)
 {
     Session s;
@@ -1575,10 +1622,16 @@ CaseResult runLoadAllOverlapCase (const LoadAllCut& cut, const LoadAllOverlap& o
     s.pump();
 
     const auto texts = s.finishLoadAndCheck ("the load");
-    if (std::count (texts.begin(), texts.end(), juce::String (overlap.row)) != 1)
+    if (overlap.row != nullptr && std::count (texts.begin(), texts.end(), juce::String (overlap.row)) != 1)
         s.violation (std::string ("the start was not refused once with \"") + overlap.row + "\"");
+    if (overlap.row == nullptr)
+        if (const auto missing = blockHeld (s, overlap.block, inTheFile); ! missing.empty())
+            s.violation ("the file never reached the device: " + missing);
+    for (const auto& row : texts)
+        if (overlap.row == nullptr && row.startsWith ("Load file fail!"))
+            s.violation ("the file was refused: " + row.toStdString());
     if (! texts.contains ("Load all patches OK."))
-        s.violation ("the load failed beside a refused start");
+        s.violation ("the load failed beside the start");
 
     // A second chain of requests asks again for what the first has had;
     // only the cut's own request is repeated, once, after a late answer.
@@ -1587,10 +1640,16 @@ CaseResult runLoadAllOverlapCase (const LoadAllCut& cut, const LoadAllOverlap& o
         if (r.kind == Request::version || r.kind == Request::macro || r.kind == Request::global || r.kind == Request::midiCc
             || r.kind == Request::hardware || r.kind == Request::category || r.kind == Request::patch || r.kind == Request::currentPatch)
             ++asked[{ r.kind, r.arg }];
+    // A file of the cut's block overtakes its answer, which is asked for again.
+    const bool fileOvertakesTheCut = overlap.row == nullptr
+                                     && (overlap.block == Block::macro    ? cut.kind == Request::macro
+                                         : overlap.block == Block::global ? cut.kind == Request::global || cut.kind == Request::midiCc
+                                                                          : cut.kind == Request::hardware);
     for (const auto& [request, n] : asked)
     {
-        const bool repeatable = request == std::pair { cut.kind, cut.arg } && fault == Fault::late;
-        if (n > (repeatable ? 2 : 1))
+        const bool theCut = request == std::pair { cut.kind, cut.arg };
+        const int allowed = 1 + (theCut && fault == Fault::late ? 1 : 0) + (theCut && fileOvertakesTheCut ? 1 : 0);
+        if (n > allowed)
         {
             s.violation ("a second chain: request " + std::to_string ((int) request.first) + " " + std::to_string (request.second)
                          + " went out " + std::to_string (n) + " times");
@@ -1619,36 +1678,103 @@ CaseResult runLoadAllOverlapCase (const LoadAllCut& cut, const LoadAllOverlap& o
 }
 
 //==============================================================================
-/** A page's "Save to Tolvek" as the page posts it, the stores it sends and
-    the rows that refuse it while the block's answer is awaited. */
-struct PageSave
+/** What the user changes on a page while a load waits for the answer that
+    carries those values: a control, the commit, a curve, the page's "Save
+    to Tolvek" or a settings file, each as the page sends it. */
+struct BlockChange
 {
     const char* name;
     Block block;
-    std::function<void (Session&)> press;
-    std::vector<Request> stores;
-    std::vector<const char*> refusals;
+    std::function<void (Session&)> make;
+    /** Where the change is missing at the end, on the device or the page;
+        empty when both hold it. `shown` is what the device held, and the
+        page showed, before the device changed. Nothing for a page's save,
+        which sends the whole page as it is when pressed: the page must
+        then still show that. */
+    std::function<std::string (Session&, const DeviceValues& shown)> lost;
+    int saveFile = 0; // a settings file, written from the page before the device changes
+    int openFile = 0;
 };
 
-void postToEditor (Session& s, int code, int p1 = 0)
+void postToEditor (Session& s, int code, int p1 = 0, int p2 = 0, int p3 = 0)
 {
-    s.editor->postMessage (new CCustomMessage (code, p1));
+    s.editor->postMessage (new CCustomMessage (code, p1, p2, p3));
 }
 
-const PageSave kPageSaves[] = {
-    { "Save to Tolvek on MACRO", Block::macro, [] (Session& s) { postToEditor (s, MSG_SEND_MACRO); }, { Request::macroStore },
-      { "Dump MACRO fail. A load is running." } },
+/** The value is v on the device and on the page. */
+std::string valueHeld (const char* what, int onDevice, int onPage, int v)
+{
+    if (onDevice != v)
+        return std::string (what) + " on the device";
+    return onPage != v ? std::string (what) + " on the page" : std::string();
+}
+
+std::string curveReset (Session& s, int curve)
+{
+    const auto defaults = *touchcurves::defaultCurve (curve);
+    if (s.editor->getExpertPage().getTouchCurve (curve) != defaults)
+        return "touch curve " + std::to_string (curve) + " on the page";
+    for (int x = 0; x < 256; ++x)
+        if (s.synth.curves[(size_t) curve][(size_t) (255 - x)] != defaults[(size_t) x])
+            return "touch curve " + std::to_string (curve) + " on the device";
+    return {};
+}
+
+BlockChange curveChange (int curve)
+{
+    static const char* const names[] = { "touch curve 0 reset", "touch curve 1 reset", "touch curve 2 reset",
+                                         "touch curve 3 reset", "touch curve 4 reset" };
+    return { names[curve], Block::expert, [curve] (Session& s) { s.editor->getExpertPage().resetCurrentCurve (curve); },
+             [curve] (Session& s, const DeviceValues&) { return curveReset (s, curve); } };
+}
+
+const BlockChange kBlockChanges[] = {
+    { "33 typed into box 1's Min label", Block::macro,
+      [] (Session& s) { s.editor->getMacroPage().getBox (1).getMinimumLabel().setText ("33", juce::sendNotificationSync); },
+      [] (Session& s, const DeviceValues&) { return valueHeld ("box 1's minimum", s.synth.macro[21], s.editor->getMacroPage().getValue (21), 33); } },
+    { "Save to Tolvek on MACRO", Block::macro, [] (Session& s) { postToEditor (s, MSG_SEND_MACRO); }, nullptr },
+    { "a MACRO settings file", Block::macro, [] (Session& s) { postToEditor (s, MSG_OPEN_MACRO_FILE); }, macroHeld,
+      MSG_SAVE_MACRO_FILE, MSG_OPEN_MACRO_FILE },
+
+    { "Transpose set to 66", Block::global, [] (Session& s) { s.editor->getGlobalPage().setGlobalParameter (10, 66, true); },
+      [] (Session& s, const DeviceValues&) { return valueHeld ("Transpose", s.synth.global[10], s.editor->getGlobalPage().getGlobalParameter (10), 66); } },
+    { "MIDI CC map slot 1 set to 40", Block::global,
+      [] (Session& s) { s.editor->getGlobalPage().setCcMapEntry (1, *ccmap::itemOfController (40)); },
+      [] (Session& s, const DeviceValues&) { return valueHeld ("MIDI CC slot 1", s.synth.ccMap[1], s.editor->getGlobalPage().getCcNumber (1), 40); } },
     { "Save to Tolvek on GLOBAL", Block::global,
       [] (Session& s) {
           postToEditor (s, MSG_SEND_MIDI_CC_MAP);
           postToEditor (s, MSG_SEND_GLOBAL);
       },
-      { Request::midiCcStore, Request::globalStore }, { "Dump MIDI CC fail. A load is running.", "Dump Global fail. A load is running." } },
-    { "Save to Tolvek on EXPERT MODE", Block::expert, [] (Session& s) { s.editor->getExpertPage().sendAllToDevice(); },
-      { Request::singleValue, Request::touchCurveStore },
-      { "Dump Hardware fail. A load is running.", "Dump Touch curve fail. A load is running." } },
-    { "Save to Tolvek of touch curve 2", Block::expert, [] (Session& s) { postToEditor (s, MSG_SEND_TOUCH_CURVE, 2); },
-      { Request::touchCurveStore }, { "Dump Touch curve fail. A load is running." } },
+      nullptr },
+    { "a GLOBAL settings file", Block::global, [] (Session& s) { postToEditor (s, MSG_OPEN_GLOBAL_FILE); }, globalHeld,
+      MSG_SAVE_GLOBAL_FILE, MSG_OPEN_GLOBAL_FILE },
+
+    { "the noise floor set to 33", Block::expert,
+      [] (Session& s) { postToEditor (s, MSG_HARDWARE_VALUE, 2, 33); },
+      [] (Session& s, const DeviceValues&) {
+          return valueHeld ("the noise floor", s.synth.hardwareValues[2][0] << 7 | s.synth.hardwareValues[2][1],
+                            s.editor->getExpertPage().getHardwareValue (2, 0), 33);
+      } },
+    { "key 3's minimum velocity set to 50", Block::expert,
+      [] (Session& s) {
+          auto& page = s.editor->getExpertPage();
+          postToEditor (s, MSG_HARDWARE_VALUE, 19, page.getHardwareValue (19, 0) << 8 | 50,
+                        page.getHardwareValue (19, 2) << 8 | page.getHardwareValue (19, 3));
+      },
+      [] (Session& s, const DeviceValues&) {
+          return valueHeld ("key 3's minimum velocity", s.synth.keyRecords[3].minVelocity, s.editor->getExpertPage().getHardwareValue (19, 1), 50);
+      } },
+    { "the hardware commit", Block::expert, [] (Session& s) { postToEditor (s, MSG_HARDWARE_COMMIT); },
+      [] (Session& s, const DeviceValues&) { return s.synth.hardwareCommitted ? std::string() : std::string ("the commit on the device"); } },
+    curveChange (0),
+    curveChange (1),
+    curveChange (2),
+    curveChange (3),
+    curveChange (4),
+    { "Save to Tolvek on EXPERT MODE", Block::expert, [] (Session& s) { s.editor->getExpertPage().sendAllToDevice(); }, nullptr },
+    { "an EXPERT settings file", Block::expert, [] (Session& s) { postToEditor (s, MSG_OPEN_EXPERT_FILE); }, expertHeld,
+      MSG_SAVE_EXPERT_FILE, MSG_OPEN_EXPERT_FILE },
 };
 
 /** Where a load waits for an answer of the block: the page's own load
@@ -1664,7 +1790,8 @@ struct BlockWait
 
 const BlockWait kBlockWaits[] = {
     { "the MACRO page's load", Block::macro, MSG_LOAD_MACRO, Request::macro, 0 },
-    { "Load from Tolvek on GLOBAL", Block::global, MSG_LOAD_GLOBAL, Request::global, 0 },
+    { "Load from Tolvek on GLOBAL: the global block", Block::global, MSG_LOAD_GLOBAL, Request::global, 0 },
+    { "Load from Tolvek on GLOBAL: the MIDI CC map", Block::global, MSG_LOAD_GLOBAL, Request::midiCc, 0 },
     { "Load from Tolvek on EXPERT MODE: touch curve 0", Block::expert, MSG_LOAD_HARDWARE, Request::hardware, 0 },
     { "Load from Tolvek on EXPERT MODE: touch curve 1", Block::expert, MSG_LOAD_HARDWARE, Request::hardware, 1 },
     { "Load from Tolvek on EXPERT MODE: touch curve 2", Block::expert, MSG_LOAD_HARDWARE, Request::hardware, 2 },
@@ -1675,33 +1802,100 @@ const BlockWait kBlockWaits[] = {
     { "the load-all: global", Block::global, 0, Request::global, 0 },
     { "the load-all: MIDI CC", Block::global, 0, Request::midiCc, 0 },
     { "the load-all: touch curve 0", Block::expert, 0, Request::hardware, 0 },
+    { "the load-all: touch curve 1", Block::expert, 0, Request::hardware, 1 },
     { "the load-all: touch curve 2", Block::expert, 0, Request::hardware, 2 },
+    { "the load-all: touch curve 3", Block::expert, 0, Request::hardware, 3 },
     { "the load-all: touch curve 4", Block::expert, 0, Request::hardware, 4 },
     { "the load-all: hardware values", Block::expert, 0, Request::hardware, 5 },
 };
 
-int storesOf (Session& s, const std::vector<Request>& kinds)
+/** How the answer asked for before the change reaches the editor. */
+enum class Answer
 {
-    int n = 0;
-    for (auto kind : kinds)
-        n += s.synth.countReceived (kind);
-    return n;
+    onItsWay, // sent before the change arrived, handed over after it
+    late,     // after the step's repeat
+    lost,     // never: the repeat's answer comes
+};
+
+const char* answerName (Answer answer)
+{
+    switch (answer)
+    {
+        case Answer::onItsWay: return "answer on its way";
+        case Answer::late: return "answer late";
+        case Answer::lost: return "answer lost";
+    }
+    return "";
 }
 
-/** The page shows other values than the device when its save is pressed,
-    while the load waits for the block's answer (on its way, or late); the
-    save is refused with its rows, the load ends, and the page shows what
-    the device holds. Once the load is over the save goes out. */
-CaseResult runPageSaveCase (const PageSave& save, const BlockWait& wait, std::optional<Fault> fault)
+/** Every value of the block as the page shows it. */
+std::vector<int> pageBlock (Session& s, Block block)
+{
+    std::vector<int> values;
+    switch (block)
+    {
+        case Block::macro:
+            for (int k = 0; k < 64; ++k)
+                values.push_back (s.editor->getMacroPage().getValue (k));
+            break;
+        case Block::global:
+            for (int k = 0; k < 24; ++k)
+                values.push_back (s.editor->getGlobalPage().getGlobalParameter (k));
+            for (int slot = 0; slot < 16; ++slot)
+                values.push_back (s.editor->getGlobalPage().getCcNumber (slot));
+            break;
+        case Block::expert:
+        {
+            auto& page = s.editor->getExpertPage();
+            for (int index = 0; index < 16; ++index)
+                values.push_back (page.getHardwareValue (index, 0));
+            for (int key = 16; key <= 40; ++key)
+                for (int part = 0; part < 4; ++part)
+                    values.push_back (page.getHardwareValue (key, part));
+            for (int curve = 0; curve < tabGlobal::numCurves; ++curve)
+                for (int v : page.getTouchCurve (curve))
+                    values.push_back (v);
+            break;
+        }
+    }
+    return values;
+}
+
+int pageLoadOf (Block block)
+{
+    return block == Block::macro ? MSG_LOAD_MACRO : block == Block::global ? MSG_LOAD_GLOBAL : MSG_LOAD_HARDWARE;
+}
+
+
+/** The page shows the device's old values and the device holds others
+    when the change comes, while the load waits for the answer that
+    carries them (on its way, late or lost). Once everything has settled,
+    the change is on the device and the page, the page shows what the
+    device holds for the whole block, nothing was refused and the change
+    listed at most one row. */
+CaseResult runChangeCase (const BlockChange& change, const BlockWait& wait, Answer answer)
 {
     Session s;
+    ScratchFolder files;
     if (! s.connectAndLoad())
         return { {}, { "the first load failed" } };
+    const auto settingsFile = files.folder.getChildFile ("settings.syx");
+    if (change.saveFile != 0)
+    {
+        s.dialogs.fileAnswers.push_back (settingsFile);
+        s.handle (change.saveFile);
+        if (! settingsFile.existsAsFile())
+            return { {}, { "the settings file was not written" } };
+    }
+    const DeviceValues shown (s.synth);
     changeTheDevice (s.synth);
+    s.synth.hardwareCommitted = false;
     s.forgetTraffic();
 
-    if (fault)
-        s.synth.injectFault (wait.kind, wait.arg, *fault);
+    if (answer == Answer::late)
+        s.synth.injectFault (wait.kind, wait.arg, Fault::late);
+    else if (answer == Answer::lost)
+        s.synth.injectFault (wait.kind, wait.arg, Fault::silent);
     s.synth.holdReplies (true);
     if (wait.load != 0)
         s.editor->handleMessage (CCustomMessage (wait.load));
@@ -1709,32 +1903,60 @@ CaseResult runPageSaveCase (const PageSave& save, const BlockWait& wait, std::op
         s.editor->timerCallback (TIMER_LOAD_ALL_START);
     if (! s.stepUntilAsked (wait.kind, wait.arg, 0))
         return { {}, { "the load never asked for the answer" } };
-    save.press (s);
-    // The answer on its way arrives now; a late one after the repeat.
-    if (! fault)
+
+    // What the editor lists for the change itself, before the device says
+    // anything more.
+    const int rowsBefore = s.reports().size();
+    const auto pageAtTheChange = pageBlock (s, change.block);
+    s.synth.holdReplies (true);
+    if (change.openFile != 0)
+        s.dialogs.fileAnswers.push_back (settingsFile);
+    change.make (s);
+    s.pump();
+    s.dialogs.fileAnswers.clear();
+    s.synth.holdReplies (false);
+    auto rows = s.reports();
+    rows.removeRange (0, rowsBefore);
+    if (rows.size() > 1)
+        s.violation ("the change listed " + std::to_string (rows.size()) + " rows: " + rows.joinIntoString (" | ").toStdString());
+
+    if (answer == Answer::onItsWay)
         s.synth.releaseHeld();
     s.pump();
-
     const auto texts = s.finishLoadAndCheck ("the load");
-    for (const char* refusal : save.refusals)
-        if (std::count (texts.begin(), texts.end(), juce::String (refusal)) != 1)
-            s.violation (std::string ("the save was not refused once with \"") + refusal + "\"");
-    if (storesOf (s, save.stores) != 0)
-        s.violation ("the save went out while the load waited");
-    const auto differs = pageDiffersFromDevice (s, save.block);
-    if (! differs.empty())
-        s.violation (std::string ("the ") + blockName (save.block) + " page shows another " + differs + " than the device");
+    for (const auto& row : texts)
+        if (row.contains ("A load is running."))
+            s.violation ("refused: " + row.toStdString());
+    if (wait.load == 0 && ! texts.contains ("Load all patches OK."))
+        s.violation ("the load-all failed beside the change");
 
-    s.forgetTraffic();
-    save.press (s);
-    s.pump();
-    const auto after = s.reports();
-    const bool refusedAgain = std::any_of (save.refusals.begin(), save.refusals.end(),
-                                           [&after] (const char* refusal) { return after.contains (refusal); });
-    if (storesOf (s, save.stores) == 0 || refusedAgain)
-        s.violation ("the save was refused after the load");
-    if (fault)
-        s.checkFaultFell();
+    if (change.lost)
+    {
+        if (const auto missing = change.lost (s, shown); ! missing.empty())
+            s.violation ("the change was lost: " + missing);
+    }
+    else if (pageBlock (s, change.block) != pageAtTheChange)
+    {
+        s.violation ("the saved page was lost: the page shows other values than it saved");
+    }
+
+    // The page shows what the device holds: loading the block again
+    // changes nothing on it.
+    const auto atTheEnd = pageBlock (s, change.block);
+    s.synth.clearFaults();
+    s.handle (pageLoadOf (change.block));
+    if (! s.runUntil ([&s] { return s.loadEnded(); }))
+        s.violation ("the page's second load did not end");
+    const auto reloaded = pageBlock (s, change.block);
+    for (size_t i = 0; i < atTheEnd.size(); ++i)
+        if (atTheEnd[i] != reloaded[i])
+        {
+            s.violation (std::string ("the ") + blockName (change.block) + " page and the device disagree at value " + std::to_string (i)
+                         + ": " + std::to_string (atTheEnd[i]) + " shown, " + std::to_string (reloaded[i]) + " held");
+            break;
+        }
+    if (answer != Answer::onItsWay && s.synth.hasFaultsLeft())
+        s.violation ("the fault fell on no answer: its request never came");
     return { {}, s.violations };
 }
 
@@ -1945,10 +2167,11 @@ TEST (FaultMatrix, EveryUpdateStepUnderEveryFaultKeepsTheInvariants)
 
 
 // Dealt out to the three shards in turn after the three tables above: the
-// load-all overlaps and the page saves beside the steps, the update starts
-// and the patch saves beside the overlaps, the queued starts and the
-// reconnections beside the update.
-TEST (FaultMatrix, APageLoadOrASettingsFileDuringTheLoadAllIsRefused)
+// load-all overlaps, the patch saves and the reconnections beside the steps,
+// the update starts and the changes during a page's load beside the
+// overlaps, the queued starts and the changes during the load-all beside
+// the update.
+TEST (FaultMatrix, APageLoadDuringTheLoadAllIsRefusedAndASettingsFileGoesOut)
 {
     int cases = 0;
     std::vector<CaseResult> failed;
@@ -2007,31 +2230,6 @@ TEST (FaultMatrix, StartsQueuedWhileTheUpdateHoldsTheLinkAreRefused)
     report (failed, cases, "held updates x queued starts x 2 moments");
 }
 
-TEST (FaultMatrix, APageSaveWhileItsBlockIsAwaitedIsRefused)
-{
-    int cases = 0;
-    std::vector<CaseResult> failed;
-    const std::optional<Fault> faults[] = { std::nullopt, Fault::late };
-    for (const auto& save : kPageSaves)
-        for (const auto& wait : kBlockWaits)
-        {
-            if (wait.block != save.block)
-                continue;
-            for (const auto& fault : faults)
-            {
-                ++cases;
-                auto result = runPageSaveCase (save, wait, fault);
-                if (! result.violations.empty())
-                {
-                    result.name = std::string (save.name) + " / " + wait.name + " waits / "
-                                  + (fault ? VirtualSynth::faultName (*fault) : "answer on its way");
-                    failed.push_back (std::move (result));
-                }
-            }
-        }
-    report (failed, cases, "page saves x their block's waits x 2 answers");
-}
-
 TEST (FaultMatrix, APatchSaveWhileATransferOrALoadRunsIsRefused)
 {
     int cases = 0;
@@ -2051,6 +2249,42 @@ TEST (FaultMatrix, APatchSaveWhileATransferOrALoadRunsIsRefused)
                 }
             }
     report (failed, cases, "patch saves x running transfers and loads x 2 answers");
+}
+
+/** Every change against every wait of its block in one kind of load: the
+    page's own, or the load-all sequence's step. */
+void runChangeTable (bool duringTheLoadAll)
+{
+    int cases = 0;
+    std::vector<CaseResult> failed;
+    for (const auto& change : kBlockChanges)
+        for (const auto& wait : kBlockWaits)
+        {
+            if (wait.block != change.block || (wait.load == 0) != duringTheLoadAll)
+                continue;
+            for (auto answer : { Answer::onItsWay, Answer::late, Answer::lost })
+            {
+                ++cases;
+                auto result = runChangeCase (change, wait, answer);
+                if (! result.violations.empty())
+                {
+                    result.name = std::string (change.name) + " / " + wait.name + " waits / " + answerName (answer);
+                    failed.push_back (std::move (result));
+                }
+            }
+        }
+    report (failed, cases, std::string ("changes x their block's waits in ") + (duringTheLoadAll ? "the load-all" : "the page's load")
+                               + " x 3 answers");
+}
+
+TEST (FaultMatrix, AChangeWhileThePagesLoadAwaitsItsBlockLeavesThePageAndTheDeviceAlike)
+{
+    runChangeTable (false);
+}
+
+TEST (FaultMatrix, AChangeWhileTheLoadAllAwaitsItsBlockLeavesThePageAndTheDeviceAlike)
+{
+    runChangeTable (true);
 }
 
 TEST (FaultMatrix, AReconnectionEndsAPageLoadFirst)
