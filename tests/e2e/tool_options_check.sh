@@ -25,16 +25,8 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 no_assertion() { ! grep -q "JUCE Assertion failure" "$1" || { cat "$1"; fail "$2 printed a JUCE assertion"; }; }
 
-# Polls a command for up to the given number of seconds.
-wait_up_to() {
-    local polls=$(( $1 * 5 ))
-    shift
-    for _ in $(seq 1 "$polls"); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    return 1
-}
+# shellcheck source=wait_up_to.sh
+. "$(dirname "$0")/wait_up_to.sh"
 
 # --help and -h: the usage on standard output, status 0, no window.
 for flag in --help -h; do

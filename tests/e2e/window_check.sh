@@ -33,16 +33,8 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Polls a command for up to the given number of seconds.
-wait_up_to() {
-    local polls=$(( $1 * 5 ))
-    shift
-    for _ in $(seq 1 "$polls"); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    return 1
-}
+# shellcheck source=wait_up_to.sh
+. "$(dirname "$0")/wait_up_to.sh"
 
 wait_for() { wait_up_to 10 "$@"; }
 
