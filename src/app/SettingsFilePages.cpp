@@ -13,9 +13,9 @@ SettingsFilePages::SettingsFilePages (MainContentComponent& mainComponent, allOt
 }
 
 //==============================================================================
-bool SettingsFilePages::mayLoadFile (Block block)
+bool SettingsFilePages::mayLoadFile()
 {
-    return main.maySetSettingsFromFile (block);
+    return main.maySetSettingsFromFile();
 }
 
 std::array<int, 25> SettingsFilePages::getGlobalDumpValues()

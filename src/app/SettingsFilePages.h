@@ -16,7 +16,7 @@ public:
     SettingsFilePages (MainContentComponent& main, allOther& global, InsertEffect& aux, tabGlobal& expert,
                        tabMacro& macro);
 
-    bool mayLoadFile (Block block) override;
+    bool mayLoadFile() override;
 
     std::array<int, 25> getGlobalDumpValues() override;
     int getCcNumber (int slot) override;

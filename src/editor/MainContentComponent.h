@@ -14,7 +14,6 @@
 #include "update/UpdateSequence.h"
 #include "library/PatchFileHost.h"
 #include "library/PatchFiles.h"
-#include "library/SettingsFileHost.h"
 #include "lookandfeel/userLookAnddFeel_V4Custom.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -229,8 +228,8 @@ public:
     void loadExpertFile();
     void saveMacroFile();
     void loadMacroFile();
-    /** A settings file of the block may be loaded now; a row says why not. */
-    bool maySetSettingsFromFile (SettingsFileHost::Block block);
+    /** A settings file may be loaded now; a row says why not. */
+    bool maySetSettingsFromFile();
     // Firmware update (UpdateSequence; these forward to it)
     void startUpdateFromFile();
     void startBuiltInUpdate();

@@ -36,7 +36,7 @@ void MainContentComponent::loadMacroFile()
     settingsFiles->loadMacroFile();
 }
 
-bool MainContentComponent::maySetSettingsFromFile (SettingsFileHost::Block)
+bool MainContentComponent::maySetSettingsFromFile()
 {
     // A file beside a load goes out: an answer it overtakes is asked for
     // again by the load, which then brings the file's values.

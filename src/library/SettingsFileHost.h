@@ -11,18 +11,10 @@ class SettingsFileHost
 public:
     virtual ~SettingsFileHost() = default;
 
-    enum class Block
-    {
-        global, // the global block and the MIDI CC map
-        expert, // the hardware values and the touch curves
-        macro,
-    };
-
-    /** A file of the block may be set on the pages and sent now. When not,
-        a row in the monitor says why: a load from the device waits for the
-        block, and its answer would put the device's old values back on the
-        page, or an update holds the link. */
-    virtual bool mayLoadFile (Block block) = 0;
+    /** A file may be set on the pages and sent now: not while an update
+        holds the link (a row in the monitor says so). Beside a load it goes
+        out; the load asks again for an answer the file overtakes. */
+    virtual bool mayLoadFile() = 0;
 
     //==============================================================================
     // The global file: the "GLOBAL" page and the "AUX" page's tempo, clock

@@ -63,7 +63,7 @@ void SettingsFiles::loadGlobalFile()
 
 void SettingsFiles::loadGlobalFileFrom (const juce::String& path)
 {
-    if (! host.mayLoadFile (SettingsFileHost::Block::global))
+    if (! host.mayLoadFile())
         return;
     const auto bytes = readFileHead (path, settingsfile::kGlobalFileSize);
     const auto file = bytes ? settingsfile::readGlobalFile (bytes->data(), bytes->size()) : std::nullopt;
@@ -130,7 +130,7 @@ void SettingsFiles::loadExpertFile()
 
 void SettingsFiles::loadExpertFileFrom (const juce::String& path)
 {
-    if (! host.mayLoadFile (SettingsFileHost::Block::expert))
+    if (! host.mayLoadFile())
         return;
     const auto bytes = readFileHead (path, settingsfile::kExpertFileSize);
     const auto file = bytes ? settingsfile::readExpertFile (bytes->data(), bytes->size()) : std::nullopt;
@@ -178,7 +178,7 @@ void SettingsFiles::loadMacroFile()
 
 void SettingsFiles::loadMacroFileFrom (const juce::String& path)
 {
-    if (! host.mayLoadFile (SettingsFileHost::Block::macro))
+    if (! host.mayLoadFile())
         return;
     const auto bytes = readFileHead (path, settingsfile::kMacroFileSize);
     const auto values = bytes ? settingsfile::readMacroFile (bytes->data(), bytes->size()) : std::nullopt;

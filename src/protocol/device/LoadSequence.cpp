@@ -451,6 +451,11 @@ bool LoadSequence::awaitsTouchCurve (int curve) const noexcept
     return s.hardwarePending && curve == s.hardwareRequestIndex;
 }
 
+bool LoadSequence::awaitsHardwareValues() const noexcept
+{
+    return s.hardwarePending && s.hardwareRequestIndex == kHardwareValuesRequest;
+}
+
 void LoadSequence::stepAnswered (int timerId)
 {
     int next = 0;
@@ -497,7 +502,7 @@ bool LoadSequence::takesHardwareValue (int index)
     // The last value ends an answer.
     if (overtaken.answerArrived (values))
         return true;
-    if (s.hardwarePending && s.hardwareRequestIndex == kHardwareValuesRequest)
+    if (awaitsHardwareValues())
         askAgain (TIMER_HARDWARE);
     return false;
 }
@@ -506,7 +511,7 @@ void LoadSequence::hardwareValuesAnswered()
 {
     // Only the answer to the step's last request ends it: a key record that
     // comes while a touch curve is awaited would skip the curves still to come.
-    if (! s.hardwarePending || s.hardwareRequestIndex != kHardwareValuesRequest)
+    if (! awaitsHardwareValues())
         return;
 
     host.addReport ("Load HARDWARE OK.");

@@ -148,12 +148,6 @@ public:
         writes into what a transfer would send. */
     bool isLoading() const noexcept { return s.loadAllActive || s.patchRequestPending || s.categoryPending; }
 
-    /** The load-all sequence runs or a page's load of the block waits: the
-        block's answer, when it comes, goes to the pages. */
-    bool isLoadingGlobal() const noexcept { return s.loadAllActive || s.globalPending || s.midiCcPending; }
-    bool isLoadingHardware() const noexcept { return s.loadAllActive || s.hardwarePending; }
-    bool isLoadingMacro() const noexcept { return s.loadAllActive || s.macroPending; }
-
     //==============================================================================
     // Starting
     /** Starts the load-all sequence with the version request; whatever an
@@ -236,6 +230,8 @@ public:
     void answerSpoiled (int timerId);
     /** True while the hardware step waits for this touch curve. */
     bool awaitsTouchCurve (int curve) const noexcept;
+    /** True while the hardware step waits for the hardware values, its last request. */
+    bool awaitsHardwareValues() const noexcept;
     /** The version, macro, global or MIDI CC answer was taken and applied:
         the load moves on to the next block (the version's always, the
         others' only during the load-all sequence). */

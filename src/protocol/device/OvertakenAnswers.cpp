@@ -1,10 +1,12 @@
 #include "device/OvertakenAnswers.h"
 
+#include "device/TouchCurves.h"
+
 #include <algorithm>
 
 std::optional<OvertakenAnswers::Values> OvertakenAnswers::touchCurve (int curve) noexcept
 {
-    if (curve < 0 || curve > 4)
+    if (! juce::isPositiveAndBelow (curve, touchcurves::kCurves))
         return std::nullopt;
     return (Values) ((int) Values::touchCurve0 + curve);
 }
