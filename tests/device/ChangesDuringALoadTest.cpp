@@ -60,11 +60,14 @@ protected:
         ASSERT_EQ (askedFor (kind, arg), 1) << "the load never asked for the answer";
     }
 
-    /** The held answers go out, and time passes until the load has ended. */
-    void finishTheLoad()
+    /** The answer on its way arrives now; a late one when the device next
+        sends something, which is its answer to the repeat. Time passes
+        until the load has ended. */
+    void finishTheLoad (Answer answer)
     {
         synth.holdReplies (false);
-        synth.releaseHeld();
+        if (answer == Answer::onItsWay)
+            synth.releaseHeld();
         pump();
         runLoadToItsEnd (300);
         ASSERT_TRUE (loadEnded());
@@ -154,7 +157,7 @@ TEST_F (ChangesDuringALoad, ASingleValueChangedBeforeItsAnswerCameStaysOnThePage
                 c.change();
                 pump();
                 EXPECT_EQ (c.held(), c.value) << "the change never reached the device";
-                finishTheLoad();
+                finishTheLoad (answer);
 
                 EXPECT_EQ (c.shown(), c.value) << "the answer from before the change came back onto the page";
                 EXPECT_EQ (c.held(), c.value);
@@ -194,7 +197,7 @@ TEST_F (ChangesDuringALoad, ATouchCurveSentBesideTheHardwareLoadGoesOutWhetherIt
         expertPage().resetCurrentCurve (c.curve);
         pump();
         EXPECT_EQ (synth.countReceived (Request::touchCurveStore), 1) << "the curve never went out";
-        finishTheLoad();
+        finishTheLoad (Answer::onItsWay);
 
         EXPECT_EQ (expertPage().getTouchCurve (c.curve), *touchcurves::defaultCurve (c.curve));
         EXPECT_EQ (deviceOrder (c.curve), synth.curves[(size_t) c.curve]) << "the page and the device disagree";
@@ -219,7 +222,7 @@ TEST_F (ChangesDuringALoad, ADragWhileTheHardwareValuesAreAwaitedListsNothingAnd
         pump();
     }
     EXPECT_EQ (synth.hardwareValues[2][1], 40);
-    finishTheLoad();
+    finishTheLoad (Answer::onItsWay);
 
     EXPECT_EQ ((int) noiseFloor.getValue(), 40) << "the answer from before the drag came back onto the page";
     EXPECT_EQ (expertPage().getHardwareValue (2, 0), 40);

@@ -1435,22 +1435,6 @@ struct DeviceValues
         for (int k = 0; k < 25; ++k)
             minVelocity[(size_t) k] = synth.keyRecords[(size_t) k].minVelocity;
     }
-
-    bool sameBlock (const DeviceValues& other, Block block) const
-    {
-        switch (block)
-        {
-            case Block::global:
-                for (int k : { 1, 2, 5, 10, 12, 19 })
-                    if (global[(size_t) k] != other.global[(size_t) k])
-                        return false;
-                return ccMap == other.ccMap;
-            case Block::expert:
-                return curves == other.curves && hardwareValues[2] == other.hardwareValues[2] && minVelocity == other.minVelocity;
-            case Block::macro: return macro == other.macro;
-        }
-        return true;
-    }
 };
 
 /** Moves the device's values of every block away from what the pages show. */
@@ -1527,14 +1511,13 @@ std::string globalHeld (Session& s, const DeviceValues& shown)
 
 std::string expertHeld (Session& s, const DeviceValues& shown)
 {
-    const DeviceValues held (s.synth);
     for (int n = 0; n < 5; ++n)
-        if (held.curves[(size_t) n] != shown.curves[(size_t) n])
+        if (s.synth.curves[(size_t) n] != shown.curves[(size_t) n])
             return "touch curve " + std::to_string (n) + " on the device";
-    if (held.hardwareValues[2] != shown.hardwareValues[2])
+    if (s.synth.hardwareValues[2] != shown.hardwareValues[2])
         return "hardware value 2 on the device";
     for (int k = 0; k < 25; ++k)
-        if (held.minVelocity[(size_t) k] != shown.minVelocity[(size_t) k])
+        if (s.synth.keyRecords[(size_t) k].minVelocity != shown.minVelocity[(size_t) k])
             return "key " + std::to_string (k) + "'s minimum velocity on the device";
     return {};
 }
@@ -1664,13 +1647,12 @@ CaseResult runLoadAllOverlapCase (const LoadAllCut& cut, const LoadAllOverlap& o
     if (categoryRequests > kNamedCategories + 1 + (cut.kind == Request::category ? repeats : 0))
         s.violation ("a second chain: " + std::to_string (categoryRequests) + " category requests");
 
-    const DeviceValues held (s.synth);
     for (auto block : { Block::global, Block::expert, Block::macro })
     {
         const auto differs = pageDiffersFromDevice (s, block);
         if (! differs.empty())
             s.violation (std::string ("the ") + blockName (block) + " page shows another " + differs + " than the device"
-                         + (held.sameBlock (inTheFile, block) ? ", which holds the file's" : ""));
+                         + (blockHeld (s, block, inTheFile).empty() ? ", which holds the file's" : ""));
     }
     if (fault)
         s.checkFaultFell();
