@@ -33,7 +33,7 @@ public:
     Calls calls;
     bool mayLoad = true;
 
-    bool mayLoadFile (Block) override { return mayLoad; }
+    bool mayLoadFile() override { return mayLoad; }
 
     RecordingSettingsHost()
     {

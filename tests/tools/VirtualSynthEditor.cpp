@@ -1,64 +1,7 @@
 // The real editor window on a virtual synthesizer, to watch it find the
 // device and load everything (for example under Xvfb).
 //
-//   VirtualSynthEditor [--pace MS] [--answer-delay MS] [--tab NAME] [--cc-page N] [--level N] [--snapshot FILE.png] [--filter]
-//                      [--categories] [--param P=V ...] [--pages DIR] [--export FILE.syx]
-//                      [--import FILE.syx] [--dialog-snapshot FILE.png] [--received FILE]
-//                      [--expert PREFIX]
-//                      [--update SIZE] [--update-pictures DIR] [--vanish-half-way] [--help]
-//
-// --pace       milliseconds between two messages of the synthesizer (default 2;
-//              0 answers at once): an answer of many messages, such as the 41
-//              hardware values, takes as many times MS
-// --answer-delay  each answer of the synthesizer (all it sends for one
-//              request) goes out whole MS milliseconds after it was asked, or
-//              after the answer before it went if that was later; keep-alives
-//              go at once. Overrides --pace. Below the editor's time-outs
-//              (1000 ms for the version, 2000 to 3000 for the rest) the load
-//              shows a slow device without a failure
-// --tab        after the load, shows the page of that tab ("MOD", "MACRO", ...)
-// --cc-page    after the load, turns the "GLOBAL" page's MIDI CC map to page N
-//              (1..4) as a click on its tab would (before the snapshot)
-// --level      after the load, the synthesizer reports level N (0 to 127), as an
-//              acknowledgement carries it: the "GLOBAL" page shows its meter
-// --snapshot   after the load, writes a picture of the window and quits
-// --filter     after the load, switches the patch selector's category filter on
-//              as a click would (before the snapshot)
-// --categories the synthesizer's patches carry the factory names, and the
-//              category manager is opened after the load
-// --param      sets parameter P of the synthesizer's current patch (A 001) to V
-//              before the editor starts; may be repeated
-// --pages      after the load, shows each tab in turn and writes a picture of
-//              the window for each (DIR/tab-1.png to DIR/tab-6.png) and one of
-//              the monitor alone (DIR/monitor.png), then quits
-// --export     after the load, exports all patches through the file dialog
-//              ("Export Patch(es)", "Export"); the save panel answers FILE
-// --import     after the load (and the export), loads FILE through the file
-//              dialog ("Load Patch(es)", "Open File...", "Load") with its
-//              default option, which also stores the patches on the
-//              synthesizer; the open panel answers FILE
-// --dialog-snapshot  with --import: a picture of the window while the dialog
-//              shows the checked file, before "Load"
-// --update     after the load, updates the firmware from a synthetic update
-//              file of SIZE bytes (a size of the size table, hexadecimal:
-//              E8000 sends resource data, then firmware 2 through the flash
-//              loader, for which the synthesizer restarts); the editor carries
-//              synthetic checksum targets and flash-test blocks for it. The
-//              file is the run's own, in the temporary folder (TMPDIR), and is
-//              removed when the tool ends
-// --update-pictures  with --update: writes DIR/update-mid.png once the bar
-//              passes half way and DIR/update-end.png after the end, and quits
-// --vanish-half-way  with --update: the synthesizer vanishes once the bar
-//              passes half way, and the update fails
-// --received   at the end, writes every message the synthesizer received to
-//              FILE, one line of hexadecimal bytes each, to compare the bytes
-//              of two runs
-// --expert     after the load, shows the "EXPERT MODE" page with its settings,
-//              plays C#3 on the synthesizer to show that key, raises a point
-//              of the curve shown and writes PREFIX-edited.png, then presses
-//              "Smooth" and writes PREFIX-smoothed.png; prints whether the
-//              editor's points lie on the curve the page keeps
-// --help, -h   prints the options and quits, before any window opens
+// Its options are listed once, in `usage` below, which --help prints.
 //
 // The synthesizer's first patch carries a few modulation links and its macro
 // block a few assignments, so that the MOD and MACRO pages show them; its
@@ -97,27 +40,51 @@ const char* const usage =
     "Usage: VirtualSynthEditor [OPTION...]\n"
     "Opens the editor window on a virtual synthesizer, to watch it find the device and load everything.\n"
     "\n"
-    "  --pace MS              milliseconds between two messages of the synthesizer (default 2; 0 answers at once)\n"
-    "  --answer-delay MS      each whole answer goes MS milliseconds after it was asked (or after the one before);\n"
-    "                         keep-alives go at once; overrides --pace\n"
+    "  --pace MS              milliseconds between two messages of the synthesizer (default 2; 0 answers at\n"
+    "                         once): an answer of many messages, such as the 41 hardware values, takes as many\n"
+    "                         times MS\n"
+    "  --answer-delay MS      each answer (all the synthesizer sends for one request) goes out whole MS\n"
+    "                         milliseconds after it was asked, or after the answer before it went if that was\n"
+    "                         later; keep-alives go at once; overrides --pace. Below the editor's time-outs\n"
+    "                         (1000 ms for the version, 2000 to 3000 for the rest) it shows a slow device that\n"
+    "                         loads without a failure\n"
     "  --tab NAME             after the load, shows the page of that tab (\"MOD\", \"MACRO\", ...)\n"
-    "  --cc-page N            after the load, turns the \"GLOBAL\" page's MIDI CC map to page N (1..4)\n"
-    "  --level N              after the load, the synthesizer reports level N (0 to 127) for the \"GLOBAL\" page's meter\n"
+    "  --cc-page N            after the load, turns the \"GLOBAL\" page's MIDI CC map to page N (1..4) as a\n"
+    "                         click on its tab would (before the snapshot)\n"
+    "  --level N              after the load, the synthesizer reports level N (0 to 127), as an acknowledgement\n"
+    "                         carries it: the \"GLOBAL\" page shows its meter\n"
     "  --snapshot FILE.png    after the load, writes a picture of the window and quits\n"
-    "  --filter               after the load, switches the patch selector's category filter on\n"
-    "  --categories           the patches carry the factory names; the category manager opens after the load\n"
-    "  --param P=V            sets parameter P of the current patch (A 001) to V before the editor starts; repeatable\n"
-    "  --pages DIR            after the load, writes DIR/tab-1.png to DIR/tab-6.png and DIR/monitor.png, then quits\n"
-    "  --export FILE.syx      after the load, exports all patches through the file dialog into FILE\n"
-    "  --import FILE.syx      after the load (and the export), loads FILE through the file dialog and stores it\n"
-    "  --dialog-snapshot FILE.png  with --import: a picture of the dialog showing the checked file, before \"Load\"\n"
-    "  --received FILE        at the end, writes every message the synthesizer received to FILE, one line each\n"
-    "  --expert PREFIX        after the load, edits and smooths a curve of the \"EXPERT MODE\" page, with pictures\n"
-    "  --update SIZE          after the load, updates the firmware from a synthetic file of SIZE bytes (hexadecimal,\n"
-    "                         a size of the size table, e.g. E8000), kept in TMPDIR until the tool ends\n"
-    "  --update-pictures DIR  with --update: writes DIR/update-mid.png half way, DIR/update-end.png at the end, and quits\n"
-    "  --vanish-half-way      with --update: the synthesizer vanishes half way and the update fails\n"
-    "  --help, -h             prints this and quits\n";
+    "  --filter               after the load, switches the patch selector's category filter on as a click would\n"
+    "                         (before the snapshot)\n"
+    "  --categories           the synthesizer's patches carry the factory names, and the category manager is\n"
+    "                         opened after the load\n"
+    "  --param P=V            sets parameter P of the synthesizer's current patch (A 001) to V before the editor\n"
+    "                         starts; may be repeated\n"
+    "  --pages DIR            after the load, shows each tab in turn and writes DIR/tab-1.png to DIR/tab-6.png\n"
+    "                         and one of the monitor alone (DIR/monitor.png), then quits\n"
+    "  --export FILE.syx      after the load, exports all patches through the file dialog (\"Export Patch(es)\",\n"
+    "                         \"Export\"); the save panel answers FILE\n"
+    "  --import FILE.syx      after the load (and the export), loads FILE through the file dialog (\"Load\n"
+    "                         Patch(es)\", \"Open File...\", \"Load\") with its default option, which also stores\n"
+    "                         the patches on the synthesizer; the open panel answers FILE\n"
+    "  --dialog-snapshot FILE.png  with --import: a picture of the window while the dialog shows the checked\n"
+    "                         file, before \"Load\"\n"
+    "  --received FILE        at the end, writes every message the synthesizer received to FILE, one line of\n"
+    "                         hexadecimal bytes each, to compare the bytes of two runs\n"
+    "  --expert PREFIX        after the load, shows the \"EXPERT MODE\" page with its settings, plays C#3 on the\n"
+    "                         synthesizer to show that key, raises a point of the curve shown and writes\n"
+    "                         PREFIX-edited.png, then presses \"Smooth\" and writes PREFIX-smoothed.png; prints\n"
+    "                         whether the editor's points lie on the curve the page keeps\n"
+    "  --update SIZE          after the load, updates the firmware from a synthetic update file of SIZE bytes\n"
+    "                         (a size of the size table, hexadecimal: E8000 sends resource data, then firmware\n"
+    "                         2 through the flash loader, for which the synthesizer restarts); the editor\n"
+    "                         carries synthetic checksum targets and flash-test blocks for it. The file is the\n"
+    "                         run's own, in the temporary folder (TMPDIR), and is removed when the tool ends\n"
+    "  --update-pictures DIR  with --update: writes DIR/update-mid.png once the bar passes half way and\n"
+    "                         DIR/update-end.png after the end, and quits\n"
+    "  --vanish-half-way      with --update: the synthesizer vanishes once the bar passes half way, and the\n"
+    "                         update fails\n"
+    "  --help, -h             prints this and quits, before any window opens\n";
 
 /** JUCE's boxes, with file panels answered from a queue while it holds an
     answer (asynchronously, as a panel would); nobody clicks in a panel. */
@@ -309,18 +276,13 @@ public:
         if (now - lastKeepAlive > 2000 && synth.mode() == VirtualSynth::Mode::synthesizer)
         {
             lastKeepAlive = now;
+            // The delayed answers are still being worked out, not on the
+            // wire: queued among them, a keep-alive would hold the next one
+            // back by a whole delay more, so it goes ahead of them.
             if (answerDelay >= 0)
-            {
-                // Queued among the delayed answers, a keep-alive would hold
-                // the next one back by a whole delay more: it goes at once.
-                synth.holdReplies (false);
-                synth.sendKeepAlive();
-                synth.holdReplies (true);
-            }
+                synth.sendAheadOfHeld (VirtualSynth::keepAlive());
             else
-            {
                 synth.sendKeepAlive();
-            }
         }
 
         if (tab.isNotEmpty() && loadFinished())

@@ -282,6 +282,13 @@ TEST_F (VirtualSynthTest, HeldAnswersAreReleasedWholeOneAnswerAtATime)
     ASSERT_EQ (synth.heldCount(), 41 + 1 + 1 + 1 + 41);
     EXPECT_TRUE (recorder.messages.empty());
 
+    // A message sent ahead of what is held goes alone and leaves the queue as it was.
+    synth.holdReplies (false);
+    synth.sendAheadOfHeld (VirtualSynth::keepAlive());
+    ASSERT_EQ (recorder.messages, std::vector<Bytes> { VirtualSynth::keepAlive() });
+    EXPECT_EQ (synth.heldCount(), 41 + 1 + 1 + 1 + 41);
+    recorder.messages.clear();
+
     struct Step
     {
         const char* what;

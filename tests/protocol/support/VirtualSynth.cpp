@@ -673,7 +673,9 @@ void VirtualSynth::hold (Bytes bytes)
     held.push_back ({ std::move (bytes), answerNow != 0 ? answerNow : ++answersNumbered });
 }
 
-void VirtualSynth::sendKeepAlive() { sendUnasked (frame ({ 0x77, 0x00 })); }
+VirtualSynth::Bytes VirtualSynth::keepAlive() { return frame ({ 0x77, 0x00 }); }
+
+void VirtualSynth::sendKeepAlive() { sendUnasked (keepAlive()); }
 
 void VirtualSynth::sendUnasked (const Bytes& bytes)
 {

@@ -271,6 +271,10 @@ public:
         the device, anything. */
     void sendKeepAlive();
     void sendUnasked (const Bytes& bytes);
+    /** Sends a message at once, ahead of whatever is held: for a harness
+        whose held answers stand for answers the device is still working
+        out, not for ones already on the wire. */
+    void sendAheadOfHeld (const Bytes& bytes) { deliver (bytes); }
     void choosePatchOnDevice (int bank, int number); // sends that patch's dump unasked
     void saveCurrentPatchOnDevice();                  // sends a patch-saved message
 
@@ -329,6 +333,7 @@ public:
     // The device's own encoding of its replies (also used by tests to make
     // hand-written replies).
     static Bytes frame (std::initializer_list<int> body);
+    static Bytes keepAlive();
     static Bytes versionReply (const std::array<int, 3>& words);
     static Bytes serialReply (const std::array<uint8_t, 6>& bytes);
     static Bytes globalDump (const std::array<int, 25>& values);
