@@ -145,6 +145,11 @@ void EditorSequenceHost::touchCurveLoaded (int curve, const std::array<int, syse
     editor.expertPage->setTouchCurve (curve, values);
 }
 
+void EditorSequenceHost::hardwareValueLoaded (int index, int first, int second)
+{
+    editor.expertPage->setHardwareValue (index, first, second);
+}
+
 //==============================================================================
 // Categories
 

@@ -38,6 +38,7 @@ public:
     void midiCcLoaded (const std::array<int, sysex::kCcSlots>& controllers) override;
     void macroValuesLoaded (const std::array<int, sysex::kMacroValues>& values) override;
     void touchCurveLoaded (int curve, const std::array<int, sysex::kTouchCurveValues>& values) override;
+    void hardwareValueLoaded (int index, int first, int second) override;
     void categoryLoadStarting() override;
     void categoryLoaded (int index, const juce::String& name, const std::vector<int32_t>& members) override;
     void categoryLoadFinished (int selectedCategory) override;

@@ -107,5 +107,6 @@ void EditorUpdateTarget::endDeviceWork()
     editor.stopTimer (TIMER_LOAD_ALL_START);
     // Each ends with its failure row: the device may hold part of it.
     editor.loadSequence.abandonPendingRequests();
+    editor.loadSequence.forgetDevice();
     editor.transfers.abandonPatchTransfer();
 }

@@ -262,7 +262,6 @@ public:
     void handleDeviceValue (sysex::MessageKind kind, const sysex::IndexValue& change);
     void applyDeviceParameter (int parameter, int value);
     void applyGlobalValue (int index, const devicevalues::GlobalValue& value);
-    void handleHardwareValue (const sysex::HardwareChange& change);
     void handlePatchSaved (const std::optional<sysex::PatchData>& patch);
     void storePatchBytes (int bank, int number, const uint8_t* parameters);
     /** Gives a slot's stored name to the selector, the category manager and

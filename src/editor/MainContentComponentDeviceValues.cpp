@@ -103,18 +103,6 @@ void MainContentComponent::applyDeviceParameter (int parameter, int value)
     }
 }
 
-void MainContentComponent::handleHardwareValue (const sysex::HardwareChange& change)
-{
-    const auto shown = devicevalues::shownHardwareValue (change);
-    // Not while the answer it belongs to holds values from before a change.
-    if (! shown || ! loadSequence.takesHardwareValue (shown->index))
-        return;
-    expertPage->setHardwareValue (shown->index, shown->first, shown->second);
-
-    if (shown->index == sysex::kHardwareKeyLast)
-        loadSequence.hardwareValuesAnswered();
-}
-
 //==============================================================================
 // Levels
 

@@ -68,10 +68,6 @@ void MainContentComponent::subscribeValueHandlers()
             if (const auto change = sysex::parseIndexValue (bytes, length))
                 handleDeviceValue (message.kind, *change);
         });
-    link.subscribe (Kind::hardwareChange, [this] (const sysex::Classification&, const uint8_t* bytes, int length) {
-        if (const auto change = sysex::parseHardwareChange (bytes, length))
-            handleHardwareValue (*change);
-    });
     link.subscribe (Kind::keyLevel, [this] (const sysex::Classification&, const uint8_t* bytes, int length) {
         if (const auto report = sysex::parseKeyLevel (bytes, length))
             showKeyLevel (*report);

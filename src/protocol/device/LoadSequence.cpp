@@ -1,6 +1,7 @@
 #include "device/LoadSequence.h"
 
 #include "device/DeviceLink.h"
+#include "device/DeviceValues.h"
 #include "device/PatchRecord.h"
 #include "device/SysExMessages.h"
 #include "device/TimerIds.h"
@@ -55,6 +56,9 @@ void LoadSequence::subscribe (DeviceLink& link)
     link.subscribe (sysex::MessageKind::dataDump, [this] (const sysex::Classification& message, const uint8_t* bytes, int length) {
         dataDumpReceived (message, bytes, length);
     });
+    link.subscribe (sysex::MessageKind::hardwareChange, [this] (const sysex::Classification&, const uint8_t* bytes, int length) {
+        hardwareValueReceived (bytes, length);
+    });
     for (const auto& step : kLoadSteps)
         link.subscribeTimer (step.timerId, [this] (int timerId) { stepTimedOut (timerId); });
     link.subscribeSent ([this] (const uint8_t* bytes, int length) { messageSent (bytes, length); });
@@ -100,8 +104,15 @@ void LoadSequence::abandonPendingRequests()
     if (std::exchange (s.loadAllActive, false))
         host.addReport ("Load all fail!");
     s.hardwareRequestIndex = 0;
-    // Ports reopened or an update runs: no answer to anything asked before comes now.
+    // What was asked is still counted: its answers may yet come, late, and
+    // must not pass for answers to the next load.
+}
+
+void LoadSequence::forgetDevice()
+{
     overtaken.forgetAll();
+    hardwareAnswer.fill (-1);
+    heldBackHardware.clear();
 }
 
 bool LoadSequence::refusedToStart (const char* failureRow, bool alreadyRunning)
@@ -296,8 +307,7 @@ void LoadSequence::askAgain (int timerId)
 
 void LoadSequence::messageSent (const uint8_t* bytes, int length)
 {
-    if (const auto values = OvertakenAnswers::changedBy (bytes, length))
-        overtaken.changeSent (*values);
+    overtaken.messageSent (bytes, length);
 }
 
 void LoadSequence::sendTimedRequest (int timerId)
@@ -359,18 +369,6 @@ void LoadSequence::stepTimedOut (int timerId)
 
 void LoadSequence::stepGivenUp (int timerId, bool reconnect)
 {
-    // Whatever the step asked for is taken as lost.
-    if (timerId == TIMER_HARDWARE)
-    {
-        for (int curve = 0; curve <= kLastTouchCurve; ++curve)
-            overtaken.forget (*OvertakenAnswers::touchCurve (curve));
-        overtaken.forget (OvertakenAnswers::Values::hardwareValues);
-    }
-    else if (const auto values = requestedValues (timerId))
-    {
-        overtaken.forget (*values);
-    }
-
     if (timerId == TIMER_CATEGORY)
     {
         target.categoryLoadFailed();
@@ -493,27 +491,8 @@ void LoadSequence::touchCurveAnswered (int curve)
     }
 }
 
-bool LoadSequence::takesHardwareValue (int index)
-{
-    const auto values = OvertakenAnswers::Values::hardwareValues;
-    if (index != sysex::kHardwareKeyLast)
-        return overtaken.overtakenToCome (values) == 0;
-
-    // The last value ends an answer.
-    if (overtaken.answerArrived (values))
-        return true;
-    if (awaitsHardwareValues())
-        askAgain (TIMER_HARDWARE);
-    return false;
-}
-
 void LoadSequence::hardwareValuesAnswered()
 {
-    // Only the answer to the step's last request ends it: a key record that
-    // comes while a touch curve is awaited would skip the curves still to come.
-    if (! awaitsHardwareValues())
-        return;
-
     host.addReport ("Load HARDWARE OK.");
     s.hardwarePending = false;
     s.hardwareRequestIndex = 0;
@@ -554,25 +533,48 @@ void LoadSequence::versionReplyReceived (const uint8_t* bytes, int length)
     });
 }
 
-template <typename Apply>
-void LoadSequence::blockReceived (int timerId, bool whole, const char* errorRow, const char* okRow, Apply&& apply)
+bool LoadSequence::settleAnswer (int timerId, OvertakenAnswers::Values values, const int* answer, bool awaited)
 {
-    const auto values = requestedValues (timerId);
-    const bool overtakenAnswer = values && ! overtaken.answerArrived (*values);
-    if (! takeAnswer (timerId))
-        return;
-
-    // It holds the values from before a change the device has since taken.
-    if (overtakenAnswer)
+    const auto verdict = overtaken.answerArrived (values, answer);
+    if (! awaited)
+        return verdict == OvertakenAnswers::Verdict::apply;
+    if (verdict == OvertakenAnswers::Verdict::apply)
     {
+        // The step has its values: what else it asked is answered or lost.
+        overtaken.forget (values);
+        return true;
+    }
+
+    // It holds values from before a change the device has since taken:
+    // the answer to a request sent after the change holds it.
+    if (verdict == OvertakenAnswers::Verdict::askAgain)
         askAgain (timerId);
+    return false;
+}
+
+template <typename Apply>
+void LoadSequence::blockReceived (int timerId, const int* answer, const char* errorRow, const char* okRow, Apply&& apply)
+{
+    const auto values = *requestedValues (timerId);
+    const bool awaited = takeAnswer (timerId);
+
+    // A spoiled answer ends its request too.
+    if (answer == nullptr)
+    {
+        overtaken.answerArrived (values, nullptr);
+        if (awaited)
+        {
+            host.addReport (errorRow);
+            answerSpoiled (timerId);
+        }
         return;
     }
 
-    if (! whole)
+    if (! settleAnswer (timerId, values, answer, awaited) || ! awaited)
     {
-        host.addReport (errorRow);
-        answerSpoiled (timerId);
+        // Still waiting for the answer that holds the change.
+        if (awaited)
+            *pendingFlag (timerId) = true;
         return;
     }
 
@@ -586,26 +588,15 @@ void LoadSequence::dataDumpReceived (const sysex::Classification& message, const
     switch (message.dumpType)
     {
         case sysex::DUMP_GLOBAL:
-        {
-            const auto dump = sysex::parseGlobalDump (bytes, length);
-            blockReceived (TIMER_GLOBAL, dump && dump->checksumOk, "Global data error.", "Load Global data OK.",
-                           [&] { target.globalValuesLoaded (*dump); });
-            break;
-        }
         case sysex::DUMP_MIDI_CC:
-        {
-            const auto dump = sysex::parseMidiCcDump (bytes, length);
-            blockReceived (TIMER_MIDI_CC, dump && dump->checksumOk, "MIDI CC data error.", "Load MIDI CC OK.",
-                           [&] { target.midiCcLoaded (dump->controllers); });
-            break;
-        }
         case sysex::DUMP_MACRO:
-        {
-            const auto dump = sysex::parseMacroDump (bytes, length, sysex::DumpForm::device);
-            blockReceived (TIMER_MACRO, dump && dump->checksumOk, "MACRO data error.", "Load MACRO OK.",
-                           [&] { target.macroValuesLoaded (dump->values); });
+        case sysex::DUMP_TOUCH_CURVE:
+            // Judged once the messages queued now are handled: a change the
+            // user made before this answer was handled goes out first.
+            host.callAfterQueuedMessages ([this, message, copy = sysex::Bytes (bytes, bytes + length)] {
+                blockDumpArrived (message, copy.data(), (int) copy.size());
+            });
             break;
-        }
         case sysex::DUMP_HARDWARE:
         {
             // Nothing asks for it; when it comes and holds, it is read as a macro block.
@@ -614,34 +605,112 @@ void LoadSequence::dataDumpReceived (const sysex::Classification& message, const
                 target.macroValuesLoaded (dump->values);
             break;
         }
-        case sysex::DUMP_TOUCH_CURVE: touchCurveReceived (message.index, bytes, length); break;
         case sysex::DUMP_CATEGORY: categoryDumpReceived (bytes, length); break;
         case sysex::DUMP_PATCH: patchDumpReceived (bytes, length); break;
         default: break; // a type the set does not have, or too short for one
     }
 }
 
+void LoadSequence::blockDumpArrived (const sysex::Classification& message, const uint8_t* bytes, int length)
+{
+    switch (message.dumpType)
+    {
+        case sysex::DUMP_GLOBAL:
+        {
+            // A short answer sets the values it holds; those it lacks hold no change.
+            const auto dump = sysex::parseGlobalDump (bytes, length);
+            auto held = dump ? dump->values : std::array<int, sysex::kGlobalValues> {};
+            for (int k = dump ? dump->valueCount : 0; k < sysex::kGlobalValues; ++k)
+                held[(size_t) k] = -1;
+            blockReceived (TIMER_GLOBAL, dump && dump->checksumOk ? held.data() : nullptr, "Global data error.",
+                           "Load Global data OK.", [&] { target.globalValuesLoaded (*dump); });
+            break;
+        }
+        case sysex::DUMP_MIDI_CC:
+        {
+            const auto dump = sysex::parseMidiCcDump (bytes, length);
+            blockReceived (TIMER_MIDI_CC, dump && dump->checksumOk ? dump->controllers.data() : nullptr, "MIDI CC data error.",
+                           "Load MIDI CC OK.", [&] { target.midiCcLoaded (dump->controllers); });
+            break;
+        }
+        case sysex::DUMP_MACRO:
+        {
+            const auto dump = sysex::parseMacroDump (bytes, length, sysex::DumpForm::device);
+            blockReceived (TIMER_MACRO, dump && dump->checksumOk ? dump->values.data() : nullptr, "MACRO data error.",
+                           "Load MACRO OK.", [&] { target.macroValuesLoaded (dump->values); });
+            break;
+        }
+        case sysex::DUMP_TOUCH_CURVE: touchCurveReceived (message.index, bytes, length); break;
+        default: break;
+    }
+}
+
 void LoadSequence::touchCurveReceived (int curve, const uint8_t* bytes, int length)
 {
     const auto values = OvertakenAnswers::touchCurve (curve);
-    const bool overtakenAnswer = values && ! overtaken.answerArrived (*values);
-    if (! awaitsTouchCurve (curve))
+    if (! values)
         return;
-    if (overtakenAnswer)
+
+    const auto dump = sysex::parseTouchCurveDump (bytes, length, sysex::DumpForm::device);
+    const bool awaited = awaitsTouchCurve (curve);
+    if (! dump || ! dump->checksumOk)
     {
-        askAgain (TIMER_HARDWARE);
+        overtaken.answerArrived (*values, nullptr);
+        if (awaited)
+            retryAfterBadReply (TIMER_HARDWARE);
         return;
     }
 
-    const auto dump = sysex::parseTouchCurveDump (bytes, length, sysex::DumpForm::device);
-    if (! dump || ! dump->checksumOk)
-    {
-        retryAfterBadReply (TIMER_HARDWARE);
+    if (! settleAnswer (TIMER_HARDWARE, *values, dump->values.data(), awaited) || ! awaited)
         return;
-    }
 
     target.touchCurveLoaded (curve, dump->values);
     touchCurveAnswered (curve);
+}
+
+void LoadSequence::hardwareValueReceived (const uint8_t* bytes, int length)
+{
+    const auto change = sysex::parseHardwareChange (bytes, length);
+    if (! change || change->index > sysex::kHardwareKeyLast)
+        return;
+    host.callAfterQueuedMessages ([this, value = *change] { hardwareValueArrived (value); });
+}
+
+void LoadSequence::hardwareValueArrived (const sysex::HardwareChange& change)
+{
+    const auto values = OvertakenAnswers::Values::hardwareValues;
+    const auto shown = devicevalues::shownHardwareValue (change);
+    const int word = OvertakenAnswers::hardwareWord (change);
+
+    // Shown as it comes, unless it contradicts a change that an answer from
+    // before it may still carry; then it waits for its answer's verdict.
+    if (shown)
+    {
+        hardwareAnswer[(size_t) change.index] = word;
+        if (overtaken.agrees (values, change.index, word))
+            target.hardwareValueLoaded (shown->index, shown->first, shown->second);
+        else
+            heldBackHardware.push_back (*shown);
+    }
+
+    if (change.index != sysex::kHardwareKeyLast)
+        return;
+
+    // The last value ends an answer; a value missing from it holds nothing.
+    const auto answer = hardwareAnswer;
+    hardwareAnswer.fill (-1);
+    const auto heldBack = std::exchange (heldBackHardware, {});
+    // Only the answer to the step's last request ends it: a key record that
+    // comes while a touch curve is awaited would skip the curves still to come.
+    const bool awaited = awaitsHardwareValues();
+    if (! settleAnswer (TIMER_HARDWARE, values, shown ? answer.data() : nullptr, awaited))
+        return;
+
+    // The device has the last word on values it keeps otherwise.
+    for (const auto& value : heldBack)
+        target.hardwareValueLoaded (value.index, value.first, value.second);
+    if (awaited && shown)
+        hardwareValuesAnswered();
 }
 
 //==============================================================================
@@ -731,14 +800,43 @@ void LoadSequence::patchDumpReceived (const uint8_t* bytes, int length)
     if (p[P_BANK] == kInitPatchBank)
         return;
 
-    // The device's current patch, or one the user chose on it: shown, not sent back.
+    // The device's current patch, or one the user chose on it: judged once
+    // the messages queued now are handled, so that a patch value the user
+    // changed meanwhile goes out first.
+    host.callAfterQueuedMessages ([this, parameters = p] { devicePatchArrived (parameters); });
+}
+
+void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBytes>& p)
+{
+    // An answer to the request for the current patch that a patch value
+    // sent after it overtook holds the old value: the patch is asked for
+    // again, and nothing of it is shown.
+    std::array<int, sysex::kPatchBytes> answer {};
+    std::copy (p.begin(), p.end(), answer.begin());
+    const auto verdict = overtaken.answerArrived (OvertakenAnswers::Values::currentPatch, answer.data());
+    if (verdict == OvertakenAnswers::Verdict::askAgain)
+        requestCurrentPatch();
+    if (verdict != OvertakenAnswers::Verdict::apply)
+        return;
+    overtaken.forget (OvertakenAnswers::Values::currentPatch);
+
+    // Shown, not sent back; a patch load started meanwhile keeps its slot.
     const int bank = p[P_BANK] & 3;
     const int number = p[P_PATCH] & 0x7F;
-    s.requestedBank = (uint8_t) bank;
-    s.requestedNumber = (uint8_t) number;
+    if (! s.patchRequestPending)
+    {
+        s.requestedBank = (uint8_t) bank;
+        s.requestedNumber = (uint8_t) number;
+    }
     target.storePatch (bank, number, p.data());
     target.devicePatchChosen (bank, number);
     host.addReport ("Change patch OK.");
+}
+
+void LoadSequence::requestCurrentPatch()
+{
+    host.sendSysEx (sysex::buildRequestCurrentPatch());
+    overtaken.requestSent (OvertakenAnswers::Values::currentPatch);
 }
 
 void LoadSequence::advancePatchLoad()
@@ -815,6 +913,6 @@ void LoadSequence::takeInitPatch (const uint8_t* parameters)
     host.addReport ("Load init patch OK.");
 
     // The last step: the device's current patch is shown once it comes.
-    host.sendSysEx (sysex::buildRequestCurrentPatch());
+    requestCurrentPatch();
     s.loadAllActive = false;
 }

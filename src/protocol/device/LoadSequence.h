@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/DeviceSequenceHost.h"
+#include "device/DeviceValues.h"
 #include "device/OvertakenAnswers.h"
 #include "device/PatchRecord.h"
 #include "device/SysExMessages.h"
@@ -35,6 +36,9 @@ public:
     /** The macro block, or a hardware dump nobody asked for, read as one. */
     virtual void macroValuesLoaded (const std::array<int, sysex::kMacroValues>& values) = 0;
     virtual void touchCurveLoaded (int curve, const std::array<int, sysex::kTouchCurveValues>& values) = 0;
+    /** A hardware value (0..15: its two bytes) or key record (16..40: its
+        two words) came, as the expert page takes it. */
+    virtual void hardwareValueLoaded (int index, int first, int second) = 0;
 
     /** The categories are asked for from category 0: the manager keeps
         what it holds, to take it back if the load fails, and empties its
@@ -92,17 +96,18 @@ public:
     taken only while its step waits, and the flag is cleared when it is
     accepted, so a late answer crossing a repeated request is taken once.
 
-    A block, touch curve or hardware answer that a change of the same
-    values overtook (OvertakenAnswers: the change went out after its
-    request) is not applied: its step asks again, without counting a
-    repeat, and the answer to that holds the change. What the user changes
-    meanwhile, by a control, a page's save or a settings file, is never
-    refused for a load.
+    A block, touch curve, hardware or current-patch answer is judged once
+    the messages queued when it came are handled, so that a change the
+    page already shows goes out first. One that lacks a value the editor
+    sent while it was asked for (OvertakenAnswers) is not applied: its
+    step asks again, without counting a repeat, unless a request sent
+    after the change is out already; the answer to that holds the change.
+    What the user changes meanwhile, by a control, a page's save or a
+    settings file, is never refused for a load.
 
     Every answer is read and checked here, from the device link it
     subscribes to; the values go to the LoadSequenceTarget, the rows to
-    the monitor. The hardware values end their step through
-    hardwareValuesAnswered(), since the editor's value handlers take them. */
+    the monitor. */
 class LoadSequence
 {
 public:
@@ -159,6 +164,9 @@ public:
         categories; nothing reconnects. Every flag, the load-all sequence's
         among them, is cleared. */
     void abandonPendingRequests();
+    /** The device was lost or restarts for an update: no answer to what
+        was asked before comes any more, and what was sent is not known. */
+    void forgetDevice();
     /** Asks for the categories from category 0. */
     void startCategoryLoad();
     /** The categories alone (a page asked); the selected one is selected
@@ -213,6 +221,8 @@ public:
     void patchDumpReceived (const uint8_t* bytes, int length);
     void categoryDumpReceived (const uint8_t* bytes, int length);
     void touchCurveReceived (int curve, const uint8_t* bytes, int length);
+    /** A hardware value or key record (index 0..40), asked for or not. */
+    void hardwareValueReceived (const uint8_t* bytes, int length);
     /** A message went out to the device: a change it makes overtakes the
         answers to the requests for its values that are out now. */
     void messageSent (const uint8_t* bytes, int length);
@@ -239,20 +249,26 @@ public:
     /** Touch curve n was taken and applied: the next curve, or after the
         last the hardware values, is asked for. */
     void touchCurveAnswered (int curve);
-    /** A hardware value (index 0..40) came: whether the page may show it.
-        Not while the answer it belongs to is overtaken; the last value of
-        an overtaken answer asks for the values again when they are awaited. */
-    bool takesHardwareValue (int index);
-    /** The last hardware value came and was shown: the hardware step ends
-        and the load goes on with the categories. */
-    void hardwareValuesAnswered();
 
 private:
-    /** A macro, global or MIDI CC block: taken once while its step waits;
-        a spoiled one lists its error row and is asked for again, a whole
-        one goes to the pages and lists its row before the load goes on. */
+    /** The hardware answer the step awaited came whole and was shown: the
+        step ends and the load goes on with the categories. */
+    void hardwareValuesAnswered();
+    /** An answer of the values came: whether it is applied. One that its
+        step awaits and that lacks a change asks again or waits for the
+        answer to a request sent after the change. */
+    bool settleAnswer (int timerId, OvertakenAnswers::Values values, const int* answer, bool awaited);
+    /** A macro, global or MIDI CC block (nullptr: spoiled): taken once
+        while its step waits; a spoiled one lists its error row and is asked
+        for again, a whole one goes to the pages and lists its row before
+        the load goes on. */
     template <typename Apply>
-    void blockReceived (int timerId, bool whole, const char* errorRow, const char* okRow, Apply&& apply);
+    void blockReceived (int timerId, const int* answer, const char* errorRow, const char* okRow, Apply&& apply);
+    void blockDumpArrived (const sysex::Classification& message, const uint8_t* bytes, int length);
+    void hardwareValueArrived (const sysex::HardwareChange& change);
+    /** The device sent a patch unasked, or its current patch. */
+    void devicePatchArrived (const std::array<uint8_t, sysex::kPatchBytes>& parameters);
+    void requestCurrentPatch();
     void startPatchStep();
     void advancePatchLoad();
     void finishCategoryLoad();
@@ -279,4 +295,15 @@ private:
     LoadSequenceTarget& target;
     State s;
     OvertakenAnswers overtaken;
+    /** The hardware answer coming, by index (-1: not come yet), and the
+        values of it not shown yet, since they contradict a change. */
+    std::array<int, sysex::kHardwareKeyLast + 1> hardwareAnswer = filled (-1);
+    std::vector<devicevalues::HardwareValue> heldBackHardware;
+
+    static std::array<int, sysex::kHardwareKeyLast + 1> filled (int value) noexcept
+    {
+        std::array<int, sysex::kHardwareKeyLast + 1> all {};
+        all.fill (value);
+        return all;
+    }
 };

@@ -410,11 +410,14 @@ TEST_F (LoadSequenceOnSynth, AnAnswerAChangeOvertookIsNotAppliedAndItsValuesAreA
         EXPECT_TRUE (noStepWaits (host.load.state()));
         EXPECT_TRUE (host.timers.empty());
         if (c.awaited == "hw 5")
-            EXPECT_EQ (host.hardwareValues.size(), 41) << "values of the overtaken answer were shown";
+        {
+            EXPECT_EQ (std::count (host.hardwareValues.begin(), host.hardwareValues.end(), 2), 1)
+                << "the overtaken answer's noise floor was shown";
+        }
     }
 }
 
-TEST_F (LoadSequenceOnSynth, AChangeOvertakesOnlyWhatIsOutAndAGivenUpStepForgetsIt)
+TEST_F (LoadSequenceOnSynth, AChangeOvertakesOnlyWhatIsOutAndLostAnswersCostTheNextLoadNothing)
 {
     // Not asked for yet, or answered already: nothing is asked twice.
     synth.fillWithTestContent();
@@ -427,7 +430,7 @@ TEST_F (LoadSequenceOnSynth, AChangeOvertakesOnlyWhatIsOutAndAGivenUpStepForgets
     EXPECT_EQ (synth.requestLog(), (std::vector<std::string> { "macro", "midicc", "global" }));
     EXPECT_EQ (host.macroValues[21], 33);
 
-    // A silent device: the change beside the given-up step leaves the next load alone.
+    // A silent device: the change beside the given-up step costs the next load nothing.
     synth.clearReceived();
     host.reports.clear();
     synth.staySilent (VirtualSynth::Request::macro, 6);

@@ -1,5 +1,5 @@
-// Which answers a change overtakes: the messages that change values on the
-// device, and the count of requests out and answers to come.
+// Which answers lack a change: what each message the editor sends changes,
+// and the verdict on each answer by what it holds.
 
 #include "device/OvertakenAnswers.h"
 
@@ -7,36 +7,47 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <sstream>
+#include <string>
 
 namespace
 {
 using Values = OvertakenAnswers::Values;
+using Verdict = OvertakenAnswers::Verdict;
 
-TEST (OvertakenAnswers, OnlyMessagesThatChangeABlocksValuesOnTheDeviceCount)
+TEST (OvertakenAnswers, EachMessageChangesTheValuesAsTheAnswerCarriesThem)
 {
     struct Case
     {
         const char* name;
         sysex::Bytes message;
         std::optional<Values> changed;
+        int index = 0, value = 0, count = 0;
     };
     std::array<int, 256> curve {};
+    curve[3] = 99;
+    std::array<int, 64> macro {};
+    macro[63] = 17;
+    std::array<int, 25> global {};
+    global[20] = 300;
     const Case cases[] = {
-        { "a macro value", sysex::buildMacroChange (21, 33), Values::macro },
-        { "the macro dump", sysex::buildMacroDump ({}), Values::macro },
-        { "a global value", sysex::buildGlobalChange (10, 66), Values::global },
-        { "the clock's global value", sysex::buildGlobalChange (20, sysex::globalClockValue (true, 1)), Values::global },
-        { "the global dump", sysex::buildGlobalDump ({}), Values::global },
-        { "a MIDI CC slot", sysex::buildCcMapChange (1, 40), Values::midiCc },
-        { "the MIDI CC dump", sysex::buildMidiCcDump ({}), Values::midiCc },
-        { "a hardware value", sysex::buildHardwareChange (2, 40), Values::hardwareValues },
-        { "a key record", sysex::buildHardwareKey (40, 1, 2, 3, 4), Values::hardwareValues },
-        { "touch curve 0", sysex::buildTouchCurveDump (0, curve), Values::touchCurve0 },
-        { "touch curve 4", sysex::buildTouchCurveDump (4, curve), Values::touchCurve4 },
+        { "a macro value", sysex::buildMacroChange (21, 33), Values::macro, 21, 33, 1 },
+        { "the macro dump", sysex::buildMacroDump (macro), Values::macro, 63, 17, 64 },
+        { "a global value, fourteen bits", sysex::buildGlobalChange (20, sysex::globalClockValue (true, 1)), Values::global,
+          20, sysex::globalClockValue (true, 1), 1 },
+        { "the global dump", sysex::buildGlobalDump (global), Values::global, 20, 300, 25 },
+        { "a MIDI CC slot", sysex::buildCcMapChange (1, 40), Values::midiCc, 1, 40, 1 },
+        { "the MIDI CC dump", sysex::buildMidiCcDump ({}), Values::midiCc, 15, 0, 16 },
+        { "a hardware value, both bytes", sysex::buildHardwareChange (4, 300), Values::hardwareValues, 4, 300, 1 },
+        { "a key record, four fields", sysex::buildHardwareKey (40, 1, 2, 3, 4), Values::hardwareValues, 40,
+          ((1 * 128 + 2) * 128 + 3) * 128 + 4, 1 },
+        { "touch curve 0", sysex::buildTouchCurveDump (0, curve), Values::touchCurve0, 3, 99, 256 },
+        { "touch curve 4", sysex::buildTouchCurveDump (4, curve), Values::touchCurve4, 3, 99, 256 },
+        { "a patch value", sysex::buildParamChange (40, 3), Values::currentPatch, 40, 3, 1 },
         // Stores what the device holds, changes none of it.
         { "the hardware commit", sysex::buildHardwareCommit(), std::nullopt },
-        { "a patch parameter", sysex::buildParamChange (40, 3), std::nullopt },
+        { "a pseudo parameter", sysex::buildParamChange (225, 1), std::nullopt },
+        { "a macro value past the block", sysex::buildMacroChange (64, 1), std::nullopt },
         { "a request", sysex::buildRequestHardware (5), std::nullopt },
         { "the macro request", sysex::buildRequestMacro(), std::nullopt },
         { "a patch store", sysex::buildPatchStore (0, 0, std::array<uint8_t, 188> {}.data()), std::nullopt },
@@ -44,15 +55,58 @@ TEST (OvertakenAnswers, OnlyMessagesThatChangeABlocksValuesOnTheDeviceCount)
         { "a cut-off macro value", sysex::Bytes { 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00, 0x02, 0x15 }, std::nullopt },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (OvertakenAnswers::changedBy (c.message.data(), (int) c.message.size()), c.changed) << c.name;
+    {
+        const auto change = OvertakenAnswers::changeIn (c.message.data(), (int) c.message.size());
+        ASSERT_EQ (change.has_value(), c.changed.has_value()) << c.name;
+        if (! change)
+            continue;
+        EXPECT_EQ (change->values, *c.changed) << c.name;
+        EXPECT_EQ ((int) change->set.size(), c.count) << c.name;
+        const auto it = std::find_if (change->set.begin(), change->set.end(), [&] (const auto& v) { return v.first == c.index; });
+        ASSERT_NE (it, change->set.end()) << c.name;
+        EXPECT_EQ (it->second, c.value) << c.name;
+    }
     EXPECT_EQ (OvertakenAnswers::touchCurve (5), std::nullopt);
     EXPECT_EQ (OvertakenAnswers::touchCurve (-1), std::nullopt);
 }
 
-TEST (OvertakenAnswers, AChangeOvertakesTheAnswersToTheRequestsOutWhenItWentOut)
+// One event a word: r a request went out, cN a change of global value 0 to
+// N went out, aN an answer holding N came (verdict: + applied, ? asks
+// again, w waits for a later answer), x a spoiled answer came.
+std::string verdictsOf (const char* events)
 {
-    // One event a character: r a request went out, c a change, a an answer
-    // came (its verdict: + fresh, - overtaken), f the step gave up.
+    OvertakenAnswers answers;
+    std::array<int, sysex::kGlobalValues> answer {};
+    std::string verdicts;
+    std::istringstream in (events);
+    for (std::string e; in >> e;)
+    {
+        const int n = e.size() > 1 ? std::stoi (e.substr (1)) : 0;
+        if (e[0] == 'r')
+        {
+            answers.requestSent (Values::global);
+        }
+        else if (e[0] == 'c')
+        {
+            const auto m = sysex::buildGlobalChange (0, n);
+            answers.messageSent (m.data(), (int) m.size());
+        }
+        else if (e[0] == 'x')
+        {
+            answers.answerArrived (Values::global, nullptr);
+        }
+        else
+        {
+            answer[0] = n;
+            const auto v = answers.answerArrived (Values::global, answer.data());
+            verdicts += v == Verdict::apply ? '+' : v == Verdict::askAgain ? '?' : 'w';
+        }
+    }
+    return verdicts;
+}
+
+TEST (OvertakenAnswers, AnAnswerIsAppliedOnlyWhenItHoldsWhatWasSentWhileItWasAskedFor)
+{
     struct Case
     {
         const char* name;
@@ -60,53 +114,57 @@ TEST (OvertakenAnswers, AChangeOvertakesTheAnswersToTheRequestsOutWhenItWentOut)
         const char* verdicts;
     };
     const Case cases[] = {
-        { "nothing changed", "rara", "++" },
-        { "a change before the request", "cra", "+" },
-        { "a change after the answer", "rac", "+" },
-        { "a change on the answer's way", "rcara", "-+" },
-        // The first answer late or lost: nothing tells which answer comes
-        // first, so the repeat's is taken as overtaken when the first is lost.
-        { "a repeat after the change", "rcrara", "-+" },
-        { "a repeat before the change: both answers", "rrcarara", "--+" },
-        { "a late answer after its step ended", "rraca", "+-" },
-        { "the step gave up", "rcfra", "+" },
-        { "many changes, one answer", "rcccara", "-+" },
-        { "an answer nobody asked for", "aca", "++" },
+        { "nothing changed", "r a1 r a1", "++" },
+        { "a change before the request", "c5 r a5", "+" },
+        { "a change after the answer", "r a1 c5", "+" },
+        { "a change on the answer's way", "r c5 a1 r a5", "?+" },
+        { "the change twice, back to the old value", "r c5 c1 a1", "+" },
+        { "the first answer lost, the repeat's holds it", "r c5 r a5", "+" },
+        // A request sent after the change is out: no third one.
+        { "two answers from before the change", "r r c5 a1 r a1 a5", "?w+" },
+        { "an answer from before the change, repeated", "r c5 a1 r a1 r a5", "??+" },
+        { "late answers of a step that gave up", "r r r c5 r a1 a1 a1 a5", "www+" },
+        { "a lost answer, then a change and a load", "r r a1 c5 r a5", "++" },
+        { "a spoiled answer ends its request", "r c5 x r a5", "+" },
+        // The device keeps a value of its own: it has the last word.
+        { "the device keeps another value", "r c5 a1 r a7 r a7 r a7", "???+" },
+        { "then its value is kept", "r c5 a1 r a7 r a7 r a7 r a1", "???++" },
     };
     for (const auto& c : cases)
-    {
-        OvertakenAnswers answers;
-        std::string verdicts;
-        for (const char* e = c.events; *e != 0; ++e)
-        {
-            switch (*e)
-            {
-                case 'r': answers.requestSent (Values::global); break;
-                case 'c': answers.changeSent (Values::global); break;
-                case 'a': verdicts += answers.answerArrived (Values::global) ? '+' : '-'; break;
-                case 'f': answers.forget (Values::global); break;
-                default: FAIL() << *e;
-            }
-        }
-        EXPECT_EQ (verdicts, c.verdicts) << c.name;
-    }
+        EXPECT_EQ (verdictsOf (c.events), c.verdicts) << c.name;
 }
 
-TEST (OvertakenAnswers, EachValuesCountAlone)
+TEST (OvertakenAnswers, ChangesAreKeptOnlyWhileTheirValuesAreAskedFor)
 {
     OvertakenAnswers answers;
-    answers.requestSent (Values::touchCurve2);
-    answers.requestSent (Values::touchCurve3);
-    answers.changeSent (Values::touchCurve2);
-    EXPECT_EQ (answers.overtakenToCome (Values::touchCurve2), 1);
-    EXPECT_EQ (answers.overtakenToCome (Values::touchCurve3), 0);
-    EXPECT_TRUE (answers.answerArrived (Values::touchCurve3));
-    EXPECT_FALSE (answers.answerArrived (Values::touchCurve2));
+    const auto change = sysex::buildHardwareChange (2, 40);
+    const int noiseFloor40 = 40, noiseFloor5 = 5;
+
+    // No request out: every answer to come holds it.
+    answers.messageSent (change.data(), (int) change.size());
+    EXPECT_FALSE (answers.keepsChanges (Values::hardwareValues));
+
+    answers.requestSent (Values::hardwareValues);
+    answers.messageSent (change.data(), (int) change.size());
+    EXPECT_TRUE (answers.keepsChanges (Values::hardwareValues));
+    EXPECT_FALSE (answers.keepsChanges (Values::touchCurve2)) << "each request's values alone";
+    // A value from before the change is not shown while its answer may come.
+    EXPECT_FALSE (answers.agrees (Values::hardwareValues, 2, noiseFloor5));
+    EXPECT_TRUE (answers.agrees (Values::hardwareValues, 2, noiseFloor40));
+    EXPECT_TRUE (answers.agrees (Values::hardwareValues, 3, noiseFloor5));
+
+    std::array<int, 41> answer {};
+    answer[2] = noiseFloor40;
+    EXPECT_EQ (answers.answerArrived (Values::hardwareValues, answer.data()), Verdict::apply);
+    EXPECT_EQ (answers.requestsOut (Values::hardwareValues), 0);
+    EXPECT_FALSE (answers.keepsChanges (Values::hardwareValues)) << "nothing asked before is to come";
+    EXPECT_TRUE (answers.agrees (Values::hardwareValues, 2, noiseFloor5)) << "the device's own value";
 
     answers.requestSent (Values::macro);
-    answers.changeSent (Values::macro);
+    const auto macro = sysex::buildMacroChange (1, 2);
+    answers.messageSent (macro.data(), (int) macro.size());
     answers.forgetAll();
-    EXPECT_EQ (answers.overtakenToCome (Values::macro), 0);
-    EXPECT_TRUE (answers.answerArrived (Values::macro));
+    EXPECT_EQ (answers.requestsOut (Values::macro), 0);
+    EXPECT_FALSE (answers.keepsChanges (Values::macro));
 }
 } // namespace

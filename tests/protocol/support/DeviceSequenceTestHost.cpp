@@ -12,16 +12,6 @@ DeviceSequenceTestHost::DeviceSequenceTestHost (VirtualSynth& s)
     link.runTimersByHand();
     load.subscribe (link);
     transfers.subscribe (link);
-    // The editor's value handlers take the hardware values; the last ends the step.
-    link.subscribe (sysex::MessageKind::hardwareChange, [this] (const sysex::Classification&, const uint8_t* bytes, int length) {
-        const auto change = sysex::parseHardwareChange (bytes, length);
-        if (change && change->index <= sysex::kHardwareKeyLast && load.takesHardwareValue (change->index))
-        {
-            hardwareValues.add (change->index);
-            if (change->index == sysex::kHardwareKeyLast)
-                load.hardwareValuesAnswered();
-        }
-    });
     const bool opened = openPorts (PortRole::synthesizer);
     jassert (opened);
     juce::ignoreUnused (opened);
@@ -111,6 +101,12 @@ void DeviceSequenceTestHost::touchCurveLoaded (int curve, const std::array<int, 
 {
     touchCurves[curve] = values;
     loaded.add ("touch curve " + juce::String (curve));
+}
+
+void DeviceSequenceTestHost::hardwareValueLoaded (int index, int first, int second)
+{
+    hardwareValues.add (index);
+    hardwareShown[index] = { first, second };
 }
 
 //==============================================================================

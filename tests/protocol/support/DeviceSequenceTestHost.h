@@ -23,8 +23,7 @@ namespace tolvek::test
     The synthesizer answers at once; its answers and the sequences' deferred
     calls wait in one queue, in order, as on the message thread, until
     deliver() hands them to the link, which gives each to the sequence that
-    subscribed to its kind. Only the hardware values, which the editor's
-    value handlers take, end their step here. */
+    subscribed to its kind. */
 class DeviceSequenceTestHost final : public DeviceSequenceHost,
                                      public LoadSequenceTarget,
                                      public TransferSource,
@@ -98,6 +97,7 @@ public:
     void midiCcLoaded (const std::array<int, sysex::kCcSlots>& controllers) override;
     void macroValuesLoaded (const std::array<int, sysex::kMacroValues>& values) override;
     void touchCurveLoaded (int curve, const std::array<int, sysex::kTouchCurveValues>& values) override;
+    void hardwareValueLoaded (int index, int first, int second) override;
     void categoryLoadStarting() override;
     void categoryLoaded (int index, const juce::String& name, const std::vector<int32_t>& members) override;
     void categoryLoadFinished (int selectedCategory) override;
@@ -130,8 +130,9 @@ public:
     std::array<int, sysex::kCcSlots> ccMap {};
     std::array<int, sysex::kMacroValues> macroValues {};
     std::map<int, std::array<int, sysex::kTouchCurveValues>> touchCurves;
-    /** The indexes of the hardware values shown, in order. */
+    /** The indexes of the hardware values shown, in order, and what each showed last. */
     juce::Array<int> hardwareValues;
+    std::map<int, std::pair<int, int>> hardwareShown;
 
 private:
     void midiReceived (const uint8_t* bytes, int length) override;
