@@ -64,7 +64,6 @@ void MainContentComponent::deviceLost()
         addReport ("Device lost, try to connect again...");
 
     closeBothPorts();
-    loadSequence.forgetDevice();
     firstConnectAttempt = false;
     startTimer (TIMER_CONNECT_POLL, 1000);
 }

@@ -164,8 +164,10 @@ public:
         categories; nothing reconnects. Every flag, the load-all sequence's
         among them, is cleared. */
     void abandonPendingRequests();
-    /** The device was lost or restarts for an update: no answer to what
-        was asked before comes any more, and what was sent is not known. */
+    /** The device restarts for an update: no answer to what was asked
+        before comes any more, and what was sent is not known. A
+        reconnection forgets nothing: the device may only have been slow,
+        and its answers may still come on the ports opened again. */
     void forgetDevice();
     /** Asks for the categories from category 0. */
     void startCategoryLoad();

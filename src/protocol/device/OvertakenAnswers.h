@@ -109,8 +109,8 @@ public:
     /** A load took an answer of the values: what else was asked for them
         is answered or lost, and nothing sent before is to be checked. */
     void forget (Values values) noexcept;
-    /** The device behind the ports is another, or was restarted: nothing
-        asked before answers now, and nothing sent before is known. */
+    /** The device was restarted: nothing asked before answers now, and
+        nothing sent before is known. */
     void forgetAll() noexcept;
 
 private:
