@@ -113,6 +113,8 @@ void LoadSequence::forgetDevice()
     overtaken.forgetAll();
     hardwareAnswer.fill (-1);
     heldBackHardware.clear();
+    surplusCurrentPatches = 0;
+    currentPatchAsks = 0;
 }
 
 bool LoadSequence::refusedToStart (const char* failureRow, bool alreadyRunning)
@@ -591,9 +593,7 @@ void LoadSequence::dataDumpReceived (const sysex::Classification& message, const
         case sysex::DUMP_MIDI_CC:
         case sysex::DUMP_MACRO:
         case sysex::DUMP_TOUCH_CURVE:
-            // Judged once the messages queued now are handled: a change the
-            // user made before this answer was handled goes out first.
-            host.callAfterQueuedMessages ([this, message, copy = sysex::Bytes (bytes, bytes + length)] {
+            judgeAfterQueuedMessages ([this, message, copy = sysex::Bytes (bytes, bytes + length)] {
                 blockDumpArrived (message, copy.data(), (int) copy.size());
             });
             break;
@@ -673,7 +673,7 @@ void LoadSequence::hardwareValueReceived (const uint8_t* bytes, int length)
     const auto change = sysex::parseHardwareChange (bytes, length);
     if (! change || change->index > sysex::kHardwareKeyLast)
         return;
-    host.callAfterQueuedMessages ([this, value = *change] { hardwareValueArrived (value); });
+    judgeAfterQueuedMessages ([this, value = *change] { hardwareValueArrived (value); });
 }
 
 void LoadSequence::hardwareValueArrived (const sysex::HardwareChange& change)
@@ -800,10 +800,19 @@ void LoadSequence::patchDumpReceived (const uint8_t* bytes, int length)
     if (p[P_BANK] == kInitPatchBank)
         return;
 
-    // The device's current patch, or one the user chose on it: judged once
-    // the messages queued now are handled, so that a patch value the user
-    // changed meanwhile goes out first.
-    host.callAfterQueuedMessages ([this, parameters = p] { devicePatchArrived (parameters); });
+    // The device's current patch, or one the user chose on it.
+    judgeAfterQueuedMessages ([this, parameters = p] { devicePatchArrived (parameters); });
+}
+
+void LoadSequence::judgeAfterQueuedMessages (std::function<void()> judge)
+{
+    // A change the page shows before the answer is handled goes out first:
+    // the answer is judged after the messages queued now, and after what
+    // they post in turn (a button pressed by key or a dialog's answer is
+    // itself handled from the queue and posts its change from there).
+    host.callAfterQueuedMessages ([this, judge = std::move (judge)]() mutable {
+        host.callAfterQueuedMessages (std::move (judge));
+    });
 }
 
 void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBytes>& p)
@@ -811,14 +820,26 @@ void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBy
     // An answer to the request for the current patch that a patch value
     // sent after it overtook holds the old value: the patch is asked for
     // again, and nothing of it is shown.
+    const auto values = OvertakenAnswers::Values::currentPatch;
+    // The answers to the requests asked besides the one taken repeat it.
+    if (surplusCurrentPatches > 0 && p == lastCurrentPatch)
+    {
+        --surplusCurrentPatches;
+        return;
+    }
+
     std::array<int, sysex::kPatchBytes> answer {};
     std::copy (p.begin(), p.end(), answer.begin());
-    const auto verdict = overtaken.answerArrived (OvertakenAnswers::Values::currentPatch, answer.data());
+    const auto verdict = overtaken.answerArrived (values, answer.data());
     if (verdict == OvertakenAnswers::Verdict::askAgain)
         requestCurrentPatch();
     if (verdict != OvertakenAnswers::Verdict::apply)
         return;
-    overtaken.forget (OvertakenAnswers::Values::currentPatch);
+    // Counted by the requests, not the answers: a repeated answer would
+    // pass for one of them.
+    surplusCurrentPatches = std::max (0, std::exchange (currentPatchAsks, 0) - 1);
+    lastCurrentPatch = p;
+    overtaken.forget (values);
 
     // Shown, not sent back; a patch load started meanwhile keeps its slot.
     const int bank = p[P_BANK] & 3;
@@ -837,6 +858,7 @@ void LoadSequence::requestCurrentPatch()
 {
     host.sendSysEx (sysex::buildRequestCurrentPatch());
     overtaken.requestSent (OvertakenAnswers::Values::currentPatch);
+    ++currentPatchAsks;
 }
 
 void LoadSequence::advancePatchLoad()

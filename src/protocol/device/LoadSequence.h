@@ -271,6 +271,7 @@ private:
     /** The device sent a patch unasked, or its current patch. */
     void devicePatchArrived (const std::array<uint8_t, sysex::kPatchBytes>& parameters);
     void requestCurrentPatch();
+    void judgeAfterQueuedMessages (std::function<void()> judge);
     void startPatchStep();
     void advancePatchLoad();
     void finishCategoryLoad();
@@ -301,6 +302,12 @@ private:
         values of it not shown yet, since they contradict a change. */
     std::array<int, sysex::kHardwareKeyLast + 1> hardwareAnswer = filled (-1);
     std::vector<devicevalues::HardwareValue> heldBackHardware;
+    /** The current patch last taken, how many answers to the requests
+        asked for it besides may still come, and the requests for the one
+        to be taken. */
+    std::array<uint8_t, sysex::kPatchBytes> lastCurrentPatch {};
+    int surplusCurrentPatches = 0;
+    int currentPatchAsks = 0;
 
     static std::array<int, sysex::kHardwareKeyLast + 1> filled (int value) noexcept
     {
