@@ -450,6 +450,100 @@ TEST_F (LoadSequenceOnSynth, AChangeOvertakesOnlyWhatIsOutAndLostAnswersCostTheN
     EXPECT_EQ (host.reports.strings.getLast(), "Load MACRO OK.");
 }
 
+TEST_F (LoadSequenceOnSynth, AnAnswerWithoutTheChangeIsNeverAppliedHoweverItComes)
+{
+    // The device sends the old macro block twice, or late after the page's
+    // load gave up, and a change of it went out after it was asked for.
+    struct Case
+    {
+        const char* name;
+        bool repeated;
+        bool gaveUp;
+        int asked; // macro requests in all
+    };
+    for (const auto& c : { Case { "repeated", true, false, 3 }, Case { "late after the load gave up", false, true, 7 } })
+    {
+        SCOPED_TRACE (c.name);
+        synth.fillWithTestContent();
+        synth.macro[21] = 17;
+        synth.clearReceived();
+        host.reports.clear();
+        host.macroValues = {};
+
+        if (c.repeated)
+            synth.injectFault (VirtualSynth::Request::macro, -1, VirtualSynth::Fault::repeated);
+        synth.holdReplies (true);
+        host.load.loadMacro();
+        host.deliver();
+        if (c.gaveUp)
+        {
+            for (int i = 0; i < 6; ++i)
+            {
+                host.fireTimer (TIMER_MACRO);
+                host.deliver();
+            }
+            ASSERT_TRUE (noStepWaits (host.load.state()));
+        }
+        host.sendSysEx (sysex::buildMacroChange (21, 33));
+        if (c.gaveUp)
+            host.load.loadMacro();
+        synth.holdReplies (false);
+        synth.releaseHeld();
+        host.deliver();
+
+        EXPECT_EQ (synth.countReceived (VirtualSynth::Request::macro), c.asked);
+        EXPECT_EQ (host.macroValues[21], 33) << "an answer from before the change was applied";
+        EXPECT_EQ (host.countReports ("Load MACRO OK."), 1);
+        EXPECT_TRUE (noStepWaits (host.load.state()));
+    }
+}
+
+TEST_F (LoadSequenceOnSynth, AValueTheDeviceSendsUnaskedIsShownOnceTheLoadHasItsAnswer)
+{
+    // The hardware values' first answer is lost; the repeat's ends the load.
+    synth.fillWithTestContent();
+    synth.staySilentOn (VirtualSynth::Request::hardware, 5, 1);
+    host.load.loadHardware();
+    host.deliver();
+    host.fireTimer (TIMER_HARDWARE);
+    host.deliver();
+    ASSERT_EQ (host.countReports ("Load HARDWARE OK."), 1);
+
+    // A change, then the device reports the value changed on it.
+    host.sendSysEx (sysex::buildHardwareChange (2, 40));
+    host.hardwareShown.clear();
+    synth.sendUnasked (VirtualSynth::hardwareValue (2, 0, 45));
+    host.deliver();
+    EXPECT_EQ (host.hardwareShown[2], (std::pair<int, int> { 0, 45 }));
+}
+
+TEST_F (LoadSequenceOnSynth, TheCurrentPatchAskedForAfterAPatchValueChangedIsTheOneShown)
+{
+    synth.fillWithTestContent();
+    synth.choosePatchOnDevice (1, 3);
+    host.deliver();
+    synth.editBuffer[P_GLIDE_TIME] = 3;
+
+    // The load-all's last request is out when the patch value goes out.
+    synth.holdReplies (true);
+    host.load.start();
+    for (int i = 0; i < 2000 && synth.countReceived (VirtualSynth::Request::currentPatch) == 0; ++i)
+    {
+        synth.releaseHeld (1);
+        host.deliver();
+    }
+    ASSERT_EQ (synth.countReceived (VirtualSynth::Request::currentPatch), 1);
+    host.reports.clear();
+    host.sendSysEx (sysex::buildParamChange (P_GLIDE_TIME, 108));
+    synth.holdReplies (false);
+    synth.releaseHeld();
+    host.deliver();
+
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::currentPatch), 2);
+    EXPECT_EQ (host.store[(size_t) (1 * 128 + 3)][P_GLIDE_TIME], 108) << "the old current patch was shown";
+    EXPECT_EQ (host.countReports ("Change patch OK."), 1);
+}
+
 /** A load a page or the file dialog starts alone. */
 struct PageLoad
 {
