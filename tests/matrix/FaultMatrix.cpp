@@ -8,8 +8,11 @@
 // load, the user's starts come while the update holds the link, and a page's
 // load or a settings file comes while the load-all sequence waits. A change
 // on a page (a control, a curve, the page's save, a settings file) comes
-// while the answer that carries its values is awaited, and a patch save
-// while a patch transfer or a load runs.
+// while the answer that carries its values is awaited (on its way, already
+// queued, late, lost, repeated, late after the load gave up, or lost in a
+// load before), a knob of the current patch turns while the load-all asks
+// for that patch, and a patch save comes while a patch transfer or a load
+// runs.
 // Each case checks the same invariants; the tests print how many cases ran
 // and list every violation.
 
@@ -17,6 +20,7 @@
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
 #include "device/MidiCcMap.h"
+#include "device/PatchRecord.h"
 #include "device/TimerIds.h"
 #include "device/TouchCurves.h"
 #include "library/category_manage.h"
@@ -315,6 +319,32 @@ public:
         for (int i = 0; i < 300 && ! ended(); ++i)
             if (! fireNextDue())
                 break;
+        return ended();
+    }
+
+    /** Lets time pass while the device holds every answer: fires the timer
+        due first, letting nothing held go, until `ended` holds. With
+        `keptAlive` the device is slow, not gone: when the watchdog would
+        fire first, a keep-alive goes out ahead of what it holds. */
+    template <typename Ended>
+    bool runWhileHolding (Ended ended, bool keptAlive)
+    {
+        for (int i = 0; i < 300 && ! ended(); ++i)
+        {
+            const int due = nextDueTimer (*editor);
+            if (due == 0)
+                break;
+            if (keptAlive && due == TIMER_WATCHDOG)
+            {
+                const auto deadline = editor->getTimerDeadline (TIMER_WATCHDOG);
+                synth.sendAheadOfHeld (VirtualSynth::keepAlive());
+                pump();
+                if (! editor->isTimerRunning (TIMER_WATCHDOG) || editor->getTimerDeadline (TIMER_WATCHDOG) != deadline)
+                    continue;
+            }
+            editor->timerCallback (due);
+            pump();
+        }
         return ended();
     }
 
@@ -1794,9 +1824,13 @@ const BlockWait kBlockWaits[] = {
 /** How the answer asked for before the change reaches the editor. */
 enum class Answer
 {
-    onItsWay, // sent before the change arrived, handed over after it
-    late,     // after the step's repeat
-    lost,     // never: the repeat's answer comes
+    onItsWay,    // sent before the change arrived, handed over after it
+    late,        // after the step's repeat
+    lost,        // never: the repeat's answer comes
+    inQueue,     // posted by the editor's input, still queued while the change is handled
+    repeated,    // sent twice, both handed over after the change
+    afterGiveUp, // held while the step gives up; they come, first, in the next load after the change
+    lostEarlier, // lost in a load that ended before the change; the next load follows the change
 };
 
 const char* answerName (Answer answer)
@@ -1806,8 +1840,61 @@ const char* answerName (Answer answer)
         case Answer::onItsWay: return "answer on its way";
         case Answer::late: return "answer late";
         case Answer::lost: return "answer lost";
+        case Answer::inQueue: return "answer in the queue";
+        case Answer::repeated: return "answer repeated";
+        case Answer::afterGiveUp: return "answers late after a give-up";
+        case Answer::lostEarlier: return "answer lost, then a change and a load";
     }
     return "";
+}
+
+/** The device's fault on the answer, where one makes it. */
+std::optional<Fault> faultOf (Answer answer)
+{
+    switch (answer)
+    {
+        case Answer::late: return Fault::late;
+        case Answer::lost:
+        case Answer::lostEarlier: return Fault::silent;
+        case Answer::repeated: return Fault::repeated;
+        case Answer::onItsWay:
+        case Answer::inQueue:
+        case Answer::afterGiveUp: break;
+    }
+    return std::nullopt;
+}
+
+/** The rows a load lists for its steps: an answer in the queue is handled
+    along with the change, and its rows are not the change's. */
+bool isLoadStepRow (const juce::String& row)
+{
+    for (const char* step : { "Load MACRO OK.", "Load Global data OK.", "Load MIDI CC OK.", "Load HARDWARE OK.",
+                              "MACRO data error.", "Global data error.", "MIDI CC data error." })
+        if (row == step)
+            return true;
+    return false;
+}
+
+/** The row a load lists once it took the answer to the request. */
+const char* okRowOf (Request kind)
+{
+    return kind == Request::macro    ? "Load MACRO OK."
+           : kind == Request::global ? "Load Global data OK."
+           : kind == Request::midiCc ? "Load MIDI CC OK."
+                                     : "Load HARDWARE OK.";
+}
+
+/** The requests a load of the block sends. */
+std::vector<std::pair<Request, int>> requestsOf (Block block)
+{
+    switch (block)
+    {
+        case Block::macro: return { { Request::macro, 0 } };
+        case Block::global: return { { Request::midiCc, 0 }, { Request::global, 0 } };
+        case Block::expert: return { { Request::hardware, 0 }, { Request::hardware, 1 }, { Request::hardware, 2 },
+                                     { Request::hardware, 3 }, { Request::hardware, 4 }, { Request::hardware, 5 } };
+    }
+    return {};
 }
 
 /** Every value of the block as the page shows it. */
@@ -1851,10 +1938,11 @@ int pageLoadOf (Block block)
 
 /** The page shows the device's old values and the device holds others
     when the change comes, while the load waits for the answer that
-    carries them (on its way, late or lost). Once everything has settled,
-    the change is on the device and the page, the page shows what the
-    device holds for the whole block, nothing was refused and the change
-    listed at most one row. */
+    carries them (see Answer). Once everything has settled, the change is
+    on the device and the page, the page shows what the device holds for
+    the whole block, nothing was refused and the change listed at most one
+    row. A lost answer costs no later load: it asks for each request of
+    the block once. */
 CaseResult runChangeCase (const BlockChange& change, const BlockWait& wait, Answer answer)
 {
     Session s;
@@ -1874,17 +1962,46 @@ CaseResult runChangeCase (const BlockChange& change, const BlockWait& wait, Answ
     s.synth.hardwareCommitted = false;
     s.forgetTraffic();
 
-    if (answer == Answer::late)
-        s.synth.injectFault (wait.kind, wait.arg, Fault::late);
-    else if (answer == Answer::lost)
-        s.synth.injectFault (wait.kind, wait.arg, Fault::silent);
-    s.synth.holdReplies (true);
-    if (wait.load != 0)
-        s.editor->handleMessage (CCustomMessage (wait.load));
+    const auto startLoad = [&s, &wait] {
+        if (wait.load != 0)
+            s.editor->handleMessage (CCustomMessage (wait.load));
+        else
+            s.editor->timerCallback (TIMER_LOAD_ALL_START);
+    };
+    const auto fault = faultOf (answer);
+    if (fault)
+        s.synth.injectFault (wait.kind, wait.arg, *fault);
+
+    if (answer == Answer::lostEarlier)
+    {
+        // That load ends on its repeat's answer before anything changes.
+        startLoad();
+        s.pump();
+        if (! s.runUntil ([&s] { return s.loadEnded(); }) || ! s.reports().contains (okRowOf (wait.kind)))
+            return { {}, { "the load before the change did not take the repeat's answer" } };
+        s.forgetTraffic();
+    }
     else
-        s.editor->timerCallback (TIMER_LOAD_ALL_START);
-    if (! s.stepUntilAsked (wait.kind, wait.arg, 0))
-        return { {}, { "the load never asked for the answer" } };
+    {
+        s.synth.holdReplies (true);
+        startLoad();
+        if (! s.stepUntilAsked (wait.kind, wait.arg, 0))
+            return { {}, { "the load never asked for the answer" } };
+    }
+
+    if (answer == Answer::inQueue)
+    {
+        // The editor's input posts what it receives: nothing is handled yet.
+        s.synth.releaseHeld();
+    }
+    else if (answer == Answer::afterGiveUp)
+    {
+        // The device is slow, not gone: it keeps the link alive while the
+        // step asks in vain and gives up.
+        s.synth.holdReplies (true);
+        if (! s.runWhileHolding ([&s] { return s.loadEnded(); }, true))
+            return { {}, { "the load never gave up" } };
+    }
 
     // What the editor lists for the change itself, before the device says
     // anything more.
@@ -1896,14 +2013,48 @@ CaseResult runChangeCase (const BlockChange& change, const BlockWait& wait, Answ
     change.make (s);
     s.pump();
     s.dialogs.fileAnswers.clear();
-    s.synth.holdReplies (false);
+    if (answer != Answer::afterGiveUp)
+        s.synth.holdReplies (false);
     auto rows = s.reports();
     rows.removeRange (0, rowsBefore);
+    if (answer == Answer::inQueue)
+        for (int i = rows.size(); --i >= 0;)
+            if (isLoadStepRow (rows[i]))
+                rows.remove (i);
     if (rows.size() > 1)
         s.violation ("the change listed " + std::to_string (rows.size()) + " rows: " + rows.joinIntoString (" | ").toStdString());
+    for (const auto& row : rows)
+        if (row.contains ("A load is running."))
+            s.violation ("refused: " + row.toStdString());
 
-    if (answer == Answer::onItsWay)
-        s.synth.releaseHeld();
+    switch (answer)
+    {
+        case Answer::onItsWay:
+        case Answer::inQueue:
+        case Answer::repeated:
+            s.synth.releaseHeld();
+            break;
+        case Answer::afterGiveUp:
+            // Only this load's rows count from here on.
+            s.editor->getMonitor().clearEvents();
+            if (wait.load != 0)
+                startLoad();
+            // The load-all's give-up has the watchdog reconnect, and the
+            // load starts again by itself.
+            else if (! s.runWhileHolding ([&s] { return s.access->loadAllActive(); }, false))
+                s.violation ("the load-all did not start again after it gave up");
+            // The device answers in order: the old answers go first.
+            s.synth.holdReplies (false);
+            s.synth.releaseHeld();
+            break;
+        case Answer::lostEarlier:
+            s.synth.clearReceived();
+            startLoad();
+            break;
+        case Answer::late:
+        case Answer::lost:
+            break;
+    }
     s.pump();
     const auto texts = s.finishLoadAndCheck ("the load");
     for (const auto& row : texts)
@@ -1911,6 +2062,11 @@ CaseResult runChangeCase (const BlockChange& change, const BlockWait& wait, Answ
             s.violation ("refused: " + row.toStdString());
     if (wait.load == 0 && ! texts.contains ("Load all patches OK."))
         s.violation ("the load-all failed beside the change");
+    if (answer == Answer::lostEarlier)
+        for (const auto& [kind, arg] : requestsOf (change.block))
+            if (const int n = s.receivedOf (kind, arg); n != 1)
+                s.violation ("the load after the change asked " + std::to_string (n) + " times for request "
+                             + std::to_string ((int) kind) + " " + std::to_string (arg));
 
     if (change.lost)
     {
@@ -1921,6 +2077,8 @@ CaseResult runChangeCase (const BlockChange& change, const BlockWait& wait, Answ
     {
         s.violation ("the saved page was lost: the page shows other values than it saved");
     }
+    if (fault && s.synth.hasFaultsLeft())
+        s.violation ("the fault fell on no answer: its request never came");
 
     // The page shows what the device holds: loading the block again
     // changes nothing on it.
@@ -1937,7 +2095,83 @@ CaseResult runChangeCase (const BlockChange& change, const BlockWait& wait, Answ
                          + ": " + std::to_string (atTheEnd[i]) + " shown, " + std::to_string (reloaded[i]) + " held");
             break;
         }
-    if (answer != Answer::onItsWay && s.synth.hasFaultsLeft())
+    return { {}, s.violations };
+}
+
+//==============================================================================
+/** A patch parameter the user changes on a voice page by moving its knob,
+    and what the edit buffers then hold. */
+struct PatchChange
+{
+    const char* name;
+    int parameter;
+    int knobValue;
+    std::vector<std::pair<int, int>> held; // parameter, value
+};
+
+const PatchChange kPatchChanges[] = {
+    { "the resonance knob to 40", P_FILTER_RESONANCE, 40, { { P_FILTER_RESONANCE, 40 } } },
+    // The whole 14-bit value: two parameters go out.
+    { "the cutoff knob to 5000", P_FILTER_CUTOFF_MSB, 5000, { { P_FILTER_CUTOFF_MSB, 5000 >> 7 }, { P_FILTER_CUTOFF_LSB, 5000 & 0x7F } } },
+};
+
+/** The load-all's last request, for the device's current patch, is out
+    when the user moves a knob of that patch; its answer comes as `answer`
+    says (late: once the device sends anything more). The device and the
+    editor end with the new value, the knob shows it, the patch is listed
+    as changed at most once and nothing fails. */
+CaseResult runCurrentPatchCase (const PatchChange& change, Answer answer)
+{
+    Session s;
+    if (! s.connectAndLoad())
+        return { {}, { "the first load failed" } };
+    s.forgetTraffic();
+    auto* knob = s.access->boundSlider (change.parameter);
+    if (knob == nullptr)
+        return { {}, { "no knob shows the parameter" } };
+
+    const auto fault = faultOf (answer);
+    if (fault)
+        s.synth.injectFault (Request::currentPatch, 0, *fault);
+    s.synth.holdReplies (true);
+    s.editor->timerCallback (TIMER_LOAD_ALL_START);
+    if (! s.stepUntilAsked (Request::currentPatch, 0, 0))
+        return { {}, { "the load never asked for the current patch" } };
+    if (answer == Answer::inQueue)
+        s.synth.releaseHeld();
+
+    s.synth.holdReplies (true);
+    knob->setValue (change.knobValue, juce::sendNotificationSync);
+    if ((int) knob->getValue() != change.knobValue)
+        return { {}, { "the knob does not take the value" } };
+    s.pump();
+    s.synth.holdReplies (false);
+    if (answer == Answer::late)
+        s.synth.sendKeepAlive();
+    else
+        s.synth.releaseHeld();
+    s.pump();
+
+    const auto texts = s.finishLoadAndCheck ("the load");
+    if (! texts.contains ("Load all patches OK."))
+        s.violation ("the load-all failed beside the change");
+    for (const auto& [parameter, value] : change.held)
+    {
+        if (s.synth.editBuffer[(size_t) parameter] != value)
+            s.violation ("the device's edit buffer holds " + std::to_string (s.synth.editBuffer[(size_t) parameter]) + " at parameter "
+                         + std::to_string (parameter));
+        if (s.access->editBuffer()[(size_t) parameter] != value)
+            s.violation ("the editor's edit buffer holds " + std::to_string (s.access->editBuffer()[(size_t) parameter])
+                         + " at parameter " + std::to_string (parameter));
+    }
+    if ((int) knob->getValue() != change.knobValue)
+        s.violation ("the knob shows " + std::to_string ((int) knob->getValue()));
+    if (const auto n = std::count (texts.begin(), texts.end(), juce::String ("Change patch OK.")); n > 1)
+        s.violation ("\"Change patch OK.\" listed " + std::to_string (n) + " times");
+    for (const auto& row : texts)
+        if (row.containsIgnoreCase ("fail") || row.containsIgnoreCase ("error"))
+            s.violation ("failure row: " + row.toStdString());
+    if (fault && s.synth.hasFaultsLeft())
         s.violation ("the fault fell on no answer: its request never came");
     return { {}, s.violations };
 }
@@ -2233,9 +2467,9 @@ TEST (FaultMatrix, APatchSaveWhileATransferOrALoadRunsIsRefused)
     report (failed, cases, "patch saves x running transfers and loads x 2 answers");
 }
 
-/** Every change against every wait of its block in one kind of load: the
-    page's own, or the load-all sequence's step. */
-void runChangeTable (bool duringTheLoadAll)
+/** Every change against every wait of its block in one kind of load (the
+    page's own, or the load-all sequence's step), with each of the answers. */
+void runChangeTable (bool duringTheLoadAll, std::initializer_list<Answer> answers, const std::string& what)
 {
     int cases = 0;
     std::vector<CaseResult> failed;
@@ -2244,7 +2478,7 @@ void runChangeTable (bool duringTheLoadAll)
         {
             if (wait.block != change.block || (wait.load == 0) != duringTheLoadAll)
                 continue;
-            for (auto answer : { Answer::onItsWay, Answer::late, Answer::lost })
+            for (auto answer : answers)
             {
                 ++cases;
                 auto result = runChangeCase (change, wait, answer);
@@ -2256,17 +2490,17 @@ void runChangeTable (bool duringTheLoadAll)
             }
         }
     report (failed, cases, std::string ("changes x their block's waits in ") + (duringTheLoadAll ? "the load-all" : "the page's load")
-                               + " x 3 answers");
+                               + " x " + what);
 }
 
 TEST (FaultMatrix, AChangeWhileThePagesLoadAwaitsItsBlockLeavesThePageAndTheDeviceAlike)
 {
-    runChangeTable (false);
+    runChangeTable (false, { Answer::onItsWay, Answer::late, Answer::lost }, "3 answers");
 }
 
 TEST (FaultMatrix, AChangeWhileTheLoadAllAwaitsItsBlockLeavesThePageAndTheDeviceAlike)
 {
-    runChangeTable (true);
+    runChangeTable (true, { Answer::onItsWay, Answer::late, Answer::lost }, "3 answers");
 }
 
 TEST (FaultMatrix, AReconnectionEndsAPageLoadFirst)
@@ -2290,5 +2524,58 @@ TEST (FaultMatrix, AReconnectionEndsAPageLoadFirst)
                 }
             }
     report (failed, cases, "page loads x reconnections");
+}
+
+// The further answers of the changes' tables and the current patch, dealt
+// out in turn after the tests above in an order that evens out the shards'
+// times: the answers lost earlier and the knobs beside the overlaps; the
+// page's queued or repeated answers and its late answers after a give-up
+// beside the update; the load-all's beside the steps.
+TEST (FaultMatrix, AnAnswerLostBeforeAChangeCostsThePagesNextLoadNothing)
+{
+    runChangeTable (false, { Answer::lostEarlier }, "an answer lost before the change and the next load");
+}
+
+TEST (FaultMatrix, AChangeMeetsThePagesLoadAnswerInTheQueueOrRepeated)
+{
+    runChangeTable (false, { Answer::inQueue, Answer::repeated }, "the answer in the queue or repeated");
+}
+
+TEST (FaultMatrix, AChangeMeetsTheLoadAllsAnswerInTheQueueOrRepeated)
+{
+    runChangeTable (true, { Answer::inQueue, Answer::repeated }, "the answer in the queue or repeated");
+}
+
+TEST (FaultMatrix, AnAnswerLostBeforeAChangeCostsTheNextLoadAllNothing)
+{
+    runChangeTable (true, { Answer::lostEarlier }, "an answer lost before the change and the next load");
+}
+
+TEST (FaultMatrix, AChangeAfterThePagesLoadGaveUpMeetsItsLateAnswersInTheNextLoad)
+{
+    runChangeTable (false, { Answer::afterGiveUp }, "late answers after a give-up");
+}
+
+TEST (FaultMatrix, AChangeAfterTheLoadAllGaveUpMeetsItsLateAnswersInTheNextLoad)
+{
+    runChangeTable (true, { Answer::afterGiveUp }, "late answers after a give-up");
+}
+
+TEST (FaultMatrix, APatchParameterWhileTheLoadAllAwaitsTheCurrentPatchStaysOnTheDeviceAndTheKnob)
+{
+    int cases = 0;
+    std::vector<CaseResult> failed;
+    for (const auto& change : kPatchChanges)
+        for (auto answer : { Answer::onItsWay, Answer::inQueue, Answer::late, Answer::lost, Answer::repeated })
+        {
+            ++cases;
+            auto result = runCurrentPatchCase (change, answer);
+            if (! result.violations.empty())
+            {
+                result.name = std::string (change.name) + " / the current patch awaited / " + answerName (answer);
+                failed.push_back (std::move (result));
+            }
+        }
+    report (failed, cases, "knob changes x 5 answers of the current patch at the load-all's end");
 }
 } // namespace
