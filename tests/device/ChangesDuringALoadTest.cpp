@@ -313,22 +313,24 @@ TEST_F (ChangesDuringALoad, ATouchCurveSentBesideTheHardwareLoadGoesOutWhetherIt
     };
     for (const auto& c : { Case { "curve 0, answered before", 0 }, Case { "curve 3, awaited", 3 },
                            Case { "curve 4, not asked for yet", 4 } })
-        for (auto answer : { Answer::onItsWay, Answer::inTheQueue })
     {
-        SCOPED_TRACE (std::string (c.name) + ", " + answerName (answer));
-        connectLoadedAndQuiet();
-        for (auto& value : synth.curves[(size_t) c.curve])
-            value = 5;
+        for (auto answer : { Answer::onItsWay, Answer::inTheQueue })
+        {
+            SCOPED_TRACE (std::string (c.name) + ", " + answerName (answer));
+            connectLoadedAndQuiet();
+            for (auto& value : synth.curves[(size_t) c.curve])
+                value = 5;
 
-        waitFor (MSG_LOAD_HARDWARE, Request::hardware, 3, answer);
-        change (answer, [&] { expertPage().resetCurrentCurve (c.curve); });
-        EXPECT_EQ (synth.countReceived (Request::touchCurveStore), 1) << "the curve never went out";
-        finishTheLoad (answer);
+            waitFor (MSG_LOAD_HARDWARE, Request::hardware, 3, answer);
+            change (answer, [&] { expertPage().resetCurrentCurve (c.curve); });
+            EXPECT_EQ (synth.countReceived (Request::touchCurveStore), 1) << "the curve never went out";
+            finishTheLoad (answer);
 
-        EXPECT_EQ (expertPage().getTouchCurve (c.curve), *touchcurves::defaultCurve (c.curve));
-        EXPECT_EQ (deviceOrder (c.curve), synth.curves[(size_t) c.curve]) << "the page and the device disagree";
-        EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
-        EXPECT_EQ (countReports ("Load HARDWARE OK."), 1);
+            EXPECT_EQ (expertPage().getTouchCurve (c.curve), *touchcurves::defaultCurve (c.curve));
+            EXPECT_EQ (deviceOrder (c.curve), synth.curves[(size_t) c.curve]) << "the page and the device disagree";
+            EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+            EXPECT_EQ (countReports ("Load HARDWARE OK."), 1);
+        }
     }
 }
 

@@ -44,7 +44,10 @@ const LoadStep* findLoadStep (int timerId)
 }
 } // namespace
 
-LoadSequence::LoadSequence (DeviceSequenceHost& h, LoadSequenceTarget& t) : host (h), target (t) {}
+LoadSequence::LoadSequence (DeviceSequenceHost& h, LoadSequenceTarget& t) : host (h), target (t)
+{
+    hardwareAnswer.fill (-1);
+}
 
 void LoadSequence::subscribe (DeviceLink& link)
 {
@@ -700,16 +703,23 @@ void LoadSequence::hardwareValueArrived (const sysex::HardwareChange& change)
     const auto answer = hardwareAnswer;
     hardwareAnswer.fill (-1);
     const auto heldBack = std::exchange (heldBackHardware, {});
+    // A spoiled last value ends its request, and nothing else: the step
+    // waits on for its time-out, and what it kept still counts.
+    if (! shown)
+    {
+        overtaken.answerArrived (values, nullptr);
+        return;
+    }
     // Only the answer to the step's last request ends it: a key record that
     // comes while a touch curve is awaited would skip the curves still to come.
     const bool awaited = awaitsHardwareValues();
-    if (! settleAnswer (TIMER_HARDWARE, values, shown ? answer.data() : nullptr, awaited))
+    if (! settleAnswer (TIMER_HARDWARE, values, answer.data(), awaited))
         return;
 
     // The device has the last word on values it keeps otherwise.
     for (const auto& value : heldBack)
         target.hardwareValueLoaded (value.index, value.first, value.second);
-    if (awaited && shown)
+    if (awaited)
         hardwareValuesAnswered();
 }
 

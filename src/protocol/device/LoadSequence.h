@@ -300,7 +300,7 @@ private:
     OvertakenAnswers overtaken;
     /** The hardware answer coming, by index (-1: not come yet), and the
         values of it not shown yet, since they contradict a change. */
-    std::array<int, sysex::kHardwareKeyLast + 1> hardwareAnswer = filled (-1);
+    std::array<int, sysex::kHardwareKeyLast + 1> hardwareAnswer;
     std::vector<devicevalues::HardwareValue> heldBackHardware;
     /** The current patch last taken, how many answers to the requests
         asked for it besides may still come, and the requests for the one
@@ -308,11 +308,4 @@ private:
     std::array<uint8_t, sysex::kPatchBytes> lastCurrentPatch {};
     int surplusCurrentPatches = 0;
     int currentPatchAsks = 0;
-
-    static std::array<int, sysex::kHardwareKeyLast + 1> filled (int value) noexcept
-    {
-        std::array<int, sysex::kHardwareKeyLast + 1> all {};
-        all.fill (value);
-        return all;
-    }
 };

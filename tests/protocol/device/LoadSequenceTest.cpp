@@ -517,6 +517,58 @@ TEST_F (LoadSequenceOnSynth, AValueTheDeviceSendsUnaskedIsShownOnceTheLoadHasIts
     EXPECT_EQ (host.hardwareShown[2], (std::pair<int, int> { 0, 45 }));
 }
 
+/** Holds the device's answers from the hardware values' request on, once
+    the hardware load has asked for them. */
+void holdFromTheHardwareValues (VirtualSynth& synth, DeviceSequenceTestHost& host)
+{
+    synth.holdReplies (true);
+    host.load.loadHardware();
+    for (int i = 0; i < 200 && synth.requestLog().back() != "hw 5"; ++i)
+    {
+        synth.releaseHeld (1);
+        host.deliver();
+    }
+    ASSERT_EQ (synth.requestLog().back(), "hw 5");
+}
+
+TEST_F (LoadSequenceOnSynth, AnOldHardwareAnswerCutShortShowsNothingOfTheChangeItLacks)
+{
+    synth.fillWithTestContent();
+    holdFromTheHardwareValues (synth, host);
+    host.sendSysEx (sysex::buildHardwareChange (2, 40));
+    // The old answer, its last key record without its key fields.
+    synth.dropHeld();
+    synth.holdReplies (false);
+    synth.sendUnasked (VirtualSynth::hardwareValue (2, 0, 5));
+    synth.sendUnasked (VirtualSynth::hardwareValue (sysex::kHardwareKeyLast, 0, 0));
+    host.deliver();
+    EXPECT_EQ (host.hardwareShown.count (2), 0u) << "the old noise floor was shown";
+
+    // Its time-out asks again, and that answer holds the change.
+    host.fireTimer (TIMER_HARDWARE);
+    host.deliver();
+    EXPECT_EQ (host.hardwareShown[2], (std::pair<int, int> { 0, 40 }));
+    EXPECT_EQ (host.countReports ("Load HARDWARE OK."), 1);
+    EXPECT_TRUE (noStepWaits (host.load.state()));
+}
+
+TEST_F (LoadSequenceOnSynth, ADeviceThatKeepsAnotherValueHasTheLastWordAfterThreeAsks)
+{
+    synth.fillWithTestContent();
+    synth.hardwareValues[2] = { 0, 5 };
+    holdFromTheHardwareValues (synth, host);
+    host.sendSysEx (sysex::buildHardwareChange (2, 40));
+    synth.hardwareValues[2] = { 0, 7 }; // the device takes the change its own way
+    synth.holdReplies (false);
+    synth.releaseHeld();
+    host.deliver();
+
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::hardware), 5 + 1 + 3) << "the five curves, then the values";
+    EXPECT_EQ (host.hardwareShown[2], (std::pair<int, int> { 0, 7 }));
+    EXPECT_EQ (host.countReports ("Load HARDWARE OK."), 1);
+    EXPECT_TRUE (noStepWaits (host.load.state()));
+}
+
 TEST_F (LoadSequenceOnSynth, TheCurrentPatchAskedForAfterAPatchValueChangedIsTheOneShown)
 {
     synth.fillWithTestContent();
