@@ -714,6 +714,13 @@ void VirtualSynth::vanish()
 
 void VirtualSynth::reappear() { present = true; }
 
+void VirtualSynth::switchOff()
+{
+    poweredOn = false;
+    held.clear();
+    deferred.clear();
+}
+
 void VirtualSynth::reply (Bytes bytes, Request answering)
 {
     if (consumeCorruption (answering))
@@ -763,8 +770,9 @@ void VirtualSynth::receive (const juce::String& port, const Bytes& m)
 void VirtualSynth::readMessage (const juce::String& port, const Bytes& m)
 {
     allSent.push_back (m);
-    // A port the device no longer shows (it restarted) reaches nothing.
-    if (! present || port != devicePortName())
+    // A port the device no longer shows (it restarted) reaches nothing, nor
+    // does anything reach a device that is switched off.
+    if (! present || ! poweredOn || port != devicePortName())
         return;
 
     if (m.size() >= 7 && m[0] == 0xF0 && m[1] == 0x00 && m[2] == 0x20 && m[3] == 0x54 && (m[4] == 0x7B || m[4] == 0x7D))

@@ -300,6 +300,14 @@ public:
     void reappear();
     bool isPresent() const { return present; }
 
+    /** The device is switched off behind ports that stay listed and open (a
+        powered-down unit behind an interface): it reads nothing the editor
+        sends, so it neither answers nor takes a change, until switched on
+        again. What it held or had on the wire is lost. */
+    void switchOff();
+    void switchOn() { poweredOn = true; }
+    bool isSwitchedOn() const { return poweredOn; }
+
     //==============================================================================
     // The firmware loaders
     VirtualLoader loader;
@@ -394,6 +402,7 @@ private:
     int categoryRefusals = 0;
     bool holding = false;
     bool present = true;
+    bool poweredOn = true;
     struct Held
     {
         Bytes bytes;
