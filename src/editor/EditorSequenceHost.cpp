@@ -62,6 +62,11 @@ bool EditorSequenceHost::isTimerRunning (int timerId) const
     return editor.isTimerRunning (timerId);
 }
 
+int64_t EditorSequenceHost::nowMs() const
+{
+    return editor.nowMs();
+}
+
 void EditorSequenceHost::addReport (const juce::String& text)
 {
     editor.addReport (text);

@@ -104,6 +104,7 @@ public:
         stands at the deadline of the timer fired last. */
     int64_t getTimerDeadline (int timerID) const { return deviceLink.getTimerDeadline (timerID); }
     DeviceLink& getDeviceLink() noexcept { return deviceLink; }
+    int64_t nowMs() const noexcept { return deviceLink.now(); }
     void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
     void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
 

@@ -267,6 +267,11 @@ void DeviceLink::runTimersByHand()
     timersByHand = true;
 }
 
+int64_t DeviceLink::now() const noexcept
+{
+    return timersByHand ? handClockMs : (int64_t) juce::Time::getMillisecondCounterHiRes();
+}
+
 int64_t DeviceLink::getTimerDeadline (int timerId) const
 {
     const auto it = handDeadlines.find (timerId);

@@ -140,6 +140,9 @@ public:
     int64_t getTimerDeadline (int timerId) const;
     /** Run by hand: where the hand clock stands, in ms. */
     int64_t getHandClock() const noexcept { return handClockMs; }
+    /** Where time stands for the sequences, in ms: the hand clock while the
+        timers run by hand, the system's steady clock otherwise. */
+    int64_t now() const noexcept;
     void timerCallback (int timerId) override;
 
     //==============================================================================

@@ -44,6 +44,9 @@ public:
         link is held, when nothing sent through sendSysEx does. */
     virtual void sendUnlisted (const std::vector<uint8_t>& message) = 0;
 
+    /** Where time stands, in ms (the link's clock: run by hand in tests). */
+    virtual int64_t nowMs() const = 0;
+
     virtual void startTimer (int timerId, int milliseconds) = 0;
     virtual void stopTimer (int timerId) = 0;
     virtual bool isTimerRunning (int timerId) const = 0;

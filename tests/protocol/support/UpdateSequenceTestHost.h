@@ -54,6 +54,7 @@ public:
     void startTimer (int id, int ms) override { link.startTimer (id, ms); }
     void stopTimer (int id) override { link.stopTimer (id); }
     bool isTimerRunning (int id) const override { return link.isTimerRunning (id); }
+    int64_t nowMs() const override { return link.now(); }
     void addReport (const juce::String& text) override { reports.add (text); }
     void callAfterQueuedMessages (std::function<void()> call) override { call(); }
     void holdLink (bool hold) override
