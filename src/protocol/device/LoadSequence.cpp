@@ -42,6 +42,15 @@ const LoadStep* findLoadStep (int timerId)
             return &step;
     return nullptr;
 }
+
+/** How long an unanswered request may still be answered: as long as its
+    step waits in all before it gives up. The current patch has no step; it
+    waits as long as a block. */
+int patienceMs (int timerId)
+{
+    const auto* step = findLoadStep (timerId);
+    return (LoadSequence::maxRetries + 1) * (step != nullptr ? step->timeoutMs : 3000);
+}
 } // namespace
 
 LoadSequence::LoadSequence (DeviceSequenceHost& h, LoadSequenceTarget& t) : host (h), target (t)
@@ -115,9 +124,8 @@ void LoadSequence::forgetDevice()
 {
     overtaken.forgetAll();
     hardwareAnswer.fill (-1);
+    hardwareAnswerLast = -1;
     heldBackHardware.clear();
-    surplusCurrentPatches = 0;
-    currentPatchAsks = 0;
 }
 
 bool LoadSequence::refusedToStart (const char* failureRow, bool alreadyRunning)
@@ -285,13 +293,16 @@ void LoadSequence::sendRequest (int timerId)
     }
 
     if (const auto values = requestedValues (timerId))
-        overtaken.requestSent (*values);
+        overtaken.requestSent (*values, host.nowMs(), patienceMs (timerId));
 }
 
 std::optional<OvertakenAnswers::Values> LoadSequence::requestedValues (int timerId) const noexcept
 {
     switch (timerId)
     {
+        case TIMER_VERSION: return OvertakenAnswers::Values::version;
+        case TIMER_CATEGORY: return OvertakenAnswers::Values::category;
+        case TIMER_PATCH: return OvertakenAnswers::Values::patch;
         case TIMER_MACRO: return OvertakenAnswers::Values::macro;
         case TIMER_GLOBAL: return OvertakenAnswers::Values::global;
         case TIMER_MIDI_CC: return OvertakenAnswers::Values::midiCc;
@@ -312,7 +323,7 @@ void LoadSequence::askAgain (int timerId)
 
 void LoadSequence::messageSent (const uint8_t* bytes, int length)
 {
-    overtaken.messageSent (bytes, length);
+    overtaken.messageSent (bytes, length, host.nowMs());
 }
 
 void LoadSequence::sendTimedRequest (int timerId)
@@ -522,6 +533,8 @@ void LoadSequence::versionReplyReceived (const uint8_t* bytes, int length)
             retryAfterBadReply (TIMER_VERSION);
         return;
     }
+    // It shows which requests sent before it will not be answered.
+    overtaken.ended (overtaken.answerArrived (OvertakenAnswers::Values::version, host.nowMs()));
 
     if (! takeAnswer (TIMER_VERSION))
     {
@@ -538,35 +551,26 @@ void LoadSequence::versionReplyReceived (const uint8_t* bytes, int length)
     });
 }
 
-bool LoadSequence::settleAnswer (int timerId, OvertakenAnswers::Values values, const int* answer, bool awaited)
+bool LoadSequence::settleAnswer (int timerId, const OvertakenAnswers::Arrival& arrival, const int* answer, bool awaited)
 {
-    const auto verdict = overtaken.answerArrived (values, answer);
-    if (! awaited)
-        return verdict == OvertakenAnswers::Verdict::apply;
-    if (verdict == OvertakenAnswers::Verdict::apply)
-    {
-        // The step has its values: what else it asked is answered or lost.
-        overtaken.forget (values);
-        return true;
-    }
-
+    const auto verdict = overtaken.judge (arrival, answer, awaited);
     // It holds values from before a change the device has since taken:
     // the answer to a request sent after the change holds it.
     if (verdict == OvertakenAnswers::Verdict::askAgain)
         askAgain (timerId);
-    return false;
+    return verdict == OvertakenAnswers::Verdict::apply;
 }
 
 template <typename Apply>
-void LoadSequence::blockReceived (int timerId, const int* answer, const char* errorRow, const char* okRow, Apply&& apply)
+void LoadSequence::blockReceived (int timerId, const OvertakenAnswers::Arrival& arrival, const int* answer, const char* errorRow,
+                                  const char* okRow, Apply&& apply)
 {
-    const auto values = *requestedValues (timerId);
     const bool awaited = takeAnswer (timerId);
 
     // A spoiled answer ends its request too.
     if (answer == nullptr)
     {
-        overtaken.answerArrived (values, nullptr);
+        overtaken.ended (arrival);
         if (awaited)
         {
             host.addReport (errorRow);
@@ -575,7 +579,7 @@ void LoadSequence::blockReceived (int timerId, const int* answer, const char* er
         return;
     }
 
-    if (! settleAnswer (timerId, values, answer, awaited) || ! awaited)
+    if (! settleAnswer (timerId, arrival, answer, awaited) || ! awaited)
     {
         // Still waiting for the answer that holds the change.
         if (awaited)
@@ -596,10 +600,18 @@ void LoadSequence::dataDumpReceived (const sysex::Classification& message, const
         case sysex::DUMP_MIDI_CC:
         case sysex::DUMP_MACRO:
         case sysex::DUMP_TOUCH_CURVE:
-            judgeAfterQueuedMessages ([this, message, copy = sysex::Bytes (bytes, bytes + length)] {
-                blockDumpArrived (message, copy.data(), (int) copy.size());
+        {
+            // Which request it answers follows the order the answers came
+            // in; what it holds is judged later.
+            const auto values = valuesOfDump (message);
+            if (! values)
+                break;
+            judgeAfterQueuedMessages ([this, message, arrival = overtaken.answerArrived (*values, host.nowMs()),
+                                       copy = sysex::Bytes (bytes, bytes + length)] {
+                blockDumpArrived (message, arrival, copy.data(), (int) copy.size());
             });
             break;
+        }
         case sysex::DUMP_HARDWARE:
         {
             // Nothing asks for it; when it comes and holds, it is read as a macro block.
@@ -614,7 +626,20 @@ void LoadSequence::dataDumpReceived (const sysex::Classification& message, const
     }
 }
 
-void LoadSequence::blockDumpArrived (const sysex::Classification& message, const uint8_t* bytes, int length)
+std::optional<OvertakenAnswers::Values> LoadSequence::valuesOfDump (const sysex::Classification& message) noexcept
+{
+    switch (message.dumpType)
+    {
+        case sysex::DUMP_GLOBAL: return OvertakenAnswers::Values::global;
+        case sysex::DUMP_MIDI_CC: return OvertakenAnswers::Values::midiCc;
+        case sysex::DUMP_MACRO: return OvertakenAnswers::Values::macro;
+        case sysex::DUMP_TOUCH_CURVE: return OvertakenAnswers::touchCurve (message.index);
+        default: return std::nullopt;
+    }
+}
+
+void LoadSequence::blockDumpArrived (const sysex::Classification& message, const OvertakenAnswers::Arrival& arrival,
+                                     const uint8_t* bytes, int length)
 {
     switch (message.dumpType)
     {
@@ -625,46 +650,42 @@ void LoadSequence::blockDumpArrived (const sysex::Classification& message, const
             auto held = dump ? dump->values : std::array<int, sysex::kGlobalValues> {};
             for (int k = dump ? dump->valueCount : 0; k < sysex::kGlobalValues; ++k)
                 held[(size_t) k] = -1;
-            blockReceived (TIMER_GLOBAL, dump && dump->checksumOk ? held.data() : nullptr, "Global data error.",
+            blockReceived (TIMER_GLOBAL, arrival, dump && dump->checksumOk ? held.data() : nullptr, "Global data error.",
                            "Load Global data OK.", [&] { target.globalValuesLoaded (*dump); });
             break;
         }
         case sysex::DUMP_MIDI_CC:
         {
             const auto dump = sysex::parseMidiCcDump (bytes, length);
-            blockReceived (TIMER_MIDI_CC, dump && dump->checksumOk ? dump->controllers.data() : nullptr, "MIDI CC data error.",
+            blockReceived (TIMER_MIDI_CC, arrival, dump && dump->checksumOk ? dump->controllers.data() : nullptr, "MIDI CC data error.",
                            "Load MIDI CC OK.", [&] { target.midiCcLoaded (dump->controllers); });
             break;
         }
         case sysex::DUMP_MACRO:
         {
             const auto dump = sysex::parseMacroDump (bytes, length, sysex::DumpForm::device);
-            blockReceived (TIMER_MACRO, dump && dump->checksumOk ? dump->values.data() : nullptr, "MACRO data error.",
+            blockReceived (TIMER_MACRO, arrival, dump && dump->checksumOk ? dump->values.data() : nullptr, "MACRO data error.",
                            "Load MACRO OK.", [&] { target.macroValuesLoaded (dump->values); });
             break;
         }
-        case sysex::DUMP_TOUCH_CURVE: touchCurveReceived (message.index, bytes, length); break;
+        case sysex::DUMP_TOUCH_CURVE: touchCurveReceived (message.index, arrival, bytes, length); break;
         default: break;
     }
 }
 
-void LoadSequence::touchCurveReceived (int curve, const uint8_t* bytes, int length)
+void LoadSequence::touchCurveReceived (int curve, const OvertakenAnswers::Arrival& arrival, const uint8_t* bytes, int length)
 {
-    const auto values = OvertakenAnswers::touchCurve (curve);
-    if (! values)
-        return;
-
     const auto dump = sysex::parseTouchCurveDump (bytes, length, sysex::DumpForm::device);
     const bool awaited = awaitsTouchCurve (curve);
     if (! dump || ! dump->checksumOk)
     {
-        overtaken.answerArrived (*values, nullptr);
+        overtaken.ended (arrival);
         if (awaited)
             retryAfterBadReply (TIMER_HARDWARE);
         return;
     }
 
-    if (! settleAnswer (TIMER_HARDWARE, *values, dump->values.data(), awaited) || ! awaited)
+    if (! settleAnswer (TIMER_HARDWARE, arrival, dump->values.data(), awaited) || ! awaited)
         return;
 
     target.touchCurveLoaded (curve, dump->values);
@@ -676,14 +697,42 @@ void LoadSequence::hardwareValueReceived (const uint8_t* bytes, int length)
     const auto change = sysex::parseHardwareChange (bytes, length);
     if (! change || change->index > sysex::kHardwareKeyLast)
         return;
-    judgeAfterQueuedMessages ([this, value = *change] { hardwareValueArrived (value); });
+    // An answer sends the values from the first on, in order; a value out
+    // of that order is one the device sends alone (turned on it).
+    const int index = change->index;
+    const bool inAnswer = index == 0 || (hardwareAnswerLast >= 0 && index > hardwareAnswerLast);
+    if (inAnswer)
+        hardwareAnswerLast = index;
+    // The last value ends an answer: it answers a request in the order the
+    // answers came.
+    std::optional<OvertakenAnswers::Arrival> arrival;
+    if (inAnswer && index == sysex::kHardwareKeyLast)
+    {
+        arrival = overtaken.answerArrived (OvertakenAnswers::Values::hardwareValues, host.nowMs());
+        hardwareAnswerLast = -1;
+    }
+    judgeAfterQueuedMessages ([this, value = *change, inAnswer, arrival] { hardwareValueArrived (value, inAnswer, arrival); });
 }
 
-void LoadSequence::hardwareValueArrived (const sysex::HardwareChange& change)
+void LoadSequence::hardwareValueArrived (const sysex::HardwareChange& change, bool inAnswer,
+                                         const std::optional<OvertakenAnswers::Arrival>& arrival)
 {
     const auto values = OvertakenAnswers::Values::hardwareValues;
     const auto shown = devicevalues::shownHardwareValue (change);
     const int word = OvertakenAnswers::hardwareWord (change);
+
+    // What the device holds now, whatever was asked.
+    if (! inAnswer)
+    {
+        if (shown)
+            target.hardwareValueLoaded (shown->index, shown->first, shown->second);
+        return;
+    }
+
+    // The first value begins an answer: what was held back of one cut
+    // short before it is not shown.
+    if (change.index == 0)
+        heldBackHardware.clear();
 
     // Shown as it comes, unless it contradicts a change that an answer from
     // before it may still carry; then it waits for its answer's verdict.
@@ -696,7 +745,7 @@ void LoadSequence::hardwareValueArrived (const sysex::HardwareChange& change)
             heldBackHardware.push_back (*shown);
     }
 
-    if (change.index != sysex::kHardwareKeyLast)
+    if (! arrival)
         return;
 
     // The last value ends an answer; a value missing from it holds nothing.
@@ -707,13 +756,13 @@ void LoadSequence::hardwareValueArrived (const sysex::HardwareChange& change)
     // waits on for its time-out, and what it kept still counts.
     if (! shown)
     {
-        overtaken.answerArrived (values, nullptr);
+        overtaken.ended (*arrival);
         return;
     }
     // Only the answer to the step's last request ends it: a key record that
     // comes while a touch curve is awaited would skip the curves still to come.
     const bool awaited = awaitsHardwareValues();
-    if (! settleAnswer (TIMER_HARDWARE, values, answer.data(), awaited))
+    if (! settleAnswer (TIMER_HARDWARE, *arrival, answer.data(), awaited))
         return;
 
     // The device has the last word on values it keeps otherwise.
@@ -739,6 +788,7 @@ void LoadSequence::categoryDumpReceived (const uint8_t* bytes, int length)
         return;
     }
 
+    overtaken.ended (overtaken.answerArrived (OvertakenAnswers::Values::category, host.nowMs()));
     if (dump->unnamed)
     {
         finishCategoryLoad();
@@ -793,6 +843,7 @@ void LoadSequence::patchDumpReceived (const uint8_t* bytes, int length)
         // land in the wrong slot and shift every later one.
         if (p[P_BANK] != s.requestedBank || p[P_PATCH] != s.requestedNumber)
             return;
+        overtaken.ended (overtaken.answerArrived (OvertakenAnswers::Values::patch, host.nowMs()));
 
         if (s.requestedBank == kInitPatchBank)
         {
@@ -811,7 +862,10 @@ void LoadSequence::patchDumpReceived (const uint8_t* bytes, int length)
         return;
 
     // The device's current patch, or one the user chose on it.
-    judgeAfterQueuedMessages ([this, parameters = p] { devicePatchArrived (parameters); });
+    judgeAfterQueuedMessages ([this, parameters = p,
+                               arrival = overtaken.answerArrived (OvertakenAnswers::Values::currentPatch, host.nowMs())] {
+        devicePatchArrived (parameters, arrival);
+    });
 }
 
 void LoadSequence::judgeAfterQueuedMessages (std::function<void()> judge)
@@ -825,31 +879,18 @@ void LoadSequence::judgeAfterQueuedMessages (std::function<void()> judge)
     });
 }
 
-void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBytes>& p)
+void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBytes>& p, const OvertakenAnswers::Arrival& arrival)
 {
     // An answer to the request for the current patch that a patch value
-    // sent after it overtook holds the old value: the patch is asked for
-    // again, and nothing of it is shown.
-    const auto values = OvertakenAnswers::Values::currentPatch;
-    // The answers to the requests asked besides the one taken repeat it.
-    if (surplusCurrentPatches > 0 && p == lastCurrentPatch)
-    {
-        --surplusCurrentPatches;
-        return;
-    }
-
+    // or name sent after it overtook holds the old one: the patch is asked
+    // for again, and nothing of it is shown.
     std::array<int, sysex::kPatchBytes> answer {};
     std::copy (p.begin(), p.end(), answer.begin());
-    const auto verdict = overtaken.answerArrived (values, answer.data());
+    const auto verdict = overtaken.judge (arrival, answer.data(), true);
     if (verdict == OvertakenAnswers::Verdict::askAgain)
         requestCurrentPatch();
     if (verdict != OvertakenAnswers::Verdict::apply)
         return;
-    // Counted by the requests, not the answers: a repeated answer would
-    // pass for one of them.
-    surplusCurrentPatches = std::max (0, std::exchange (currentPatchAsks, 0) - 1);
-    lastCurrentPatch = p;
-    overtaken.forget (values);
 
     // Shown, not sent back; a patch load started meanwhile keeps its slot.
     const int bank = p[P_BANK] & 3;
@@ -867,8 +908,7 @@ void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBy
 void LoadSequence::requestCurrentPatch()
 {
     host.sendSysEx (sysex::buildRequestCurrentPatch());
-    overtaken.requestSent (OvertakenAnswers::Values::currentPatch);
-    ++currentPatchAsks;
+    overtaken.requestSent (OvertakenAnswers::Values::currentPatch, host.nowMs(), patienceMs (0));
 }
 
 void LoadSequence::advancePatchLoad()

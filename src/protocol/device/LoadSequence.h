@@ -96,14 +96,16 @@ public:
     taken only while its step waits, and the flag is cleared when it is
     accepted, so a late answer crossing a repeated request is taken once.
 
-    A block, touch curve, hardware or current-patch answer is judged once
-    the messages queued when it came are handled, so that a change the
-    page already shows goes out first. One that lacks a value the editor
-    sent while it was asked for (OvertakenAnswers) is not applied: its
-    step asks again, without counting a repeat, unless a request sent
-    after the change is out already; the answer to that holds the change.
-    What the user changes meanwhile, by a control, a page's save or a
-    settings file, is never refused for a load.
+    Every request and answer is noted in OvertakenAnswers as it goes out
+    or comes in, which settles the request each answer answers and the
+    requests lost. A block, touch curve, hardware or current-patch answer
+    is judged once the messages queued when it came are handled, so that
+    a change the page already shows goes out first. One that lacks a value
+    the editor sent while it was asked for is not applied: its step asks
+    again, without counting a repeat, unless a request sent after the
+    change is out already; the answer to that holds the change. What the
+    user changes meanwhile, by a control, a page's save or a settings
+    file, is never refused for a load.
 
     Every answer is read and checked here, from the device link it
     subscribes to; the values go to the LoadSequenceTarget, the rows to
@@ -222,7 +224,6 @@ public:
     void dataDumpReceived (const sysex::Classification& message, const uint8_t* bytes, int length);
     void patchDumpReceived (const uint8_t* bytes, int length);
     void categoryDumpReceived (const uint8_t* bytes, int length);
-    void touchCurveReceived (int curve, const uint8_t* bytes, int length);
     /** A hardware value or key record (index 0..40), asked for or not. */
     void hardwareValueReceived (const uint8_t* bytes, int length);
     /** A message went out to the device: a change it makes overtakes the
@@ -259,17 +260,24 @@ private:
     /** An answer of the values came: whether it is applied. One that its
         step awaits and that lacks a change asks again or waits for the
         answer to a request sent after the change. */
-    bool settleAnswer (int timerId, OvertakenAnswers::Values values, const int* answer, bool awaited);
+    bool settleAnswer (int timerId, const OvertakenAnswers::Arrival& arrival, const int* answer, bool awaited);
     /** A macro, global or MIDI CC block (nullptr: spoiled): taken once
         while its step waits; a spoiled one lists its error row and is asked
         for again, a whole one goes to the pages and lists its row before
         the load goes on. */
     template <typename Apply>
-    void blockReceived (int timerId, const int* answer, const char* errorRow, const char* okRow, Apply&& apply);
-    void blockDumpArrived (const sysex::Classification& message, const uint8_t* bytes, int length);
-    void hardwareValueArrived (const sysex::HardwareChange& change);
+    void blockReceived (int timerId, const OvertakenAnswers::Arrival& arrival, const int* answer, const char* errorRow,
+                        const char* okRow, Apply&& apply);
+    static std::optional<OvertakenAnswers::Values> valuesOfDump (const sysex::Classification& message) noexcept;
+    void blockDumpArrived (const sysex::Classification& message, const OvertakenAnswers::Arrival& arrival, const uint8_t* bytes,
+                           int length);
+    void touchCurveReceived (int curve, const OvertakenAnswers::Arrival& arrival, const uint8_t* bytes, int length);
+    /** A hardware value, of an answer or sent alone; the last of an answer
+        comes with the request it answers. */
+    void hardwareValueArrived (const sysex::HardwareChange& change, bool inAnswer,
+                               const std::optional<OvertakenAnswers::Arrival>& arrival);
     /** The device sent a patch unasked, or its current patch. */
-    void devicePatchArrived (const std::array<uint8_t, sysex::kPatchBytes>& parameters);
+    void devicePatchArrived (const std::array<uint8_t, sysex::kPatchBytes>& parameters, const OvertakenAnswers::Arrival& arrival);
     void requestCurrentPatch();
     void judgeAfterQueuedMessages (std::function<void()> judge);
     void startPatchStep();
@@ -302,10 +310,6 @@ private:
         values of it not shown yet, since they contradict a change. */
     std::array<int, sysex::kHardwareKeyLast + 1> hardwareAnswer;
     std::vector<devicevalues::HardwareValue> heldBackHardware;
-    /** The current patch last taken, how many answers to the requests
-        asked for it besides may still come, and the requests for the one
-        to be taken. */
-    std::array<uint8_t, sysex::kPatchBytes> lastCurrentPatch {};
-    int surplusCurrentPatches = 0;
-    int currentPatchAsks = 0;
+    /** The index of the hardware answer's value that came last; -1 between answers. */
+    int hardwareAnswerLast = -1;
 };

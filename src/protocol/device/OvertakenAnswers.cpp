@@ -1,5 +1,6 @@
 #include "device/OvertakenAnswers.h"
 
+#include "device/PatchRecord.h"
 #include "device/TouchCurves.h"
 
 #include <algorithm>
@@ -20,6 +21,9 @@ int OvertakenAnswers::sizeOf (Values values) noexcept
         case Values::midiCc: return sysex::kCcSlots;
         case Values::hardwareValues: return sysex::kHardwareKeyLast + 1;
         case Values::currentPatch: return sysex::kPatchBytes;
+        case Values::version:
+        case Values::category:
+        case Values::patch: return 0;
         default: return sysex::kTouchCurveValues;
     }
 }
@@ -61,6 +65,17 @@ std::optional<OvertakenAnswers::Change> OvertakenAnswers::changeIn (const uint8_
         case sysex::MessageKind::globalChange: return single (Values::global, 0x3FFF);
         case sysex::MessageKind::ccMapChange: return single (Values::midiCc, 0x7F);
         case sysex::MessageKind::paramChange: return single (Values::currentPatch, 0x7F);
+        case sysex::MessageKind::patchName:
+        {
+            // It names the patch being played, whichever slot it gives; the
+            // device keeps the ten bytes as they come.
+            if (! sysex::parsePatchName (bytes, length))
+                return std::nullopt;
+            change.values = Values::currentPatch;
+            for (int k = 0; k < kNameLength; ++k)
+                change.set.emplace_back (P_NAME_0 + k, bytes[10 + k] & 0x7F);
+            return change;
+        }
         case sysex::MessageKind::hardwareChange:
         {
             // The commit (index 127) stores the values, it changes none.
@@ -100,94 +115,118 @@ std::optional<OvertakenAnswers::Change> OvertakenAnswers::changeIn (const uint8_
     }
 }
 
-void OvertakenAnswers::requestSent (Values values) noexcept
+void OvertakenAnswers::requestSent (Values values, int64_t nowMs, int lostAfterMs)
 {
-    auto& block = of (values);
-    ++block.requestsOut;
-    ++block.askedAfterChange;
+    dropLost (nowMs, 0);
+    out.push_back ({ nextSerial++, values, nowMs + lostAfterMs, false });
 }
 
-void OvertakenAnswers::messageSent (const uint8_t* bytes, int length)
+void OvertakenAnswers::messageSent (const uint8_t* bytes, int length, int64_t nowMs)
 {
     const auto change = changeIn (bytes, length);
     if (! change)
         return;
 
+    dropLost (nowMs, 0);
     // With no request out, every answer still to come is asked for later
     // and holds the change.
     auto& block = of (change->values);
-    if (block.requestsOut == 0)
+    if (! hasRequestsOut (change->values) && block.kept.empty())
         return;
 
+    if (block.kept.empty())
+        block.kept.resize ((size_t) sizeOf (change->values));
+    const auto serial = nextSerial++;
     for (const auto& [index, value] : change->set)
-        keep (block, change->values, index, value);
-    block.askedAfterChange = 0;
+        block.kept[(size_t) index] = Kept { value, serial };
+    block.lastChange = serial;
+    // The device is asked afresh whether it takes the change.
     block.disagreements = 0;
 }
 
-void OvertakenAnswers::keep (Block& block, Values values, int index, int value)
+OvertakenAnswers::Arrival OvertakenAnswers::answerArrived (Values values, int64_t nowMs)
 {
-    if (block.kept.empty())
-        block.kept.resize ((size_t) sizeOf (values));
-    block.kept[(size_t) index] = value;
+    dropLost (nowMs, 0);
+
+    Arrival arrival;
+    arrival.values = values;
+    // The device answers in order: the oldest request of the values still
+    // waiting is the one answered, and whatever was asked before it is lost.
+    const auto answered = std::find_if (out.begin(), out.end(), [values] (const Request& r) {
+        return r.values == values && ! r.arrived;
+    });
+    if (answered == out.end())
+        return arrival;
+
+    answered->arrived = true;
+    arrival.request = answered->serial;
+    dropLost (nowMs, arrival.request);
+    return arrival;
 }
 
-bool OvertakenAnswers::holdsKept (const Block& block, const int* answer, int size) const noexcept
+OvertakenAnswers::Verdict OvertakenAnswers::judge (const Arrival& arrival, const int* answer, bool awaited)
 {
-    for (int k = 0; k < (int) block.kept.size() && k < size; ++k)
-        if (block.kept[(size_t) k] && *block.kept[(size_t) k] != answer[k])
-            return false;
-    return true;
-}
-
-OvertakenAnswers::Verdict OvertakenAnswers::answerArrived (Values values, const int* answer)
-{
+    const auto values = arrival.values;
     auto& block = of (values);
-    // The device answers in order: the oldest request out is the one answered.
-    const bool askedAfterChange = block.requestsOut > 0 && block.askedAfterChange == block.requestsOut;
-    block.requestsOut = std::max (0, block.requestsOut - 1);
-    block.askedAfterChange = std::min (block.askedAfterChange, block.requestsOut);
+    // A request dropped meanwhile (the device restarted) answers nothing.
+    const bool stillOut = std::any_of (out.begin(), out.end(), [&] (const Request& r) { return r.serial == arrival.request; });
+    const uint64_t request = stillOut ? arrival.request : 0;
+    endRequest (request);
+
+    bool lacksChange = false, lacksOlderChangeOnly = true;
+    for (int k = 0; k < (int) block.kept.size(); ++k)
+    {
+        const auto& kept = block.kept[(size_t) k];
+        if (! kept || kept->value == answer[k])
+            continue;
+        lacksChange = true;
+        // Sent after the request went out: the answer was made before it.
+        if (request == 0 || kept->serial > request)
+            lacksOlderChangeOnly = false;
+    }
 
     auto verdict = Verdict::apply;
-    if (answer != nullptr && ! holdsKept (block, answer, sizeOf (values)))
+    if (lacksChange)
     {
-        if (askedAfterChange && ++block.disagreements >= asksBeforeTheDeviceWins)
+        if (request != 0 && lacksOlderChangeOnly && ++block.disagreements >= asksBeforeTheDeviceWins)
         {
             // The device keeps values of its own: they are what it holds now.
             for (int k = 0; k < (int) block.kept.size(); ++k)
                 if (block.kept[(size_t) k])
-                    block.kept[(size_t) k] = answer[k];
+                    block.kept[(size_t) k]->value = answer[k];
+        }
+        else if (request != 0 && awaited && ! hasRequestOutAfter (values, block.lastChange))
+        {
+            verdict = Verdict::askAgain;
         }
         else
         {
-            verdict = block.askedAfterChange > 0 ? Verdict::wait : Verdict::askAgain;
+            verdict = Verdict::wait;
         }
     }
 
-    // Once an answer holds them and nothing else was asked, no answer from
-    // before what was sent is to come. A rejected answer keeps them: a
-    // copy of it may yet come as the answer to its repeat.
-    if (verdict == Verdict::apply && answer != nullptr && block.requestsOut == 0)
-        forget (values);
+    // The load asks again at once; otherwise, with nothing out, no answer
+    // from before what was sent is to come.
+    if (verdict != Verdict::askAgain)
+        forgetIfNoneOut (values);
     return verdict;
 }
 
-void OvertakenAnswers::forget (Values values) noexcept
+void OvertakenAnswers::ended (const Arrival& arrival)
 {
-    of (values) = {};
+    endRequest (arrival.request);
+    forgetIfNoneOut (arrival.values);
 }
 
 bool OvertakenAnswers::agrees (Values values, int index, int value) const noexcept
 {
-    const auto& block = of (values);
-    const auto& kept = block.kept;
-    return block.requestsOut == 0 || ! juce::isPositiveAndBelow (index, (int) kept.size()) || ! kept[(size_t) index]
-           || *kept[(size_t) index] == value;
+    const auto& kept = of (values).kept;
+    return ! juce::isPositiveAndBelow (index, (int) kept.size()) || ! kept[(size_t) index] || kept[(size_t) index]->value == value;
 }
 
 int OvertakenAnswers::requestsOut (Values values) const noexcept
 {
-    return of (values).requestsOut;
+    return (int) std::count_if (out.begin(), out.end(), [values] (const Request& r) { return r.values == values; });
 }
 
 bool OvertakenAnswers::keepsChanges (Values values) const noexcept
@@ -198,5 +237,46 @@ bool OvertakenAnswers::keepsChanges (Values values) const noexcept
 
 void OvertakenAnswers::forgetAll() noexcept
 {
+    out.clear();
     blocks.fill ({});
+}
+
+bool OvertakenAnswers::hasRequestsOut (Values values) const noexcept
+{
+    return std::any_of (out.begin(), out.end(), [values] (const Request& r) { return r.values == values; });
+}
+
+bool OvertakenAnswers::hasRequestOutAfter (Values values, uint64_t serial) const noexcept
+{
+    return std::any_of (out.begin(), out.end(), [&] (const Request& r) { return r.values == values && r.serial > serial; });
+}
+
+void OvertakenAnswers::endRequest (uint64_t serial)
+{
+    if (serial == 0)
+        return;
+    out.erase (std::remove_if (out.begin(), out.end(), [serial] (const Request& r) { return r.serial == serial; }), out.end());
+}
+
+void OvertakenAnswers::dropLost (int64_t nowMs, uint64_t answeredSerial)
+{
+    // An answer whose verdict is still to come keeps its request.
+    std::array<bool, numValues> dropped {};
+    out.erase (std::remove_if (out.begin(), out.end(),
+                               [&] (const Request& r) {
+                                   const bool lost = ! r.arrived && (r.serial < answeredSerial || nowMs > r.lostAt);
+                                   if (lost)
+                                       dropped[(size_t) r.values] = true;
+                                   return lost;
+                               }),
+               out.end());
+    for (int v = 0; v < numValues; ++v)
+        if (dropped[(size_t) v])
+            forgetIfNoneOut ((Values) v);
+}
+
+void OvertakenAnswers::forgetIfNoneOut (Values values) noexcept
+{
+    if (! hasRequestsOut (values))
+        of (values) = {};
 }

@@ -3,40 +3,46 @@
 #include "device/SysExMessages.h"
 
 #include <array>
+#include <deque>
 #include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
 
-/** Which of the device's answers carry values from before a change of the
-    same values: the one rule that keeps the pages and the device alike
-    while a load waits.
+/** The account of the load's requests out, and which of the device's
+    answers carry values from before a change of the same values: the one
+    rule that keeps the pages and the device alike while a load waits.
 
-    An answer is judged by what it holds, not by how many answers came.
+    Every request the load sends is noted in the order it went out, with
+    when. The device answers in order, so an answer is taken as the answer
+    to the oldest request of its values still out when it arrives, and the
+    requests of any values sent before that one are lost: their answers
+    will not come. A request is lost as well once it is older than its
+    step's whole patience. A request answered ends only itself; another of
+    the same values (a step's repeat) stays out until its own answer comes
+    or it is lost.
+
     While a request for some values is out, every value of them that the
-    editor sends is kept (the latest per value, as the answer carries it).
-    An answer that holds every kept value is applied; one that lacks a kept
-    value holds values from before a change, whenever it was asked for and
-    however often it comes (late, repeated, after its step gave up).
-    Nothing the user changes is ever refused for a load.
+    editor sends is kept (the latest per value, as the answer carries it,
+    and when it went). An answer that holds every kept value is applied.
+    One that lacks a value sent after the request it answers holds values
+    from before the change, however it comes (late, repeated, after its
+    step gave up): it is not applied, and the load asks again unless a
+    request sent after the last change is out. One that lacks only values
+    sent before its request means the device keeps another value: after a
+    few such asks it has the last word, and the kept values take the
+    device's. Nothing the user changes is ever refused for a load.
 
-    The counts of requests out only say where a rejected answer stands: the
-    device answers in order, so answers are taken as answering the oldest
-    requests first. A rejected answer asks again only when no request sent
-    after the last change is out; and an answer that lacks a kept value
-    although it answers a request sent after the change (the device keeps
-    another value) has the last word after a few asks: the kept values
-    then take the device's.
-
-    The kept values and counts are forgotten once a load took an answer of
-    the values, or an answer holding them came and no request is out: a
-    lost answer costs no later load. A load that gave up forgets nothing,
-    since the answers it asked for may yet come, late. Plain bookkeeping on the message thread; the
-    load sequence owns it. */
+    What is kept for some values is forgotten once none of their requests
+    is out any more (answered or lost): no answer from before a change can
+    come then, so a value the device sends is shown and nothing later pays
+    for it. Plain bookkeeping on the message thread; the load sequence owns
+    it and asks it for each verdict. */
 class OvertakenAnswers
 {
 public:
-    /** The values one request asks for. */
+    /** The values one request asks for; the last three carry none that the
+        user changes, and only place their requests in the order. */
     enum class Values
     {
         macro,
@@ -49,8 +55,11 @@ public:
         touchCurve4,
         hardwareValues,
         currentPatch, // the patch the device plays
+        version,
+        category,
+        patch, // a slot, or the init patch
     };
-    static constexpr int numValues = 10;
+    static constexpr int numValues = 13;
 
     /** Answers asked for after the last change that still lack it before
         the device has the last word. */
@@ -59,7 +68,7 @@ public:
     /** Touch curve 0..4; nothing for any other number. */
     static std::optional<Values> touchCurve (int curve) noexcept;
 
-    /** How many values an answer of the values holds. */
+    /** How many values an answer of the values holds (0: none kept). */
     static int sizeOf (Values values) noexcept;
 
     /** A hardware value (0..15: its two bytes) or key record (16..40: its
@@ -68,8 +77,9 @@ public:
 
     /** What a message the editor sends changes on the device, each value
         as an answer carries it: a single macro, global, MIDI CC, hardware
-        or patch value (the commit changes none), or a macro, global, MIDI
-        CC or touch-curve dump. Nothing for any other message. */
+        or patch value (the commit changes none), the name of the patch
+        being played, or a macro, global, MIDI CC or touch-curve dump.
+        Nothing for any other message. */
     struct Change
     {
         Values values = Values::macro;
@@ -77,11 +87,26 @@ public:
     };
     static std::optional<Change> changeIn (const uint8_t* bytes, int length);
 
-    /** A request for the values went out. */
-    void requestSent (Values values) noexcept;
+    /** A request for the values went out at nowMs; unanswered, it is taken
+        as lost once lostAfterMs have passed. */
+    void requestSent (Values values, int64_t nowMs, int lostAfterMs);
     /** A message went out: what it changes is kept while requests for
         those values are out. */
-    void messageSent (const uint8_t* bytes, int length);
+    void messageSent (const uint8_t* bytes, int length, int64_t nowMs);
+
+    /** An answer of the values arrived: the request it answers, settled
+        in the order of arrival, and judged later (judge() or ended()). */
+    class Arrival
+    {
+    public:
+        Arrival() = default;
+
+    private:
+        friend class OvertakenAnswers;
+        Values values = Values::macro;
+        uint64_t request = 0; // 0: it answers no request out
+    };
+    Arrival answerArrived (Values values, int64_t nowMs);
 
     /** What to do with an answer. */
     enum class Verdict
@@ -90,41 +115,63 @@ public:
         askAgain, // it lacks a change, and no request sent after it is out
         wait,     // it lacks a change; the answer to a later request is still to come
     };
-    /** An answer of the values arrived, awaited or not: it ends one request.
-        `answer` holds sizeOf (values) values in the order of the block (a
-        hardware answer: hardwareWord of each index); nullptr for an answer
-        too spoiled to read, which only ends its request. */
-    Verdict answerArrived (Values values, const int* answer);
+    /** Judges the answer that arrived: `answer` holds sizeOf (values)
+        values in the order of the block (a hardware answer: hardwareWord
+        of each index; -1 for one it lacks). Its request ends. askAgain is
+        only given when `awaited` (the load asks at once); otherwise such
+        an answer is only not applied. */
+    Verdict judge (const Arrival& arrival, const int* answer, bool awaited);
+    /** The answer that arrived ends its request and holds nothing to judge
+        (it came spoiled, or its values are none the user changes). */
+    void ended (const Arrival& arrival);
 
     /** Whether one value the device sends may be shown: not when it
         contradicts what the editor sent while an answer from before that
         may still come (it may be such an answer's). */
     bool agrees (Values values, int index, int value) const noexcept;
 
-    /** Requests of the values that are out, as counted. */
+    /** Requests of the values that are out (answered ones not yet judged
+        among them). */
     int requestsOut (Values values) const noexcept;
     /** Whether a value of them is kept. */
     bool keepsChanges (Values values) const noexcept;
 
-    /** A load took an answer of the values: what else was asked for them
-        is answered or lost, and nothing sent before is to be checked. */
-    void forget (Values values) noexcept;
     /** The device was restarted: nothing asked before answers now, and
         nothing sent before is known. */
     void forgetAll() noexcept;
 
 private:
+    struct Request
+    {
+        uint64_t serial = 0;
+        Values values = Values::macro;
+        int64_t lostAt = 0;
+        bool arrived = false; // its answer arrived and waits for its verdict
+    };
+    struct Kept
+    {
+        int value = 0;
+        uint64_t serial = 0; // where it went in the order of requests
+    };
     struct Block
     {
-        int requestsOut = 0;
-        int askedAfterChange = 0; // of requestsOut, the last ones sent
+        std::vector<std::optional<Kept>> kept; // empty: nothing kept
+        uint64_t lastChange = 0;
         int disagreements = 0;
-        std::vector<std::optional<int>> kept; // empty: nothing kept
     };
+
+    std::deque<Request> out; // in the order sent
     std::array<Block, numValues> blocks {};
+    uint64_t nextSerial = 1;
 
     Block& of (Values values) noexcept { return blocks[(size_t) values]; }
     const Block& of (Values values) const noexcept { return blocks[(size_t) values]; }
-    bool holdsKept (const Block& block, const int* answer, int size) const noexcept;
-    void keep (Block& block, Values values, int index, int value);
+    bool hasRequestsOut (Values values) const noexcept;
+    bool hasRequestOutAfter (Values values, uint64_t serial) const noexcept;
+    /** Takes out the request; nothing for 0 or one no longer out. */
+    void endRequest (uint64_t serial);
+    /** Requests never answered: those sent before `serial` (the one an
+        answer came for) and those past their time. */
+    void dropLost (int64_t nowMs, uint64_t answeredSerial);
+    void forgetIfNoneOut (Values values) noexcept;
 };

@@ -461,7 +461,7 @@ TEST_F (LoadSequenceOnSynth, AnAnswerWithoutTheChangeIsNeverAppliedHoweverItCome
         bool gaveUp;
         int asked; // macro requests in all
     };
-    for (const auto& c : { Case { "repeated", true, false, 3 }, Case { "late after the load gave up", false, true, 7 } })
+    for (const auto& c : { Case { "repeated", true, false, 2 }, Case { "late after the load gave up", false, true, 7 } })
     {
         SCOPED_TRACE (c.name);
         synth.fillWithTestContent();
@@ -539,7 +539,10 @@ TEST_F (LoadSequenceOnSynth, AnOldHardwareAnswerCutShortShowsNothingOfTheChangeI
     // The old answer, its last key record without its key fields.
     synth.dropHeld();
     synth.holdReplies (false);
-    synth.sendUnasked (VirtualSynth::hardwareValue (2, 0, 5));
+    for (int k = 0; k < 16; ++k)
+        synth.sendUnasked (VirtualSynth::hardwareValue (k, 0, k == 2 ? 5 : 1));
+    for (int k = 16; k < sysex::kHardwareKeyLast; ++k)
+        synth.sendUnasked (VirtualSynth::hardwareKey (k, synth.keyRecords[(size_t) (k - 16)]));
     synth.sendUnasked (VirtualSynth::hardwareValue (sysex::kHardwareKeyLast, 0, 0));
     host.deliver();
     EXPECT_EQ (host.hardwareShown.count (2), 0u) << "the old noise floor was shown";

@@ -3,6 +3,7 @@
 
 #include "device/OvertakenAnswers.h"
 
+#include "device/PatchRecord.h"
 #include "device/SysExMessages.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ TEST (OvertakenAnswers, EachMessageChangesTheValuesAsTheAnswerCarriesThem)
         { "touch curve 0", sysex::buildTouchCurveDump (0, curve), Values::touchCurve0, 3, 99, 256 },
         { "touch curve 4", sysex::buildTouchCurveDump (4, curve), Values::touchCurve4, 3, 99, 256 },
         { "a patch value", sysex::buildParamChange (40, 3), Values::currentPatch, 40, 3, 1 },
+        { "the name of the patch played", sysex::buildPatchName (1, 4, "AB"), Values::currentPatch, P_NAME_1, 'B', 10 },
         // Stores what the device holds, changes none of it.
         { "the hardware commit", sysex::buildHardwareCommit(), std::nullopt },
         { "a pseudo parameter", sysex::buildParamChange (225, 1), std::nullopt },
@@ -70,36 +72,42 @@ TEST (OvertakenAnswers, EachMessageChangesTheValuesAsTheAnswerCarriesThem)
     EXPECT_EQ (OvertakenAnswers::touchCurve (-1), std::nullopt);
 }
 
-// One event a word: r a request went out, cN a change of global value 0 to
-// N went out, aN an answer holding N came (verdict: + applied, ? asks
-// again, w waits for a later answer), x a spoiled answer came.
+// One event a word: r a request for global value 0 went out, cN a change
+// of it to N went out, aN an answer holding N came and was judged as the
+// step awaiting it judges it, uN the same not awaited (verdict: + applied,
+// ? asks again, w not applied, waiting for a later answer), x a spoiled
+// answer came, v a version request went out, V its answer came, tN N ms
+// passed. A global request waits 18 s at most, a version request 6 s.
 std::string verdictsOf (const char* events)
 {
     OvertakenAnswers answers;
     std::array<int, sysex::kGlobalValues> answer {};
     std::string verdicts;
+    int64_t now = 0;
     std::istringstream in (events);
     for (std::string e; in >> e;)
     {
         const int n = e.size() > 1 ? std::stoi (e.substr (1)) : 0;
-        if (e[0] == 'r')
+        switch (e[0])
         {
-            answers.requestSent (Values::global);
-        }
-        else if (e[0] == 'c')
-        {
-            const auto m = sysex::buildGlobalChange (0, n);
-            answers.messageSent (m.data(), (int) m.size());
-        }
-        else if (e[0] == 'x')
-        {
-            answers.answerArrived (Values::global, nullptr);
-        }
-        else
-        {
-            answer[0] = n;
-            const auto v = answers.answerArrived (Values::global, answer.data());
-            verdicts += v == Verdict::apply ? '+' : v == Verdict::askAgain ? '?' : 'w';
+            case 'r': answers.requestSent (Values::global, now, 18000); break;
+            case 'v': answers.requestSent (Values::version, now, 6000); break;
+            case 'V': answers.ended (answers.answerArrived (Values::version, now)); break;
+            case 't': now += n; break;
+            case 'x': answers.ended (answers.answerArrived (Values::global, now)); break;
+            case 'c':
+            {
+                const auto m = sysex::buildGlobalChange (0, n);
+                answers.messageSent (m.data(), (int) m.size(), now);
+                break;
+            }
+            default:
+            {
+                answer[0] = n;
+                const auto v = answers.judge (answers.answerArrived (Values::global, now), answer.data(), e[0] == 'a');
+                verdicts += v == Verdict::apply ? '+' : v == Verdict::askAgain ? '?' : 'w';
+                break;
+            }
         }
     }
     return verdicts;
@@ -129,6 +137,15 @@ TEST (OvertakenAnswers, AnAnswerIsAppliedOnlyWhenItHoldsWhatWasSentWhileItWasAsk
         // The device keeps a value of its own: it has the last word.
         { "the device keeps another value", "r c5 a1 r a7 r a7 r a7", "???+" },
         { "then its value is kept", "r c5 a1 r a7 r a7 r a7 r a1", "???++" },
+        { "a change asks the device afresh", "r c5 a1 r a7 r a7 c6 r a7 r a7 r a7", "?????+" },
+        // Taking one answer ends that request alone.
+        { "a slow device's repeat still on its way", "r t3000 r a1 c5 u1", "+w" },
+        { "a slow device's repeat, then a load", "r t3000 r a1 c5 r a1 a5", "+w+" },
+        { "a late answer within the step's patience", "r c5 t10000 r a1 a5", "w+" },
+        // Requests never answered stop counting.
+        { "past the step's patience", "r r r c5 t20000 r a1", "+" },
+        { "an answer to a later request", "r r c5 t3000 v V r a1", "+" },
+        { "an old version request does not end the later ones", "v t1000 v r c5 V a1 r a5", "?+" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (verdictsOf (c.events), c.verdicts) << c.name;
@@ -141,11 +158,11 @@ TEST (OvertakenAnswers, ChangesAreKeptOnlyWhileTheirValuesAreAskedFor)
     const int noiseFloor40 = 40, noiseFloor5 = 5;
 
     // No request out: every answer to come holds it.
-    answers.messageSent (change.data(), (int) change.size());
+    answers.messageSent (change.data(), (int) change.size(), 0);
     EXPECT_FALSE (answers.keepsChanges (Values::hardwareValues));
 
-    answers.requestSent (Values::hardwareValues);
-    answers.messageSent (change.data(), (int) change.size());
+    answers.requestSent (Values::hardwareValues, 0, 18000);
+    answers.messageSent (change.data(), (int) change.size(), 0);
     EXPECT_TRUE (answers.keepsChanges (Values::hardwareValues));
     EXPECT_FALSE (answers.keepsChanges (Values::touchCurve2)) << "each request's values alone";
     // A value from before the change is not shown while its answer may come.
@@ -155,16 +172,44 @@ TEST (OvertakenAnswers, ChangesAreKeptOnlyWhileTheirValuesAreAskedFor)
 
     std::array<int, 41> answer {};
     answer[2] = noiseFloor40;
-    EXPECT_EQ (answers.answerArrived (Values::hardwareValues, answer.data()), Verdict::apply);
+    EXPECT_EQ (answers.judge (answers.answerArrived (Values::hardwareValues, 0), answer.data(), true), Verdict::apply);
     EXPECT_EQ (answers.requestsOut (Values::hardwareValues), 0);
     EXPECT_FALSE (answers.keepsChanges (Values::hardwareValues)) << "nothing asked before is to come";
     EXPECT_TRUE (answers.agrees (Values::hardwareValues, 2, noiseFloor5)) << "the device's own value";
 
-    answers.requestSent (Values::macro);
+    // A request never answered stops hiding what the device sends.
+    answers.requestSent (Values::hardwareValues, 1000, 18000);
+    answers.messageSent (change.data(), (int) change.size(), 1000);
+    answers.messageSent (change.data(), (int) change.size(), 19001);
+    EXPECT_EQ (answers.requestsOut (Values::hardwareValues), 0);
+    EXPECT_TRUE (answers.agrees (Values::hardwareValues, 2, noiseFloor5));
+
+    answers.requestSent (Values::macro, 0, 18000);
     const auto macro = sysex::buildMacroChange (1, 2);
-    answers.messageSent (macro.data(), (int) macro.size());
+    answers.messageSent (macro.data(), (int) macro.size(), 0);
     answers.forgetAll();
     EXPECT_EQ (answers.requestsOut (Values::macro), 0);
     EXPECT_FALSE (answers.keepsChanges (Values::macro));
+}
+
+TEST (OvertakenAnswers, AnAnswerArrivedBeforeARequestAnswersNoneOfItsOwn)
+{
+    // The device answered twice, back to back, before the editor's repeat
+    // went out: the copy answers nothing and is judged by what it holds.
+    OvertakenAnswers answers;
+    std::array<int, sysex::kPatchBytes> old {}, renamed {};
+    renamed[P_NAME_0] = 'R';
+    for (int k = 1; k < kNameLength; ++k)
+        renamed[(size_t) (P_NAME_0 + k)] = ' ';
+    answers.requestSent (Values::currentPatch, 0, 18000);
+    const auto name = sysex::buildPatchName (1, 4, "R");
+    answers.messageSent (name.data(), (int) name.size(), 0);
+    const auto first = answers.answerArrived (Values::currentPatch, 0);
+    const auto copy = answers.answerArrived (Values::currentPatch, 0);
+    EXPECT_EQ (answers.judge (first, old.data(), true), Verdict::askAgain);
+    answers.requestSent (Values::currentPatch, 0, 18000);
+    EXPECT_EQ (answers.judge (copy, old.data(), true), Verdict::wait);
+    EXPECT_EQ (answers.judge (answers.answerArrived (Values::currentPatch, 0), renamed.data(), true), Verdict::apply);
+    EXPECT_EQ (answers.requestsOut (Values::currentPatch), 0);
 }
 } // namespace
