@@ -416,7 +416,8 @@ TEST_F (ChangesDuringALoad, AKnobTurnedWhileTheLoadAllAsksForTheCurrentPatchStay
 
         EXPECT_EQ (access->editBuffer()[P_GLIDE_TIME], 108) << "the old current patch came back into the edit buffer";
         EXPECT_EQ (countReports ("Load all patches OK."), 1);
-        EXPECT_LE (countReports ("Change patch OK."), 1);
+        // Listed once for the answer taken; a lost one lists nothing.
+        EXPECT_EQ (countReports ("Change patch OK."), answer == Answer::lost ? 0 : 1) << reports().joinIntoString (" | ");
 
         EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
         synth.clearFaults();

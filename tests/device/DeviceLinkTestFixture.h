@@ -111,6 +111,34 @@ protected:
         return true;
     }
 
+    /** Lets ms of idle time pass on the hand clock: the timers due meanwhile
+        fire in their order, and a device that is switched on sends its
+        keep-alive every few seconds, as a real one does, so the watchdog
+        finds it there. The update's progress timer, whose expiry does
+        nothing while no update runs, marks where the time ends. */
+    void letTimePass (int ms)
+    {
+        const auto now = [this] { return editor->getDeviceLink().getHandClock(); };
+        const int64_t end = now() + ms;
+        for (int i = 0; i < 1000 && now() < end; ++i)
+        {
+            if (synth.isSwitchedOn())
+            {
+                synth.sendKeepAlive();
+                pump();
+            }
+            const int64_t until = std::min (end, now() + 5000);
+            const int due = nextDueTimer (*editor);
+            if (due != 0 && editor->getTimerDeadline (due) <= until)
+            {
+                fireNextDue();
+                continue;
+            }
+            editor->startTimer (TIMER_UPDATE_PROGRESS, (int) (until - now()));
+            fire (TIMER_UPDATE_PROGRESS);
+        }
+    }
+
     bool loadEnded() { return isLoadEnded (*access); }
 
     /** Fires timers until the running load has ended (completed or failed). */
