@@ -139,10 +139,23 @@ int MacroSetup::readTypedNumber (const juce::String& text)
     return (int) juce::jmin ((long long) std::numeric_limits<int>::max(), number);
 }
 
+void MacroSetup::showValueIn (juce::Label& label)
+{
+    // Setting the text would close an open editor and drop what is typed;
+    // the label catches up when its editor closes.
+    if (! label.isBeingEdited())
+        label.setText (juce::String (&label == maximumLabel ? getMaximum() : getMinimum()), juce::dontSendNotification);
+}
+
 void MacroSetup::setRangeLabels()
 {
-    minimumLabel->setText (juce::String (getMinimum()), juce::dontSendNotification);
-    maximumLabel->setText (juce::String (getMaximum()), juce::dontSendNotification);
+    showValueIn (*minimumLabel);
+    showValueIn (*maximumLabel);
+}
+
+bool& MacroSetup::typedInto (const juce::Component* label) noexcept
+{
+    return label == maximumLabel ? typedIntoMaximum : typedIntoMinimum;
 }
 
 //==============================================================================
@@ -193,6 +206,37 @@ void MacroSetup::labelTextChanged (juce::Label* label)
             rangeSlider->setMinValue (value, juce::dontSendNotification);
         }
     }
+}
+
+void MacroSetup::editorShown (juce::Label* label, juce::TextEditor& editor)
+{
+    // Told before the label, so that typing and Escape are known when it
+    // closes the editor.
+    typedInto (label) = false;
+    editor.addListener (this);
+}
+
+void MacroSetup::textEditorTextChanged (juce::TextEditor& editor)
+{
+    typedInto (editor.getParentComponent()) = true;
+}
+
+void MacroSetup::textEditorEscapeKeyPressed (juce::TextEditor& editor)
+{
+    typedInto (editor.getParentComponent()) = false;
+}
+
+void MacroSetup::editorHidden (juce::Label* label, juce::TextEditor&)
+{
+    // Values may have come while the editor was open. What was typed is
+    // committed against them, even when it is the text the label showed
+    // before, which the label would not report as a change (reported, it
+    // comes again and changes nothing). An editor left as it was, or closed
+    // with Escape, shows the value in force.
+    if (typedInto (label))
+        labelTextChanged (label);
+    else
+        showValueIn (*label);
 }
 
 void MacroSetup::buttonClicked (juce::Button* button)

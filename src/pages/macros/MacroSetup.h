@@ -18,6 +18,7 @@ class CustomComboBox;
 class MacroSetup : public juce::Component,
                    public juce::Slider::Listener,
                    public juce::Label::Listener,
+                   public juce::TextEditor::Listener,
                    public juce::Button::Listener,
                    public juce::ComboBox::Listener
 {
@@ -37,6 +38,10 @@ public:
 
     void sliderValueChanged (juce::Slider*) override;
     void labelTextChanged (juce::Label*) override;
+    void editorShown (juce::Label*, juce::TextEditor&) override;
+    void editorHidden (juce::Label*, juce::TextEditor&) override;
+    void textEditorTextChanged (juce::TextEditor&) override;
+    void textEditorEscapeKeyPressed (juce::TextEditor&) override;
     void buttonClicked (juce::Button*) override;
     void comboBoxChanged (juce::ComboBox*) override;
 
@@ -52,7 +57,9 @@ public:
     int getMode() const;
 
     // Values that come from the synthesizer or a file, shown without
-    // posting anything. Values the controls cannot show are ignored.
+    // posting anything. Values the controls cannot show are ignored. A value
+    // label being typed into keeps its editor and text: its value is taken
+    // all the same, and what is typed is measured against it when committed.
     /** 0..22; switches the box's activity when it moves to or from "0:NONE". */
     void showDestination (int value);
     /** Taken while not above the shown maximum. */
@@ -79,6 +86,9 @@ public:
 private:
     void post (int index, int value);
     void setRangeLabels();
+    /** Shows the value in force in a value label, unless it is being typed into. */
+    void showValueIn (juce::Label& label);
+    bool& typedInto (const juce::Component* label) noexcept;
 
     const int boxNumber;
     const int destinationIndex;
@@ -87,6 +97,9 @@ private:
     const int modeIndex;
     juce::MessageListener* mainListener;
     bool active = false;
+    // Whether a key has changed the text of a value label's open editor.
+    bool typedIntoMinimum = false;
+    bool typedIntoMaximum = false;
 
     // Declared before the children, which draw through it.
     juce::userLookAndFeel_toggleButton modeLook;

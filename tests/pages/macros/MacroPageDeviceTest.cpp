@@ -3,7 +3,12 @@
 
 #include "device/DeviceLinkTestFixture.h"
 
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+#include "library/SettingsFileFormat.h"
+#include "pages/macros/TypingIntoLabels.h"
 #include "pages/macros/tabMacro.h"
+#include "support/EditorOnDesktop.h"
 #include "widgets/CSliderSpecial.h"
 #include "widgets/CustomComboBox.h"
 
@@ -129,5 +134,145 @@ TEST_F (MacroPageOnTheSynth, SingleValuesTravelBothWays)
     EXPECT_EQ (page().getValue (30), 40);
     EXPECT_EQ (page().getKnob (2).getValue(), 127.0);
     EXPECT_TRUE (synth.received.empty());
+}
+
+//==============================================================================
+/** The editor on the desktop with the "MACRO" page shown, box 1's Min or
+    Max typed into while a block reaches the page, then committed. */
+class TypingThroughALoad : public MacroPageOnTheSynth
+{
+protected:
+    enum class Route
+    {
+        pageLoad,    // "Load from Tolvek"
+        loadAll,     // the load-all's macro step
+        settingsFile // a macro settings file, which also goes to the device
+    };
+
+    enum class Commit
+    {
+        enter,
+        focusLoss // the user clicks elsewhere
+    };
+
+    struct Case
+    {
+        bool intoMaximum;
+        Route route;
+        Commit commit;
+    };
+
+    static constexpr int minimumIndex = 21, maximumIndex = 22; // box 1's range
+
+    juce::DocumentWindow window { "Tolvek Editor", juce::Colours::white, juce::DocumentWindow::closeButton };
+    ScratchFolder scratch;
+
+    void SetUp() override
+    {
+        MacroPageOnTheSynth::SetUp();
+        editor->getPageTabs().setCurrentTabIndex (3);
+        showOnDesktop (window, *editor);
+        ASSERT_TRUE (page().isShowing());
+        ASSERT_TRUE (holdKeyboardFocus (page().getBox (1).getModeToggle()));
+    }
+
+    void TearDown() override
+    {
+        window.clearContentComponent();
+        window.removeFromDesktop();
+        MacroPageOnTheSynth::TearDown();
+    }
+
+    /** The block that comes: box 1 at 20..100, away from what the page
+        shows and from what is typed. */
+    static std::array<int, 64> arrivingBlock()
+    {
+        auto block = sampleBlock();
+        block[20] = 4; // box 1 has a destination: its labels can be edited
+        block[minimumIndex] = 20;
+        block[maximumIndex] = 100;
+        std::fill (block.begin() + 4, block.begin() + 16, 0); // not used by the page
+        return block;
+    }
+
+    void bringTheBlock (Route route)
+    {
+        switch (route)
+        {
+            case Route::pageLoad:
+                click (page().getLoadFromDeviceButton());
+                break;
+            case Route::loadAll:
+                editor->timerCallback (TIMER_LOAD_ALL_START);
+                pump();
+                ASSERT_FALSE (access->loadAllActive());
+                break;
+            case Route::settingsFile:
+            {
+                const auto file = settingsfile::buildMacroFile (arrivingBlock());
+                dialogs.fileAnswers.push_back (scratch.write ("macro.syx", file.data(), file.size()));
+                editor->postMessage (new CCustomMessage (MSG_OPEN_MACRO_FILE));
+                pump();
+                break;
+            }
+        }
+    }
+
+    void typeThroughALoad (const Case& c)
+    {
+        std::array<int, 64> before {};
+        before[20] = 4;
+        before[minimumIndex] = 10;
+        before[maximumIndex] = 90;
+        page().setValues (before);
+        synth.macro = arrivingBlock();
+        synth.clearReceived();
+
+        auto& box = page().getBox (1);
+        auto& label = c.intoMaximum ? box.getMaximumLabel() : box.getMinimumLabel();
+        const int index = c.intoMaximum ? maximumIndex : minimumIndex;
+        const juce::String typed = c.intoMaximum ? "66" : "33";
+        ASSERT_NE (typeInto (label, typed), nullptr);
+
+        bringTheBlock (c.route);
+
+        auto* textEditor = label.getCurrentTextEditor();
+        ASSERT_NE (textEditor, nullptr) << "the block closed the box being typed into";
+        EXPECT_EQ (textEditor->getText(), typed);
+        auto expected = arrivingBlock();
+        for (int i = 0; i < 64; ++i)
+            if (i != index)
+                EXPECT_EQ (page().getValue (i), expected[(size_t) i]) << "value " << i;
+        EXPECT_EQ ((c.intoMaximum ? box.getMinimumLabel() : box.getMaximumLabel()).getText(), c.intoMaximum ? "20" : "100");
+
+        synth.clearReceived();
+        if (c.commit == Commit::enter)
+            textEditor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        else
+            box.getModeToggle().grabKeyboardFocus();
+        pump();
+
+        EXPECT_FALSE (label.isBeingEdited());
+        EXPECT_EQ (synth.countReceived (Request::singleValue), 1);
+        expected[(size_t) index] = typed.getIntValue();
+        EXPECT_EQ (synth.macro, expected) << "the typed value did not reach the device";
+        EXPECT_EQ (shownBlock(), expected);
+        EXPECT_EQ (label.getText(), typed);
+    }
+};
+
+TEST_F (TypingThroughALoad, ABoxBeingTypedIntoStaysOpenThroughTheBlockAndSendsWhatIsCommitted)
+{
+    for (bool intoMaximum : { false, true })
+        for (auto route : { Route::pageLoad, Route::loadAll, Route::settingsFile })
+            for (auto commit : { Commit::enter, Commit::focusLoss })
+            {
+                SCOPED_TRACE (juce::String (intoMaximum ? "Max" : "Min")
+                              + (route == Route::pageLoad  ? ", Load from Tolvek"
+                                 : route == Route::loadAll ? ", the load-all"
+                                                           : ", a settings file")
+                              + (commit == Commit::enter ? ", Enter" : ", focus lost"));
+                typeThroughALoad ({ intoMaximum, route, commit });
+            }
 }
 } // namespace

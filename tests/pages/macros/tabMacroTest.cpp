@@ -2,6 +2,8 @@
 
 #include "common/MessageCodes.h"
 #include "pages/PageTestSupport.h"
+#include "pages/macros/TypingIntoLabels.h"
+#include "support/EditorOnDesktop.h"
 #include "support/MessagePump.h"
 #include "widgets/CSliderSpecial.h"
 #include "widgets/CustomComboBox.h"
@@ -295,6 +297,158 @@ INSTANTIATE_TEST_SUITE_P (
                      TypedCase { "minimumTwentyNines", false, 10, 60, "99999999999999999999", shown (60, 60), 60 },
                      TypedCase { "minimumHugeNegative", false, 10, 60, "-99999999999999999999", shown (0, 60), 0 }),
     CaseName());
+
+//==============================================================================
+/** The page in a window on the desktop, box 5 at 10..60 with a destination,
+    one of its value labels typed into and left open while values come from
+    the device. */
+class TypingIntoABox : public MacroPage
+{
+protected:
+    static constexpr int k = 5, minimumIndex = 17 + 4 * k, maximumIndex = 18 + 4 * k;
+
+    juce::DocumentWindow window { "MACRO", juce::Colours::white, juce::DocumentWindow::closeButton };
+
+    void SetUp() override
+    {
+        page.setValue (16 + 4 * k, 4);
+        page.setValue (minimumIndex, 10);
+        page.setValue (maximumIndex, 60);
+        showOnDesktop (window, page);
+        ASSERT_TRUE (holdKeyboardFocus (box (k).getModeToggle()));
+    }
+
+    void TearDown() override
+    {
+        window.clearContentComponent();
+        window.removeFromDesktop();
+    }
+
+    juce::Label& labelOf (bool maximum) { return maximum ? box (k).getMaximumLabel() : box (k).getMinimumLabel(); }
+
+    /** A block from the device: box 5 at 20..50, knob 1 at 90. */
+    void blockArrives()
+    {
+        std::array<int, 64> block {};
+        for (int b = 0; b < 12; ++b)
+            block[(size_t) (18 + 4 * b)] = 127;
+        block[0] = 90;
+        block[16 + 4 * k] = 4;
+        block[minimumIndex] = 20;
+        block[maximumIndex] = 50;
+        page.setValues (block);
+    }
+};
+
+struct TypedThroughCase
+{
+    const char* name;
+    bool intoMaximum;
+    bool wholeBlock; // else the typed end alone comes, as 25 (Min) or 40 (Max)
+    const char* text;
+    Range after;
+    int posted; // the value posted, or -1 for nothing
+};
+
+class TypedThroughValues : public TypingIntoABox, public testing::WithParamInterface<TypedThroughCase>
+{
+};
+
+TEST_P (TypedThroughValues, StayOpenThroughThemAndAreCommittedAgainstThem)
+{
+    const auto& c = GetParam();
+    auto& label = labelOf (c.intoMaximum);
+    const int index = c.intoMaximum ? maximumIndex : minimumIndex;
+    ASSERT_NE (typeInto (label, c.text), nullptr);
+
+    if (c.wholeBlock)
+        blockArrives();
+    else
+        page.setValue (index, c.intoMaximum ? 40 : 25);
+
+    auto* editor = label.getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr) << "the values closed the label being typed into";
+    EXPECT_EQ (editor->getText(), c.text);
+    if (c.wholeBlock)
+    {
+        EXPECT_EQ (labelOf (! c.intoMaximum).getText(), c.intoMaximum ? "20" : "50");
+        EXPECT_EQ (page.getValue (0), 90);
+    }
+    EXPECT_TRUE (take().empty());
+
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    drainMessages();
+
+    EXPECT_FALSE (label.isBeingEdited());
+    EXPECT_EQ (rangeOf (k), c.after);
+    EXPECT_EQ (take(), c.posted < 0 ? std::vector<Posted> {} : std::vector<Posted> { macroValue (index, c.posted) });
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, TypedThroughValues,
+    testing::Values (TypedThroughCase { "minimumInTheBlocksRange", false, true, "33", shown (33, 50), 33 },
+                     TypedThroughCase { "minimumAboveTheBlocksMaximum", false, true, "55", shown (50, 50), 50 },
+                     TypedThroughCase { "maximumBelowTheBlocksMinimum", true, true, "15", shown (20, 20), 20 },
+                     TypedThroughCase { "maximumAsTheBlockHasIt", true, true, "50", shown (20, 50), -1 },
+                     TypedThroughCase { "minimumAsItWasBeforeTheBlock", false, true, "10", shown (10, 50), 10 },
+                     TypedThroughCase { "maximumAsItWasBeforeTheBlock", true, true, "60", shown (20, 60), 60 },
+                     TypedThroughCase { "minimumOverItsSingleValue", false, false, "33", shown (33, 60), 33 },
+                     TypedThroughCase { "maximumOverItsSingleValue", true, false, "70", shown (10, 70), 70 }),
+    CaseName());
+
+TEST_F (TypingIntoABox, AnEditorClosedWithoutAChangeShowsWhatCameMeanwhileAndPostsNothing)
+{
+    enum Close
+    {
+        escape,
+        enter,
+        focusLoss
+    };
+    const struct
+    {
+        const char* name;
+        const char* typed; // "" for nothing
+        Close close;
+    } cases[] = {
+        { "Escape, nothing typed", "", escape },
+        { "Escape after typing", "44", escape },
+        { "Enter, nothing typed", "", enter },
+        { "focus lost, nothing typed", "", focusLoss },
+    };
+
+    for (bool intoMaximum : { false, true })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (intoMaximum ? "Max, " : "Min, ") + c.name);
+            page.setValue (minimumIndex, 10);
+            page.setValue (maximumIndex, 60);
+            auto& label = labelOf (intoMaximum);
+            if (typeInto (label, c.typed) == nullptr)
+            {
+                ADD_FAILURE() << "the label's editor did not open with the focus";
+                continue;
+            }
+
+            blockArrives();
+            auto* editor = label.getCurrentTextEditor();
+            if (editor == nullptr)
+            {
+                ADD_FAILURE() << "the block closed the label";
+                continue;
+            }
+            if (c.close == escape)
+                editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+            else if (c.close == enter)
+                editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+            else
+                box (k).getModeToggle().grabKeyboardFocus();
+            drainMessages();
+
+            EXPECT_FALSE (label.isBeingEdited());
+            EXPECT_EQ (rangeOf (k), shown (20, 50));
+            EXPECT_TRUE (take().empty());
+        }
+}
 
 TEST_F (MacroPage, ReadingTypedNumbersSaturatesInsteadOfOverflowing)
 {
