@@ -10,9 +10,12 @@
 // on a page (a control, a curve, the page's save, a settings file) comes
 // while the answer that carries its values is awaited (on its way, already
 // queued, late, lost, repeated, late after the load gave up, or lost in a
-// load before), a knob of the current patch turns while the load-all asks
-// for that patch, and a patch save comes while a patch transfer or a load
-// runs.
+// load before), or once a late answer ended its step while the repeat is
+// still out; loads ask a device switched off in vain and give up, a change
+// comes while it is off or once it is on again, and the next load follows;
+// a knob of the current patch turns while the load-all asks for that
+// patch, and further load-alls follow; and a patch save comes while a
+// patch transfer or a load runs.
 // Each case checks the same invariants; the tests print how many cases ran
 // and list every violation.
 
@@ -26,6 +29,7 @@
 #include "library/category_manage.h"
 #include "library/patchSelector.h"
 #include "library/saveLoadFileDialog.h"
+#include "pages/expert/ExpertPageChildren.h"
 #include "pages/expert/tabGlobal.h"
 #include "pages/global/allOther.h"
 #include "pages/macros/MacroSetup.h"
@@ -1763,16 +1767,20 @@ const BlockChange kBlockChanges[] = {
       MSG_SAVE_GLOBAL_FILE, MSG_OPEN_GLOBAL_FILE },
 
     { "the noise floor set to 33", Block::expert,
-      [] (Session& s) { postToEditor (s, MSG_HARDWARE_VALUE, 2, 33); },
+      // As the page makes it: its slider shows the value and posts it.
+      [] (Session& s) { expertpage::child<juce::Slider> (s.editor->getExpertPage(), "noiseFloorSlider").setValue (33, juce::sendNotificationSync); },
       [] (Session& s, const DeviceValues&) {
           return valueHeld ("the noise floor", s.synth.hardwareValues[2][0] << 7 | s.synth.hardwareValues[2][1],
                             s.editor->getExpertPage().getHardwareValue (2, 0), 33);
       } },
     { "key 3's minimum velocity set to 50", Block::expert,
       [] (Session& s) {
+          // The page shows the key's new minimum and posts its record.
           auto& page = s.editor->getExpertPage();
-          postToEditor (s, MSG_HARDWARE_VALUE, 19, page.getHardwareValue (19, 0) << 8 | 50,
-                        page.getHardwareValue (19, 2) << 8 | page.getHardwareValue (19, 3));
+          const int curveAndMinimum = page.getHardwareValue (19, 0) << 8 | 50;
+          const int maximumAndGain = page.getHardwareValue (19, 2) << 8 | page.getHardwareValue (19, 3);
+          page.setHardwareValue (19, curveAndMinimum, maximumAndGain);
+          postToEditor (s, MSG_HARDWARE_VALUE, 19, curveAndMinimum, maximumAndGain);
       },
       [] (Session& s, const DeviceValues&) {
           return valueHeld ("key 3's minimum velocity", s.synth.keyRecords[3].minVelocity, s.editor->getExpertPage().getHardwareValue (19, 1), 50);
@@ -1936,6 +1944,100 @@ int pageLoadOf (Block block)
 }
 
 
+/** Before a change: the first load, then the change's settings file
+    written from the page. Empty when both went as they should, else why
+    the case cannot run. */
+std::string loadAndWriteTheFile (Session& s, const BlockChange& change, const juce::File& settingsFile)
+{
+    if (! s.connectAndLoad())
+        return "the first load failed";
+    if (change.saveFile != 0)
+    {
+        s.dialogs.fileAnswers.push_back (settingsFile);
+        s.handle (change.saveFile);
+        if (! settingsFile.existsAsFile())
+            return "the settings file was not written";
+    }
+    return {};
+}
+
+/** The device moves away from what the pages show, uncommitted, and the
+    traffic so far is forgotten. */
+void moveTheDevice (Session& s)
+{
+    changeTheDevice (s.synth);
+    s.synth.hardwareCommitted = false;
+    s.forgetTraffic();
+}
+
+/** Starts the wait's load: the page's own, or the load-all sequence. */
+void startTheLoad (Session& s, const BlockWait& wait)
+{
+    if (wait.load != 0)
+        s.editor->handleMessage (CCustomMessage (wait.load));
+    else
+        s.editor->timerCallback (TIMER_LOAD_ALL_START);
+}
+
+/** Makes the change as the user does and checks what the editor lists for
+    the change itself, before the device says anything more: at most one
+    row, none refusing it. Rows of the load's steps are dropped when an
+    answer in the queue is handled along with the change. */
+void makeTheChange (Session& s, const BlockChange& change, const juce::File& settingsFile, bool dropLoadStepRows)
+{
+    const int rowsBefore = s.reports().size();
+    if (change.openFile != 0)
+        s.dialogs.fileAnswers.push_back (settingsFile);
+    change.make (s);
+    s.pump();
+    s.dialogs.fileAnswers.clear();
+    auto rows = s.reports();
+    rows.removeRange (0, rowsBefore);
+    if (dropLoadStepRows)
+        for (int i = rows.size(); --i >= 0;)
+            if (isLoadStepRow (rows[i]))
+                rows.remove (i);
+    if (rows.size() > 1)
+        s.violation ("the change listed " + std::to_string (rows.size()) + " rows: " + rows.joinIntoString (" | ").toStdString());
+    for (const auto& row : rows)
+        if (row.contains ("A load is running."))
+            s.violation ("refused: " + row.toStdString());
+}
+
+/** The change is on the device and the page; a page's save, which has no
+    single value to look for, leaves the page showing what it saved. */
+void checkTheChangeHeld (Session& s, const BlockChange& change, const DeviceValues& shown, const std::vector<int>& pageAtTheChange)
+{
+    if (change.lost)
+    {
+        if (const auto missing = change.lost (s, shown); ! missing.empty())
+            s.violation ("the change was lost: " + missing);
+    }
+    else if (pageBlock (s, change.block) != pageAtTheChange)
+    {
+        s.violation ("the saved page was lost: the page shows other values than it saved");
+    }
+}
+
+/** The page shows what the device holds: loading the block again changes
+    nothing on it. */
+void checkTheBlockReloadsAlike (Session& s, Block block)
+{
+    const auto atTheEnd = pageBlock (s, block);
+    s.synth.clearFaults();
+    s.handle (pageLoadOf (block));
+    if (! s.runUntil ([&s] { return s.loadEnded(); }))
+        s.violation ("the page's second load did not end");
+    const auto reloaded = pageBlock (s, block);
+    for (size_t i = 0; i < atTheEnd.size(); ++i)
+        if (atTheEnd[i] != reloaded[i])
+        {
+            s.violation (std::string ("the ") + blockName (block) + " page and the device disagree at value " + std::to_string (i)
+                         + ": " + std::to_string (atTheEnd[i]) + " shown, " + std::to_string (reloaded[i]) + " held");
+            break;
+        }
+}
+
 /** The page shows the device's old values and the device holds others
     when the change comes, while the load waits for the answer that
     carries them (see Answer). Once everything has settled, the change is
@@ -1947,27 +2049,12 @@ CaseResult runChangeCase (const BlockChange& change, const BlockWait& wait, Answ
 {
     Session s;
     ScratchFolder files;
-    if (! s.connectAndLoad())
-        return { {}, { "the first load failed" } };
     const auto settingsFile = files.folder.getChildFile ("settings.syx");
-    if (change.saveFile != 0)
-    {
-        s.dialogs.fileAnswers.push_back (settingsFile);
-        s.handle (change.saveFile);
-        if (! settingsFile.existsAsFile())
-            return { {}, { "the settings file was not written" } };
-    }
+    if (const auto failed = loadAndWriteTheFile (s, change, settingsFile); ! failed.empty())
+        return { {}, { failed } };
     const DeviceValues shown (s.synth);
-    changeTheDevice (s.synth);
-    s.synth.hardwareCommitted = false;
-    s.forgetTraffic();
+    moveTheDevice (s);
 
-    const auto startLoad = [&s, &wait] {
-        if (wait.load != 0)
-            s.editor->handleMessage (CCustomMessage (wait.load));
-        else
-            s.editor->timerCallback (TIMER_LOAD_ALL_START);
-    };
     const auto fault = faultOf (answer);
     if (fault)
         s.synth.injectFault (wait.kind, wait.arg, *fault);
@@ -1975,7 +2062,7 @@ CaseResult runChangeCase (const BlockChange& change, const BlockWait& wait, Answ
     if (answer == Answer::lostEarlier)
     {
         // That load ends on its repeat's answer before anything changes.
-        startLoad();
+        startTheLoad (s, wait);
         s.pump();
         if (! s.runUntil ([&s] { return s.loadEnded(); }) || ! s.reports().contains (okRowOf (wait.kind)))
             return { {}, { "the load before the change did not take the repeat's answer" } };
@@ -1984,7 +2071,7 @@ CaseResult runChangeCase (const BlockChange& change, const BlockWait& wait, Answ
     else
     {
         s.synth.holdReplies (true);
-        startLoad();
+        startTheLoad (s, wait);
         if (! s.stepUntilAsked (wait.kind, wait.arg, 0))
             return { {}, { "the load never asked for the answer" } };
     }
@@ -2003,29 +2090,11 @@ CaseResult runChangeCase (const BlockChange& change, const BlockWait& wait, Answ
             return { {}, { "the load never gave up" } };
     }
 
-    // What the editor lists for the change itself, before the device says
-    // anything more.
-    const int rowsBefore = s.reports().size();
     const auto pageAtTheChange = pageBlock (s, change.block);
     s.synth.holdReplies (true);
-    if (change.openFile != 0)
-        s.dialogs.fileAnswers.push_back (settingsFile);
-    change.make (s);
-    s.pump();
-    s.dialogs.fileAnswers.clear();
+    makeTheChange (s, change, settingsFile, answer == Answer::inQueue);
     if (answer != Answer::afterGiveUp)
         s.synth.holdReplies (false);
-    auto rows = s.reports();
-    rows.removeRange (0, rowsBefore);
-    if (answer == Answer::inQueue)
-        for (int i = rows.size(); --i >= 0;)
-            if (isLoadStepRow (rows[i]))
-                rows.remove (i);
-    if (rows.size() > 1)
-        s.violation ("the change listed " + std::to_string (rows.size()) + " rows: " + rows.joinIntoString (" | ").toStdString());
-    for (const auto& row : rows)
-        if (row.contains ("A load is running."))
-            s.violation ("refused: " + row.toStdString());
 
     switch (answer)
     {
@@ -2038,7 +2107,7 @@ CaseResult runChangeCase (const BlockChange& change, const BlockWait& wait, Answ
             // Only this load's rows count from here on.
             s.editor->getMonitor().clearEvents();
             if (wait.load != 0)
-                startLoad();
+                startTheLoad (s, wait);
             // The load-all's give-up has the watchdog reconnect, and the
             // load starts again by itself.
             else if (! s.runWhileHolding ([&s] { return s.access->loadAllActive(); }, false))
@@ -2049,7 +2118,7 @@ CaseResult runChangeCase (const BlockChange& change, const BlockWait& wait, Answ
             break;
         case Answer::lostEarlier:
             s.synth.clearReceived();
-            startLoad();
+            startTheLoad (s, wait);
             break;
         case Answer::late:
         case Answer::lost:
@@ -2068,33 +2137,309 @@ CaseResult runChangeCase (const BlockChange& change, const BlockWait& wait, Answ
                 s.violation ("the load after the change asked " + std::to_string (n) + " times for request "
                              + std::to_string ((int) kind) + " " + std::to_string (arg));
 
-    if (change.lost)
-    {
-        if (const auto missing = change.lost (s, shown); ! missing.empty())
-            s.violation ("the change was lost: " + missing);
-    }
-    else if (pageBlock (s, change.block) != pageAtTheChange)
-    {
-        s.violation ("the saved page was lost: the page shows other values than it saved");
-    }
+    checkTheChangeHeld (s, change, shown, pageAtTheChange);
     if (fault && s.synth.hasFaultsLeft())
         s.violation ("the fault fell on no answer: its request never came");
+    checkTheBlockReloadsAlike (s, change.block);
+    return { {}, s.violations };
+}
 
-    // The page shows what the device holds: loading the block again
-    // changes nothing on it.
-    const auto atTheEnd = pageBlock (s, change.block);
-    s.synth.clearFaults();
-    s.handle (pageLoadOf (change.block));
-    if (! s.runUntil ([&s] { return s.loadEnded(); }))
-        s.violation ("the page's second load did not end");
-    const auto reloaded = pageBlock (s, change.block);
-    for (size_t i = 0; i < atTheEnd.size(); ++i)
-        if (atTheEnd[i] != reloaded[i])
-        {
-            s.violation (std::string ("the ") + blockName (change.block) + " page and the device disagree at value " + std::to_string (i)
-                         + ": " + std::to_string (atTheEnd[i]) + " shown, " + std::to_string (reloaded[i]) + " held");
+/** The timer of the step that sends the request. */
+int stepTimerOf (Request kind)
+{
+    return kind == Request::macro    ? TIMER_MACRO
+           : kind == Request::global ? TIMER_GLOBAL
+           : kind == Request::midiCc ? TIMER_MIDI_CC
+                                     : TIMER_HARDWARE;
+}
+
+/** The load's step still waits for the answer to the wait's request. */
+bool stillAwaits (Session& s, const BlockWait& wait)
+{
+    auto& access = *s.access;
+    return wait.kind == Request::macro    ? access.macroPending()
+           : wait.kind == Request::global ? access.globalPending()
+           : wait.kind == Request::midiCc ? access.midiCcPending()
+                                          : access.hardwarePending() && access.hardwareRequestIndex() == wait.arg;
+}
+
+/** The answer to the wait's request is held until the step's time-out has
+    asked again: the late answer then ends the step, the change comes while
+    the repeat is still out, and the repeat's answer, from before the
+    change, comes last. Checked as runChangeCase does; besides, the old
+    answer lists no row: the step's own row comes once. */
+CaseResult runRepeatStillOutCase (const BlockChange& change, const BlockWait& wait)
+{
+    Session s;
+    ScratchFolder files;
+    const auto settingsFile = files.folder.getChildFile ("settings.syx");
+    if (const auto failed = loadAndWriteTheFile (s, change, settingsFile); ! failed.empty())
+        return { {}, { failed } };
+    const DeviceValues shown (s.synth);
+    moveTheDevice (s);
+
+    s.synth.holdReplies (true);
+    startTheLoad (s, wait);
+    if (! s.stepUntilAsked (wait.kind, wait.arg, 0))
+        return { {}, { "the load never asked for the answer" } };
+    s.synth.holdReplies (true);
+
+    // The step's time-out asks again; the device holds that answer too,
+    // after the first.
+    s.editor->timerCallback (stepTimerOf (wait.kind));
+    s.pump();
+    if (s.receivedOf (wait.kind, wait.arg) != 2)
+        return { {}, { "the step's time-out did not ask again" } };
+    // The device answers in order: what it holds up to the late answer goes out.
+    for (int i = 0; i < 100 && stillAwaits (s, wait) && s.synth.heldCount() > 0; ++i)
+    {
+        s.synth.releaseHeldAnswer();
+        s.pump();
+    }
+    if (stillAwaits (s, wait))
+        s.violation ("the late answer did not end the step");
+
+    const auto pageAtTheChange = pageBlock (s, change.block);
+    makeTheChange (s, change, settingsFile, false);
+    // The repeat's answer, then whatever the device answered after it.
+    s.synth.holdReplies (false);
+    s.synth.releaseHeld();
+    s.pump();
+
+    const auto texts = s.finishLoadAndCheck ("the load");
+    for (const auto& row : texts)
+        if (row.contains ("A load is running."))
+            s.violation ("refused: " + row.toStdString());
+    if (wait.load == 0 && ! texts.contains ("Load all patches OK."))
+        s.violation ("the load-all failed beside the change");
+    if (const auto n = std::count (texts.begin(), texts.end(), juce::String (okRowOf (wait.kind))); n != 1)
+        s.violation (std::string ("\"") + okRowOf (wait.kind) + "\" listed " + std::to_string (n) + " times");
+
+    checkTheChangeHeld (s, change, shown, pageAtTheChange);
+    checkTheBlockReloadsAlike (s, change.block);
+    return { {}, s.violations };
+}
+
+//==============================================================================
+/** The device is switched off while loads ask it in vain: the page's own
+    load, pressed again after each give-up, or the load-all sequence, which
+    gives up and has the watchdog reconnect and load again. The load-all
+    meets the silence from its start, or from its first request of the
+    change's block on (the device has read it, but its answer is lost). */
+enum class Silence
+{
+    pagesLoad,
+    loadAllFromItsStart,
+    loadAllFromTheBlock,
+};
+
+const char* silenceName (Silence silence)
+{
+    switch (silence)
+    {
+        case Silence::pagesLoad: return "the page's load";
+        case Silence::loadAllFromItsStart: return "the load-all, off from its start";
+        case Silence::loadAllFromTheBlock: return "the load-all, off from its first request of the block";
+    }
+    return "";
+}
+
+struct Outage
+{
+    Silence silence;
+    int attempts; // loads that give up
+};
+
+/** The load-all's first request of the block. */
+std::pair<Request, int> firstLoadAllRequestOf (Block block)
+{
+    return block == Block::macro    ? std::pair { Request::macro, 0 }
+           : block == Block::global ? std::pair { Request::global, 0 }
+                                    : std::pair { Request::hardware, 0 };
+}
+
+/** The hand clock moves only when a timer fires: a timer of the test's
+    own, under no id of the link's, lets time pass where no other is due. */
+constexpr int kTimeTimer = DeviceLink::lastTimerId + 1;
+
+/** Lets the time pass on the hand clock, with the device keeping the link
+    alive while it is on (the watchdog's deadline moves on with each
+    keep-alive): the timers due meanwhile fire in turn, then the test's own
+    timer marks the end. */
+void letTimePass (Session& s, int milliseconds)
+{
+    auto& link = s.editor->getDeviceLink();
+    const auto until = link.getHandClock() + milliseconds;
+    const auto moveTo = [&s, &link] (int64_t when) {
+        if (when <= link.getHandClock())
+            return;
+        s.editor->startTimer (kTimeTimer, (int) (when - link.getHandClock()));
+        s.editor->timerCallback (kTimeTimer);
+    };
+    for (int i = 0; i < 100; ++i)
+    {
+        const int due = nextDueTimer (*s.editor);
+        if (due == 0 || s.editor->getTimerDeadline (due) > until)
             break;
+        const auto deadline = s.editor->getTimerDeadline (due);
+        if (due == TIMER_WATCHDOG && s.synth.isSwitchedOn())
+        {
+            moveTo (deadline);
+            s.synth.sendKeepAlive();
+            s.pump();
+            if (s.editor->getTimerDeadline (TIMER_WATCHDOG) != deadline)
+                continue;
         }
+        s.editor->timerCallback (due);
+        s.pump();
+    }
+    moveTo (until);
+}
+
+/** How often the next load asked for a request of the block, at most,
+    over the cases where the device took the change and where it lacks it. */
+struct AskTally
+{
+    std::map<int, int> tookTheChange, lacksTheChange; // most asks -> cases
+
+    void print() const
+    {
+        const auto line = [] (const char* what, const std::map<int, int>& counts) {
+            std::cout << "  the next load's most requests of one kind, where the device " << what << ":";
+            for (const auto& [asks, cases] : counts)
+                std::cout << " " << asks << " in " << cases << " cases;";
+            std::cout << "\n";
+        };
+        line ("took the change", tookTheChange);
+        line ("lacks the change", lacksTheChange);
+    }
+};
+
+/** The device is switched off across the outage's loads, which go
+    unanswered and give up; the change is made while it is off (and it
+    does not take it) or once it is on again. Then the next load: the
+    page's own after more than 20 s, or the load-all the watchdog starts
+    right away. It ends without a failure row, the page shows what the
+    device holds for the whole block (the change too where the device took
+    it), and it asks for each request of the block once where the device
+    holds what the page shows, at most three times where the page shows a
+    change the device lacks: the device has the last word. */
+CaseResult runOutageCase (const BlockChange& change, const Outage& outage, bool changeWhileOff, AskTally& tally)
+{
+    Session s;
+    ScratchFolder files;
+    const auto settingsFile = files.folder.getChildFile ("settings.syx");
+    if (const auto failed = loadAndWriteTheFile (s, change, settingsFile); ! failed.empty())
+        return { {}, { failed } };
+    const DeviceValues shown (s.synth);
+    moveTheDevice (s);
+
+    const bool loadAll = outage.silence != Silence::pagesLoad;
+    if (outage.silence != Silence::loadAllFromTheBlock)
+        s.synth.switchOff();
+    if (! loadAll)
+    {
+        // The watchdog would take the silence for a lost device and have the
+        // load-all start (the load-all's outages meet that): here the
+        // page's own loads give up.
+        s.editor->stopTimer (TIMER_WATCHDOG);
+        for (int attempt = 1; attempt <= outage.attempts; ++attempt)
+        {
+            s.handle (pageLoadOf (change.block));
+            if (! s.runUntil ([&s] { return s.loadEnded(); }))
+                return { {}, { "the page's load " + std::to_string (attempt) + " did not give up" } };
+        }
+    }
+    else
+    {
+        const auto gaveUp = [&s] {
+            const auto rows = s.reports();
+            return (int) std::count (rows.begin(), rows.end(), juce::String ("Load all fail!"));
+        };
+        if (outage.silence == Silence::loadAllFromTheBlock)
+        {
+            const auto [kind, arg] = firstLoadAllRequestOf (change.block);
+            s.synth.holdReplies (true);
+            s.editor->timerCallback (TIMER_LOAD_ALL_START);
+            if (! s.stepUntilAsked (kind, arg, 0))
+                return { {}, { "the load-all never asked for the block" } };
+            s.synth.switchOff();
+        }
+        else
+        {
+            s.editor->timerCallback (TIMER_LOAD_ALL_START);
+        }
+        s.pump();
+        for (int i = 0; i < 1000 && gaveUp() < outage.attempts; ++i)
+            if (! s.fireNextDue())
+                break;
+        if (gaveUp() < outage.attempts)
+            return { {}, { "the load-all gave up " + std::to_string (gaveUp()) + " times" } };
+    }
+
+    const DeviceValues beforeTheChange (s.synth);
+    if (! changeWhileOff)
+        s.synth.switchOn();
+    const auto pageAtTheChange = pageBlock (s, change.block);
+    // The device's acknowledgements come after the rows of the change itself.
+    s.synth.holdReplies (true);
+    makeTheChange (s, change, settingsFile, false);
+    s.synth.holdReplies (false);
+    s.synth.releaseHeld();
+    s.pump();
+    if (changeWhileOff)
+    {
+        if (! blockHeld (s, change.block, beforeTheChange).empty() || s.synth.hardwareCommitted)
+            s.violation ("the device took the change while switched off");
+        s.synth.switchOn();
+    }
+
+    // Only the next load's rows and requests count from here on.
+    s.forgetTraffic();
+    if (! loadAll)
+    {
+        letTimePass (s, 21000);
+        if (const auto asked = s.synth.requestLog(); ! asked.empty())
+            s.violation ("the device was asked for \"" + asked.front() + "\" while the time passed");
+        s.editor->getMonitor().clearEvents();
+        s.synth.clearReceived();
+        s.handle (pageLoadOf (change.block));
+        if (! s.runUntil ([&s] { return s.loadEnded(); }))
+            s.violation ("the next load did not end");
+    }
+    else
+    {
+        // The watchdog reconnects (unless it has already), and the load-all
+        // starts again: it asks for the version first.
+        if (! s.runUntil ([&s] { return s.synth.countReceived (Request::version) > 0 && s.loadEnded(); }))
+            s.violation ("no load-all started again");
+        const auto texts = s.finishLoadAndCheck ("the next load-all");
+        if (! texts.contains ("Load all patches OK."))
+            s.violation ("the next load-all did not complete");
+    }
+    std::map<std::string, int> failureRows;
+    for (const auto& row : s.reports())
+        if (row.containsIgnoreCase ("fail") || row.containsIgnoreCase ("error"))
+            ++failureRows[row.toStdString()];
+    for (const auto& [row, n] : failureRows)
+        s.violation ("the next load listed \"" + row + "\" " + std::to_string (n) + (n == 1 ? " time" : " times"));
+
+    int mostAsks = 0;
+    for (const auto& [kind, arg] : requestsOf (change.block))
+    {
+        const int n = s.receivedOf (kind, arg);
+        mostAsks = std::max (mostAsks, n);
+        if (n < 1 || n > (changeWhileOff ? 3 : 1))
+            s.violation ("the next load asked " + std::to_string (n) + " times for request " + std::to_string ((int) kind) + " "
+                         + std::to_string (arg));
+    }
+    ++(changeWhileOff ? tally.lacksTheChange : tally.tookTheChange)[mostAsks];
+
+    if (const auto differs = pageDiffersFromDevice (s, change.block); ! differs.empty())
+        s.violation (std::string ("the ") + blockName (change.block) + " page shows another " + differs + " than the device");
+    if (! changeWhileOff)
+        checkTheChangeHeld (s, change, shown, pageAtTheChange);
+    checkTheBlockReloadsAlike (s, change.block);
     return { {}, s.violations };
 }
 
@@ -2115,14 +2460,63 @@ const PatchChange kPatchChanges[] = {
     { "the cutoff knob to 5000", P_FILTER_CUTOFF_MSB, 5000, { { P_FILTER_CUTOFF_MSB, 5000 >> 7 }, { P_FILTER_CUTOFF_LSB, 5000 & 0x7F } } },
 };
 
+/** The patch the device plays from the start. */
+struct PlayedPatch
+{
+    const char* name;
+    int bank, number;
+};
+
+const PlayedPatch kPlayedPatches[] = {
+    { "A-001", 0, 0 },
+    { "C-010", 2, 9 }, // where the selector does not stand by itself
+};
+
+/** A load-all once nothing changes any more: it completes, lists the
+    device's current patch once, and the selector and the edit buffer show
+    that patch, values and name. */
+void checkAFurtherLoadAll (Session& s, int n)
+{
+    const auto which = "load-all " + std::to_string (n) + " after the change";
+    s.forgetTraffic();
+    s.editor->timerCallback (TIMER_LOAD_ALL_START);
+    s.pump();
+    const auto texts = s.finishLoadAndCheck (which);
+    if (! texts.contains ("Load all patches OK."))
+        s.violation (which + " failed");
+    if (const auto listed = std::count (texts.begin(), texts.end(), juce::String ("Change patch OK.")); listed != 1)
+        s.violation (which + " listed \"Change patch OK.\" " + std::to_string (listed) + " times");
+    for (const auto& row : texts)
+        if (row.containsIgnoreCase ("fail") || row.containsIgnoreCase ("error"))
+            s.violation (which + ": failure row: " + row.toStdString());
+    auto& selector = s.editor->getPatchSelector();
+    if (selector.getCurrentBank() != s.synth.currentBank || selector.getCurrentPatch() != s.synth.currentNumber)
+        s.violation (which + ": the selector shows bank " + std::to_string (selector.getCurrentBank()) + " number "
+                     + std::to_string (selector.getCurrentPatch()) + ", the device plays bank " + std::to_string (s.synth.currentBank)
+                     + " number " + std::to_string (s.synth.currentNumber));
+    for (int k = 0; k < VirtualSynth::patchBytes; ++k)
+        if (s.access->editBuffer()[(size_t) k] != s.synth.editBuffer[(size_t) k])
+        {
+            s.violation (which + ": the edit buffer holds " + std::to_string (s.access->editBuffer()[(size_t) k]) + " at "
+                         + (k >= P_NAME_0 ? "name byte " + std::to_string (k - P_NAME_0) : "parameter " + std::to_string (k))
+                         + ", the device's current patch " + std::to_string (s.synth.editBuffer[(size_t) k]));
+            break;
+        }
+}
+
 /** The load-all's last request, for the device's current patch, is out
     when the user moves a knob of that patch; its answer comes as `answer`
     says (late: once the device sends anything more). The device and the
     editor end with the new value, the knob shows it, the patch is listed
-    as changed at most once and nothing fails. */
-CaseResult runCurrentPatchCase (const PatchChange& change, Answer answer)
+    as changed at most once and nothing fails. Further load-alls may
+    follow (see checkAFurtherLoadAll), with the device playing `played`. */
+CaseResult runCurrentPatchCase (const PatchChange& change, Answer answer, const PlayedPatch& played = kPlayedPatches[0],
+                                int furtherLoadAlls = 0)
 {
     Session s;
+    s.synth.currentBank = played.bank;
+    s.synth.currentNumber = played.number;
+    s.synth.editBuffer = s.synth.patches[(size_t) played.bank][(size_t) played.number];
     if (! s.connectAndLoad())
         return { {}, { "the first load failed" } };
     s.forgetTraffic();
@@ -2173,6 +2567,9 @@ CaseResult runCurrentPatchCase (const PatchChange& change, Answer answer)
             s.violation ("failure row: " + row.toStdString());
     if (fault && s.synth.hasFaultsLeft())
         s.violation ("the fault fell on no answer: its request never came");
+    s.synth.clearFaults();
+    for (int n = 1; n <= furtherLoadAlls; ++n)
+        checkAFurtherLoadAll (s, n);
     return { {}, s.violations };
 }
 
@@ -2561,6 +2958,54 @@ TEST (FaultMatrix, AChangeAfterTheLoadAllGaveUpMeetsItsLateAnswersInTheNextLoad)
     runChangeTable (true, { Answer::afterGiveUp }, "late answers after a give-up");
 }
 
+/** Every change against every wait of its block in one kind of load, the
+    wait's answer coming only after the step's time-out asked again. */
+void runRepeatStillOutTable (bool duringTheLoadAll)
+{
+    int cases = 0;
+    std::vector<CaseResult> failed;
+    for (const auto& change : kBlockChanges)
+        for (const auto& wait : kBlockWaits)
+        {
+            if (wait.block != change.block || (wait.load == 0) != duringTheLoadAll)
+                continue;
+            ++cases;
+            auto result = runRepeatStillOutCase (change, wait);
+            if (! result.violations.empty())
+            {
+                result.name = std::string (change.name) + " / " + wait.name + " waits / late answer taken, the repeat's answer after the change";
+                failed.push_back (std::move (result));
+            }
+        }
+    report (failed, cases, std::string ("changes x their block's waits in ") + (duringTheLoadAll ? "the load-all" : "the page's load")
+                               + " x the late answer taken before the change, the repeat's after it");
+}
+
+/** Every change against one kind of outage, given up once, twice and three
+    times, the change made while the device is off or once it is on again. */
+void runOutageTable (Silence silence)
+{
+    int cases = 0;
+    std::vector<CaseResult> failed;
+    AskTally tally;
+    for (const auto& change : kBlockChanges)
+        for (int attempts = 1; attempts <= 3; ++attempts)
+            for (bool changeWhileOff : { true, false })
+            {
+                ++cases;
+                auto result = runOutageCase (change, { silence, attempts }, changeWhileOff, tally);
+                if (! result.violations.empty())
+                {
+                    result.name = std::string (change.name) + " / " + silenceName (silence) + " given up " + std::to_string (attempts)
+                                  + (attempts == 1 ? " time" : " times") + " / the change made "
+                                  + (changeWhileOff ? "while the device is off" : "once it is on again");
+                    failed.push_back (std::move (result));
+                }
+            }
+    tally.print();
+    report (failed, cases, std::string ("changes x ") + silenceName (silence) + " given up 1 to 3 times x 2 moments of the change");
+}
+
 TEST (FaultMatrix, APatchParameterWhileTheLoadAllAwaitsTheCurrentPatchStaysOnTheDeviceAndTheKnob)
 {
     int cases = 0;
@@ -2577,5 +3022,56 @@ TEST (FaultMatrix, APatchParameterWhileTheLoadAllAwaitsTheCurrentPatchStaysOnThe
             }
         }
     report (failed, cases, "knob changes x 5 answers of the current patch at the load-all's end");
+}
+
+// The switched-off device, the repeat still out when the change comes and
+// the load-alls after a knob change, dealt out after the tests above in an
+// order that evens out the shards' times: the page's outages and the page's
+// repeat beside the update, the load-all's silence from its start and the
+// load-all's repeat beside the steps, its silence from the block and the
+// further load-alls beside the overlaps.
+TEST (FaultMatrix, RequestsASwitchedOffDeviceNeverAnsweredCostThePagesNextLoadNothing)
+{
+    runOutageTable (Silence::pagesLoad);
+}
+
+TEST (FaultMatrix, RequestsASwitchedOffDeviceNeverAnsweredFromTheLoadAllsStartCostTheNextLoadAllNothing)
+{
+    runOutageTable (Silence::loadAllFromItsStart);
+}
+
+TEST (FaultMatrix, RequestsASwitchedOffDeviceNeverAnsweredFromItsBlockOnCostTheNextLoadAllNothing)
+{
+    runOutageTable (Silence::loadAllFromTheBlock);
+}
+
+TEST (FaultMatrix, AChangeAfterThePagesLateAnswerMeetsItsRepeatsOldAnswer)
+{
+    runRepeatStillOutTable (false);
+}
+
+TEST (FaultMatrix, AChangeAfterTheLoadAllsLateAnswerMeetsItsRepeatsOldAnswer)
+{
+    runRepeatStillOutTable (true);
+}
+
+TEST (FaultMatrix, LoadAllsAfterAPatchParameterShowTheDevicesCurrentPatchOnceEach)
+{
+    int cases = 0;
+    std::vector<CaseResult> failed;
+    for (const auto& played : kPlayedPatches)
+        for (const auto& change : kPatchChanges)
+            for (auto answer : { Answer::onItsWay, Answer::inQueue, Answer::late, Answer::lost, Answer::repeated })
+            {
+                ++cases;
+                auto result = runCurrentPatchCase (change, answer, played, 3);
+                if (! result.violations.empty())
+                {
+                    result.name = std::string ("the device plays ") + played.name + " / " + change.name + " / the current patch awaited / "
+                                  + answerName (answer) + " / 3 load-alls after";
+                    failed.push_back (std::move (result));
+                }
+            }
+    report (failed, cases, "2 played patches x knob changes x 5 answers of the current patch, then 3 load-alls");
 }
 } // namespace
