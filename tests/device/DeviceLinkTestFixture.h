@@ -86,6 +86,23 @@ protected:
 
     juce::StringArray reports() { return monitorReports (*editor); }
 
+    /** Rows that say a gesture or a load failed. */
+    juce::StringArray failureRows()
+    {
+        juce::StringArray rows;
+        for (const auto& row : reports())
+            if (row.containsIgnoreCase ("fail"))
+                rows.add (row);
+        return rows;
+    }
+
+    /** How often the synthesizer was asked for (kind, arg). */
+    int askedFor (Request kind, int arg)
+    {
+        return (int) std::count_if (synth.received.begin(), synth.received.end(),
+                                    [&] (const VirtualSynth::Received& r) { return r.kind == kind && r.arg == arg; });
+    }
+
     int countReports (const juce::String& text)
     {
         const auto all = reports();
@@ -111,32 +128,11 @@ protected:
         return true;
     }
 
-    /** Lets ms of idle time pass on the hand clock: the timers due meanwhile
-        fire in their order, and a device that is switched on sends its
-        keep-alive every few seconds, as a real one does, so the watchdog
-        finds it there. The update's progress timer, whose expiry does
-        nothing while no update runs, marks where the time ends. */
+    /** Lets ms of idle time pass on the hand clock, with the device
+        keeping the link alive while it is on. */
     void letTimePass (int ms)
     {
-        const auto now = [this] { return editor->getDeviceLink().getHandClock(); };
-        const int64_t end = now() + ms;
-        for (int i = 0; i < 1000 && now() < end; ++i)
-        {
-            if (synth.isSwitchedOn())
-            {
-                synth.sendKeepAlive();
-                pump();
-            }
-            const int64_t until = std::min (end, now() + 5000);
-            const int due = nextDueTimer (*editor);
-            if (due != 0 && editor->getTimerDeadline (due) <= until)
-            {
-                fireNextDue();
-                continue;
-            }
-            editor->startTimer (TIMER_UPDATE_PROGRESS, (int) (until - now()));
-            fire (TIMER_UPDATE_PROGRESS);
-        }
+        tolvek::test::letTimePass (*editor, synth, ms, [this] { pump(); });
     }
 
     bool loadEnded() { return isLoadEnded (*access); }

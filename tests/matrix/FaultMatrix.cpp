@@ -1067,6 +1067,7 @@ class LinkWatch
 public:
     std::optional<int> rowsBeforeLoader;
     std::vector<std::string> strays;
+    int requestsOutAtLoader = 0; // the load's, when the loader's first message went
 
     explicit LinkWatch (Session& session) : s (session)
     {
@@ -1077,7 +1078,10 @@ public:
             if (isLoaderTraffic (m))
             {
                 if (! rowsBeforeLoader)
+                {
                     rowsBeforeLoader = s.reports().size();
+                    requestsOutAtLoader = s.access->requestsOut();
+                }
                 ++loaderMessages;
                 if (loaderMessages == atLoaderMessage && atLoaderMessageCall)
                     juce::MessageManager::callAsync (atLoaderMessageCall);
@@ -1225,6 +1229,9 @@ CaseResult runUpdateStartsCase (const Target& target, std::optional<Fault> fault
     const auto texts = s.reports();
     checkUpdateFinished (s);
     watch.check ("after the loader's first message");
+    // The device restarts: nothing asked before answers any more.
+    if (watch.requestsOutAtLoader != 0)
+        s.violation (std::to_string (watch.requestsOutAtLoader) + " requests from before the update still counted as out");
     if (s.access->loadAllActive())
         s.violation ("the load-all sequence is still active after the update");
     for (const auto& row : rows)
@@ -2258,43 +2265,6 @@ std::pair<Request, int> firstLoadAllRequestOf (Block block)
                                     : std::pair { Request::hardware, 0 };
 }
 
-/** The hand clock moves only when a timer fires: a timer of the test's
-    own, under no id of the link's, lets time pass where no other is due. */
-constexpr int kTimeTimer = DeviceLink::lastTimerId + 1;
-
-/** Lets the time pass on the hand clock, with the device keeping the link
-    alive while it is on (the watchdog's deadline moves on with each
-    keep-alive): the timers due meanwhile fire in turn, then the test's own
-    timer marks the end. */
-void letTimePass (Session& s, int milliseconds)
-{
-    auto& link = s.editor->getDeviceLink();
-    const auto until = link.getHandClock() + milliseconds;
-    const auto moveTo = [&s, &link] (int64_t when) {
-        if (when <= link.getHandClock())
-            return;
-        s.editor->startTimer (kTimeTimer, (int) (when - link.getHandClock()));
-        s.editor->timerCallback (kTimeTimer);
-    };
-    for (int i = 0; i < 100; ++i)
-    {
-        const int due = nextDueTimer (*s.editor);
-        if (due == 0 || s.editor->getTimerDeadline (due) > until)
-            break;
-        const auto deadline = s.editor->getTimerDeadline (due);
-        if (due == TIMER_WATCHDOG && s.synth.isSwitchedOn())
-        {
-            moveTo (deadline);
-            s.synth.sendKeepAlive();
-            s.pump();
-            if (s.editor->getTimerDeadline (TIMER_WATCHDOG) != deadline)
-                continue;
-        }
-        s.editor->timerCallback (due);
-        s.pump();
-    }
-    moveTo (until);
-}
 
 /** How often the next load asked for a request of the block, at most,
     over the cases where the device took the change and where it lacks it. */
@@ -2398,7 +2368,7 @@ CaseResult runOutageCase (const BlockChange& change, const Outage& outage, bool 
     s.forgetTraffic();
     if (! loadAll)
     {
-        letTimePass (s, 21000);
+        letTimePass (*s.editor, s.synth, 21000, [&s] { s.pump(); });
         if (const auto asked = s.synth.requestLog(); ! asked.empty())
             s.violation ("the device was asked for \"" + asked.front() + "\" while the time passed");
         s.editor->getMonitor().clearEvents();

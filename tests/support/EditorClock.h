@@ -37,6 +37,46 @@ inline bool fireNextDueTimer (MainContentComponent& editor, VirtualSynth& synth)
     return true;
 }
 
+/** The hand clock moves only when a timer fires: a timer of the tests' own,
+    under no id of the link's, lets time pass where no other is due. */
+constexpr int kTimeTimer = DeviceLink::lastTimerId + 1;
+
+/** Lets the time pass on the editor's hand clock, with the device keeping
+    the link alive while it is switched on (the watchdog's deadline moves on
+    with each keep-alive): the timers due meanwhile fire in turn, then the
+    tests' own timer marks the end. `deliver` hands over what each step
+    brings. */
+template <typename Deliver>
+void letTimePass (MainContentComponent& editor, VirtualSynth& synth, int milliseconds, Deliver&& deliver)
+{
+    auto& link = editor.getDeviceLink();
+    const auto until = link.getHandClock() + milliseconds;
+    const auto moveTo = [&editor, &link] (int64_t when) {
+        if (when <= link.getHandClock())
+            return;
+        editor.startTimer (kTimeTimer, (int) (when - link.getHandClock()));
+        editor.timerCallback (kTimeTimer);
+    };
+    for (int i = 0; i < 100; ++i)
+    {
+        const int due = nextDueTimer (editor);
+        if (due == 0 || editor.getTimerDeadline (due) > until)
+            break;
+        const auto deadline = editor.getTimerDeadline (due);
+        if (due == TIMER_WATCHDOG && synth.isSwitchedOn())
+        {
+            moveTo (deadline);
+            synth.sendKeepAlive();
+            deliver();
+            if (editor.getTimerDeadline (TIMER_WATCHDOG) != deadline)
+                continue;
+        }
+        editor.timerCallback (due);
+        deliver();
+    }
+    moveTo (until);
+}
+
 /** No step of the load-all sequence is active or waits for an answer. */
 inline bool isLoadEnded (MainContentComponentTestAccess& access)
 {

@@ -27,6 +27,14 @@ public:
     int32_t& pendingBank() { return mc.pendingBank; }
     int32_t& pendingProgram() { return mc.pendingProgram; }
     bool& loadAllActive() { return mc.loadSequence.state().loadAllActive; }
+    /** The load's requests still out, of every kind. */
+    int requestsOut() const
+    {
+        int out = 0;
+        for (int v = 0; v < OvertakenAnswers::numValues; ++v)
+            out += mc.loadSequence.account().requestsOut ((OvertakenAnswers::Values) v);
+        return out;
+    }
     bool& patchRequestPending() { return mc.loadSequence.state().patchRequestPending; }
     int32_t& patchLoadScope() { return mc.loadSequence.state().patchLoadScope; }
     int32_t& loadRetryCount() { return mc.loadSequence.state().loadRetryCount; }

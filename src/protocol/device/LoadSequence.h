@@ -150,6 +150,8 @@ public:
 
     State& state() noexcept { return s; }
     const State& state() const noexcept { return s; }
+    /** The account of the requests out and the changes kept. */
+    const OvertakenAnswers& account() const noexcept { return overtaken; }
 
     /** The load-all sequence, a patch load or a category load runs: each
         writes into what a transfer would send. */
