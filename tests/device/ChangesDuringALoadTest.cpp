@@ -108,22 +108,6 @@ protected:
         pump();
     }
 
-    int askedFor (Request kind, int arg)
-    {
-        return (int) std::count_if (synth.received.begin(), synth.received.end(),
-                                    [&] (const VirtualSynth::Received& r) { return r.kind == kind && r.arg == arg; });
-    }
-
-    /** Rows that say a gesture or a load failed. */
-    juce::StringArray failureRows()
-    {
-        juce::StringArray rows;
-        for (const auto& row : reports())
-            if (row.containsIgnoreCase ("fail"))
-                rows.add (row);
-        return rows;
-    }
-
     tabMacro& macroPage() { return editor->getMacroPage(); }
     allOther& globalPage() { return editor->getGlobalPage(); }
     tabGlobal& expertPage() { return editor->getExpertPage(); }

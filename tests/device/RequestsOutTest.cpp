@@ -76,12 +76,6 @@ protected:
         pump();
     }
 
-    int askedFor (Request kind, int arg)
-    {
-        return (int) std::count_if (synth.received.begin(), synth.received.end(),
-                                    [&] (const VirtualSynth::Received& r) { return r.kind == kind && r.arg == arg; });
-    }
-
     /** Starts the page's load (its message), or the load-all sequence (0),
         with the device's answers held, and lets them out one at a time
         until (kind, arg) has been asked for: its answer is the first held. */
@@ -104,16 +98,6 @@ protected:
         // after the version) goes out first.
         synth.releaseHeld (ahead);
         pump();
-    }
-
-    /** Rows that say a gesture or a load failed. */
-    juce::StringArray failureRows()
-    {
-        juce::StringArray rows;
-        for (const auto& row : reports())
-            if (row.containsIgnoreCase ("fail"))
-                rows.add (row);
-        return rows;
     }
 
     /** The rows listed that are among the texts, in their order. */
@@ -378,6 +362,44 @@ TEST_F (RequestsOut, LoadPressedAgainBeforeTheOldRepeatsAnswerCameShowsTheNewAns
     EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
 }
 
+TEST_F (RequestsOut, AChangeAsksADeviceThatKeptAnotherValueAfresh)
+{
+    giveTheDeviceOldValues();
+    connectLoadedAndQuiet();
+
+    holdFrom (MSG_LOAD_MACRO, Request::macro, 0);
+    typeBox1Minimum (33);
+    synth.macro[21] = 20; // the device takes the change its own way
+    // The old answer, then two that keep 20: each is asked for again.
+    for (int i = 0; i < 3; ++i)
+    {
+        synth.releaseHeldAnswer();
+        pump();
+    }
+    ASSERT_EQ (synth.countReceived (Request::macro), 4);
+    const auto keptAnswer = VirtualSynth::macroDump (synth.macro);
+
+    // A new change, which the device takes: the answer still held was asked
+    // for before it, and a copy of it comes late, after the next request.
+    typeBox1Minimum (40);
+    ASSERT_EQ (synth.macro[21], 40);
+    synth.releaseHeldAnswer();
+    pump();
+    ASSERT_EQ (synth.countReceived (Request::macro), 5);
+    synth.sendAheadOfHeld (keptAnswer);
+    pump();
+    synth.holdReplies (false);
+    synth.releaseHeld();
+    pump();
+    runLoadToItsEnd();
+    ASSERT_TRUE (loadEnded());
+
+    EXPECT_EQ (macroPage().getValue (21), 40) << "the device's old value had the last word over the new change";
+    EXPECT_EQ (synth.macro[21], 40);
+    EXPECT_EQ (countReports ("Load MACRO OK."), 1);
+    EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+}
+
 //==============================================================================
 TEST_F (RequestsOut, ALoadAllOnceTheDeviceIsBackSucceedsAndShowsWhatTheDeviceHolds)
 {
@@ -473,6 +495,29 @@ TEST_F (RequestsOutHardwareGaveUp, TheNextLoadOfADeviceKeepingAnotherValueEndsWi
     EXPECT_EQ (countReports ("Load HARDWARE fail!"), 0) << "a time-out";
     EXPECT_LE (countLog ("hw 5"), 3);
     EXPECT_EQ (expertPage().getHardwareValue (2, 0), synth.hardwareValues[2][1]) << "the page and the device disagree";
+    EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+}
+
+TEST_F (RequestsOut, ADeviceThatKeepsAnotherValueHasTheLastWordAfterAFewAsks)
+{
+    giveTheDeviceOldValues();
+    connectLoadedAndQuiet();
+    holdFrom (MSG_LOAD_HARDWARE, Request::hardware, 5);
+    setNoiseFloor (40);
+    synth.hardwareValues[2] = { 0, 7 }; // the device takes the change its own way
+
+    // One answer at a time, however often the load asks: a device that
+    // never has the last word keeps the load asking.
+    for (int i = 0; i < 20 && ! loadEnded() && synth.heldCount() > 0; ++i)
+    {
+        synth.releaseHeldAnswer();
+        pump();
+    }
+    ASSERT_TRUE (loadEnded()) << "the load still asks after " << countLog ("hw 5") << " requests";
+
+    EXPECT_EQ (countLog ("hw 5"), 1 + OvertakenAnswers::asksBeforeTheDeviceWins) << "the old answer, then the asks";
+    EXPECT_EQ (expertPage().getHardwareValue (2, 0), 7) << "the page and the device disagree";
+    EXPECT_EQ (countReports ("Load HARDWARE OK."), 1);
     EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
 }
 
