@@ -43,13 +43,24 @@ const LoadStep* findLoadStep (int timerId)
     return nullptr;
 }
 
-/** How long an unanswered request may still be answered: as long as its
-    step waits in all before it gives up. The current patch has no step; it
-    waits as long as a block. */
+/** How long an unanswered request of a step may still be answered: as
+    long as the step waits in all before it gives up. */
 int patienceMs (int timerId)
 {
-    const auto* step = findLoadStep (timerId);
-    return (LoadSequence::maxRetries + 1) * (step != nullptr ? step->timeoutMs : 3000);
+    return (LoadSequence::maxRetries + 1) * findLoadStep (timerId)->timeoutMs;
+}
+
+/** The values a block or touch-curve dump carries. */
+std::optional<OvertakenAnswers::Values> valuesOfDump (const sysex::Classification& message) noexcept
+{
+    switch (message.dumpType)
+    {
+        case sysex::DUMP_GLOBAL: return OvertakenAnswers::Values::global;
+        case sysex::DUMP_MIDI_CC: return OvertakenAnswers::Values::midiCc;
+        case sysex::DUMP_MACRO: return OvertakenAnswers::Values::macro;
+        case sysex::DUMP_TOUCH_CURVE: return OvertakenAnswers::touchCurve (message.index);
+        default: return std::nullopt;
+    }
 }
 } // namespace
 
@@ -321,6 +332,11 @@ void LoadSequence::askAgain (int timerId)
     sendTimedRequest (timerId);
 }
 
+OvertakenAnswers::Arrival LoadSequence::arrived (OvertakenAnswers::Values values)
+{
+    return overtaken.answerArrived (values, host.nowMs());
+}
+
 void LoadSequence::messageSent (const uint8_t* bytes, int length)
 {
     overtaken.messageSent (bytes, length, host.nowMs());
@@ -534,7 +550,7 @@ void LoadSequence::versionReplyReceived (const uint8_t* bytes, int length)
         return;
     }
     // It shows which requests sent before it will not be answered.
-    overtaken.ended (overtaken.answerArrived (OvertakenAnswers::Values::version, host.nowMs()));
+    overtaken.ended (arrived (OvertakenAnswers::Values::version));
 
     if (! takeAnswer (TIMER_VERSION))
     {
@@ -606,7 +622,7 @@ void LoadSequence::dataDumpReceived (const sysex::Classification& message, const
             const auto values = valuesOfDump (message);
             if (! values)
                 break;
-            judgeAfterQueuedMessages ([this, message, arrival = overtaken.answerArrived (*values, host.nowMs()),
+            judgeAfterQueuedMessages ([this, message, arrival = arrived (*values),
                                        copy = sysex::Bytes (bytes, bytes + length)] {
                 blockDumpArrived (message, arrival, copy.data(), (int) copy.size());
             });
@@ -623,18 +639,6 @@ void LoadSequence::dataDumpReceived (const sysex::Classification& message, const
         case sysex::DUMP_CATEGORY: categoryDumpReceived (bytes, length); break;
         case sysex::DUMP_PATCH: patchDumpReceived (bytes, length); break;
         default: break; // a type the set does not have, or too short for one
-    }
-}
-
-std::optional<OvertakenAnswers::Values> LoadSequence::valuesOfDump (const sysex::Classification& message) noexcept
-{
-    switch (message.dumpType)
-    {
-        case sysex::DUMP_GLOBAL: return OvertakenAnswers::Values::global;
-        case sysex::DUMP_MIDI_CC: return OvertakenAnswers::Values::midiCc;
-        case sysex::DUMP_MACRO: return OvertakenAnswers::Values::macro;
-        case sysex::DUMP_TOUCH_CURVE: return OvertakenAnswers::touchCurve (message.index);
-        default: return std::nullopt;
     }
 }
 
@@ -708,7 +712,7 @@ void LoadSequence::hardwareValueReceived (const uint8_t* bytes, int length)
     std::optional<OvertakenAnswers::Arrival> arrival;
     if (inAnswer && index == sysex::kHardwareKeyLast)
     {
-        arrival = overtaken.answerArrived (OvertakenAnswers::Values::hardwareValues, host.nowMs());
+        arrival = arrived (OvertakenAnswers::Values::hardwareValues);
         hardwareAnswerLast = -1;
     }
     judgeAfterQueuedMessages ([this, value = *change, inAnswer, arrival] { hardwareValueArrived (value, inAnswer, arrival); });
@@ -753,7 +757,7 @@ void LoadSequence::hardwareValueArrived (const sysex::HardwareChange& change, bo
     hardwareAnswer.fill (-1);
     const auto heldBack = std::exchange (heldBackHardware, {});
     // A spoiled last value ends its request, and nothing else: the step
-    // waits on for its time-out, and what it kept still counts.
+    // waits on for its time-out.
     if (! shown)
     {
         overtaken.ended (*arrival);
@@ -788,7 +792,7 @@ void LoadSequence::categoryDumpReceived (const uint8_t* bytes, int length)
         return;
     }
 
-    overtaken.ended (overtaken.answerArrived (OvertakenAnswers::Values::category, host.nowMs()));
+    overtaken.ended (arrived (OvertakenAnswers::Values::category));
     if (dump->unnamed)
     {
         finishCategoryLoad();
@@ -843,7 +847,7 @@ void LoadSequence::patchDumpReceived (const uint8_t* bytes, int length)
         // land in the wrong slot and shift every later one.
         if (p[P_BANK] != s.requestedBank || p[P_PATCH] != s.requestedNumber)
             return;
-        overtaken.ended (overtaken.answerArrived (OvertakenAnswers::Values::patch, host.nowMs()));
+        overtaken.ended (arrived (OvertakenAnswers::Values::patch));
 
         if (s.requestedBank == kInitPatchBank)
         {
@@ -863,7 +867,7 @@ void LoadSequence::patchDumpReceived (const uint8_t* bytes, int length)
 
     // The device's current patch, or one the user chose on it.
     judgeAfterQueuedMessages ([this, parameters = p,
-                               arrival = overtaken.answerArrived (OvertakenAnswers::Values::currentPatch, host.nowMs())] {
+                               arrival = arrived (OvertakenAnswers::Values::currentPatch)] {
         devicePatchArrived (parameters, arrival);
     });
 }
@@ -908,7 +912,8 @@ void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBy
 void LoadSequence::requestCurrentPatch()
 {
     host.sendSysEx (sysex::buildRequestCurrentPatch());
-    overtaken.requestSent (OvertakenAnswers::Values::currentPatch, host.nowMs(), patienceMs (0));
+    // It has no step of its own; it waits as long as a block.
+    overtaken.requestSent (OvertakenAnswers::Values::currentPatch, host.nowMs(), patienceMs (TIMER_MACRO));
 }
 
 void LoadSequence::advancePatchLoad()

@@ -270,7 +270,6 @@ private:
     template <typename Apply>
     void blockReceived (int timerId, const OvertakenAnswers::Arrival& arrival, const int* answer, const char* errorRow,
                         const char* okRow, Apply&& apply);
-    static std::optional<OvertakenAnswers::Values> valuesOfDump (const sysex::Classification& message) noexcept;
     void blockDumpArrived (const sysex::Classification& message, const OvertakenAnswers::Arrival& arrival, const uint8_t* bytes,
                            int length);
     void touchCurveReceived (int curve, const OvertakenAnswers::Arrival& arrival, const uint8_t* bytes, int length);
@@ -281,6 +280,8 @@ private:
     /** The device sent a patch unasked, or its current patch. */
     void devicePatchArrived (const std::array<uint8_t, sysex::kPatchBytes>& parameters, const OvertakenAnswers::Arrival& arrival);
     void requestCurrentPatch();
+    /** An answer of the values came: noted now, in the order of arrival. */
+    OvertakenAnswers::Arrival arrived (OvertakenAnswers::Values values);
     void judgeAfterQueuedMessages (std::function<void()> judge);
     void startPatchStep();
     void advancePatchLoad();

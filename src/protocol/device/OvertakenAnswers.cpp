@@ -130,10 +130,10 @@ void OvertakenAnswers::messageSent (const uint8_t* bytes, int length, int64_t no
     dropLost (nowMs, 0);
     // With no request out, every answer still to come is asked for later
     // and holds the change.
-    auto& block = of (change->values);
-    if (! hasRequestsOut (change->values) && block.kept.empty())
+    if (requestsOut (change->values) == 0)
         return;
 
+    auto& block = of (change->values);
     if (block.kept.empty())
         block.kept.resize ((size_t) sizeOf (change->values));
     const auto serial = nextSerial++;
@@ -146,20 +146,18 @@ void OvertakenAnswers::messageSent (const uint8_t* bytes, int length, int64_t no
 
 OvertakenAnswers::Arrival OvertakenAnswers::answerArrived (Values values, int64_t nowMs)
 {
-    dropLost (nowMs, 0);
-
     Arrival arrival;
     arrival.values = values;
     // The device answers in order: the oldest request of the values still
     // waiting is the one answered, and whatever was asked before it is lost.
-    const auto answered = std::find_if (out.begin(), out.end(), [values] (const Request& r) {
-        return r.values == values && ! r.arrived;
+    const auto answered = std::find_if (out.begin(), out.end(), [&] (const Request& r) {
+        return r.values == values && ! r.arrived && nowMs <= r.lostAt;
     });
-    if (answered == out.end())
-        return arrival;
-
-    answered->arrived = true;
-    arrival.request = answered->serial;
+    if (answered != out.end())
+    {
+        answered->arrived = true;
+        arrival.request = answered->serial;
+    }
     dropLost (nowMs, arrival.request);
     return arrival;
 }
@@ -169,9 +167,7 @@ OvertakenAnswers::Verdict OvertakenAnswers::judge (const Arrival& arrival, const
     const auto values = arrival.values;
     auto& block = of (values);
     // A request dropped meanwhile (the device restarted) answers nothing.
-    const bool stillOut = std::any_of (out.begin(), out.end(), [&] (const Request& r) { return r.serial == arrival.request; });
-    const uint64_t request = stillOut ? arrival.request : 0;
-    endRequest (request);
+    const uint64_t request = endRequest (arrival.request) ? arrival.request : 0;
 
     bool lacksChange = false, lacksOlderChangeOnly = true;
     for (int k = 0; k < (int) block.kept.size(); ++k)
@@ -241,21 +237,18 @@ void OvertakenAnswers::forgetAll() noexcept
     blocks.fill ({});
 }
 
-bool OvertakenAnswers::hasRequestsOut (Values values) const noexcept
-{
-    return std::any_of (out.begin(), out.end(), [values] (const Request& r) { return r.values == values; });
-}
-
 bool OvertakenAnswers::hasRequestOutAfter (Values values, uint64_t serial) const noexcept
 {
     return std::any_of (out.begin(), out.end(), [&] (const Request& r) { return r.values == values && r.serial > serial; });
 }
 
-void OvertakenAnswers::endRequest (uint64_t serial)
+bool OvertakenAnswers::endRequest (uint64_t serial)
 {
-    if (serial == 0)
-        return;
-    out.erase (std::remove_if (out.begin(), out.end(), [serial] (const Request& r) { return r.serial == serial; }), out.end());
+    const auto request = std::find_if (out.begin(), out.end(), [serial] (const Request& r) { return r.serial == serial; });
+    if (serial == 0 || request == out.end())
+        return false;
+    out.erase (request);
+    return true;
 }
 
 void OvertakenAnswers::dropLost (int64_t nowMs, uint64_t answeredSerial)
@@ -277,6 +270,6 @@ void OvertakenAnswers::dropLost (int64_t nowMs, uint64_t answeredSerial)
 
 void OvertakenAnswers::forgetIfNoneOut (Values values) noexcept
 {
-    if (! hasRequestsOut (values))
+    if (requestsOut (values) == 0)
         of (values) = {};
 }

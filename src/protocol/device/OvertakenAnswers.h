@@ -166,10 +166,9 @@ private:
 
     Block& of (Values values) noexcept { return blocks[(size_t) values]; }
     const Block& of (Values values) const noexcept { return blocks[(size_t) values]; }
-    bool hasRequestsOut (Values values) const noexcept;
     bool hasRequestOutAfter (Values values, uint64_t serial) const noexcept;
-    /** Takes out the request; nothing for 0 or one no longer out. */
-    void endRequest (uint64_t serial);
+    /** Takes out the request; false for 0 or one no longer out. */
+    bool endRequest (uint64_t serial);
     /** Requests never answered: those sent before `serial` (the one an
         answer came for) and those past their time. */
     void dropLost (int64_t nowMs, uint64_t answeredSerial);

@@ -137,7 +137,7 @@ TEST (OvertakenAnswers, AnAnswerIsAppliedOnlyWhenItHoldsWhatWasSentWhileItWasAsk
         // The device keeps a value of its own: it has the last word.
         { "the device keeps another value", "r c5 a1 r a7 r a7 r a7", "???+" },
         { "then its value is kept", "r c5 a1 r a7 r a7 r a7 r a1", "???++" },
-        { "a change asks the device afresh", "r c5 a1 r a7 r a7 c6 r a7 r a7 r a7", "?????+" },
+        { "a change asks the device afresh", "r c5 a1 r a7 r a7 r c6 a7 r a7 r a7 r a7", "??????+" },
         // Taking one answer ends that request alone.
         { "a slow device's repeat still on its way", "r t3000 r a1 c5 u1", "+w" },
         { "a slow device's repeat, then a load", "r t3000 r a1 c5 r a1 a5", "+w+" },
