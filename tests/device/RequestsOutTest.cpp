@@ -143,6 +143,28 @@ protected:
         ASSERT_TRUE (loadEnded());
     }
 
+    /** Three load-alls more, each asking for every block once and listing
+        no failure, the pages showing what the device holds: nothing lost or
+        answered before costs them a request. */
+    void expectThreePlainLoadAlls()
+    {
+        for (int round = 1; round <= 3; ++round)
+        {
+            SCOPED_TRACE ("load-all " + std::to_string (round) + " after");
+            synth.clearReceived();
+            clearTheMonitor();
+            ASSERT_NO_FATAL_FAILURE (loadAll());
+            for (const char* request : { "version", "macro", "global", "midicc", "hw 0", "hw 1", "hw 2", "hw 3", "hw 4", "hw 5", "current" })
+                EXPECT_EQ (countLog (request), 1) << request;
+            for (const char* row : { "Load MACRO OK.", "Load Global data OK.", "Load MIDI CC OK.", "Load HARDWARE OK.",
+                                     "Load all patches OK.", "Change patch OK." })
+                EXPECT_EQ (countReports (row), 1) << row;
+            EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+            EXPECT_EQ (macroPage().getValue (21), synth.macro[21]);
+            EXPECT_EQ (expertPage().getHardwareValue (2, 0), synth.hardwareValues[2][1]);
+        }
+    }
+
     /** The edit buffer, the patch selector and the device agree on the patch
         the device plays: its slot, its values and its name. */
     void expectTheDevicesCurrentPatchShown()
@@ -329,6 +351,7 @@ TEST_F (RequestsOutRepeats, ARepeatStillOnItsWayWhenItsStepEndedBringsNoOldValue
                 EXPECT_EQ (countReports ("Load all patches OK."), 1);
                 EXPECT_EQ (countReports ("Load all fail!"), 0);
             }
+            expectThreePlainLoadAlls();
         }
 }
 
@@ -398,6 +421,7 @@ TEST_F (RequestsOut, AChangeAsksADeviceThatKeptAnotherValueAfresh)
     EXPECT_EQ (synth.macro[21], 40);
     EXPECT_EQ (countReports ("Load MACRO OK."), 1);
     EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+    expectThreePlainLoadAlls();
 }
 
 //==============================================================================
@@ -454,6 +478,7 @@ TEST_F (RequestsOut, ALoadAllOnceTheDeviceIsBackSucceedsAndShowsWhatTheDeviceHol
         EXPECT_EQ (synth.macro[21], c.changedWhileOff ? 17 : 33);
         EXPECT_EQ (macroPage().getValue (21), synth.macro[21]) << "the page and the device disagree";
         EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+        expectThreePlainLoadAlls();
     }
 }
 
@@ -496,6 +521,7 @@ TEST_F (RequestsOutHardwareGaveUp, TheNextLoadOfADeviceKeepingAnotherValueEndsWi
     EXPECT_LE (countLog ("hw 5"), 3);
     EXPECT_EQ (expertPage().getHardwareValue (2, 0), synth.hardwareValues[2][1]) << "the page and the device disagree";
     EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+    expectThreePlainLoadAlls();
 }
 
 TEST_F (RequestsOut, ADeviceThatKeepsAnotherValueHasTheLastWordAfterAFewAsks)
@@ -519,6 +545,8 @@ TEST_F (RequestsOut, ADeviceThatKeepsAnotherValueHasTheLastWordAfterAFewAsks)
     EXPECT_EQ (expertPage().getHardwareValue (2, 0), 7) << "the page and the device disagree";
     EXPECT_EQ (countReports ("Load HARDWARE OK."), 1);
     EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+    synth.holdReplies (false);
+    expectThreePlainLoadAlls();
 }
 
 TEST_F (RequestsOutHardwareGaveUp, AValueTurnedOnTheDeviceLongAfterIsShownAndALaterChangeStays)
