@@ -28,6 +28,18 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*"; exit 1; }
 no_assertion() { ! grep -q "JUCE Assertion failure" "$1" || { cat "$1"; fail "$2 printed a JUCE assertion"; }; }
+# Ctrl-C to a running tool (pid, its output, what it is): it ends, cleanly.
+end_with_ctrl_c() {
+    local pid=$1 out=$2 what=$3 status
+    kill -INT "$pid"
+    gone() { ! kill -0 "$pid" 2>/dev/null || [ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" = "Z" ]; }
+    wait_up_to 30 gone || fail "$what did not end on Ctrl-C"
+    wait "$pid"
+    status=$?
+    running=""
+    [ $status -eq 0 ] || { cat "$out"; fail "$what ended with status $status on Ctrl-C"; }
+    no_assertion "$out" "$what"
+}
 
 # shellcheck source=wait_up_to.sh
 . "$(dirname "$0")/wait_up_to.sh"
@@ -73,14 +85,7 @@ left=$(update_files)
     || fail "after the run with --update-pictures ended, the other run's file should be alone in the folder: ${left:-none}"
 
 kill -0 "$interrupted" 2>/dev/null || { cat "$scratch/interrupted.out"; fail "the run without --update-pictures ended by itself"; }
-kill -INT "$interrupted"
-ended() { ! kill -0 "$interrupted" 2>/dev/null || [ "$(awk '{ print $3 }' "/proc/$interrupted/stat" 2>/dev/null)" = "Z" ]; }
-wait_up_to 30 ended || fail "the run without --update-pictures did not end on Ctrl-C"
-wait "$interrupted"
-status=$?
-running=""
-[ $status -eq 0 ] || { cat "$scratch/interrupted.out"; fail "the run ended with Ctrl-C ended with status $status"; }
-no_assertion "$scratch/interrupted.out" "the run ended with Ctrl-C"
+end_with_ctrl_c "$interrupted" "$scratch/interrupted.out" "the run without --update-pictures"
 left=$(update_files)
 [ -z "$left" ] || fail "files left in the temporary folder: $left"
 echo "two update runs at once: a file each, none left"
@@ -115,12 +120,5 @@ xdotool windowfocus --sync "$window" key F8
 wait_up_to 10 printed off || { cat "$scratch/keys.out"; fail "F8 did not switch the synthesizer off"; }
 xdotool windowfocus --sync "$window" key F8
 wait_up_to 10 printed on || { cat "$scratch/keys.out"; fail "F8 again did not switch the synthesizer on"; }
-kill -INT "$keys"
-keys_ended() { ! kill -0 "$keys" 2>/dev/null || [ "$(awk '{ print $3 }' "/proc/$keys/stat" 2>/dev/null)" = "Z" ]; }
-wait_up_to 30 keys_ended || fail "the run for F8 did not end on Ctrl-C"
-wait "$keys"
-status=$?
-running=""
-[ $status -eq 0 ] || { cat "$scratch/keys.out"; fail "the run for F8 ended with status $status on Ctrl-C"; }
-no_assertion "$scratch/keys.out" "the run for F8"
+end_with_ctrl_c "$keys" "$scratch/keys.out" "the run for F8"
 echo "F8: switched off, then on"

@@ -901,15 +901,19 @@ void LoadSequence::patchDumpReceived (const uint8_t* bytes, int length)
     if (! arrival.answersARequest())
     {
         // The answer to a slot's request that a patch picked on the device
-        // was taken for, or a patch picked on the device. The editor asks for
-        // the init patch itself: one that nobody waits for is surplus.
+        // was taken for, or a patch picked on the device.
         if (s.patchRequestPending && p[P_BANK] == s.requestedBank && p[P_PATCH] == s.requestedNumber)
         {
             takeSlotAfterEarlierAnswers (p);
             return;
         }
-        if (p[P_BANK] == kInitPatchBank)
-            return;
+    }
+    // The editor asks for the init patch itself: one nobody waits for is
+    // surplus, and never the patch the device plays.
+    if (p[P_BANK] == kInitPatchBank)
+    {
+        account.endWithoutVerdict (arrival);
+        return;
     }
 
     // The device's current patch, asked for or chosen on it.
