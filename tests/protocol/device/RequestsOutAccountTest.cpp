@@ -163,6 +163,9 @@ TEST (RequestsOutAccount, AnAnswerIsAppliedOnlyWhenItHoldsWhatWasSentWhileItWasA
         { "a spoiled answer after the held one", "r c5 r a1 x T", "w-" },
         { "a time-out with nothing held", "r c5 T", "-" },
         { "an unawaited answer is not held", "r c5 r u1 T", "w-" },
+        // Slower than the time-out: the old answer is taken for the repeat's,
+        // which then answers the request asked again.
+        { "a device slower than the step's time-out", "r c5 r a1 T r a5 u5", "w?++" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (verdictsOf (c.events), c.verdicts) << c.name;
