@@ -2975,7 +2975,7 @@ CaseResult runLostRequestsCase (const BlockChange& change, const BlockWait& wait
             s.violation ("\"" + row + "\" listed " + std::to_string (listed) + " times for " + std::to_string (n) + " requests lost");
     for (const auto& [kind, arg] : requestsOf (wait.block))
     {
-        const int most = lostOf[{ kind, arg }] + 1 + OvertakenAnswers::asksBeforeTheDeviceWins;
+        const int most = lostOf[{ kind, arg }] + 1 + RequestsOutAccount::asksBeforeTheDeviceWins;
         if (const int n = requestsSent (s, kind, arg); n > most)
             s.violation ("the load asked " + std::to_string (n) + " times for request " + std::to_string ((int) kind) + " "
                          + std::to_string (arg) + ", more than " + std::to_string (most));

@@ -1,0 +1,255 @@
+#pragma once
+
+// The editor on a virtual synthesizer, with what the tests of the load's
+// requests out do to it: hold the device's answers until a request is out,
+// change a value meanwhile, switch the device off and on, pick a patch on
+// it, and check that the pages and the device agree afterwards.
+
+#include "device/DeviceLinkTestFixture.h"
+
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+#include "device/PatchRecord.h"
+#include "library/patchSelector.h"
+#include "pages/expert/ExpertPageChildren.h"
+#include "pages/expert/tabGlobal.h"
+#include "pages/macros/MacroSetup.h"
+#include "pages/macros/tabMacro.h"
+
+namespace tolvek::test
+{
+class RequestsOut : public DeviceLinkTest
+{
+protected:
+    using Fault = VirtualSynth::Fault;
+
+    ScratchFolder files;
+
+    /** Each case on an editor and a device of its own: what one case left
+        out must not answer into the next. */
+    void startAfresh()
+    {
+        DeviceLinkTest::TearDown();
+        synth = VirtualSynth();
+        DeviceLinkTest::SetUp();
+    }
+
+    tabMacro& macroPage() { return editor->getMacroPage(); }
+    tabGlobal& expertPage() { return editor->getExpertPage(); }
+    juce::Slider& noiseFloor() { return expertpage::child<juce::Slider> (expertPage(), "noiseFloorSlider"); }
+
+    /** Box 1's minimum is macro value 21; its maximum is set high above. */
+    void typeBox1Minimum (int value)
+    {
+        macroPage().getBox (1).getMinimumLabel().setText (juce::String (value), juce::sendNotificationSync);
+        pump();
+    }
+
+    void setNoiseFloor (int value)
+    {
+        noiseFloor().setValue (value, juce::sendNotificationSync);
+        pump();
+    }
+
+    /** The device holds other values than the tests change them to. */
+    void giveTheDeviceOldValues()
+    {
+        synth.macro[21] = 17;
+        synth.macro[22] = 100;
+        synth.hardwareValues[2] = { 0, 5 };
+        synth.patches[0][0][P_GLIDE_TIME] = 3;
+    }
+
+    void handle (int code)
+    {
+        editor->handleMessage (CCustomMessage (code));
+        pump();
+    }
+
+    /** A page's button that opens a chooser, answered with the file. */
+    void runChooser (int code, const juce::File& answer)
+    {
+        dialogs.fileAnswers.push_back (answer);
+        editor->postMessage (new CCustomMessage (code));
+        pump();
+    }
+
+    /** Starts the page's load (its message), or the load-all sequence (0),
+        with the device's answers held, and lets them out one at a time
+        until (kind, arg) has been asked for: its answer is the first held. */
+    void holdFrom (int load, Request kind, int arg)
+    {
+        synth.holdReplies (true);
+        if (load != 0)
+            editor->handleMessage (CCustomMessage (load));
+        else
+            editor->timerCallback (TIMER_LOAD_ALL_START);
+        int ahead = 0;
+        for (int i = 0; i < 5000 && askedFor (kind, arg) == 0; ++i)
+        {
+            synth.releaseHeld (1);
+            ahead = synth.heldCount();
+            drainMessages (1);
+        }
+        ASSERT_EQ (askedFor (kind, arg), 1) << "the load never asked for the answer";
+        // What the device answered before it was asked (the serial number
+        // after the version) goes out first.
+        synth.releaseHeld (ahead);
+        pump();
+    }
+
+    /** The rows listed that are among the texts, in their order. */
+    juce::StringArray rowsAmong (const juce::StringArray& texts)
+    {
+        juce::StringArray rows;
+        for (const auto& row : reports())
+            if (texts.contains (row))
+                rows.add (row);
+        return rows;
+    }
+
+    void clearTheMonitor() { editor->getMonitor().clearEvents(); }
+
+    /** The device, switched on again, is heard from before anything is due. */
+    void switchTheDeviceOn()
+    {
+        synth.switchOn();
+        synth.sendKeepAlive();
+        pump();
+    }
+
+    /** Lets time pass until the watchdog has reconnected and the load-all
+        it started has ended. */
+    void runTheNextLoadAll()
+    {
+        const int started = countReports ("Load all start ...");
+        for (int i = 0; i < 400; ++i)
+        {
+            if (countReports ("Load all start ...") > started && ! editor->isTimerRunning (TIMER_LOAD_ALL_START) && loadEnded())
+                return;
+            if (! fireNextDue())
+                return;
+        }
+    }
+
+    /** The load-all sequence, started and run to its end. */
+    void loadAll()
+    {
+        editor->timerCallback (TIMER_LOAD_ALL_START);
+        pump();
+        runLoadToItsEnd (300);
+        ASSERT_TRUE (loadEnded());
+    }
+
+    /** Three load-alls more, each asking for every block once and listing
+        no failure, the pages showing what the device holds: nothing lost or
+        answered before costs them a request. */
+    void expectThreePlainLoadAlls()
+    {
+        for (int round = 1; round <= 3; ++round)
+        {
+            SCOPED_TRACE ("load-all " + std::to_string (round) + " after");
+            synth.clearReceived();
+            clearTheMonitor();
+            ASSERT_NO_FATAL_FAILURE (loadAll());
+            for (const char* request : { "version", "macro", "global", "midicc", "hw 0", "hw 1", "hw 2", "hw 3", "hw 4", "hw 5", "current" })
+                EXPECT_EQ (countLog (request), 1) << request;
+            for (const char* row : { "Load MACRO OK.", "Load Global data OK.", "Load MIDI CC OK.", "Load HARDWARE OK.",
+                                     "Load all patches OK.", "Change patch OK." })
+                EXPECT_EQ (countReports (row), 1) << row;
+            EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+            EXPECT_EQ (macroPage().getValue (21), synth.macro[21]);
+            EXPECT_EQ (expertPage().getHardwareValue (2, 0), synth.hardwareValues[2][1]);
+        }
+    }
+
+    /** The edit buffer, the patch selector and the device agree on the patch
+        the device plays: its slot, its values and its name. */
+    void expectTheDevicesCurrentPatchShown()
+    {
+        EXPECT_EQ (editor->getPatchSelector().getCurrentBank(), synth.currentBank);
+        EXPECT_EQ (editor->getPatchSelector().getCurrentPatch(), synth.currentNumber);
+        const auto& buffer = access->editBuffer();
+        int differing = 0;
+        for (int k = 0; k < VirtualSynth::patchBytes; ++k)
+            if (buffer[(size_t) k] != synth.editBuffer[(size_t) k])
+                ++differing;
+        EXPECT_EQ (differing, 0) << "edit buffer: glide " << buffer[P_GLIDE_TIME] << ", name " << nameIn (buffer)
+                                 << "; device: glide " << (int) synth.editBuffer[P_GLIDE_TIME] << ", name "
+                                 << nameIn (synth.editBuffer);
+    }
+
+    template <typename Buffer>
+    static std::string nameIn (const Buffer& buffer)
+    {
+        std::string name;
+        for (int k = P_NAME_0; k <= P_NAME_9; ++k)
+            name += (char) buffer[(size_t) k];
+        return name;
+    }
+
+    /** How the answer to the load-all's current-patch request comes, the
+        knob having been turned after it was asked for. */
+    enum class PatchAnswer
+    {
+        onItsWay,   // sent before the knob's value arrived, handed over after it
+        inTheQueue, // in the editor's message queue already while the knob turns
+        repeated,   // on its way, and sent twice
+        late,       // a while after, before the next thing the device sends
+        lost,       // never
+    };
+
+    static const char* patchAnswerName (PatchAnswer answer)
+    {
+        switch (answer)
+        {
+            case PatchAnswer::onItsWay: return "answer on its way";
+            case PatchAnswer::inTheQueue: return "answer in the queue";
+            case PatchAnswer::repeated: return "answer repeated";
+            case PatchAnswer::late: return "answer late";
+            case PatchAnswer::lost: return "answer lost";
+        }
+        return "";
+    }
+
+    static constexpr PatchAnswer allPatchAnswers[] = { PatchAnswer::onItsWay, PatchAnswer::inTheQueue, PatchAnswer::repeated,
+                                                       PatchAnswer::late, PatchAnswer::lost };
+
+    /** The load-all runs up to its last request, the current patch; the
+        change is made while that is out, and the answer comes as it says. */
+    void changeWhileTheCurrentPatchIsAwaited (PatchAnswer answer, const std::function<void()>& make)
+    {
+        if (answer == PatchAnswer::repeated)
+            synth.injectFault (Request::currentPatch, -1, Fault::repeated);
+        else if (answer == PatchAnswer::late)
+            synth.injectFault (Request::currentPatch, -1, Fault::late);
+        else if (answer == PatchAnswer::lost)
+            synth.injectFault (Request::currentPatch, -1, Fault::silent);
+        holdFrom (0, Request::currentPatch, 0);
+        if (answer == PatchAnswer::inTheQueue)
+        {
+            synth.holdReplies (false);
+            synth.releaseHeld();
+        }
+        make();
+        pump();
+
+        synth.holdReplies (false);
+        if (answer == PatchAnswer::onItsWay || answer == PatchAnswer::repeated)
+            synth.releaseHeld();
+        pump();
+        runLoadToItsEnd (300);
+        ASSERT_TRUE (loadEnded());
+        // The late answer goes out before what the device sends next.
+        if (answer == PatchAnswer::late)
+        {
+            synth.sendKeepAlive();
+            pump();
+        }
+        EXPECT_FALSE (synth.hasFaultsLeft()) << "the fault fell on no answer";
+        synth.clearFaults();
+    }
+
+    void turnTheGlideKnob (int value) { editor->postMessage (new CCustomMessage (MSG_PATCH_PARAM, P_GLIDE_TIME, value)); }
+};
+} // namespace tolvek::test
