@@ -326,9 +326,32 @@ void LoadSequence::askAgain (int timerId)
     sendTimedRequest (timerId);
 }
 
-RequestsOutAccount::Arrival LoadSequence::arrived (RequestsOutAccount::Kind values)
+RequestsOutAccount::Arrival LoadSequence::arrived (RequestsOutAccount::Kind kind)
 {
-    return account.answerArrived (values, host.nowMs());
+    const auto arrival = account.answerArrived (kind, host.nowMs());
+    judgeOwnedHeldAnswers();
+    return arrival;
+}
+
+void LoadSequence::judgeOwnedHeldAnswers()
+{
+    // The device answered a request sent after one whose answer is held:
+    // the held answer was that one's, and it is judged now rather than at
+    // its step's time-out, which would ask again for nothing.
+    for (int k = 0; k < RequestsOutAccount::numKinds; ++k)
+    {
+        const auto kind = (RequestsOutAccount::Kind) k;
+        if (! account.heldAnswerIsOwned (kind))
+            continue;
+        bool judged = false;
+        for (const int timerId : { TIMER_MACRO, TIMER_GLOBAL, TIMER_MIDI_CC, TIMER_HARDWARE })
+            if (! judged && isWaiting (timerId) && requestedKind (timerId) == kind)
+                judged = takeHeldAnswer (timerId);
+        // Its step no longer waits: the request ends all the same.
+        if (! judged)
+            if (const auto owner = account.heldAnswerOwner (kind, host.nowMs()))
+                account.endWithoutVerdict (*owner);
+    }
 }
 
 void LoadSequence::messageSent (const uint8_t* bytes, int length)

@@ -285,9 +285,12 @@ private:
         back from it when applied. */
     void hardwareAnswerCame (const RequestsOutAccount::Arrival& arrival, const std::array<int, sysex::kHardwareKeyLast + 1>& answer,
                              const std::vector<devicevalues::HardwareValue>& heldBack);
-    /** The step timed out with an answer held for its last request: it is
+    /** The step timed out with an answer held for its last request, or
+        the device answered a later request first: the held answer is
         judged as that request's. False when none is held. */
     bool takeHeldAnswer (int timerId);
+    /** After an answer was noted: the held answers it shows answered. */
+    void judgeOwnedHeldAnswers();
     /** The device sent a patch unasked, or its current patch. */
     void devicePatchArrived (const std::array<uint8_t, sysex::kPatchBytes>& parameters, const RequestsOutAccount::Arrival& arrival);
     /** A slot's answer (or the init patch's) is stored and the patch load

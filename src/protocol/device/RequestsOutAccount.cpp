@@ -185,8 +185,30 @@ RequestsOutAccount::Arrival RequestsOutAccount::answerArrived (Kind kind, int64_
     });
     auto arrival = arrive (answered, kind);
     of (kind).lastArrival = arrival.arrivalNumber;
+    ownHeldAnswersBefore (arrival.request);
     dropLost (nowMs, arrival.request);
     return arrival;
+}
+
+void RequestsOutAccount::ownHeldAnswersBefore (uint64_t answeredSerial)
+{
+    // The device answered a request sent after the last request of a kind
+    // whose answer is held: that request was answered before, and the held
+    // answer, the last of its kind, was its.
+    for (int k = 0; k < numKinds; ++k)
+    {
+        auto& block = values[(size_t) k];
+        if (block.heldArrival == 0 || block.lastArrival != block.heldArrival || block.heldOwner != 0)
+            continue;
+        const auto newest = std::find_if (out.rbegin(), out.rend(), [&] (const Request& r) {
+            return r.kind == (Kind) k && r.serial < answeredSerial;
+        });
+        if (newest != out.rend() && ! newest->arrived)
+        {
+            newest->arrived = true;
+            block.heldOwner = newest->serial;
+        }
+    }
 }
 
 RequestsOutAccount::Arrival RequestsOutAccount::patchDumpArrived (int64_t nowMs)
@@ -210,7 +232,7 @@ RequestsOutAccount::Verdict RequestsOutAccount::judge (const Arrival& arrival, c
     // A request dropped meanwhile (the device restarted) answers nothing.
     const uint64_t request = endRequest (arrival.request) ? arrival.request : 0;
     if (block.heldArrival == arrival.arrivalNumber)
-        block.heldArrival = 0;
+        block.heldArrival = block.heldOwner = 0;
 
     bool lacksChange = false, lacksOlderChangeOnly = true;
     for (int k = 0; k < (int) block.kept.size(); ++k)
@@ -270,6 +292,9 @@ std::optional<RequestsOutAccount::Arrival> RequestsOutAccount::heldAnswerOwner (
 {
     auto& block = of (kind);
     const auto held = std::exchange (block.heldArrival, 0);
+    // The device answered a later request of another kind first.
+    if (const auto owner = std::exchange (block.heldOwner, 0); owner != 0 && held != 0)
+        return Arrival { kind, owner, held };
     // Another answer came after it: that one was the later request's.
     if (held == 0 || block.lastArrival != held)
         return std::nullopt;
@@ -281,6 +306,11 @@ std::optional<RequestsOutAccount::Arrival> RequestsOutAccount::heldAnswerOwner (
     const Arrival arrival { kind, newest->serial, held };
     dropLost (nowMs, newest->serial);
     return arrival;
+}
+
+bool RequestsOutAccount::heldAnswerIsOwned (Kind kind) const noexcept
+{
+    return of (kind).heldOwner != 0;
 }
 
 bool RequestsOutAccount::agrees (Kind kind, int index, int value) const noexcept
@@ -347,5 +377,6 @@ void RequestsOutAccount::forgetIfNoneOut (Kind kind) noexcept
         of (kind).lastChange = 0;
         of (kind).disagreements = 0;
         of (kind).heldArrival = 0;
+        of (kind).heldOwner = 0;
     }
 }

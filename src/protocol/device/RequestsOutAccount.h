@@ -33,7 +33,8 @@
     - while a later request of its kind is out, the answer may be that
       one's, so it is held: if that request brings no answer of its own by
       its step's time-out, the held answer was its, and every request before
-      it is lost (heldAnswerOwner);
+      it is lost (heldAnswerOwner); so it is, too, once the device answers
+      a request of another kind sent after that one;
     - one that lacks a value sent after its request holds values from
       before the change: the load asks again;
     - one that lacks only values sent before its request means the device
@@ -166,6 +167,10 @@ public:
         is returned as answered, to judge the held answer again; every
         request sent before it is lost. Nothing when no answer is held. */
     std::optional<Arrival> heldAnswerOwner (Kind kind, int64_t nowMs);
+    /** Whether the request a held answer answers is known before its
+        step's time-out: the device answered a later request of another
+        kind. heldAnswerOwner then gives it at once. */
+    bool heldAnswerIsOwned (Kind kind) const noexcept;
 
     /** Whether one value the device sends may be shown: not when it
         contradicts what the editor sent while an answer from before that
@@ -202,6 +207,7 @@ private:
         int disagreements = 0;
         uint64_t lastArrival = 0; // the arrival number of the kind's last answer
         uint64_t heldArrival = 0; // the held answer's arrival number; 0: none held
+        uint64_t heldOwner = 0;   // the request it answers, once known before the time-out
     };
 
     std::deque<Request> out; // in the order sent
@@ -213,6 +219,9 @@ private:
     const Values& of (Kind kind) const noexcept { return values[(size_t) kind]; }
     Arrival arrive (std::deque<Request>::iterator answered, Kind kind);
     bool hasRequestOutAfter (Kind kind, uint64_t serial) const noexcept;
+    /** An answer to the request `answeredSerial` came: a held answer whose
+        kind's last request went out before it was that request's. */
+    void ownHeldAnswersBefore (uint64_t answeredSerial);
     /** Takes out the request; false for 0 or one no longer out. */
     bool endRequest (uint64_t serial);
     /** Requests never answered: those sent before `serial` (the one an

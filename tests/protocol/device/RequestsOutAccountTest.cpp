@@ -212,6 +212,32 @@ TEST (RequestsOutAccount, ChangesAreKeptOnlyWhileTheirValuesAreAskedFor)
     EXPECT_FALSE (answers.keepsChanges (Kind::macro));
 }
 
+TEST (RequestsOutAccount, AHeldAnswerIsTheLastRequestsOnceTheDeviceAnswersALaterOneOfAnotherKind)
+{
+    // The GLOBAL page asks for both blocks at once; both requests are lost,
+    // a global value changes, both steps ask again.
+    RequestsOutAccount answers;
+    std::array<int, sysex::kGlobalValues> global {};
+    std::array<int, sysex::kCcSlots> midiCc {};
+    const auto change = sysex::buildGlobalChange (0, 5);
+    answers.requestSent (Kind::midiCc, 0, 18000);
+    answers.requestSent (Kind::global, 0, 18000);
+    answers.messageSent (change.data(), (int) change.size(), 0);
+    answers.requestSent (Kind::global, 3000, 18000);
+    EXPECT_EQ (answers.judge (answers.answerArrived (Kind::global, 3000), global.data(), true), Verdict::wait);
+    EXPECT_FALSE (answers.heldAnswerIsOwned (Kind::global));
+
+    // The MIDI CC map's repeat went out after the global one and is answered.
+    answers.requestSent (Kind::midiCc, 3000, 18000);
+    EXPECT_EQ (answers.judge (answers.answerArrived (Kind::midiCc, 3000), midiCc.data(), true), Verdict::apply);
+    ASSERT_TRUE (answers.heldAnswerIsOwned (Kind::global));
+    EXPECT_EQ (answers.requestsOut (Kind::global), 1) << "the global repeat was answered, not lost";
+    const auto owner = answers.heldAnswerOwner (Kind::global, 3000);
+    ASSERT_TRUE (owner.has_value());
+    EXPECT_EQ (answers.judge (*owner, global.data(), true), Verdict::askAgain) << "the device lacks the change";
+    EXPECT_FALSE (answers.heldAnswerOwner (Kind::global, 3000).has_value());
+}
+
 TEST (RequestsOutAccount, APatchDumpAnswersTheOlderPatchRequestAndLosesNoOtherRequest)
 {
     const auto kindsMatched = [] (const char* requests, int dumps) {
