@@ -52,7 +52,7 @@ void MainContentComponent::requestPatch()
 
 void MainContentComponent::requestCurrentPatch()
 {
-    sendSysEx (sysex::buildRequestCurrentPatch());
+    loadSequence.requestCurrentPatch();
 }
 
 std::array<int, 25> MainContentComponent::globalDumpValues()

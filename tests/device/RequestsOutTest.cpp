@@ -297,7 +297,7 @@ TEST_F (RequestsOut, ADeviceThatKeepsAnotherValueHasTheLastWordAfterAFewAsks)
     }
     ASSERT_TRUE (loadEnded()) << "the load still asks after " << countLog ("hw 5") << " requests";
 
-    EXPECT_EQ (countLog ("hw 5"), 1 + OvertakenAnswers::asksBeforeTheDeviceWins) << "the old answer, then the asks";
+    EXPECT_EQ (countLog ("hw 5"), 1 + RequestsOutAccount::asksBeforeTheDeviceWins) << "the old answer, then the asks";
     EXPECT_EQ (expertPage().getHardwareValue (2, 0), 7) << "the page and the device disagree";
     EXPECT_EQ (countReports ("Load HARDWARE OK."), 1);
     EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");

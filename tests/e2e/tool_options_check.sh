@@ -8,9 +8,13 @@
 #   the temporary folder (TMPDIR, a scratch folder here) and remove it when
 #   they end: one quits by itself after the update (--update-pictures), the
 #   other runs until it is ended with Ctrl-C (SIGINT), and the first one's
-#   end must leave the other's file alone.
+#   end must leave the other's file alone;
+# - --switch-off and --off-for switch the synthesizer off at once and on
+#   again later, each with its line on standard output, and the load finishes
+#   once it is back (a --snapshot run that ends by itself); F8 in the window
+#   switches it off and on again.
 #
-#   tool_options_check.sh TOOL      (on an X display, for the update runs)
+#   tool_options_check.sh TOOL      (on an X display, for the runs with a window)
 set -u
 tool="$1"
 scratch=$(mktemp -d)
@@ -24,6 +28,18 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*"; exit 1; }
 no_assertion() { ! grep -q "JUCE Assertion failure" "$1" || { cat "$1"; fail "$2 printed a JUCE assertion"; }; }
+# Ctrl-C to a running tool (pid, its output, what it is): it ends, cleanly.
+end_with_ctrl_c() {
+    local pid=$1 out=$2 what=$3 status
+    kill -INT "$pid"
+    gone() { ! kill -0 "$pid" 2>/dev/null || [ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" = "Z" ]; }
+    wait_up_to 30 gone || fail "$what did not end on Ctrl-C"
+    wait "$pid"
+    status=$?
+    running=""
+    [ $status -eq 0 ] || { cat "$out"; fail "$what ended with status $status on Ctrl-C"; }
+    no_assertion "$out" "$what"
+}
 
 # shellcheck source=wait_up_to.sh
 . "$(dirname "$0")/wait_up_to.sh"
@@ -37,7 +53,7 @@ for flag in --help -h; do
     [ $status -eq 0 ] || { cat "$scratch/help.out" "$scratch/help.err"; fail "$flag ended with status $status"; }
     for option in --pace --answer-delay --tab --cc-page --level --snapshot --filter --categories --param --pages \
                   --export --import --dialog-snapshot --received --expert --update --update-pictures \
-                  --vanish-half-way --help; do
+                  --vanish-half-way --switch-off --off-for --help; do
         grep -qE -- "^ *$option( |,|$)" "$scratch/help.out" || { cat "$scratch/help.out"; fail "$flag does not describe $option"; }
     done
     no_assertion "$scratch/help.err" "$flag"
@@ -69,14 +85,40 @@ left=$(update_files)
     || fail "after the run with --update-pictures ended, the other run's file should be alone in the folder: ${left:-none}"
 
 kill -0 "$interrupted" 2>/dev/null || { cat "$scratch/interrupted.out"; fail "the run without --update-pictures ended by itself"; }
-kill -INT "$interrupted"
-ended() { ! kill -0 "$interrupted" 2>/dev/null || [ "$(awk '{ print $3 }' "/proc/$interrupted/stat" 2>/dev/null)" = "Z" ]; }
-wait_up_to 30 ended || fail "the run without --update-pictures did not end on Ctrl-C"
-wait "$interrupted"
-status=$?
-running=""
-[ $status -eq 0 ] || { cat "$scratch/interrupted.out"; fail "the run ended with Ctrl-C ended with status $status"; }
-no_assertion "$scratch/interrupted.out" "the run ended with Ctrl-C"
+end_with_ctrl_c "$interrupted" "$scratch/interrupted.out" "the run without --update-pictures"
 left=$(update_files)
 [ -z "$left" ] || fail "files left in the temporary folder: $left"
 echo "two update runs at once: a file each, none left"
+
+# Switched off at once for 1.5 s: the lines in order, the load after it is back.
+timeout 60 "$tool" --pace 0 --switch-off 0 --off-for 1500 --snapshot "$scratch/back.png" >"$scratch/switched.out" 2>&1
+status=$?
+[ $status -ne 124 ] || { cat "$scratch/switched.out"; fail "the run switched off for a while did not end"; }
+[ $status -eq 0 ] || { cat "$scratch/switched.out"; fail "the run switched off for a while ended with status $status"; }
+no_assertion "$scratch/switched.out" "the run switched off for a while"
+off=$(sed -n 's/^switched the synthesizer off at \([0-9]*\) ms$/\1/p' "$scratch/switched.out")
+on=$(sed -n 's/^switched the synthesizer on at \([0-9]*\) ms, keep-alive sent$/\1/p' "$scratch/switched.out")
+lines=$(grep '^switched the synthesizer' "$scratch/switched.out")
+if [ "$(echo "$lines" | wc -l)" -ne 2 ] || [ -z "$off" ] || [ -z "$on" ] \
+    || [[ "$(echo "$lines" | head -n1)" != *" off "* ]]; then
+    cat "$scratch/switched.out"
+    fail "the run switched off for a while did not print one line off, then one on"
+fi
+[ $(( on - off )) -ge 1500 ] || fail "switched on again $(( on - off )) ms after it went off, not 1500"
+[ -f "$scratch/back.png" ] || fail "the run switched off for a while did not finish the load once it was back"
+echo "switched off at $off ms, on at $on ms, then loaded"
+
+# F8 in the window: off, then on again.
+"$tool" --pace 0 >"$scratch/keys.out" 2>&1 &
+keys=$!
+running="$keys"
+window=""
+find_window() { window=$(xdotool search --name 'virtual synthesizer' 2>/dev/null | head -n1); [ -n "$window" ]; }
+wait_up_to 30 find_window || { cat "$scratch/keys.out"; fail "the run for F8 showed no window"; }
+printed() { grep -q "^switched the synthesizer $1 " "$scratch/keys.out"; }
+xdotool windowfocus --sync "$window" key F8
+wait_up_to 10 printed off || { cat "$scratch/keys.out"; fail "F8 did not switch the synthesizer off"; }
+xdotool windowfocus --sync "$window" key F8
+wait_up_to 10 printed on || { cat "$scratch/keys.out"; fail "F8 again did not switch the synthesizer on"; }
+end_with_ctrl_c "$keys" "$scratch/keys.out" "the run for F8"
+echo "F8: switched off, then on"

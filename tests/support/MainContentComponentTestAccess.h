@@ -31,8 +31,8 @@ public:
     int requestsOut() const
     {
         int out = 0;
-        for (int v = 0; v < OvertakenAnswers::numValues; ++v)
-            out += mc.loadSequence.account().requestsOut ((OvertakenAnswers::Values) v);
+        for (int k = 0; k < RequestsOutAccount::numKinds; ++k)
+            out += mc.loadSequence.requestsOut().requestsOut ((RequestsOutAccount::Kind) k);
         return out;
     }
     bool& patchRequestPending() { return mc.loadSequence.state().patchRequestPending; }

@@ -84,7 +84,17 @@ const char* const usage =
     "                         DIR/update-end.png after the end, and quits\n"
     "  --vanish-half-way      with --update: the synthesizer vanishes once the bar passes half way, and the\n"
     "                         update fails\n"
-    "  --help, -h             prints this and quits, before any window opens\n";
+    "  --switch-off WHEN      switches the synthesizer off behind its ports, which stay open: WHEN milliseconds\n"
+    "                         after the window opens, or \"load\" once the load has finished. Off, it reads\n"
+    "                         nothing, so it neither answers nor takes a change, and sends no keep-alive; the\n"
+    "                         answers it holds (also those --pace or --answer-delay hold back) are lost. Prints\n"
+    "                         a line each time it switches off or on\n"
+    "  --off-for MS           with --switch-off: switches the synthesizer on again MS milliseconds later, with a\n"
+    "                         keep-alive so that the editor hears it; without, it stays off until F8\n"
+    "  --help, -h             prints this and quits, before any window opens\n"
+    "\n"
+    "In the window, F8 switches the synthesizer off, or on again with a keep-alive, at any time (the same lines\n"
+    "are printed); pressed while --off-for counts, it ends that count.\n";
 
 /** JUCE's boxes, with file panels answered from a queue while it holds an
     answer (asynchronously, as a panel would); nobody clicks in a panel. */
@@ -229,6 +239,9 @@ struct Options
     int64_t updateSize = 0;
     juce::File updatePictures;
     bool vanishHalfWay = false;
+    int switchOffAt = -1; // milliseconds after the start; -1: not by time
+    bool switchOffAfterLoad = false;
+    int offFor = -1; // milliseconds; -1: until switched on by hand
 };
 
 /** Writes a picture of the component as it is drawn now. */
@@ -243,8 +256,10 @@ void writePicture (juce::Component& component, const juce::File& file)
 }
 
 /** Releases the synthesizer's messages one at a time, or its answers whole
-    after a delay, and sends its keep-alives; watches for the end of the load. */
-class SynthClock : public juce::Timer
+    after a delay, and sends its keep-alives; watches for the end of the load.
+    Switches the synthesizer off and on, when the options say and on F8. */
+class SynthClock : public juce::Timer,
+                   public juce::KeyListener
 {
 public:
     /** The update, if any, is written to updateFileToWrite. */
@@ -258,32 +273,54 @@ public:
           exportFile (options.exportFile), importFile (options.importFile), dialogSnapshot (options.dialogSnapshot),
           expertPrefix (options.expertPrefix),
           updateSize (options.updateSize), updatePictures (options.updatePictures), updateFile (updateFileToWrite),
-          vanishHalfWay (options.vanishHalfWay)
+          vanishHalfWay (options.vanishHalfWay),
+          switchOffAt (options.switchOffAt), switchOffAfterLoad (options.switchOffAfterLoad), offFor (options.offFor)
     {
         synth.holdReplies (answerDelay >= 0 || options.pace > 0);
         startTimer (tick);
     }
 
+    /** F8 switches the synthesizer off, or on again. */
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+    {
+        if (key != juce::KeyPress (juce::KeyPress::F8Key))
+            return false;
+        switchOnDue = false; // the hand overrides a switch-on the options planned
+        if (synth.isSwitchedOn())
+            switchOff();
+        else
+            switchOn();
+        return true;
+    }
+
     void timerCallback() override
     {
         const auto now = juce::Time::getMillisecondCounter();
+        if ((switchOffAt >= 0 && (int) (now - started) >= switchOffAt) || (switchOffAfterLoad && loadFinished()))
+        {
+            switchOffAt = -1;
+            switchOffAfterLoad = false;
+            if (synth.isSwitchedOn())
+            {
+                switchOff();
+                switchOnDue = offFor >= 0;
+            }
+        }
+        if (switchOnDue && (int) (now - switchedOffSince) >= offFor)
+        {
+            switchOnDue = false;
+            switchOn();
+        }
+
         if (answerDelay >= 0)
             releaseAnswerWhenDue (now);
         else
             synth.releaseHeld (1);
 
-        // Only the synthesizer sends keep-alives, not its loader.
-        if (now - lastKeepAlive > 2000 && synth.mode() == VirtualSynth::Mode::synthesizer)
-        {
-            lastKeepAlive = now;
-            // The delayed answers are still being worked out, not on the
-            // wire: queued among them, a keep-alive would hold the next one
-            // back by a whole delay more, so it goes ahead of them.
-            if (answerDelay >= 0)
-                synth.sendAheadOfHeld (VirtualSynth::keepAlive());
-            else
-                synth.sendKeepAlive();
-        }
+        // Only the synthesizer sends keep-alives, not its loader, and not
+        // while it is switched off.
+        if (now - lastKeepAlive > 2000 && synth.mode() == VirtualSynth::Mode::synthesizer && synth.isSwitchedOn())
+            sendKeepAlive();
 
         if (tab.isNotEmpty() && loadFinished())
         {
@@ -369,6 +406,39 @@ public:
     }
 
 private:
+    void sendKeepAlive()
+    {
+        lastKeepAlive = juce::Time::getMillisecondCounter();
+        // The delayed answers are still being worked out, not on the wire:
+        // queued among them, a keep-alive would hold the next one back by a
+        // whole delay more, so it goes ahead of them.
+        if (answerDelay >= 0)
+            synth.sendAheadOfHeld (VirtualSynth::keepAlive());
+        else
+            synth.sendKeepAlive();
+    }
+
+    /** The synthesizer loses what it held, the answers delayed here too. */
+    void switchOff()
+    {
+        synth.switchOff();
+        answerWaiting = false;
+        switchedOffSince = juce::Time::getMillisecondCounter();
+        std::cout << "switched the synthesizer off at " << (int) (switchedOffSince - started) << " ms" << std::endl;
+    }
+
+    /** With a keep-alive at once, so that the editor hears it again (a
+        loader sends none). */
+    void switchOn()
+    {
+        synth.switchOn();
+        const bool keepAlive = synth.mode() == VirtualSynth::Mode::synthesizer;
+        if (keepAlive)
+            sendKeepAlive();
+        std::cout << "switched the synthesizer on at " << (int) (juce::Time::getMillisecondCounter() - started) << " ms"
+                  << (keepAlive ? ", keep-alive sent" : "") << std::endl;
+    }
+
     /** Sends the first held answer whole once it has waited answerDelay: it
         waits from the tick that first sees it first in the queue, which is
         when it was asked (give or take a tick) or when the answer before it
@@ -584,6 +654,12 @@ private:
     juce::File updatePictures;
     const juce::File updateFile;
     bool vanishHalfWay;
+    const juce::uint32 started = juce::Time::getMillisecondCounter();
+    int switchOffAt;
+    bool switchOffAfterLoad;
+    int offFor;
+    bool switchOnDue = false;
+    juce::uint32 switchedOffSince = 0;
     bool updateStarted = false;
     bool midPictureTaken = false;
     juce::uint32 lastKeepAlive = 0;
@@ -659,6 +735,17 @@ public:
             }
             else if (args[i] == "--update-pictures")
                 options.updatePictures = file();
+            else if (args[i] == "--switch-off")
+            {
+                if (args[i + 1] == "load")
+                    options.switchOffAfterLoad = true;
+                else if (args[i + 1].containsOnly ("0123456789"))
+                    options.switchOffAt = args[i + 1].getIntValue();
+                else
+                    std::fprintf (stderr, "--switch-off: %s is neither \"load\" nor milliseconds\n", args[i + 1].toRawUTF8());
+            }
+            else if (args[i] == "--off-for")
+                options.offFor = juce::jmax (0, args[i + 1].getIntValue());
         }
 
         synth = std::make_unique<VirtualSynth>();
@@ -681,10 +768,14 @@ public:
                              .getChildFile ("virtual-synth-update-" + juce::Uuid().toString() + ".bin");
         }
         clock = std::make_unique<SynthClock> (*synth, *editorPtr, dialogs, options, updateFile);
+        // Keys no part of the window takes reach the window's listeners.
+        window->addKeyListener (clock.get());
     }
 
     void shutdown() override
     {
+        if (window != nullptr && clock != nullptr)
+            window->removeKeyListener (clock.get());
         clock.reset();
         // Off the screen first: the editor's destructor changes the default
         // look-and-feel, which must not repaint a half-destroyed window.

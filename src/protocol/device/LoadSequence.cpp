@@ -50,18 +50,6 @@ int patienceMs (int timerId)
     return (LoadSequence::maxRetries + 1) * findLoadStep (timerId)->timeoutMs;
 }
 
-/** The values a block or touch-curve dump carries. */
-std::optional<OvertakenAnswers::Values> valuesOfDump (const sysex::Classification& message) noexcept
-{
-    switch (message.dumpType)
-    {
-        case sysex::DUMP_GLOBAL: return OvertakenAnswers::Values::global;
-        case sysex::DUMP_MIDI_CC: return OvertakenAnswers::Values::midiCc;
-        case sysex::DUMP_MACRO: return OvertakenAnswers::Values::macro;
-        case sysex::DUMP_TOUCH_CURVE: return OvertakenAnswers::touchCurve (message.index);
-        default: return std::nullopt;
-    }
-}
 } // namespace
 
 LoadSequence::LoadSequence (DeviceSequenceHost& h, LoadSequenceTarget& t) : host (h), target (t)
@@ -133,7 +121,7 @@ void LoadSequence::abandonPendingRequests()
 
 void LoadSequence::forgetDevice()
 {
-    overtaken.forgetAll();
+    account.forgetAll();
     hardwareAnswer.fill (-1);
     hardwareAnswerLast = -1;
     heldBackHardware.clear();
@@ -281,45 +269,51 @@ void LoadSequence::loadMacro()
 
 void LoadSequence::sendRequest (int timerId)
 {
+    const auto kind = requestedKind (timerId);
+    if (! kind)
+        return;
     switch (timerId)
     {
         case TIMER_VERSION:
-            host.sendSysEx (sysex::buildVersionRequest());
+            sendNoted (sysex::buildVersionRequest(), *kind, patienceMs (timerId));
             target.versionRequested();
             host.sendSysEx (sysex::buildSerialRequest());
             break;
-        case TIMER_MACRO: host.sendSysEx (sysex::buildRequestMacro()); break;
-        case TIMER_GLOBAL: host.sendSysEx (sysex::buildRequestGlobal()); break;
-        case TIMER_MIDI_CC: host.sendSysEx (sysex::buildRequestMidiCc()); break;
-        case TIMER_HARDWARE: host.sendSysEx (sysex::buildRequestHardware (s.hardwareRequestIndex)); break;
-        case TIMER_CATEGORY: host.sendSysEx (sysex::buildRequestCategory (s.categoryIndex)); break;
+        case TIMER_MACRO: sendNoted (sysex::buildRequestMacro(), *kind, patienceMs (timerId)); break;
+        case TIMER_GLOBAL: sendNoted (sysex::buildRequestGlobal(), *kind, patienceMs (timerId)); break;
+        case TIMER_MIDI_CC: sendNoted (sysex::buildRequestMidiCc(), *kind, patienceMs (timerId)); break;
+        case TIMER_HARDWARE: sendNoted (sysex::buildRequestHardware (s.hardwareRequestIndex), *kind, patienceMs (timerId)); break;
+        case TIMER_CATEGORY: sendNoted (sysex::buildRequestCategory (s.categoryIndex), *kind, patienceMs (timerId)); break;
         case TIMER_PATCH:
         {
             // Bank 4 asks for the device's init patch; any other bank is one of the four.
             const int bank = s.requestedBank == kInitPatchBank ? kInitPatchBank : (s.requestedBank & 0x03);
-            host.sendSysEx (sysex::buildRequestPatch (bank, s.requestedNumber & 0x7F));
+            sendNoted (sysex::buildRequestPatch (bank, s.requestedNumber & 0x7F), *kind, patienceMs (timerId));
             break;
         }
         default: break;
     }
-
-    if (const auto values = requestedValues (timerId))
-        overtaken.requestSent (*values, host.nowMs(), patienceMs (timerId));
 }
 
-std::optional<OvertakenAnswers::Values> LoadSequence::requestedValues (int timerId) const noexcept
+void LoadSequence::sendNoted (const sysex::Bytes& request, RequestsOutAccount::Kind kind, int lostAfterMs)
+{
+    host.sendSysEx (request);
+    account.requestSent (kind, host.nowMs(), lostAfterMs);
+}
+
+std::optional<RequestsOutAccount::Kind> LoadSequence::requestedKind (int timerId) const noexcept
 {
     switch (timerId)
     {
-        case TIMER_VERSION: return OvertakenAnswers::Values::version;
-        case TIMER_CATEGORY: return OvertakenAnswers::Values::category;
-        case TIMER_PATCH: return OvertakenAnswers::Values::patch;
-        case TIMER_MACRO: return OvertakenAnswers::Values::macro;
-        case TIMER_GLOBAL: return OvertakenAnswers::Values::global;
-        case TIMER_MIDI_CC: return OvertakenAnswers::Values::midiCc;
+        case TIMER_VERSION: return RequestsOutAccount::Kind::version;
+        case TIMER_CATEGORY: return RequestsOutAccount::Kind::category;
+        case TIMER_PATCH: return RequestsOutAccount::Kind::patch;
+        case TIMER_MACRO: return RequestsOutAccount::Kind::macro;
+        case TIMER_GLOBAL: return RequestsOutAccount::Kind::global;
+        case TIMER_MIDI_CC: return RequestsOutAccount::Kind::midiCc;
         case TIMER_HARDWARE:
-            return s.hardwareRequestIndex == kHardwareValuesRequest ? OvertakenAnswers::Values::hardwareValues
-                                                                    : OvertakenAnswers::touchCurve (s.hardwareRequestIndex);
+            return s.hardwareRequestIndex == kHardwareValuesRequest ? RequestsOutAccount::Kind::hardwareValues
+                                                                    : RequestsOutAccount::touchCurve (s.hardwareRequestIndex);
         default: return std::nullopt;
     }
 }
@@ -332,14 +326,14 @@ void LoadSequence::askAgain (int timerId)
     sendTimedRequest (timerId);
 }
 
-OvertakenAnswers::Arrival LoadSequence::arrived (OvertakenAnswers::Values values)
+RequestsOutAccount::Arrival LoadSequence::arrived (RequestsOutAccount::Kind values)
 {
-    return overtaken.answerArrived (values, host.nowMs());
+    return account.answerArrived (values, host.nowMs());
 }
 
 void LoadSequence::messageSent (const uint8_t* bytes, int length)
 {
-    overtaken.messageSent (bytes, length, host.nowMs());
+    account.messageSent (bytes, length, host.nowMs());
 }
 
 void LoadSequence::sendTimedRequest (int timerId)
@@ -373,6 +367,11 @@ void LoadSequence::stepTimedOut (int timerId)
 
     bool& pending = *pendingFlag (timerId);
     if (! pending)
+        return;
+
+    // An answer held for the step's last request, which brought none of its
+    // own in time: the device answered that one, and lost those before.
+    if (takeHeldAnswer (timerId))
         return;
 
     auto& retries = retryCount (timerId);
@@ -550,7 +549,7 @@ void LoadSequence::versionReplyReceived (const uint8_t* bytes, int length)
         return;
     }
     // It shows which requests sent before it will not be answered.
-    overtaken.ended (arrived (OvertakenAnswers::Values::version));
+    account.endWithoutVerdict (arrived (RequestsOutAccount::Kind::version));
 
     if (! takeAnswer (TIMER_VERSION))
     {
@@ -567,18 +566,18 @@ void LoadSequence::versionReplyReceived (const uint8_t* bytes, int length)
     });
 }
 
-bool LoadSequence::settleAnswer (int timerId, const OvertakenAnswers::Arrival& arrival, const int* answer, bool awaited)
+bool LoadSequence::settleAnswer (int timerId, const RequestsOutAccount::Arrival& arrival, const int* answer, bool awaited)
 {
-    const auto verdict = overtaken.judge (arrival, answer, awaited);
+    const auto verdict = account.judge (arrival, answer, awaited);
     // It holds values from before a change the device has since taken:
     // the answer to a request sent after the change holds it.
-    if (verdict == OvertakenAnswers::Verdict::askAgain)
+    if (verdict == RequestsOutAccount::Verdict::askAgain)
         askAgain (timerId);
-    return verdict == OvertakenAnswers::Verdict::apply;
+    return verdict == RequestsOutAccount::Verdict::apply;
 }
 
 template <typename Apply>
-void LoadSequence::blockReceived (int timerId, const OvertakenAnswers::Arrival& arrival, const int* answer, const char* errorRow,
+void LoadSequence::blockReceived (int timerId, const RequestsOutAccount::Arrival& arrival, const int* answer, const char* errorRow,
                                   const char* okRow, Apply&& apply)
 {
     const bool awaited = takeAnswer (timerId);
@@ -586,7 +585,7 @@ void LoadSequence::blockReceived (int timerId, const OvertakenAnswers::Arrival& 
     // A spoiled answer ends its request too.
     if (answer == nullptr)
     {
-        overtaken.ended (arrival);
+        account.endWithoutVerdict (arrival);
         if (awaited)
         {
             host.addReport (errorRow);
@@ -619,10 +618,10 @@ void LoadSequence::dataDumpReceived (const sysex::Classification& message, const
         {
             // Which request it answers follows the order the answers came
             // in; what it holds is judged later.
-            const auto values = valuesOfDump (message);
-            if (! values)
+            const auto kind = RequestsOutAccount::kindOfDump (message);
+            if (! kind)
                 break;
-            judgeAfterQueuedMessages ([this, message, arrival = arrived (*values),
+            judgeAfterQueuedMessages ([this, message, arrival = arrived (*kind),
                                        copy = sysex::Bytes (bytes, bytes + length)] {
                 blockDumpArrived (message, arrival, copy.data(), (int) copy.size());
             });
@@ -630,10 +629,16 @@ void LoadSequence::dataDumpReceived (const sysex::Classification& message, const
         }
         case sysex::DUMP_HARDWARE:
         {
-            // Nothing asks for it; when it comes and holds, it is read as a macro block.
+            // Nothing asks for it; when it comes and holds, it is read as a
+            // macro block, judged as one that answers no request: it is not
+            // shown while it lacks a macro change an answer may still bring.
             const auto dump = sysex::parseHardwareDump (bytes, length);
             if (dump && dump->checksumOk)
-                target.macroValuesLoaded (dump->values);
+                judgeAfterQueuedMessages ([this, values = dump->values] {
+                    const auto unasked = RequestsOutAccount::unasked (RequestsOutAccount::Kind::macro);
+                    if (account.judge (unasked, values.data(), false) == RequestsOutAccount::Verdict::apply)
+                        target.macroValuesLoaded (values);
+                });
             break;
         }
         case sysex::DUMP_CATEGORY: categoryDumpReceived (bytes, length); break;
@@ -642,9 +647,41 @@ void LoadSequence::dataDumpReceived (const sysex::Classification& message, const
     }
 }
 
-void LoadSequence::blockDumpArrived (const sysex::Classification& message, const OvertakenAnswers::Arrival& arrival,
+bool LoadSequence::takeHeldAnswer (int timerId)
+{
+    const auto kind = requestedKind (timerId);
+    if (! kind)
+        return false;
+    const auto arrival = account.heldAnswerOwner (*kind, host.nowMs());
+    if (! arrival)
+        return false;
+
+    // Judged again as the answer to the last request; whatever it leads to
+    // (applied, or asked for again) restarts or ends the step's wait.
+    if (*kind == RequestsOutAccount::Kind::hardwareValues)
+    {
+        const auto held = std::exchange (heldHardwareAnswer, {});
+        hardwareAnswerCame (*arrival, held.answer, held.heldBack);
+    }
+    else
+    {
+        const auto held = std::exchange (heldDumps[(size_t) *kind], {});
+        blockDumpArrived (held.message, *arrival, held.bytes.data(), (int) held.bytes.size());
+    }
+
+    if (isWaiting (timerId))
+        host.startTimer (timerId, findLoadStep (timerId)->timeoutMs);
+    return true;
+}
+
+void LoadSequence::blockDumpArrived (const sysex::Classification& message, const RequestsOutAccount::Arrival& arrival,
                                      const uint8_t* bytes, int length)
 {
+    // Kept until the next answer of its kind: should it be held for a later
+    // request, that request's time-out judges it again.
+    if (const auto kind = RequestsOutAccount::kindOfDump (message))
+        heldDumps[(size_t) *kind] = { message, sysex::Bytes (bytes, bytes + length) };
+
     switch (message.dumpType)
     {
         case sysex::DUMP_GLOBAL:
@@ -677,13 +714,13 @@ void LoadSequence::blockDumpArrived (const sysex::Classification& message, const
     }
 }
 
-void LoadSequence::touchCurveReceived (int curve, const OvertakenAnswers::Arrival& arrival, const uint8_t* bytes, int length)
+void LoadSequence::touchCurveReceived (int curve, const RequestsOutAccount::Arrival& arrival, const uint8_t* bytes, int length)
 {
     const auto dump = sysex::parseTouchCurveDump (bytes, length, sysex::DumpForm::device);
     const bool awaited = awaitsTouchCurve (curve);
     if (! dump || ! dump->checksumOk)
     {
-        overtaken.ended (arrival);
+        account.endWithoutVerdict (arrival);
         if (awaited)
             retryAfterBadReply (TIMER_HARDWARE);
         return;
@@ -709,21 +746,21 @@ void LoadSequence::hardwareValueReceived (const uint8_t* bytes, int length)
         hardwareAnswerLast = index;
     // The last value ends an answer: it answers a request in the order the
     // answers came.
-    std::optional<OvertakenAnswers::Arrival> arrival;
+    std::optional<RequestsOutAccount::Arrival> arrival;
     if (inAnswer && index == sysex::kHardwareKeyLast)
     {
-        arrival = arrived (OvertakenAnswers::Values::hardwareValues);
+        arrival = arrived (RequestsOutAccount::Kind::hardwareValues);
         hardwareAnswerLast = -1;
     }
     judgeAfterQueuedMessages ([this, value = *change, inAnswer, arrival] { hardwareValueArrived (value, inAnswer, arrival); });
 }
 
 void LoadSequence::hardwareValueArrived (const sysex::HardwareChange& change, bool inAnswer,
-                                         const std::optional<OvertakenAnswers::Arrival>& arrival)
+                                         const std::optional<RequestsOutAccount::Arrival>& arrival)
 {
-    const auto values = OvertakenAnswers::Values::hardwareValues;
+    const auto values = RequestsOutAccount::Kind::hardwareValues;
     const auto shown = devicevalues::shownHardwareValue (change);
-    const int word = OvertakenAnswers::hardwareWord (change);
+    const int word = RequestsOutAccount::hardwareWord (change);
 
     // What the device holds now, whatever was asked.
     if (! inAnswer)
@@ -743,7 +780,7 @@ void LoadSequence::hardwareValueArrived (const sysex::HardwareChange& change, bo
     if (shown)
     {
         hardwareAnswer[(size_t) change.index] = word;
-        if (overtaken.agrees (values, change.index, word))
+        if (account.agrees (values, change.index, word))
             target.hardwareValueLoaded (shown->index, shown->first, shown->second);
         else
             heldBackHardware.push_back (*shown);
@@ -755,18 +792,25 @@ void LoadSequence::hardwareValueArrived (const sysex::HardwareChange& change, bo
     // The last value ends an answer; a value missing from it holds nothing.
     const auto answer = hardwareAnswer;
     hardwareAnswer.fill (-1);
-    const auto heldBack = std::exchange (heldBackHardware, {});
+    auto heldBack = std::exchange (heldBackHardware, {});
     // A spoiled last value ends its request, and nothing else: the step
     // waits on for its time-out.
     if (! shown)
     {
-        overtaken.ended (*arrival);
+        account.endWithoutVerdict (*arrival);
         return;
     }
+    heldHardwareAnswer = { answer, heldBack };
+    hardwareAnswerCame (*arrival, answer, heldBack);
+}
+
+void LoadSequence::hardwareAnswerCame (const RequestsOutAccount::Arrival& arrival, const std::array<int, sysex::kHardwareKeyLast + 1>& answer,
+                                       const std::vector<devicevalues::HardwareValue>& heldBack)
+{
     // Only the answer to the step's last request ends it: a key record that
     // comes while a touch curve is awaited would skip the curves still to come.
     const bool awaited = awaitsHardwareValues();
-    if (! settleAnswer (TIMER_HARDWARE, *arrival, answer.data(), awaited))
+    if (! settleAnswer (TIMER_HARDWARE, arrival, answer.data(), awaited))
         return;
 
     // The device has the last word on values it keeps otherwise.
@@ -781,6 +825,9 @@ void LoadSequence::hardwareValueArrived (const sysex::HardwareChange& change, bo
 
 void LoadSequence::categoryDumpReceived (const uint8_t* bytes, int length)
 {
+    // It answers a request, whatever it holds: the device answers in order.
+    account.endWithoutVerdict (arrived (RequestsOutAccount::Kind::category));
+
     // Only the category asked for is taken, once.
     if (! s.categoryPending)
         return;
@@ -791,8 +838,6 @@ void LoadSequence::categoryDumpReceived (const uint8_t* bytes, int length)
         retryAfterBadReply (TIMER_CATEGORY);
         return;
     }
-
-    overtaken.ended (arrived (OvertakenAnswers::Values::category));
     if (dump->unnamed)
     {
         finishCategoryLoad();
@@ -827,10 +872,15 @@ void LoadSequence::finishCategoryLoad()
 
 void LoadSequence::patchDumpReceived (const uint8_t* bytes, int length)
 {
+    // The device answers in order: a dump answers the older of the requests
+    // for the current patch and for a slot, spoiled or not.
+    const auto arrival = account.patchDumpArrived (host.nowMs());
+    const bool forASlot = arrival.kind() == RequestsOutAccount::Kind::patch;
     const auto patch = sysex::parsePatchDump (bytes, length);
     if (! patch || ! patch->checksumOk)
     {
-        if (s.patchRequestPending)
+        account.endWithoutVerdict (arrival);
+        if (s.patchRequestPending && (forASlot || ! arrival.answersARequest()))
             retryAfterBadReply (TIMER_PATCH);
         else
             host.addReport ("Patch data error.");
@@ -838,38 +888,57 @@ void LoadSequence::patchDumpReceived (const uint8_t* bytes, int length)
     }
 
     const auto& p = patch->parameters;
-
-    if (s.patchRequestPending)
+    if (forASlot)
     {
-        // Only the slot asked for is taken, and only once. A late second
-        // answer, a patch picked on the device meanwhile or a dump naming
-        // another slot is listed and otherwise ignored: stored here, it would
-        // land in the wrong slot and shift every later one.
-        if (p[P_BANK] != s.requestedBank || p[P_PATCH] != s.requestedNumber)
-            return;
-        overtaken.ended (arrived (OvertakenAnswers::Values::patch));
+        account.endWithoutVerdict (arrival);
+        // Taken while its step waits, and only for the slot asked for: one
+        // naming another slot would land in the wrong one. A late answer of
+        // a step that went on, or of one that gave up, is not taken.
+        takeSlotAfterEarlierAnswers (p);
+        return;
+    }
 
+    if (! arrival.answersARequest())
+    {
+        // The answer to a slot's request that a patch picked on the device
+        // was taken for, or a patch picked on the device.
+        if (s.patchRequestPending && p[P_BANK] == s.requestedBank && p[P_PATCH] == s.requestedNumber)
+        {
+            takeSlotAfterEarlierAnswers (p);
+            return;
+        }
+    }
+    // The editor asks for the init patch itself: one nobody waits for is
+    // surplus, and never the patch the device plays.
+    if (p[P_BANK] == kInitPatchBank)
+    {
+        account.endWithoutVerdict (arrival);
+        return;
+    }
+
+    // The device's current patch, asked for or chosen on it.
+    judgeAfterQueuedMessages ([this, parameters = p, arrival] { devicePatchArrived (parameters, arrival); });
+}
+
+void LoadSequence::takeSlotAfterEarlierAnswers (const std::array<uint8_t, sysex::kPatchBytes>& p)
+{
+    const auto take = [this, p] {
+        if (! s.patchRequestPending || p[P_BANK] != s.requestedBank || p[P_PATCH] != s.requestedNumber)
+            return;
         if (s.requestedBank == kInitPatchBank)
         {
             takeInitPatch (p.data());
             return;
         }
-
         target.storePatch (s.requestedBank, s.requestedNumber, p.data());
         advancePatchLoad();
-        return;
-    }
-
-    // The editor asks for the device's init patch itself; one nobody waits
-    // for is a surplus answer.
-    if (p[P_BANK] == kInitPatchBank)
-        return;
-
-    // The device's current patch, or one the user chose on it.
-    judgeAfterQueuedMessages ([this, parameters = p,
-                               arrival = arrived (OvertakenAnswers::Values::currentPatch)] {
-        devicePatchArrived (parameters, arrival);
-    });
+    };
+    // An answer that came before it and waits for its verdict (the current
+    // patch) is shown first.
+    if (judgesWaiting > 0)
+        judgeAfterQueuedMessages (take);
+    else
+        take();
 }
 
 void LoadSequence::judgeAfterQueuedMessages (std::function<void()> judge)
@@ -878,22 +947,26 @@ void LoadSequence::judgeAfterQueuedMessages (std::function<void()> judge)
     // the answer is judged after the messages queued now, and after what
     // they post in turn (a button pressed by key or a dialog's answer is
     // itself handled from the queue and posts its change from there).
+    ++judgesWaiting;
     host.callAfterQueuedMessages ([this, judge = std::move (judge)]() mutable {
-        host.callAfterQueuedMessages (std::move (judge));
+        host.callAfterQueuedMessages ([this, judge = std::move (judge)] {
+            --judgesWaiting;
+            judge();
+        });
     });
 }
 
-void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBytes>& p, const OvertakenAnswers::Arrival& arrival)
+void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBytes>& p, const RequestsOutAccount::Arrival& arrival)
 {
     // An answer to the request for the current patch that a patch value
     // or name sent after it overtook holds the old one: the patch is asked
     // for again, and nothing of it is shown.
     std::array<int, sysex::kPatchBytes> answer {};
     std::copy (p.begin(), p.end(), answer.begin());
-    const auto verdict = overtaken.judge (arrival, answer.data(), true);
-    if (verdict == OvertakenAnswers::Verdict::askAgain)
+    const auto verdict = account.judge (arrival, answer.data(), true);
+    if (verdict == RequestsOutAccount::Verdict::askAgain)
         requestCurrentPatch();
-    if (verdict != OvertakenAnswers::Verdict::apply)
+    if (verdict != RequestsOutAccount::Verdict::apply)
         return;
 
     // Shown, not sent back; a patch load started meanwhile keeps its slot.
@@ -911,9 +984,8 @@ void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBy
 
 void LoadSequence::requestCurrentPatch()
 {
-    host.sendSysEx (sysex::buildRequestCurrentPatch());
     // It has no step of its own; it waits as long as a block.
-    overtaken.requestSent (OvertakenAnswers::Values::currentPatch, host.nowMs(), patienceMs (TIMER_MACRO));
+    sendNoted (sysex::buildRequestCurrentPatch(), RequestsOutAccount::Kind::currentPatch, patienceMs (TIMER_MACRO));
 }
 
 void LoadSequence::advancePatchLoad()

@@ -2,7 +2,7 @@
 
 #include "device/DeviceSequenceHost.h"
 #include "device/DeviceValues.h"
-#include "device/OvertakenAnswers.h"
+#include "device/RequestsOutAccount.h"
 #include "device/PatchRecord.h"
 #include "device/SysExMessages.h"
 
@@ -96,16 +96,18 @@ public:
     taken only while its step waits, and the flag is cleared when it is
     accepted, so a late answer crossing a repeated request is taken once.
 
-    Every request and answer is noted in OvertakenAnswers as it goes out
+    Every request and answer is noted in RequestsOutAccount as it goes out
     or comes in, which settles the request each answer answers and the
     requests lost. A block, touch curve, hardware or current-patch answer
     is judged once the messages queued when it came are handled, so that
     a change the page already shows goes out first. One that lacks a value
     the editor sent while it was asked for is not applied: its step asks
     again, without counting a repeat, unless a request sent after the
-    change is out already; the answer to that holds the change. What the
-    user changes meanwhile, by a control, a page's save or a settings
-    file, is never refused for a load.
+    change is out already; the answer to that holds the change. Should
+    that request bring no answer of its own by its time-out, the answer
+    held was its and is judged again as such, without a repeat or a row.
+    What the user changes meanwhile, by a control, a page's save or a
+    settings file, is never refused for a load.
 
     Every answer is read and checked here, from the device link it
     subscribes to; the values go to the LoadSequenceTarget, the rows to
@@ -151,7 +153,7 @@ public:
     State& state() noexcept { return s; }
     const State& state() const noexcept { return s; }
     /** The account of the requests out and the changes kept. */
-    const OvertakenAnswers& account() const noexcept { return overtaken; }
+    const RequestsOutAccount& requestsOut() const noexcept { return account; }
 
     /** The load-all sequence, a patch load or a category load runs: each
         writes into what a transfer would send. */
@@ -207,6 +209,8 @@ public:
         categoryIndex, or patch requestedBank/requestedNumber (bank 4: the
         init patch). */
     void sendRequest (int timerId);
+    /** Asks for the patch the device plays; its answer is shown, not sent back. */
+    void requestCurrentPatch();
     /** A step's answer came but was spoiled: the step waits on, its
         time-out shortened, and then asks again as after a time-out. */
     void retryAfterBadReply (int timerId);
@@ -262,26 +266,37 @@ private:
     /** An answer of the values came: whether it is applied. One that its
         step awaits and that lacks a change asks again or waits for the
         answer to a request sent after the change. */
-    bool settleAnswer (int timerId, const OvertakenAnswers::Arrival& arrival, const int* answer, bool awaited);
+    bool settleAnswer (int timerId, const RequestsOutAccount::Arrival& arrival, const int* answer, bool awaited);
     /** A macro, global or MIDI CC block (nullptr: spoiled): taken once
         while its step waits; a spoiled one lists its error row and is asked
         for again, a whole one goes to the pages and lists its row before
         the load goes on. */
     template <typename Apply>
-    void blockReceived (int timerId, const OvertakenAnswers::Arrival& arrival, const int* answer, const char* errorRow,
+    void blockReceived (int timerId, const RequestsOutAccount::Arrival& arrival, const int* answer, const char* errorRow,
                         const char* okRow, Apply&& apply);
-    void blockDumpArrived (const sysex::Classification& message, const OvertakenAnswers::Arrival& arrival, const uint8_t* bytes,
+    void blockDumpArrived (const sysex::Classification& message, const RequestsOutAccount::Arrival& arrival, const uint8_t* bytes,
                            int length);
-    void touchCurveReceived (int curve, const OvertakenAnswers::Arrival& arrival, const uint8_t* bytes, int length);
+    void touchCurveReceived (int curve, const RequestsOutAccount::Arrival& arrival, const uint8_t* bytes, int length);
     /** A hardware value, of an answer or sent alone; the last of an answer
         comes with the request it answers. */
     void hardwareValueArrived (const sysex::HardwareChange& change, bool inAnswer,
-                               const std::optional<OvertakenAnswers::Arrival>& arrival);
+                               const std::optional<RequestsOutAccount::Arrival>& arrival);
+    /** A whole hardware answer came: judged, and shown with the values held
+        back from it when applied. */
+    void hardwareAnswerCame (const RequestsOutAccount::Arrival& arrival, const std::array<int, sysex::kHardwareKeyLast + 1>& answer,
+                             const std::vector<devicevalues::HardwareValue>& heldBack);
+    /** The step timed out with an answer held for its last request: it is
+        judged as that request's. False when none is held. */
+    bool takeHeldAnswer (int timerId);
     /** The device sent a patch unasked, or its current patch. */
-    void devicePatchArrived (const std::array<uint8_t, sysex::kPatchBytes>& parameters, const OvertakenAnswers::Arrival& arrival);
-    void requestCurrentPatch();
+    void devicePatchArrived (const std::array<uint8_t, sysex::kPatchBytes>& parameters, const RequestsOutAccount::Arrival& arrival);
+    /** A slot's answer (or the init patch's) is stored and the patch load
+        goes on, once the answers that came before it are judged. */
+    void takeSlotAfterEarlierAnswers (const std::array<uint8_t, sysex::kPatchBytes>& parameters);
+    /** Every request goes out here, and is noted in the account. */
+    void sendNoted (const sysex::Bytes& request, RequestsOutAccount::Kind kind, int lostAfterMs);
     /** An answer of the values came: noted now, in the order of arrival. */
-    OvertakenAnswers::Arrival arrived (OvertakenAnswers::Values values);
+    RequestsOutAccount::Arrival arrived (RequestsOutAccount::Kind values);
     void judgeAfterQueuedMessages (std::function<void()> judge);
     void startPatchStep();
     void advancePatchLoad();
@@ -300,7 +315,7 @@ private:
     /** The values the step's next request asks for; nothing for the
         version, categories and patches, which the user does not change
         beside a load. */
-    std::optional<OvertakenAnswers::Values> requestedValues (int timerId) const noexcept;
+    std::optional<RequestsOutAccount::Kind> requestedKind (int timerId) const noexcept;
     /** An answer came for values the step waits for, but a change overtook
         it: the step asks again, under its full time-out, counting no repeat. */
     void askAgain (int timerId);
@@ -308,11 +323,28 @@ private:
     DeviceSequenceHost& host;
     LoadSequenceTarget& target;
     State s;
-    OvertakenAnswers overtaken;
+    RequestsOutAccount account;
     /** The hardware answer coming, by index (-1: not come yet), and the
         values of it not shown yet, since they contradict a change. */
     std::array<int, sysex::kHardwareKeyLast + 1> hardwareAnswer;
     std::vector<devicevalues::HardwareValue> heldBackHardware;
     /** The index of the hardware answer's value that came last; -1 between answers. */
     int hardwareAnswerLast = -1;
+
+    /** The last answer of each kind, to judge again should it be held for
+        a later request that brings no answer of its own. */
+    struct HeldDump
+    {
+        sysex::Classification message;
+        sysex::Bytes bytes;
+    };
+    std::array<HeldDump, RequestsOutAccount::numKinds> heldDumps;
+    struct HardwareAnswer
+    {
+        std::array<int, sysex::kHardwareKeyLast + 1> answer {};
+        std::vector<devicevalues::HardwareValue> heldBack;
+    };
+    HardwareAnswer heldHardwareAnswer;
+    /** Answers noted on arrival whose verdict waits behind the queued messages. */
+    int judgesWaiting = 0;
 };

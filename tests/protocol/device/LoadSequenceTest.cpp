@@ -562,14 +562,84 @@ TEST_F (LoadSequenceOnSynth, ADeviceThatKeepsAnotherValueHasTheLastWordAfterThre
     holdFromTheHardwareValues (synth, host);
     host.sendSysEx (sysex::buildHardwareChange (2, 40));
     synth.hardwareValues[2] = { 0, 7 }; // the device takes the change its own way
-    synth.holdReplies (false);
-    synth.releaseHeld();
-    host.deliver();
+    // One answer at a time: a device that never had the last word would
+    // keep the load asking for ever.
+    for (int i = 0; i < 20 && synth.heldCount() > 0; ++i)
+    {
+        synth.releaseHeldAnswer();
+        host.deliver();
+    }
+    ASSERT_FALSE (host.load.isWaiting (TIMER_HARDWARE)) << "still asking after " << synth.countReceived (VirtualSynth::Request::hardware)
+                                                        << " requests";
 
     EXPECT_EQ (synth.countReceived (VirtualSynth::Request::hardware), 5 + 1 + 3) << "the five curves, then the values";
     EXPECT_EQ (host.hardwareShown[2], (std::pair<int, int> { 0, 7 }));
     EXPECT_EQ (host.countReports ("Load HARDWARE OK."), 1);
     EXPECT_TRUE (noStepWaits (host.load.state()));
+}
+
+TEST_F (LoadSequenceOnSynth, RequestsLostWithinAStepsOwnRepeatsCostOneTimeOutEachAndTheLoadEnds)
+{
+    // The MACRO page's load: the first requests go unanswered, box 1's Min
+    // changes while the first is out, and the device does not end up with
+    // the change (it was off, or keeps another value); from then on it
+    // answers each request at once.
+    for (int lost = 1; lost <= 3; ++lost)
+        for (int kept : { 17, 20 })
+        {
+            SCOPED_TRACE (std::to_string (lost) + " lost, the device holding " + std::to_string (kept));
+            VirtualSynth device;
+            DeviceSequenceTestHost h { device };
+            device.fillWithTestContent();
+            device.staySilent (VirtualSynth::Request::macro, lost);
+            device.holdReplies (true);
+            h.load.loadMacro();
+            h.deliver();
+            h.sendSysEx (sysex::buildMacroChange (21, 33));
+            device.macro[21] = kept;
+
+            // Answers one at a time, time-outs only while none is on its way.
+            for (int i = 0; i < 30 && h.load.isWaiting (TIMER_MACRO); ++i)
+            {
+                if (device.heldCount() > 0)
+                    device.releaseHeldAnswer();
+                else
+                    h.fireTimer (TIMER_MACRO);
+                h.deliver();
+            }
+            ASSERT_FALSE (h.load.isWaiting (TIMER_MACRO)) << "still waiting after " << device.countReceived (VirtualSynth::Request::macro)
+                                                          << " requests";
+            EXPECT_EQ (h.countReports ("Load MACRO fail"), lost) << h.reports.joinIntoString (" | ");
+            EXPECT_EQ (h.countReports ("Load MACRO OK."), 1);
+            EXPECT_EQ (device.countReceived (VirtualSynth::Request::macro), lost + RequestsOutAccount::asksBeforeTheDeviceWins)
+                << "the lost ones, then the device asked until it had the last word";
+            EXPECT_EQ (h.macroValues[21], kept);
+            EXPECT_TRUE (h.timers.empty());
+        }
+}
+
+TEST_F (LoadSequenceOnSynth, APatchDumpAnswersTheOlderOfTheCurrentPatchsAndASlotsRequests)
+{
+    // The device plays slot 0/0 with an edit not saved on it; a load of
+    // that slot starts while the request for the current patch is out.
+    synth.fillWithTestContent();
+    synth.choosePatchOnDevice (0, 0);
+    host.deliver();
+    synth.editBuffer[P_GLIDE_TIME] = 99;
+    synth.holdReplies (true);
+    host.load.requestCurrentPatch();
+    host.load.loadPatches (0, 0, 0);
+    host.reports.clear();
+    synth.holdReplies (false);
+    synth.releaseHeld();
+    host.deliver();
+
+    EXPECT_EQ (host.reports, juce::StringArray ({ "Change patch OK.", "Load patch OK." }));
+    EXPECT_EQ (host.store[0], synth.patches[0][0]) << "the slot took the current patch's answer";
+    EXPECT_NE (synth.patches[0][0][P_GLIDE_TIME], 99);
+    EXPECT_TRUE (noStepWaits (host.load.state()));
+    EXPECT_EQ (host.load.requestsOut().requestsOut (RequestsOutAccount::Kind::patch), 0);
+    EXPECT_EQ (host.load.requestsOut().requestsOut (RequestsOutAccount::Kind::currentPatch), 0);
 }
 
 TEST_F (LoadSequenceOnSynth, TheCurrentPatchAskedForAfterAPatchValueChangedIsTheOneShown)
