@@ -75,7 +75,7 @@ protected:
     std::vector<LostRequestsChange> changes()
     {
         const auto curveReset = wireOrder (*touchcurves::defaultCurve (touchedCurve));
-        constexpr int asks = OvertakenAnswers::asksBeforeTheDeviceWins;
+        constexpr int asks = RequestsOutAccount::asksBeforeTheDeviceWins;
         const auto typeTranspose = [this] {
             globalPage().setGlobalParameter (10, 66, true);
             pump();
@@ -306,7 +306,7 @@ TEST_F (RequestsLostInRepeats, ALoadPressedRightAfterOneThatGaveUpListsNoFailure
         EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
         for (const char* row : c.okRows)
             EXPECT_EQ (countReports (row), 1) << row;
-        EXPECT_LE (synth.countReceived (c.kind), OvertakenAnswers::asksBeforeTheDeviceWins);
+        EXPECT_LE (synth.countReceived (c.kind), RequestsOutAccount::asksBeforeTheDeviceWins);
         EXPECT_EQ (c.shown(), c.held()) << "the page and the device disagree";
         expectThreePlainLoadAlls();
         EXPECT_EQ (c.shown(), c.held()) << "the page and the device disagree after the load-alls";
