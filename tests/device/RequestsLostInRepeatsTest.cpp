@@ -29,15 +29,30 @@ struct LostRequestsChange
     const char* okRow;
     const char* otherOkRow; // the block asked for beside it, answered at its first answer; nullptr for none
     const char* otherRequest;
-    /** Requests of the block lost before the change, and known lost when it
-        goes out: an answer to a later request came. */
+    /** Requests of the block lost, and repeated at their time-outs, before
+        the one the change goes out beside. */
     int lostBefore;
     /** Requests after the lost ones: the one answered, then those asked
-        until the device has the last word; just the one answered when no
-        request the change could overtake was out. */
+        until the device has the last word; just the one answered when the
+        lost request out with the change was known lost already (an answer
+        to a later request had come), so the change overtook nothing. */
     int asksAfterTheLost;
     std::function<void()> change, keepAnother;
     std::function<bool()> deviceHoldsTheChange, pageShowsTheDevice;
+};
+
+/** A page's load that gave up with the device off, a change typed while it
+    was off, and the load pressed again as soon as the device is back. */
+struct GaveUpLoad
+{
+    const char* name;
+    int load;
+    std::vector<int> steps;
+    VirtualSynth::Request kind; // the block with the change
+    std::vector<const char*> okRows;
+    std::function<void()> change;
+    std::function<int()> shown, held;
+    int changedTo;
 };
 
 /** How the device ends up without the change. */
@@ -195,9 +210,14 @@ protected:
                 break;
             fire (due);
         }
-        synth.holdReplies (false);
-        synth.releaseHeld();
-        pump();
+        // A load that still asks is left with its answer held: let out, it
+        // would be answered and ask again without end.
+        if (loadEnded())
+        {
+            synth.holdReplies (false);
+            synth.releaseHeld();
+            pump();
+        }
     }
 
     static juce::String rowsTimes (const char* row, int times)
@@ -207,78 +227,40 @@ protected:
             rows.add (row);
         return rows.joinIntoString (" | ");
     }
-};
 
-TEST_F (RequestsLostInRepeats, EachRequestLostCostsOneTimeOutAndTheLoadEndsOnTheDevicesValue)
-{
-    for (const auto& c : changes())
-        for (auto how : { LostChange::deviceOff, LostChange::keepsAnother })
-            for (int lost = 1; lost <= 3; ++lost)
-            {
-                SCOPED_TRACE (std::string (c.name)
-                              + (how == LostChange::deviceOff ? ", the device off when the change went out, "
-                                                              : ", the device keeping another value, ")
-                              + std::to_string (lost) + " request(s) lost");
-                startAfresh();
-                giveTheDeviceItsValues();
-                connectLoadedAndQuiet();
-                synth.allSent.clear();
-                ASSERT_TRUE (c.pageShowsTheDevice());
-                ASSERT_FALSE (c.deviceHoldsTheChange());
-
-                ASSERT_NO_FATAL_FAILURE (loseRequestsAroundAChange (c, how, lost));
-                answerAtOnceUntilTheLoadEnds();
-                ASSERT_TRUE (loadEnded()) << "the load still asks after " << sentOut (c.request) << " requests";
-
-                EXPECT_EQ (failureRows().joinIntoString (" | "), rowsTimes (c.failRow, c.lostBefore + lost))
-                    << "one time-out for each request lost, and no give-up";
-                EXPECT_EQ (countReports (c.okRow), 1) << reports().joinIntoString (" | ");
-                EXPECT_EQ (sentOut (c.request), c.lostBefore + lost + c.asksAfterTheLost)
-                    << "the lost requests, the one answered, then the asks until the device has the last word";
-                if (c.otherOkRow != nullptr)
-                {
-                    EXPECT_EQ (countReports (c.otherOkRow), 1);
-                    EXPECT_EQ (countLog (c.otherRequest), 1) << "the block without a change was asked for again";
-                }
-                EXPECT_TRUE (c.pageShowsTheDevice()) << "the page and the device disagree";
-
-                expectThreePlainLoadAlls();
-                EXPECT_TRUE (c.pageShowsTheDevice()) << "the page and the device disagree after the load-alls";
-            }
-}
-
-//==============================================================================
-/** A page's load that gave up with the device off, a change typed while it
-    was off, and the load pressed again as soon as the device is back. */
-struct GaveUpLoad
-{
-    const char* name;
-    int load;
-    std::vector<int> steps;
-    VirtualSynth::Request kind; // the block with the change
-    std::vector<const char*> okRows;
-    std::function<void()> change;
-    std::function<int()> shown, held;
-    int changedTo;
-};
-
-TEST_F (RequestsLostInRepeats, ALoadPressedRightAfterOneThatGaveUpListsNoFailure)
-{
-    const std::vector<GaveUpLoad> loads {
-        { "MACRO: 33 typed into box 1's Min", MSG_LOAD_MACRO, { TIMER_MACRO }, Request::macro, { "Load MACRO OK." },
-          [this] { typeBox1Minimum (33); }, [this] { return macroPage().getValue (21); }, [this] { return synth.macro[21]; },
-          33 },
-        { "GLOBAL: Transpose set to 66", MSG_LOAD_GLOBAL, { TIMER_GLOBAL, TIMER_MIDI_CC }, Request::global,
-          { "Load Global data OK.", "Load MIDI CC OK." },
-          [this] {
-              globalPage().setGlobalParameter (10, 66, true);
-              pump();
-          },
-          [this] { return globalPage().getGlobalParameter (10); }, [this] { return synth.global[10]; }, 66 },
-    };
-    for (const auto& c : loads)
+    /** One case on an editor and a device of their own; a case that fails
+        fatally ends alone. */
+    void loseRequestsThenAnswerAtOnce (const LostRequestsChange& c, LostChange how, int lost)
     {
-        SCOPED_TRACE (c.name);
+        startAfresh();
+        giveTheDeviceItsValues();
+        connectLoadedAndQuiet();
+        synth.allSent.clear();
+        ASSERT_TRUE (c.pageShowsTheDevice());
+        ASSERT_FALSE (c.deviceHoldsTheChange());
+
+        ASSERT_NO_FATAL_FAILURE (loseRequestsAroundAChange (c, how, lost));
+        answerAtOnceUntilTheLoadEnds();
+        ASSERT_TRUE (loadEnded()) << "the load still asks after " << sentOut (c.request) << " requests";
+
+        EXPECT_EQ (failureRows().joinIntoString (" | "), rowsTimes (c.failRow, c.lostBefore + lost))
+            << "one time-out for each request lost, and no give-up";
+        EXPECT_EQ (countReports (c.okRow), 1) << reports().joinIntoString (" | ");
+        EXPECT_EQ (sentOut (c.request), c.lostBefore + lost + c.asksAfterTheLost)
+            << "the lost requests, the one answered, then the asks until the device has the last word";
+        if (c.otherOkRow != nullptr)
+        {
+            EXPECT_EQ (countReports (c.otherOkRow), 1);
+            EXPECT_EQ (countLog (c.otherRequest), 1) << "the block without a change was asked for again";
+        }
+        EXPECT_TRUE (c.pageShowsTheDevice()) << "the page and the device disagree";
+
+        expectThreePlainLoadAlls();
+        EXPECT_TRUE (c.pageShowsTheDevice()) << "the page and the device disagree after the load-alls";
+    }
+
+    void loadRightAfterAGiveUp (const GaveUpLoad& c)
+    {
         startAfresh();
         giveTheDeviceItsValues();
         connectLoadedAndQuiet();
@@ -310,6 +292,41 @@ TEST_F (RequestsLostInRepeats, ALoadPressedRightAfterOneThatGaveUpListsNoFailure
         EXPECT_EQ (c.shown(), c.held()) << "the page and the device disagree";
         expectThreePlainLoadAlls();
         EXPECT_EQ (c.shown(), c.held()) << "the page and the device disagree after the load-alls";
+    }
+};
+
+TEST_F (RequestsLostInRepeats, EachRequestLostCostsOneTimeOutAndTheLoadEndsOnTheDevicesValue)
+{
+    for (const auto& c : changes())
+        for (auto how : { LostChange::deviceOff, LostChange::keepsAnother })
+            for (int lost = 1; lost <= 3; ++lost)
+            {
+                SCOPED_TRACE (std::string (c.name)
+                              + (how == LostChange::deviceOff ? ", the device off when the change went out, "
+                                                              : ", the device keeping another value, ")
+                              + std::to_string (lost) + " request(s) lost");
+                loseRequestsThenAnswerAtOnce (c, how, lost);
+            }
+}
+
+TEST_F (RequestsLostInRepeats, ALoadPressedRightAfterOneThatGaveUpListsNoFailure)
+{
+    const std::vector<GaveUpLoad> loads {
+        { "MACRO: 33 typed into box 1's Min", MSG_LOAD_MACRO, { TIMER_MACRO }, Request::macro, { "Load MACRO OK." },
+          [this] { typeBox1Minimum (33); }, [this] { return macroPage().getValue (21); }, [this] { return synth.macro[21]; },
+          33 },
+        { "GLOBAL: Transpose set to 66", MSG_LOAD_GLOBAL, { TIMER_GLOBAL, TIMER_MIDI_CC }, Request::global,
+          { "Load Global data OK.", "Load MIDI CC OK." },
+          [this] {
+              globalPage().setGlobalParameter (10, 66, true);
+              pump();
+          },
+          [this] { return globalPage().getGlobalParameter (10); }, [this] { return synth.global[10]; }, 66 },
+    };
+    for (const auto& c : loads)
+    {
+        SCOPED_TRACE (c.name);
+        loadRightAfterAGiveUp (c);
     }
 }
 } // namespace
