@@ -14,8 +14,12 @@
 // still out; loads ask a device switched off in vain and give up, a change
 // comes while it is off or once it is on again, and the next load follows;
 // a knob of the current patch turns while the load-all asks for that
-// patch, and further load-alls follow; and a patch save comes while a
-// patch transfer or a load runs.
+// patch, and further load-alls follow; a patch save comes while a patch
+// transfer or a load runs; a patch is picked on the synthesizer, after a
+// change, before the answer a load waits for; a patch load starts while
+// the load-all asks for a current patch edited on the synthesizer; and a
+// page's load loses one to three requests in a row beside a change the
+// device does not take.
 // Each case checks the same invariants; the tests print how many cases ran
 // and list every violation.
 
@@ -24,6 +28,7 @@
 #include "common/MessageCodes.h"
 #include "device/MidiCcMap.h"
 #include "device/PatchRecord.h"
+#include "device/SysExMessages.h"
 #include "device/TimerIds.h"
 #include "device/TouchCurves.h"
 #include "library/category_manage.h"
@@ -195,12 +200,28 @@ bool isLoaderTraffic (const VirtualSynth::Bytes& m)
 /** The virtual synthesizer, showing the case each message the editor sends
     on one of its ports before the device reads it, and counting the ports
     opened: what went out while an update held the link, and in which order
-    with the monitor's rows, is for the case to judge. */
+    with the monitor's rows, is for the case to judge. It can also fall busy
+    at a message: that one and every later one wait unread until the case
+    lets the device read them, so that what the device does meanwhile on
+    its own (a patch picked on it) comes before their answers. */
 class ObservedSynth : public VirtualSynth
 {
 public:
     std::function<void (const Bytes&)> onSend;
     int portsOpened = 0;
+
+    /** The device falls busy once the editor sends this message. */
+    void readLaterFrom (const Bytes& message) { busyFrom = message; }
+    bool isBusy() const { return busy; }
+    /** The device reads, in order, what waited unread, each on the port it
+        went out on (which stays open meanwhile), and reads at once again. */
+    void readWhatWaits()
+    {
+        busy = false;
+        busyFrom.reset();
+        for (const auto& [port, message] : std::exchange (unread, {}))
+            port->sendMessageNow (message.data(), (int) message.size());
+    }
 
     std::unique_ptr<MidiOutputPort> openOutput (int index) override
     {
@@ -208,7 +229,7 @@ public:
         if (port == nullptr)
             return nullptr;
         ++portsOpened;
-        return std::make_unique<Output> (std::move (port), onSend);
+        return std::make_unique<Output> (std::move (port), *this);
     }
 
     std::unique_ptr<MidiInputPort> openInput (int index, MidiInputReceiver& receiver) override
@@ -220,21 +241,36 @@ public:
     }
 
 private:
+    std::optional<Bytes> busyFrom;
+    bool busy = false;
+    std::vector<std::pair<MidiOutputPort*, Bytes>> unread;
+
     class Output : public MidiOutputPort
     {
     public:
-        Output (std::unique_ptr<MidiOutputPort> p, const std::function<void (const Bytes&)>& o) : port (std::move (p)), observe (o) {}
+        Output (std::unique_ptr<MidiOutputPort> p, ObservedSynth& s) : port (std::move (p)), synth (s) {}
         juce::String getName() const override { return port->getName(); }
         void sendMessageNow (const uint8_t* bytes, int length) override
         {
-            if (observe && bytes != nullptr && length > 0)
-                observe (Bytes (bytes, bytes + length));
-            port->sendMessageNow (bytes, length);
+            if (bytes == nullptr || length <= 0)
+            {
+                port->sendMessageNow (bytes, length);
+                return;
+            }
+            Bytes message (bytes, bytes + length);
+            if (synth.onSend)
+                synth.onSend (message);
+            if (synth.busyFrom == message)
+                synth.busy = true;
+            if (synth.busy)
+                synth.unread.emplace_back (port.get(), std::move (message));
+            else
+                port->sendMessageNow (bytes, length);
         }
 
     private:
         std::unique_ptr<MidiOutputPort> port;
-        const std::function<void (const Bytes&)>& observe;
+        ObservedSynth& synth;
     };
 };
 
@@ -425,17 +461,24 @@ public:
         its way. False when the editor fell quiet first. */
     bool stepUntilAsked (Request kind, int arg, int before)
     {
+        return stepUntil ([&] { return receivedOf (kind, arg) > before; });
+    }
+
+    /** As stepUntilAsked, until `reached` holds. */
+    template <typename Reached>
+    bool stepUntil (Reached reached)
+    {
         int quiet = 0;
         for (int i = 0; i < 20000 && quiet < 3; ++i)
         {
             drainMessagesWithoutWaiting (1);
-            if (receivedOf (kind, arg) > before)
+            if (reached())
                 break;
             quiet = synth.heldCount() == 0 ? quiet + 1 : 0;
             synth.releaseHeld (1);
         }
         synth.holdReplies (false);
-        return receivedOf (kind, arg) > before;
+        return reached();
     }
 
     void violation (const std::string& text) { violations.push_back (text); }
@@ -1570,6 +1613,17 @@ std::string blockHeld (Session& s, Block block, const DeviceValues& shown)
     return block == Block::macro ? macroHeld (s, shown) : block == Block::global ? globalHeld (s, shown) : expertHeld (s, shown);
 }
 
+/** How often the device read each request a load sends, by kind and argument. */
+std::map<std::pair<Request, int>, int> loadRequestsRead (const VirtualSynth& synth)
+{
+    std::map<std::pair<Request, int>, int> asked;
+    for (const auto& r : synth.received)
+        if (r.kind == Request::version || r.kind == Request::macro || r.kind == Request::global || r.kind == Request::midiCc
+            || r.kind == Request::hardware || r.kind == Request::category || r.kind == Request::patch || r.kind == Request::currentPatch)
+            ++asked[{ r.kind, r.arg }];
+    return asked;
+}
+
 /** What the user starts while the load-all sequence runs: a page's load,
     refused with its row, or a settings file of values other than the
     device's, which goes out. */
@@ -1659,11 +1713,7 @@ CaseResult runLoadAllOverlapCase (const LoadAllCut& cut, const LoadAllOverlap& o
 
     // A second chain of requests asks again for what the first has had;
     // only the cut's own request is repeated, once, after a late answer.
-    std::map<std::pair<Request, int>, int> asked;
-    for (const auto& r : s.synth.received)
-        if (r.kind == Request::version || r.kind == Request::macro || r.kind == Request::global || r.kind == Request::midiCc
-            || r.kind == Request::hardware || r.kind == Request::category || r.kind == Request::patch || r.kind == Request::currentPatch)
-            ++asked[{ r.kind, r.arg }];
+    const auto asked = loadRequestsRead (s.synth);
     // A file of the cut's block overtakes its answer, which is asked for again.
     const bool fileOvertakesTheCut = overlap.row == nullptr
                                      && (overlap.block == Block::macro    ? cut.kind == Request::macro
@@ -2275,6 +2325,8 @@ struct AskTally
     void print() const
     {
         const auto line = [] (const char* what, const std::map<int, int>& counts) {
+            if (counts.empty())
+                return;
             std::cout << "  the next load's most requests of one kind, where the device " << what << ":";
             for (const auto& [asks, cases] : counts)
                 std::cout << " " << asks << " in " << cases << " cases;";
@@ -2442,6 +2494,33 @@ const PlayedPatch kPlayedPatches[] = {
     { "C-010", 2, 9 }, // where the selector does not stand by itself
 };
 
+/** The selector shows the patch the device plays, bank and number, and the
+    edit buffer holds it as the device plays it, values and name. */
+void checkShowsThePlayedPatch (Session& s, const std::string& which, int bank, int number)
+{
+    auto& selector = s.editor->getPatchSelector();
+    if (selector.getCurrentBank() != bank || selector.getCurrentPatch() != number)
+        s.violation (which + ": the selector shows bank " + std::to_string (selector.getCurrentBank()) + " number "
+                     + std::to_string (selector.getCurrentPatch()) + ", the device plays bank " + std::to_string (bank)
+                     + " number " + std::to_string (number));
+    for (int k = 0; k < VirtualSynth::patchBytes; ++k)
+        if (s.access->editBuffer()[(size_t) k] != s.synth.editBuffer[(size_t) k])
+        {
+            s.violation (which + ": the edit buffer holds " + std::to_string (s.access->editBuffer()[(size_t) k]) + " at "
+                         + (k >= P_NAME_0 ? "name byte " + std::to_string (k - P_NAME_0) : "parameter " + std::to_string (k))
+                         + ", the device's current patch " + std::to_string (s.synth.editBuffer[(size_t) k]));
+            break;
+        }
+}
+
+/** Rows that say something failed or was spoiled, each a violation. */
+void checkNoFailureRow (Session& s, const juce::StringArray& texts, const std::string& which)
+{
+    for (const auto& row : texts)
+        if (row.containsIgnoreCase ("fail") || row.containsIgnoreCase ("error"))
+            s.violation (which + ": failure row: " + row.toStdString());
+}
+
 /** A load-all once nothing changes any more: it completes, lists the
     device's current patch once, and the selector and the edit buffer show
     that patch, values and name. */
@@ -2456,22 +2535,8 @@ void checkAFurtherLoadAll (Session& s, int n)
         s.violation (which + " failed");
     if (const auto listed = std::count (texts.begin(), texts.end(), juce::String ("Change patch OK.")); listed != 1)
         s.violation (which + " listed \"Change patch OK.\" " + std::to_string (listed) + " times");
-    for (const auto& row : texts)
-        if (row.containsIgnoreCase ("fail") || row.containsIgnoreCase ("error"))
-            s.violation (which + ": failure row: " + row.toStdString());
-    auto& selector = s.editor->getPatchSelector();
-    if (selector.getCurrentBank() != s.synth.currentBank || selector.getCurrentPatch() != s.synth.currentNumber)
-        s.violation (which + ": the selector shows bank " + std::to_string (selector.getCurrentBank()) + " number "
-                     + std::to_string (selector.getCurrentPatch()) + ", the device plays bank " + std::to_string (s.synth.currentBank)
-                     + " number " + std::to_string (s.synth.currentNumber));
-    for (int k = 0; k < VirtualSynth::patchBytes; ++k)
-        if (s.access->editBuffer()[(size_t) k] != s.synth.editBuffer[(size_t) k])
-        {
-            s.violation (which + ": the edit buffer holds " + std::to_string (s.access->editBuffer()[(size_t) k]) + " at "
-                         + (k >= P_NAME_0 ? "name byte " + std::to_string (k - P_NAME_0) : "parameter " + std::to_string (k))
-                         + ", the device's current patch " + std::to_string (s.synth.editBuffer[(size_t) k]));
-            break;
-        }
+    checkNoFailureRow (s, texts, which);
+    checkShowsThePlayedPatch (s, which, s.synth.currentBank, s.synth.currentNumber);
 }
 
 /** The load-all's last request, for the device's current patch, is out
@@ -2540,6 +2605,385 @@ CaseResult runCurrentPatchCase (const PatchChange& change, Answer answer, const 
     s.synth.clearFaults();
     for (int n = 1; n <= furtherLoadAlls; ++n)
         checkAFurtherLoadAll (s, n);
+    return { {}, s.violations };
+}
+
+//==============================================================================
+// A patch picked on the synthesizer, the current patch beside a patch load,
+// and requests lost within a page's load
+
+/** The patch the user picks on the synthesizer: another than the one it plays. */
+constexpr int kPickedBank = 2, kPickedNumber = 9; // C-010
+
+/** A request of a page's load or of the current patch, as the editor sends it. */
+VirtualSynth::Bytes requestMessage (Request kind, int arg)
+{
+    if (kind == Request::macro)
+        return sysex::buildRequestMacro();
+    if (kind == Request::global)
+        return sysex::buildRequestGlobal();
+    if (kind == Request::midiCc)
+        return sysex::buildRequestMidiCc();
+    if (kind == Request::hardware)
+        return sysex::buildRequestHardware (arg);
+    return sysex::buildRequestCurrentPatch();
+}
+
+/** How often the editor sent the request since the traffic was last
+    forgotten, whether the device read it or not. */
+int requestsSent (Session& s, Request kind, int arg)
+{
+    return (int) std::count (s.synth.allSent.begin(), s.synth.allSent.end(), requestMessage (kind, arg));
+}
+
+/** The block's next load (the page's own): the page still shows what it
+    loads (checkTheBlockReloadsAlike), and it asks for each request once,
+    since nothing out or kept from before may cost it anything. The most
+    asks of one request go to the tally. */
+void checkTheNextLoadAsksOnce (Session& s, Block block, std::map<int, int>& tally)
+{
+    s.synth.clearReceived();
+    checkTheBlockReloadsAlike (s, block);
+    int mostAsks = 0;
+    for (const auto& [kind, arg] : requestsOf (block))
+    {
+        const int n = s.receivedOf (kind, arg);
+        mostAsks = std::max (mostAsks, n);
+        if (n != 1)
+            s.violation ("the next load asked " + std::to_string (n) + " times for request " + std::to_string ((int) kind) + " "
+                         + std::to_string (arg));
+    }
+    ++tally[mostAsks];
+}
+
+/** The row each step of the block lists once it took its answer: once each. */
+void checkOkRowsOnce (Session& s, Block block, const juce::StringArray& texts)
+{
+    std::vector<juce::String> rows;
+    for (const auto& [kind, arg] : requestsOf (block))
+        if (std::find (rows.begin(), rows.end(), juce::String (okRowOf (kind))) == rows.end())
+            rows.push_back (okRowOf (kind));
+    for (const auto& row : rows)
+        if (const auto n = std::count (texts.begin(), texts.end(), row); n != 1)
+            s.violation ("\"" + row.toStdString() + "\" listed " + std::to_string (n) + " times");
+}
+
+/** The load waits for the answer to the wait's request, which the device,
+    busy, has not read yet, when the user changes the block and then picks
+    another patch on the synthesizer: the pick's dump comes first, then the
+    device reads the request and the change, in order. The change ends on
+    the device and the page, the page shows what the device holds for the
+    whole block, the load ends with each of its rows once and no failure
+    row, the selector and the edit buffer show the picked patch as the
+    device plays it, and the block's next load asks for each request once. */
+CaseResult runPickedPatchCase (const BlockChange& change, const BlockWait& wait, AskTally& tally)
+{
+    Session s;
+    ScratchFolder files;
+    const auto settingsFile = files.folder.getChildFile ("settings.syx");
+    if (const auto failed = loadAndWriteTheFile (s, change, settingsFile); ! failed.empty())
+        return { {}, { failed } };
+    const DeviceValues shown (s.synth);
+    moveTheDevice (s);
+
+    s.synth.readLaterFrom (requestMessage (wait.kind, wait.arg));
+    s.synth.holdReplies (true);
+    startTheLoad (s, wait);
+    if (! s.stepUntil ([&s] { return s.synth.isBusy(); }))
+        return { {}, { "the load never asked for the answer" } };
+
+    const auto pageAtTheChange = pageBlock (s, change.block);
+    makeTheChange (s, change, settingsFile, false);
+    s.synth.choosePatchOnDevice (kPickedBank, kPickedNumber);
+    s.synth.readWhatWaits();
+    s.pump();
+
+    const auto texts = s.finishLoadAndCheck ("the load");
+    checkNoFailureRow (s, texts, "the load");
+    if (wait.load == 0 && ! texts.contains ("Load all patches OK."))
+        s.violation ("the load-all failed beside the change and the pick");
+    checkOkRowsOnce (s, wait.block, texts);
+    checkTheChangeHeld (s, change, shown, pageAtTheChange);
+    checkShowsThePlayedPatch (s, "at the load's end", s.synth.currentBank, s.synth.currentNumber);
+    checkTheNextLoadAsksOnce (s, change.block, tally.tookTheChange);
+    return { {}, s.violations };
+}
+
+/** The load-all's request for the current patch is out, not read yet by
+    the busy device, when the user moves a knob of that patch and then
+    picks another patch on the synthesizer: the pick's dump comes first,
+    then the device reads the request and the knob's change, which it
+    applies to the picked patch. The load-all ends without a failure row,
+    the selector and the edit buffer show the picked patch as the device
+    plays it, the knob's value in it, and a further load-all asks for each
+    request once. */
+CaseResult runPickedPatchAtTheCurrentPatchCase (const PatchChange& change, AskTally& tally)
+{
+    Session s;
+    if (! s.connectAndLoad())
+        return { {}, { "the first load failed" } };
+    s.forgetTraffic();
+    auto* knob = s.access->boundSlider (change.parameter);
+    if (knob == nullptr)
+        return { {}, { "no knob shows the parameter" } };
+
+    s.synth.readLaterFrom (requestMessage (Request::currentPatch, 0));
+    s.synth.holdReplies (true);
+    s.editor->timerCallback (TIMER_LOAD_ALL_START);
+    if (! s.stepUntil ([&s] { return s.synth.isBusy(); }))
+        return { {}, { "the load never asked for the current patch" } };
+    knob->setValue (change.knobValue, juce::sendNotificationSync);
+    if ((int) knob->getValue() != change.knobValue)
+        return { {}, { "the knob does not take the value" } };
+    s.pump();
+    s.synth.choosePatchOnDevice (kPickedBank, kPickedNumber);
+    s.synth.readWhatWaits();
+    s.pump();
+
+    const auto texts = s.finishLoadAndCheck ("the load");
+    if (! texts.contains ("Load all patches OK."))
+        s.violation ("the load-all failed beside the change and the pick");
+    checkNoFailureRow (s, texts, "the load");
+    for (const auto& [parameter, value] : change.held)
+        if (s.synth.editBuffer[(size_t) parameter] != value)
+            s.violation ("the change was lost: the device's edit buffer holds " + std::to_string (s.synth.editBuffer[(size_t) parameter])
+                         + " at parameter " + std::to_string (parameter));
+    if ((int) knob->getValue() != change.knobValue)
+        s.violation ("the knob shows " + std::to_string ((int) knob->getValue()));
+    checkShowsThePlayedPatch (s, "at the load's end", s.synth.currentBank, s.synth.currentNumber);
+
+    checkAFurtherLoadAll (s, 1);
+    int mostAsks = 0;
+    for (const auto& [request, n] : loadRequestsRead (s.synth))
+    {
+        mostAsks = std::max (mostAsks, n);
+        if (n > 1)
+            s.violation ("the further load-all asked " + std::to_string (n) + " times for request " + std::to_string ((int) request.first)
+                         + " " + std::to_string (request.second));
+    }
+    ++tally.tookTheChange[mostAsks];
+    return { {}, s.violations };
+}
+
+/** A load of patches from the device as the file dialog starts it: the
+    selector's patch, its bank or every patch, and the row it ends with. */
+struct PatchLoad
+{
+    const char* name;
+    int scope;
+    const char* okRow;
+};
+
+const PatchLoad kPatchLoads[] = {
+    { "the selector's patch", 0, "Load patch OK." },
+    { "the selector's bank", 1, "Load bank patches OK." },
+    { "all patches", 2, "Load all patches OK." },
+};
+
+/** The device plays `played` with an edit made on the synthesizer and never
+    saved (its edit buffer differs from the slot). The load-all the
+    connection starts has asked for the current patch, whose answer is on
+    its way, when the user starts the patch load. The current patch is
+    shown as the device plays it, once, before the patch load's row; every
+    slot the load asked for holds the device's slot, not its edit buffer;
+    nothing fails; and at the end the edit buffer holds what the device
+    plays and the selector shows that patch. A load of one patch makes the
+    loaded slot the edited patch and sends it to the device, which then
+    plays it. */
+CaseResult runPatchLoadBesideTheCurrentPatchCase (const PatchLoad& load, const PlayedPatch& played)
+{
+    Session s;
+    s.synth.currentBank = played.bank;
+    s.synth.currentNumber = played.number;
+    s.synth.editBuffer = s.synth.patches[(size_t) played.bank][(size_t) played.number];
+    s.synth.editBuffer[P_GLIDE_TIME] = (uint8_t) ((s.synth.editBuffer[P_GLIDE_TIME] + 9) & 0x7F);
+    const auto editedOnTheDevice = s.synth.editBuffer;
+
+    s.synth.holdReplies (true);
+    s.connect();
+    if (! s.stepUntilAsked (Request::currentPatch, 0, 0))
+        return { {}, { "the load-all never asked for the current patch" } };
+    // Only the rows from here on count.
+    s.editor->getMonitor().clearEvents();
+
+    auto& selector = s.editor->getPatchSelector();
+    const int bank = selector.getCurrentBank(), number = selector.getCurrentPatch();
+    s.synth.holdReplies (true);
+    s.editor->handleMessage (CCustomMessage (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::loadFromDevice, load.scope, 0));
+    if (! s.access->patchRequestPending())
+        return { {}, { "the patch load did not start: " + s.reports().joinIntoString (" | ").toStdString() } };
+    // The device answers in order: the current patch first.
+    s.synth.holdReplies (false);
+    s.synth.releaseHeld();
+    s.pump();
+
+    const auto texts = s.finishLoadAndCheck ("the patch load");
+    checkNoFailureRow (s, texts, "the patch load");
+    const auto changed = std::count (texts.begin(), texts.end(), juce::String ("Change patch OK."));
+    const auto loaded = std::count (texts.begin(), texts.end(), juce::String (load.okRow));
+    if (changed != 1)
+        s.violation ("\"Change patch OK.\" listed " + std::to_string (changed) + " times");
+    if (loaded != 1)
+        s.violation (std::string ("\"") + load.okRow + "\" listed " + std::to_string (loaded) + " times");
+    if (changed == 1 && loaded == 1 && texts.indexOf ("Change patch OK.") > texts.indexOf (load.okRow))
+        s.violation (std::string ("\"Change patch OK.\" listed after \"") + load.okRow + "\"");
+
+    const int first = load.scope == 0 ? bank * 128 + number : load.scope == 1 ? bank * 128 : 0;
+    const int slots = load.scope == 0 ? 1 : load.scope == 1 ? 128 : 512;
+    for (int slot = first; slot < first + slots; ++slot)
+        if (! s.storeSlotIs (slot, s.synth.patchInSlot (slot)))
+        {
+            s.violation ("slot " + std::to_string (slot) + " holds "
+                         + (s.storeSlotIs (slot, editedOnTheDevice) ? "the device's edit buffer" : "another patch")
+                         + ", not the device's slot");
+            break;
+        }
+
+    if (load.scope == 0)
+    {
+        checkShowsThePlayedPatch (s, "at the end", bank, number);
+        if (s.synth.editBuffer[P_GLIDE_TIME] != s.synth.patchInSlot (first)[P_GLIDE_TIME])
+            s.violation ("the device plays its unsaved edit, not the loaded slot");
+    }
+    else
+    {
+        checkShowsThePlayedPatch (s, "at the end", s.synth.currentBank, s.synth.currentNumber);
+    }
+    return { {}, s.violations };
+}
+
+/** How a change made while a page's load waits does not stay on the device. */
+enum class NotTaken
+{
+    offWhenSent, // the device is off when it goes out, and on again for the load's repeat
+    keptAnother, // it reaches the device, which keeps the value it held instead
+};
+
+const char* notTakenName (NotTaken how)
+{
+    return how == NotTaken::offWhenSent ? "the device off when the change goes out" : "the device keeps its own value";
+}
+
+/** The row a step lists when its time-out asks again (and when it gives up). */
+const char* timeOutRowOf (Request kind)
+{
+    return kind == Request::macro    ? "Load MACRO fail"
+           : kind == Request::global ? "Load GLOBAL fail!"
+           : kind == Request::midiCc ? "Load MIDI CC fail!"
+                                     : "Load HARDWARE fail!";
+}
+
+/** The device holds the block's values it held before. */
+void keepTheValuesHeldBefore (VirtualSynth& synth, Block block, const DeviceValues& before)
+{
+    switch (block)
+    {
+        case Block::macro: synth.macro = before.macro; break;
+        case Block::global:
+            synth.global = before.global;
+            synth.ccMap = before.ccMap;
+            break;
+        case Block::expert:
+            synth.curves = before.curves;
+            synth.hardwareValues = before.hardwareValues;
+            for (int k = 0; k < 25; ++k)
+                synth.keyRecords[(size_t) k].minVelocity = before.minVelocity[(size_t) k];
+            break;
+    }
+}
+
+/** The page's own load loses `lost` requests in a row of the wait's (the
+    device stays silent on them, or is off), and the user changes the block
+    while the first is out, a change the device does not take. The load
+    ends with its rows once and never gives up, lists a time-out row for
+    each request lost, asks for each request of the block at most once per
+    loss, once more and as often as the device is asked before it has the
+    last word, and leaves the page showing what the device holds; the
+    block's next load asks for each request once. */
+CaseResult runLostRequestsCase (const BlockChange& change, const BlockWait& wait, int lost, NotTaken how, AskTally& tally)
+{
+    Session s;
+    ScratchFolder files;
+    const auto settingsFile = files.folder.getChildFile ("settings.syx");
+    if (const auto failed = loadAndWriteTheFile (s, change, settingsFile); ! failed.empty())
+        return { {}, { failed } };
+    moveTheDevice (s);
+
+    if (how == NotTaken::keptAnother)
+    {
+        if (wait.kind == Request::hardware)
+            s.synth.staySilentOn (wait.kind, wait.arg, lost);
+        else
+            s.synth.staySilent (wait.kind, lost);
+    }
+    s.synth.holdReplies (true);
+    startTheLoad (s, wait);
+    if (! s.stepUntilAsked (wait.kind, wait.arg, 0))
+        return { {}, { "the load never asked for the answer" } };
+
+    // The requests lost: those whose answers the device had not given when
+    // it went off (it loses what it held), and those sent while it is off.
+    std::map<std::pair<Request, int>, int> lostOf;
+    const DeviceValues before (s.synth);
+    if (how == NotTaken::offWhenSent)
+    {
+        for (const auto& [kind, arg] : requestsOf (wait.block))
+            if (stillAwaits (s, { "", wait.block, wait.load, kind, arg }))
+                lostOf[{ kind, arg }] = 1;
+        s.synth.switchOff();
+    }
+    else
+    {
+        lostOf[{ wait.kind, wait.arg }] = lost;
+    }
+
+    // What the device answers comes after it has read the change (and, for
+    // keptAnother, gone back to its own values).
+    s.synth.holdReplies (true);
+    makeTheChange (s, change, settingsFile, false);
+    if (how == NotTaken::keptAnother)
+        keepTheValuesHeldBefore (s.synth, wait.block, before);
+    s.synth.holdReplies (false);
+    s.synth.releaseHeld();
+    s.pump();
+    if (how == NotTaken::offWhenSent)
+    {
+        if (const auto taken = blockHeld (s, wait.block, before); ! taken.empty())
+            s.violation ("the device took the change while switched off: " + taken);
+        // The steps' time-outs ask in vain until the wait's request has gone out `lost` times.
+        for (int i = 0; i < 100 && requestsSent (s, wait.kind, wait.arg) < lost; ++i)
+            if (! s.fireNextDue())
+                break;
+        for (auto& [request, n] : lostOf)
+            n = requestsSent (s, request.first, request.second);
+        s.synth.switchOn();
+    }
+
+    // The device answers again, and keeps the link alive while it does.
+    if (! s.runWhileHolding ([&s] { return s.loadEnded(); }, true))
+        s.violation ("the load did not end");
+    const auto texts = s.finishLoadAndCheck ("the load");
+    if (texts.contains ("Device lost, try to connect again...") || texts.contains ("Load all start ..."))
+        s.violation ("the load gave up the device: it reconnected");
+    checkOkRowsOnce (s, wait.block, texts);
+
+    std::map<std::string, int> lostByRow;
+    for (const auto& [kind, arg] : requestsOf (wait.block))
+        lostByRow[timeOutRowOf (kind)] += lostOf[{ kind, arg }];
+    for (const auto& [row, n] : lostByRow)
+        if (const auto listed = std::count (texts.begin(), texts.end(), juce::String (row)); listed != n)
+            s.violation ("\"" + row + "\" listed " + std::to_string (listed) + " times for " + std::to_string (n) + " requests lost");
+    for (const auto& [kind, arg] : requestsOf (wait.block))
+    {
+        const int most = lostOf[{ kind, arg }] + 1 + RequestsOutAccount::asksBeforeTheDeviceWins;
+        if (const int n = requestsSent (s, kind, arg); n > most)
+            s.violation ("the load asked " + std::to_string (n) + " times for request " + std::to_string ((int) kind) + " "
+                         + std::to_string (arg) + ", more than " + std::to_string (most));
+    }
+
+    if (const auto differs = pageDiffersFromDevice (s, wait.block); ! differs.empty())
+        s.violation (std::string ("the ") + blockName (wait.block) + " page shows another " + differs + " than the device");
+    checkTheNextLoadAsksOnce (s, wait.block, tally.lacksTheChange);
     return { {}, s.violations };
 }
 
@@ -3043,5 +3487,144 @@ TEST (FaultMatrix, LoadAllsAfterAPatchParameterShowTheDevicesCurrentPatchOnceEac
                 }
             }
     report (failed, cases, "2 played patches x knob changes x 5 answers of the current patch, then 3 load-alls");
+}
+
+/** Each change of a block at a wait of its block, the changes and the
+    waits (the page's own load's and the load-all's) taken in turn together
+    so that each comes at least once. */
+std::vector<std::pair<const BlockChange*, const BlockWait*>> changesAtWaitsInTurn()
+{
+    std::vector<std::pair<const BlockChange*, const BlockWait*>> cases;
+    for (auto block : { Block::macro, Block::global, Block::expert })
+    {
+        std::vector<const BlockChange*> changes;
+        std::vector<const BlockWait*> waits;
+        for (const auto& change : kBlockChanges)
+            if (change.block == block)
+                changes.push_back (&change);
+        for (const auto& wait : kBlockWaits)
+            if (wait.block == block)
+                waits.push_back (&wait);
+        for (size_t i = 0; i < std::max (changes.size(), waits.size()); ++i)
+            cases.emplace_back (changes[i % changes.size()], waits[i % waits.size()]);
+    }
+    return cases;
+}
+
+/** The row of a table with the name; nullptr if there is none. */
+template <typename Row, size_t size>
+const Row* rowNamed (const Row (&table)[size], const std::string& name)
+{
+    for (const auto& row : table)
+        if (row.name == name)
+            return &row;
+    return nullptr;
+}
+
+/** Where a page's load loses requests (kBlockWaits), and the changes
+    (kBlockChanges) that meet the loss there, taken in turn: each of values
+    that the lost request or a later one of the load asks for. (A change
+    the device never takes to a curve loaded already waits for the next
+    load to be shown as the device holds it.) */
+struct LostRequestsWait
+{
+    const char* wait;
+    std::vector<const char*> changes;
+};
+
+const LostRequestsWait kLostRequestsWaits[] = {
+    { "the MACRO page's load", { "33 typed into box 1's Min label", "Save to Tolvek on MACRO", "a MACRO settings file" } },
+    { "Load from Tolvek on GLOBAL: the MIDI CC map",
+      { "MIDI CC map slot 1 set to 40", "Transpose set to 66", "Save to Tolvek on GLOBAL", "a GLOBAL settings file" } },
+    { "Load from Tolvek on GLOBAL: the global block",
+      { "MIDI CC map slot 1 set to 40", "Transpose set to 66", "Save to Tolvek on GLOBAL", "a GLOBAL settings file" } },
+    { "Load from Tolvek on EXPERT MODE: touch curve 2",
+      { "touch curve 2 reset", "touch curve 4 reset", "the noise floor set to 33", "key 3's minimum velocity set to 50",
+        "Save to Tolvek on EXPERT MODE", "an EXPERT settings file" } },
+    { "Load from Tolvek on EXPERT MODE: hardware values",
+      { "the noise floor set to 33", "key 3's minimum velocity set to 50", "Save to Tolvek on EXPERT MODE" } },
+};
+
+// The patch picked on the synthesizer, the patch loads beside the current
+// patch and the requests lost within a page's load, dealt out after the
+// tests above: the pick beside the update, the patch loads beside the
+// steps, the lost requests beside the overlaps.
+TEST (FaultMatrix, APatchPickedOnTheSynthesizerWhileALoadWaitsKeepsTheChangeAndShowsThePick)
+{
+    int cases = 0;
+    std::vector<CaseResult> failed;
+    AskTally tally;
+    for (const auto& [change, wait] : changesAtWaitsInTurn())
+    {
+        ++cases;
+        auto result = runPickedPatchCase (*change, *wait, tally);
+        if (! result.violations.empty())
+        {
+            result.name = std::string (change->name) + " / " + wait->name + " waits / a patch picked on the synthesizer";
+            failed.push_back (std::move (result));
+        }
+    }
+    for (const auto& change : kPatchChanges)
+    {
+        ++cases;
+        auto result = runPickedPatchAtTheCurrentPatchCase (change, tally);
+        if (! result.violations.empty())
+        {
+            result.name = std::string (change.name) + " / the current patch awaited / a patch picked on the synthesizer";
+            failed.push_back (std::move (result));
+        }
+    }
+    tally.print();
+    report (failed, cases, "every wait of the pages' loads and the load-all with a change of its block in turn, and knob changes at the "
+                           "load-all's current patch, x a patch picked on the synthesizer");
+}
+
+TEST (FaultMatrix, APatchLoadWhileTheLoadAllAwaitsAnEditedCurrentPatchShowsItFirstAndLoadsTheSlots)
+{
+    int cases = 0;
+    std::vector<CaseResult> failed;
+    for (const auto& load : kPatchLoads)
+        for (const auto& played : kPlayedPatches)
+        {
+            ++cases;
+            auto result = runPatchLoadBesideTheCurrentPatchCase (load, played);
+            if (! result.violations.empty())
+            {
+                result.name = std::string (load.name) + " loaded / the device plays " + played.name
+                              + " with an unsaved edit / its answer on its way";
+                failed.push_back (std::move (result));
+            }
+        }
+    report (failed, cases, "3 patch loads x 2 patches played with an unsaved edit, while the load-all awaits the current patch");
+}
+
+TEST (FaultMatrix, RequestsLostInARowWithinThePagesLoadCostATimeOutEachAndNeverAFailure)
+{
+    int cases = 0;
+    std::vector<CaseResult> failed;
+    AskTally tally;
+    size_t turn = 0;
+    for (const auto& lossAt : kLostRequestsWaits)
+    {
+        const auto* wait = rowNamed (kBlockWaits, lossAt.wait);
+        ASSERT_NE (wait, nullptr) << lossAt.wait;
+        for (int lost = 1; lost <= 3; ++lost)
+            for (auto how : { NotTaken::offWhenSent, NotTaken::keptAnother })
+            {
+                const auto* change = rowNamed (kBlockChanges, lossAt.changes[turn++ % lossAt.changes.size()]);
+                ASSERT_NE (change, nullptr);
+                ++cases;
+                auto result = runLostRequestsCase (*change, *wait, lost, how, tally);
+                if (! result.violations.empty())
+                {
+                    result.name = std::string (wait->name) + ": " + std::to_string (lost) + (lost == 1 ? " request" : " requests")
+                                  + " lost / " + change->name + " / " + notTakenName (how);
+                    failed.push_back (std::move (result));
+                }
+            }
+    }
+    tally.print();
+    report (failed, cases, "5 waits of the pages' loads x 1 to 3 requests lost x 2 ways the device does not take the change, "
+                           "the changes in turn");
 }
 } // namespace
