@@ -317,6 +317,14 @@ public:
         else
             synth.releaseHeld (1);
 
+        // A mark for a script that acts at the load-all's end: its last
+        // request, for the current patch, has just gone out.
+        if (! loadEndPrinted && hasReport ([] (const juce::String& text) { return text == "Load init patch OK."; }))
+        {
+            loadEndPrinted = true;
+            std::cout << "the load ended at " << (int) (now - started) << " ms" << std::endl;
+        }
+
         // Only the synthesizer sends keep-alives, not its loader, and not
         // while it is switched off.
         if (now - lastKeepAlive > 2000 && synth.mode() == VirtualSynth::Mode::synthesizer && synth.isSwitchedOn())
@@ -669,6 +677,7 @@ private:
     int fileStep = 0;
     int readRows = 0;
     juce::StringArray reportsSeen;
+    bool loadEndPrinted = false;
 };
 
 class VirtualSynthEditorApp : public juce::JUCEApplication
