@@ -298,18 +298,6 @@ TEST_F (PatchDumpsInOrder, AMacroValueTypedWithNothingOutIsShownByTheNextLoadAsk
     ASSERT_EQ (macroPage().getValue (21), 33);
 
     // A change with nothing out, then a load.
-    typeBox1Minimum (40);
-    ASSERT_EQ (synth.macro[21], 40);
-    synth.clearReceived();
-    clearTheMonitor();
-    macroPage().getLoadFromDeviceButton().triggerClick();
-    pump();
-    runLoadToItsEnd();
-    ASSERT_TRUE (loadEnded());
-
-    EXPECT_EQ (synth.countReceived (Request::macro), 1) << "the load asked again for the answer it had";
-    EXPECT_EQ (macroPage().getValue (21), 40);
-    EXPECT_EQ (countReports ("Load MACRO OK."), 1);
-    EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+    expectAChangeWithNothingOutCostsTheNextMacroLoadNothing (40);
 }
 } // namespace

@@ -251,5 +251,23 @@ protected:
     }
 
     void turnTheGlideKnob (int value) { editor->postMessage (new CCustomMessage (MSG_PATCH_PARAM, P_GLIDE_TIME, value)); }
+
+    /** Box 1's Min typed with no request out, then "Load from Tolvek" on
+        "MACRO": nothing kept from before costs it a request. */
+    void expectAChangeWithNothingOutCostsTheNextMacroLoadNothing (int value)
+    {
+        typeBox1Minimum (value);
+        ASSERT_EQ (synth.macro[21], value);
+        synth.clearReceived();
+        clearTheMonitor();
+        handle (MSG_LOAD_MACRO);
+        runLoadToItsEnd();
+        ASSERT_TRUE (loadEnded());
+
+        EXPECT_EQ (synth.countReceived (Request::macro), 1) << "the load asked again for the answer it had";
+        EXPECT_EQ (macroPage().getValue (21), value);
+        EXPECT_EQ (countReports ("Load MACRO OK."), 1);
+        EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+    }
 };
 } // namespace tolvek::test

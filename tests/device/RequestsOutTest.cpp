@@ -348,18 +348,7 @@ TEST_F (RequestsOut, AChangeKeptForARequestThatEndedSpoiledCostsNoLaterLoad)
     ASSERT_TRUE (loadEnded());
 
     // A change with nothing out, then a load.
-    typeBox1Minimum (40);
-    ASSERT_EQ (synth.macro[21], 40);
-    synth.clearReceived();
-    clearTheMonitor();
-    handle (MSG_LOAD_MACRO);
-    runLoadToItsEnd();
-    ASSERT_TRUE (loadEnded());
-
-    EXPECT_EQ (synth.countReceived (Request::macro), 1) << "the load asked again for the answer it had";
-    EXPECT_EQ (macroPage().getValue (21), 40);
-    EXPECT_EQ (countReports ("Load MACRO OK."), 1);
-    EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+    expectAChangeWithNothingOutCostsTheNextMacroLoadNothing (40);
 }
 
 //==============================================================================
