@@ -116,20 +116,15 @@ window=""
 find_window() { window=$(xdotool search --name 'virtual synthesizer' 2>/dev/null | head -n1); [ -n "$window" ]; }
 wait_up_to 30 find_window || { cat "$scratch/keys.out"; fail "the run for F8 showed no window"; }
 printed() { grep -q "^switched the synthesizer $1 " "$scratch/keys.out"; }
-# Keys go to the window once it takes them: after the load has ended, and a
-# press that found it not yet focused is pressed again.
+# Keys go to the window once its load has ended; a slow build (the
+# sanitizers') may take its time to handle one, so each is pressed once and
+# waited for long.
 loaded() { grep -q "^the load ended at " "$scratch/keys.out"; }
 wait_up_to 120 loaded || { cat "$scratch/keys.out"; fail "the run for F8 never ended its load"; }
-press_f8_until() {
-    local tries
-    for tries in 1 2 3 4 5; do
-        xdotool windowfocus --sync "$window" key F8
-        wait_up_to 6 printed "$1" && return 0
-    done
-    return 1
-}
-press_f8_until off || { cat "$scratch/keys.out"; fail "F8 did not switch the synthesizer off"; }
-press_f8_until on || { cat "$scratch/keys.out"; fail "F8 again did not switch the synthesizer on"; }
+xdotool windowfocus --sync "$window" key F8
+wait_up_to 60 printed off || { cat "$scratch/keys.out"; fail "F8 did not switch the synthesizer off"; }
+xdotool windowfocus --sync "$window" key F8
+wait_up_to 60 printed on || { cat "$scratch/keys.out"; fail "F8 again did not switch the synthesizer on"; }
 [ "$(grep -c '^switched the synthesizer' "$scratch/keys.out")" -eq 2 ] \
     || { cat "$scratch/keys.out"; fail "F8 switched the synthesizer more often than it was pressed to"; }
 end_with_ctrl_c "$keys" "$scratch/keys.out" "the run for F8"
