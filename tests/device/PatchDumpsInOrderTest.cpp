@@ -269,8 +269,7 @@ TEST_F (PatchDumpsInOrder, APatchPickedOnTheDeviceOnceTheLoadEndedIsShownAtOnce)
         startAfresh();
         giveTheDeviceOldValues();
         connectLoadedAndQuiet();
-        changeWhileTheCurrentPatchIsAwaited (answer, [this] { turnTheGlideKnob (108); });
-        ASSERT_EQ (synth.editBuffer[P_GLIDE_TIME], 108) << "the knob's value never reached the device";
+        ASSERT_NO_FATAL_FAILURE (turnTheGlideKnobWhileTheCurrentPatchIsAwaited (answer));
 
         // No time passes.
         synth.clearReceived();

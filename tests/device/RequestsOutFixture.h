@@ -252,6 +252,14 @@ protected:
 
     void turnTheGlideKnob (int value) { editor->postMessage (new CCustomMessage (MSG_PATCH_PARAM, P_GLIDE_TIME, value)); }
 
+    /** The glide knob turned to 108 while the load-all's current patch is
+        awaited, its answer coming as `answer` says; the device takes it. */
+    void turnTheGlideKnobWhileTheCurrentPatchIsAwaited (PatchAnswer answer)
+    {
+        changeWhileTheCurrentPatchIsAwaited (answer, [this] { turnTheGlideKnob (108); });
+        ASSERT_EQ (synth.editBuffer[P_GLIDE_TIME], 108) << "the knob's value never reached the device";
+    }
+
     /** Box 1's Min typed with no request out, then "Load from Tolvek" on
         "MACRO": nothing kept from before costs it a request. */
     void expectAChangeWithNothingOutCostsTheNextMacroLoadNothing (int value)

@@ -358,8 +358,7 @@ TEST_F (RequestsOut, APatchPickedOnTheDeviceLongAfterALostCurrentPatchIsShownWit
     connectLoadedAndQuiet();
     ASSERT_NE (synth.patches[2][10][P_GLIDE_TIME], 108);
 
-    changeWhileTheCurrentPatchIsAwaited (PatchAnswer::lost, [this] { turnTheGlideKnob (108); });
-    ASSERT_EQ (synth.editBuffer[P_GLIDE_TIME], 108);
+    ASSERT_NO_FATAL_FAILURE (turnTheGlideKnobWhileTheCurrentPatchIsAwaited (PatchAnswer::lost));
     letTimePass (20000);
 
     synth.clearReceived();
@@ -382,8 +381,7 @@ TEST_F (RequestsOut, EveryLoadAllAfterAKnobTurnedWhileItsCurrentPatchWasAwaitedS
         giveTheDeviceOldValues();
         connectLoadedAndQuiet();
 
-        changeWhileTheCurrentPatchIsAwaited (answer, [this] { turnTheGlideKnob (108); });
-        ASSERT_EQ (synth.editBuffer[P_GLIDE_TIME], 108) << "the knob's value never reached the device";
+        ASSERT_NO_FATAL_FAILURE (turnTheGlideKnobWhileTheCurrentPatchIsAwaited (answer));
 
         // Two load-alls with the same current patch, then one after another
         // patch was picked on the device.

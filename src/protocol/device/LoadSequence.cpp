@@ -6,6 +6,8 @@
 #include "device/SysExMessages.h"
 #include "device/TimerIds.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace
@@ -15,6 +17,8 @@ constexpr int kFirstCategoryTimeoutMs = 3000;
 constexpr int kReconnectAfterFailureMs = 1000;
 constexpr int kLastTouchCurve = 4;
 constexpr int kHardwareValuesRequest = 5; // n of the request after the five touch curves
+/** The steps whose answers carry values the user changes. */
+constexpr int kBlockTimers[] = { TIMER_MACRO, TIMER_GLOBAL, TIMER_MIDI_CC, TIMER_HARDWARE };
 
 /** A request of the load, named by its timer id: how long it waits for its
     answer and what a time-out lists before asking again. */
@@ -272,26 +276,31 @@ void LoadSequence::sendRequest (int timerId)
     const auto kind = requestedKind (timerId);
     if (! kind)
         return;
+    sysex::Bytes request;
     switch (timerId)
     {
-        case TIMER_VERSION:
-            sendNoted (sysex::buildVersionRequest(), *kind, patienceMs (timerId));
-            target.versionRequested();
-            host.sendSysEx (sysex::buildSerialRequest());
-            break;
-        case TIMER_MACRO: sendNoted (sysex::buildRequestMacro(), *kind, patienceMs (timerId)); break;
-        case TIMER_GLOBAL: sendNoted (sysex::buildRequestGlobal(), *kind, patienceMs (timerId)); break;
-        case TIMER_MIDI_CC: sendNoted (sysex::buildRequestMidiCc(), *kind, patienceMs (timerId)); break;
-        case TIMER_HARDWARE: sendNoted (sysex::buildRequestHardware (s.hardwareRequestIndex), *kind, patienceMs (timerId)); break;
-        case TIMER_CATEGORY: sendNoted (sysex::buildRequestCategory (s.categoryIndex), *kind, patienceMs (timerId)); break;
+        case TIMER_VERSION: request = sysex::buildVersionRequest(); break;
+        case TIMER_MACRO: request = sysex::buildRequestMacro(); break;
+        case TIMER_GLOBAL: request = sysex::buildRequestGlobal(); break;
+        case TIMER_MIDI_CC: request = sysex::buildRequestMidiCc(); break;
+        case TIMER_HARDWARE: request = sysex::buildRequestHardware (s.hardwareRequestIndex); break;
+        case TIMER_CATEGORY: request = sysex::buildRequestCategory (s.categoryIndex); break;
         case TIMER_PATCH:
         {
             // Bank 4 asks for the device's init patch; any other bank is one of the four.
             const int bank = s.requestedBank == kInitPatchBank ? kInitPatchBank : (s.requestedBank & 0x03);
-            sendNoted (sysex::buildRequestPatch (bank, s.requestedNumber & 0x7F), *kind, patienceMs (timerId));
+            request = sysex::buildRequestPatch (bank, s.requestedNumber & 0x7F);
             break;
         }
-        default: break;
+        default: return;
+    }
+    sendNoted (request, *kind, patienceMs (timerId));
+
+    // The serial number comes with the version; its answer is only shown.
+    if (timerId == TIMER_VERSION)
+    {
+        target.versionRequested();
+        host.sendSysEx (sysex::buildSerialRequest());
     }
 }
 
@@ -343,14 +352,12 @@ void LoadSequence::judgeOwnedHeldAnswers()
         const auto kind = (RequestsOutAccount::Kind) k;
         if (! account.heldAnswerIsOwned (kind))
             continue;
-        bool judged = false;
-        for (const int timerId : { TIMER_MACRO, TIMER_GLOBAL, TIMER_MIDI_CC, TIMER_HARDWARE })
-            if (! judged && isWaiting (timerId) && requestedKind (timerId) == kind)
-                judged = takeHeldAnswer (timerId);
-        // Its step no longer waits: the request ends all the same.
-        if (! judged)
-            if (const auto owner = account.heldAnswerOwner (kind, host.nowMs()))
-                account.endWithoutVerdict (*owner);
+        const auto waiting = std::find_if (std::begin (kBlockTimers), std::end (kBlockTimers),
+                                           [&] (int timerId) { return isWaiting (timerId) && requestedKind (timerId) == kind; });
+        if (waiting != std::end (kBlockTimers))
+            takeHeldAnswer (*waiting);
+        else if (const auto owner = account.heldAnswerOwner (kind, host.nowMs()))
+            account.endWithoutVerdict (*owner); // its step no longer waits: the request ends all the same
     }
 }
 

@@ -298,8 +298,8 @@ private:
     void takeSlotAfterEarlierAnswers (const std::array<uint8_t, sysex::kPatchBytes>& parameters);
     /** Every request goes out here, and is noted in the account. */
     void sendNoted (const sysex::Bytes& request, RequestsOutAccount::Kind kind, int lostAfterMs);
-    /** An answer of the values came: noted now, in the order of arrival. */
-    RequestsOutAccount::Arrival arrived (RequestsOutAccount::Kind values);
+    /** An answer of the kind came: noted now, in the order of arrival. */
+    RequestsOutAccount::Arrival arrived (RequestsOutAccount::Kind kind);
     void judgeAfterQueuedMessages (std::function<void()> judge);
     void startPatchStep();
     void advancePatchLoad();
@@ -315,9 +315,8 @@ private:
     void stepGivenUp (int timerId, bool reconnect);
     /** A load a page starts may not start now: its row says why. */
     bool refusedToStart (const char* failureRow, bool alreadyRunning);
-    /** The values the step's next request asks for; nothing for the
-        version, categories and patches, which the user does not change
-        beside a load. */
+    /** What the step's next request asks for; nothing for a timer id of
+        no step. */
     std::optional<RequestsOutAccount::Kind> requestedKind (int timerId) const noexcept;
     /** An answer came for values the step waits for, but a change overtook
         it: the step asks again, under its full time-out, counting no repeat. */

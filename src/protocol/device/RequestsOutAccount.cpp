@@ -169,11 +169,13 @@ void RequestsOutAccount::messageSent (const uint8_t* bytes, int length, int64_t 
 RequestsOutAccount::Arrival RequestsOutAccount::arrive (std::deque<Request>::iterator answered, Kind kind)
 {
     const auto number = nextArrival++;
-    if (answered == out.end())
-        return { kind, 0, number };
-    answered->arrived = true;
-    of (answered->kind).lastArrival = number;
-    return { answered->kind, answered->serial, number };
+    if (answered != out.end())
+    {
+        answered->arrived = true;
+        kind = answered->kind;
+    }
+    of (kind).lastArrival = number;
+    return { kind, answered != out.end() ? answered->serial : 0, number };
 }
 
 RequestsOutAccount::Arrival RequestsOutAccount::answerArrived (Kind kind, int64_t nowMs)
@@ -183,31 +185,26 @@ RequestsOutAccount::Arrival RequestsOutAccount::answerArrived (Kind kind, int64_
     const auto answered = std::find_if (out.begin(), out.end(), [&] (const Request& r) {
         return r.kind == kind && ! r.arrived && nowMs <= r.lostAt;
     });
-    auto arrival = arrive (answered, kind);
-    of (kind).lastArrival = arrival.arrivalNumber;
-    ownHeldAnswersBefore (arrival.request);
+    const auto arrival = arrive (answered, kind);
+    // A held answer whose kind's last request went out before this one was
+    // that request's: the device answered it before this.
+    for (int k = 0; k < numKinds; ++k)
+        claimHeldAnswer ((Kind) k, arrival.request);
     dropLost (nowMs, arrival.request);
     return arrival;
 }
 
-void RequestsOutAccount::ownHeldAnswersBefore (uint64_t answeredSerial)
+void RequestsOutAccount::claimHeldAnswer (Kind kind, uint64_t before)
 {
-    // The device answered a request sent after the last request of a kind
-    // whose answer is held: that request was answered before, and the held
-    // answer, the last of its kind, was its.
-    for (int k = 0; k < numKinds; ++k)
+    auto& block = of (kind);
+    // Held, the last answer of its kind, and its request not known yet.
+    if (block.heldArrival == 0 || block.lastArrival != block.heldArrival || block.heldOwner != 0)
+        return;
+    const auto newest = std::find_if (out.rbegin(), out.rend(), [&] (const Request& r) { return r.kind == kind && r.serial < before; });
+    if (newest != out.rend() && ! newest->arrived)
     {
-        auto& block = values[(size_t) k];
-        if (block.heldArrival == 0 || block.lastArrival != block.heldArrival || block.heldOwner != 0)
-            continue;
-        const auto newest = std::find_if (out.rbegin(), out.rend(), [&] (const Request& r) {
-            return r.kind == (Kind) k && r.serial < answeredSerial;
-        });
-        if (newest != out.rend() && ! newest->arrived)
-        {
-            newest->arrived = true;
-            block.heldOwner = newest->serial;
-        }
+        newest->arrived = true;
+        block.heldOwner = newest->serial;
     }
 }
 
@@ -219,8 +216,7 @@ RequestsOutAccount::Arrival RequestsOutAccount::patchDumpArrived (int64_t nowMs)
     const auto answered = std::find_if (out.begin(), out.end(), [&] (const Request& r) {
         return (r.kind == Kind::currentPatch || r.kind == Kind::patch) && ! r.arrived && nowMs <= r.lostAt;
     });
-    auto arrival = arrive (answered, Kind::currentPatch);
-    of (arrival.answered).lastArrival = arrival.arrivalNumber;
+    const auto arrival = arrive (answered, Kind::currentPatch);
     dropLost (nowMs, 0);
     return arrival;
 }
@@ -231,7 +227,7 @@ RequestsOutAccount::Verdict RequestsOutAccount::judge (const Arrival& arrival, c
     auto& block = of (kind);
     // A request dropped meanwhile (the device restarted) answers nothing.
     const uint64_t request = endRequest (arrival.request) ? arrival.request : 0;
-    if (block.heldArrival == arrival.arrivalNumber)
+    if (arrival.arrivalNumber != 0 && block.heldArrival == arrival.arrivalNumber)
         block.heldArrival = block.heldOwner = 0;
 
     bool lacksChange = false, lacksOlderChangeOnly = true;
@@ -290,22 +286,16 @@ void RequestsOutAccount::endWithoutVerdict (const Arrival& arrival)
 
 std::optional<RequestsOutAccount::Arrival> RequestsOutAccount::heldAnswerOwner (Kind kind, int64_t nowMs)
 {
+    // The newest request of the kind brought no answer of its own, unless
+    // the one it answers is known already.
+    claimHeldAnswer (kind, nextSerial);
     auto& block = of (kind);
     const auto held = std::exchange (block.heldArrival, 0);
-    // The device answered a later request of another kind first.
-    if (const auto owner = std::exchange (block.heldOwner, 0); owner != 0 && held != 0)
-        return Arrival { kind, owner, held };
-    // Another answer came after it: that one was the later request's.
-    if (held == 0 || block.lastArrival != held)
+    const auto owner = std::exchange (block.heldOwner, 0);
+    if (held == 0 || owner == 0)
         return std::nullopt;
-
-    const auto newest = std::find_if (out.rbegin(), out.rend(), [&] (const Request& r) { return r.kind == kind; });
-    if (newest == out.rend() || newest->arrived)
-        return std::nullopt;
-    newest->arrived = true;
-    const Arrival arrival { kind, newest->serial, held };
-    dropLost (nowMs, newest->serial);
-    return arrival;
+    dropLost (nowMs, owner);
+    return Arrival { kind, owner, held };
 }
 
 bool RequestsOutAccount::heldAnswerIsOwned (Kind kind) const noexcept

@@ -219,9 +219,9 @@ private:
     const Values& of (Kind kind) const noexcept { return values[(size_t) kind]; }
     Arrival arrive (std::deque<Request>::iterator answered, Kind kind);
     bool hasRequestOutAfter (Kind kind, uint64_t serial) const noexcept;
-    /** An answer to the request `answeredSerial` came: a held answer whose
-        kind's last request went out before it was that request's. */
-    void ownHeldAnswersBefore (uint64_t answeredSerial);
+    /** The held answer of the kind, the last to arrive, answers the newest
+        request of the kind sent before `before`, if that one is still out. */
+    void claimHeldAnswer (Kind kind, uint64_t before);
     /** Takes out the request; false for 0 or one no longer out. */
     bool endRequest (uint64_t serial);
     /** Requests never answered: those sent before `serial` (the one an
