@@ -618,6 +618,43 @@ TEST_F (LoadSequenceOnSynth, RequestsLostWithinAStepsOwnRepeatsCostOneTimeOutEac
         }
 }
 
+TEST_F (LoadSequenceOnSynth, AnAnswerForAnotherSlotOrCategoryEndsTheRequestItAnswers)
+{
+    // The device answers in order: a dump of the neighbour in the place of
+    // the one asked for ends that request, so no later answer is matched
+    // to it, one request behind.
+    struct Case
+    {
+        const char* name;
+        VirtualSynth::Request kind;
+        int arg;
+        std::function<void (LoadSequence&)> start;
+        RequestsOutAccount::Kind account;
+    };
+    const Case cases[] = {
+        { "a patch", VirtualSynth::Request::patch, 5, [] (LoadSequence& l) { l.loadPatches (0, 0, 5); }, RequestsOutAccount::Kind::patch },
+        { "a category", VirtualSynth::Request::category, 0, [] (LoadSequence& l) { l.loadCategories (0); },
+          RequestsOutAccount::Kind::category },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VirtualSynth device;
+        DeviceSequenceTestHost h { device };
+        device.fillWithTestContent();
+        device.injectFault (c.kind, c.arg, VirtualSynth::Fault::misfit);
+        c.start (h.load);
+        h.deliver();
+        for (int i = 0; i < 10 && ! h.timers.empty(); ++i)
+        {
+            h.fireTimer (h.timers.begin()->first);
+            h.deliver();
+        }
+        EXPECT_FALSE (h.load.isLoading());
+        EXPECT_EQ (h.load.requestsOut().requestsOut (c.account), 0) << "a request the device answered still counts as out";
+    }
+}
+
 TEST_F (LoadSequenceOnSynth, APatchDumpAnswersTheOlderOfTheCurrentPatchsAndASlotsRequests)
 {
     // The device plays slot 0/0 with an edit not saved on it; a load of
