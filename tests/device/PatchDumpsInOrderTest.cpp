@@ -142,6 +142,8 @@ TEST_F (PatchDumpsInOrder, APatchLoadStartedWhileTheCurrentPatchIsAwaitedTakesEa
         }
         expectTheDevicesCurrentPatchShown();
         EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+        expectThreePlainLoadAlls();
+        expectTheDevicesCurrentPatchShown();
     }
 }
 
@@ -190,6 +192,8 @@ TEST_F (PatchDumpsInOrder, APatchPickedOnTheDeviceBeforeItAnswersAMacroLoadCosts
             EXPECT_EQ (countReports ("Change patch OK."), 1) << reports().joinIntoString (" | ");
         }
         expectTheDevicesCurrentPatchShown();
+        expectThreePlainLoadAlls();
+        expectTheDevicesCurrentPatchShown();
     }
 }
 
@@ -209,6 +213,8 @@ TEST_F (PatchDumpsInOrder, APatchPickedWhileTheCurrentPatchIsAskedAgainIsShownWi
     EXPECT_EQ (askedFor (Request::currentPatch, 0), 2) << "the current patch was asked for again";
     expectTheDevicesCurrentPatchShown();
     EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+    expectThreePlainLoadAlls();
+    expectTheDevicesCurrentPatchShown();
 }
 
 TEST_F (PatchDumpsInOrder, AnUnaskedHardwareDumpFromBeforeATypedMacroValueIsNotShown)
