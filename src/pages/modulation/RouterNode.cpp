@@ -251,7 +251,12 @@ void RouterNode::applyDestination (int itemId)
 
 void RouterNode::rebuildDestinations (bool notify)
 {
-    const int remembered = destCombo->getSelectedId();
+    // The list keeps the id it was last set to even while it offers no item
+    // for it (a link to a node that links onwards, or one made while this
+    // node was linked to): the patch's value, shown again once its item comes
+    // back. A rebuild that reports its selection again reports only what the
+    // list showed.
+    const int remembered = notify ? destCombo->getSelectedId() : (int) destCombo->getSelectedIdAsValue().getValue();
 
     // A node that is linked to offers no links, and no node offers itself or
     // one that links onwards: links stay single steps and never close a loop.

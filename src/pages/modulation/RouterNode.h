@@ -57,7 +57,9 @@ public:
     /** Fills the destination list again: the 33 fixed destinations and, only
         while no node links to this one, the link items of every other node
         that links nowhere itself. The selection is kept when its item is
-        still offered; with notify the list reports it again. */
+        still offered, and a destination the list could not show is shown
+        once its item is offered again; with notify the list reports what it
+        showed again. */
     void rebuildDestinations (bool notify);
 
     /** Node s (0-based) links here: marker s shows s + 1. */

@@ -5,7 +5,9 @@
 #include "device/DeviceLinkTestFixture.h"
 #include "device/PatchEditorFixture.h"
 
+#include "library/saveLoadFileDialog.h"
 #include "pages/modulation/ModulationRouter.h"
+#include "support/PatchFileBytes.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/SliderConvertText.h"
 #include "widgets/WidgetTestSupport.h"
@@ -318,5 +320,142 @@ TEST_F (ModPageOnTheSynth, APatchChosenOnTheSynthesizerShowsItsLinks)
     EXPECT_EQ (page.getNode (7)->getSourceCombo().getText(), "22:Mod wheel");
     EXPECT_EQ (page.getNode (2)->getDestCombo().getText(), "64:To node 1");
     EXPECT_TRUE (synth.received.empty()) << "a patch chosen on the synthesizer is only shown";
+}
+
+//==============================================================================
+/** Links made and undone by a patch file, by the synthesizer's NRPNs and by
+    the user, on a page that must show what the edit buffer holds. */
+class ModLinksOnTheSynth : public ModPageOnTheSynth
+{
+protected:
+    ScratchFolder files;
+
+    void SetUp() override
+    {
+        ModPageOnTheSynth::SetUp();
+        synth.choosePatchOnDevice (0, 0);
+        connect();
+    }
+
+    ModulationRouter& page() { return editor->getModPage(); }
+    CustomComboBox& destList (int k) { return page().getNode (k)->getDestCombo(); }
+    int buffered (int k) { return access->editBuffer()[(size_t) (P_MOD1_DEST + 3 * k)]; }
+
+    /** Every node with a source, to "1:Cutoff", but for the given links. */
+    static PatchBytes patchLinking (std::initializer_list<std::pair<int, int>> destinations)
+    {
+        auto p = patchWith (3, "Links");
+        for (int k = 0; k < 16; ++k)
+        {
+            p[(size_t) (P_MOD1_SOURCE + 3 * k)] = (uint8_t) (1 + k);
+            p[(size_t) (P_MOD1_DEST + 3 * k)] = 1;
+            p[(size_t) (P_MOD1_AMOUNT + 3 * k)] = 64;
+        }
+        for (const auto& [k, dest] : destinations)
+            p[(size_t) (P_MOD1_DEST + 3 * k)] = (uint8_t) dest;
+        return p;
+    }
+
+    void loadIntoTheEditor (const PatchBytes& patch)
+    {
+        const auto bytes = patchRecord (1, 4, patch);
+        const auto file = files.write ("links.syx", bytes.data(), bytes.size());
+        editor->getFileDialog().setMode (1);
+        dialogs.fileAnswers.push_back (file);
+        editor->handleMessage (CCustomMessage (MSG_FILE_DIALOG_OPEN_FILE));
+        pump();
+        editor->handleMessage (CCustomMessage (MSG_FILE_DIALOG_EXECUTE, 1, 2, 1 << 8 | 4)); // the editor only
+        pump();
+    }
+
+    /** The links, in order, made by a file or by the synthesizer one NRPN
+        each, on a patch without any. */
+    void makeLinks (bool fromFile, std::initializer_list<std::pair<int, int>> links)
+    {
+        loadIntoTheEditor (patchLinking (fromFile ? links : std::initializer_list<std::pair<int, int>> {}));
+        if (! fromFile)
+            for (const auto& [k, dest] : links)
+            {
+                synth.setParameterOnDevice (P_MOD1_DEST + 3 * k, 768 + k, dest);
+                pump();
+            }
+    }
+
+    /** Node k's destination set to "2:Pitch", by the user or the synthesizer. */
+    void setPitch (int k, bool onTheSynth)
+    {
+        if (onTheSynth)
+            synth.setParameterOnDevice (P_MOD1_DEST + 3 * k, 768 + k, 2);
+        else
+            destList (k).setSelectedId (3, juce::sendNotificationSync);
+        pump();
+    }
+
+    /** Each list shows the edit buffer's destination whenever it offers its
+        item, and nothing else; a node is framed exactly while its
+        destination is a link, and marks exactly the nodes linking to it
+        (every node has a source here); the synthesizer holds the same. */
+    void expectThePageShowsTheBuffer()
+    {
+        for (int k = 0; k < 16; ++k)
+        {
+            SCOPED_TRACE ("node " + std::to_string (k + 1));
+            const int value = buffered (k);
+            EXPECT_EQ ((int) synth.editBuffer[(size_t) (P_MOD1_DEST + 3 * k)], value);
+            const int item = destList (k).indexOfItemId (value + 1);
+            EXPECT_EQ (destList (k).getText(), item >= 0 ? destList (k).getItemText (item) : juce::String())
+                << "the edit buffer holds " << value;
+        }
+        LinkView expected;
+        for (int k = 0; k < 16; ++k)
+            if (const int value = buffered (k); value >= 64 && value < 80)
+            {
+                expected.framedMask |= 1 << k;
+                expected.markers[(size_t) (value - 64)].add (juce::String (k + 1));
+            }
+        EXPECT_EQ (LinkView::of (page()), expected);
+    }
+};
+
+TEST_F (ModLinksOnTheSynth, ANodeWhoseChainIsBrokenShowsItsLinkAgain)
+{
+    for (bool fromFile : { true, false })
+        for (bool onTheSynth : { false, true })
+        {
+            SCOPED_TRACE (std::string (fromFile ? "a patch file" : "the synthesizer's NRPNs") + " links node 7 -> 2 -> 3, "
+                          + (onTheSynth ? "the synthesizer" : "the user") + " sets node 7 to 2:Pitch");
+            // Node 2 -> node 3, then node 7 -> node 2: neither list can offer its item.
+            makeLinks (fromFile, { { 1, 66 }, { 6, 65 } });
+            ASSERT_EQ (buffered (1), 66);
+            ASSERT_EQ (buffered (6), 65);
+            EXPECT_EQ (destList (1).getText(), "");
+            EXPECT_EQ (destList (6).getText(), "");
+            expectThePageShowsTheBuffer();
+
+            setPitch (6, onTheSynth);
+            EXPECT_EQ (buffered (6), 2);
+            EXPECT_EQ (destList (6).getText(), "2:Pitch");
+            EXPECT_EQ (destList (1).getText(), "66:To node 3") << "the link's item came back without its selection";
+            EXPECT_EQ (LinkView::of (page()), expectedLinks (1 << 1, { { 2, "2" } }));
+            expectThePageShowsTheBuffer();
+
+            // What it shows is what goes out on the next change of the list.
+            destList (1).setSelectedId (68, juce::sendNotificationSync); // 67:To node 4
+            pump();
+            EXPECT_EQ (synth.editBuffer[P_MOD1_DEST + 3], 67);
+            expectThePageShowsTheBuffer();
+        }
+}
+
+TEST_F (ModLinksOnTheSynth, ALoneLinkShowsItsItem)
+{
+    for (bool fromFile : { true, false })
+    {
+        SCOPED_TRACE (fromFile ? "from a patch file" : "from the synthesizer's NRPNs");
+        makeLinks (fromFile, { { 1, 66 } });
+        EXPECT_EQ (destList (1).getText(), "66:To node 3");
+        EXPECT_EQ (LinkView::of (page()), expectedLinks (1 << 1, { { 2, "2" } }));
+        expectThePageShowsTheBuffer();
+    }
 }
 } // namespace

@@ -697,6 +697,14 @@ void VirtualSynth::choosePatchOnDevice (int bank, int number)
     sendUnasked (patchDump (editBuffer));
 }
 
+void VirtualSynth::setParameterOnDevice (int parameter, int nrpn, int value)
+{
+    editBuffer[(size_t) parameter] = (uint8_t) (value & 0x7F);
+    for (const auto& controller : { Bytes { 0xB0, 99, (uint8_t) ((nrpn >> 8) & 0x7F) },
+                                    Bytes { 0xB0, 98, (uint8_t) (nrpn & 0x7F) }, Bytes { 0xB0, 6, (uint8_t) (value & 0x7F) } })
+        sendUnasked (controller);
+}
+
 void VirtualSynth::saveCurrentPatchOnDevice()
 {
     editBuffer[2] = (uint8_t) currentBank;

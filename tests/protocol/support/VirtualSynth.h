@@ -277,6 +277,10 @@ public:
     void sendAheadOfHeld (const Bytes& bytes) { deliver (bytes); }
     void choosePatchOnDevice (int bank, int number); // sends that patch's dump unasked
     void saveCurrentPatchOnDevice();                  // sends a patch-saved message
+    /** A patch parameter set on the device: its edit buffer takes the value
+        and it sends it as the parameter's NRPN (number = MSB x 256 + LSB) on
+        channel 1. */
+    void setParameterOnDevice (int parameter, int nrpn, int value);
 
     /** While deferring, what the device sends (answers, unasked messages,
         released held ones) waits on the wire instead of reaching the input
