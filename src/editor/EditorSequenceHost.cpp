@@ -2,6 +2,7 @@
 
 #include "editor/MainContentComponent.h"
 #include "device/DeviceValues.h"
+#include "device/PatchName.h"
 #include "library/category_manage.h"
 #include "library/patchSelector.h"
 #include "pages/expert/tabGlobal.h"
@@ -276,7 +277,24 @@ void EditorSequenceHost::patchLoadFailed (int)
 
 void EditorSequenceHost::devicePatchChosen (int bank, int number)
 {
+    // The device's current patch is now its slot's: every table shows the
+    // name it carries. A rename the device took comes back in it while the
+    // device's own slot still lacks it: the rename stays unsaved, marked. A
+    // patch without it drops the rename, as any patch the device shows does.
+    const int32_t* slot = editor.patchStore.getRawDataPointer() + patchStoreIndex (bank, number);
+    const auto typed = patchname::encode (editor.savedName);
+    const bool renameTaken = editor.nameEdited && (editor.savedBank & 3) == bank && (editor.savedProgram & 0x7F) == number
+                             && std::equal (typed.begin(), typed.end(), slot + P_NAME_0);
+
+    editor.showStoredPatchName (bank, number);
     editor.showPatchChosenOnDevice (bank, number, bank);
+
+    if (renameTaken)
+    {
+        editor.nameEdited = true;
+        editor.patchModified = true;
+        editor.patchSelectorPanel->setModified (bank, number, true);
+    }
 }
 
 bool EditorSequenceHost::transferRunning() const

@@ -24,18 +24,6 @@ juce::String storedName (MainContentComponent& editor, int bank, int number)
     return patchNameFromValues (editor.getPatchStore().getRawDataPointer() + patchStoreIndex (bank, number));
 }
 
-/** Opens the name editor with a press, types a name and presses Return. */
-void renameInSelector (patchSelector& selector, const juce::String& newName)
-{
-    auto& label = selector.getNameLabel();
-    selector.mouseDown (mouseEventOn (label, 1234));
-    auto* editor = label.getCurrentTextEditor();
-    ASSERT_NE (editor, nullptr);
-    editor->selectAll();
-    editor->insertTextAtCaret (newName);
-    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-}
-
 //==============================================================================
 class SelectorInEditor : public EditorFixture
 {

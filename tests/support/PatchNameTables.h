@@ -4,6 +4,9 @@
 #include "library/category_manage.h"
 #include "library/patchSelector.h"
 #include "library/saveLoadFileDialog.h"
+#include "widgets/WidgetTestSupport.h"
+
+#include <gtest/gtest.h>
 
 namespace tolvek::test
 {
@@ -17,5 +20,19 @@ inline juce::String nameInEveryTable (MainContentComponent& editor, int bank, in
         || editor.getFileDialog().getPatchName (bank, number) != fromSelector)
         return "(tables differ)";
     return fromSelector;
+}
+
+/** Opens the selector's name editor with a press, types a name and presses
+    Return. The editor must be on the desktop: the name editor takes the
+    focus. */
+inline void renameInSelector (patchSelector& selector, const juce::String& newName)
+{
+    auto& label = selector.getNameLabel();
+    selector.mouseDown (mouseEventOn (label, 1234));
+    auto* editor = label.getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    editor->selectAll();
+    editor->insertTextAtCaret (newName);
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
 }
 } // namespace tolvek::test
