@@ -159,7 +159,9 @@ void MainContentComponent::showPatchInControls()
                     box->globalToggle->setToggleState (((v >> (3 + i)) & 1) != 0, juce::dontSendNotification);
                 }
             }
-            auxPage->setTempoSyncBit (v);
+            // The FX 3 switch (bit 6) waits for the FX 3 type below: it is
+            // remembered for the type the list shows, the previous patch's
+            // until then.
             if (sendOnSelect)
                 postMessage (new CCustomMessage (MSG_RATE_MODES, v, 0));
         }
@@ -222,6 +224,10 @@ void MainContentComponent::showPatchInControls()
                 echo (p, v);
             }
         }
+
+        // Shown before parameter 163, whose form it chooses.
+        if (p == P_FX3_TYPE)
+            auxPage->setTempoSyncBit (editBuffer[(size_t) P_TEMPO_SYNC_BITS]);
 
         if (auto* box = boundRateBoxes[(size_t) p])
         {

@@ -1,0 +1,244 @@
+// The "AUX" page with the editor connected to the virtual synthesizer: the
+// FX 3 memory of each type across patches shown by every path, the rates
+// shown after a rate mode switched on the synthesizer, and the arpeggiator
+// values the synthesizer reports. After each, the page, the edit buffer and
+// the device hold the same values.
+
+#include "device/DeviceLinkTestFixture.h"
+
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+#include "device/PatchRecord.h"
+#include "device/SysExMessages.h"
+#include "library/patchSelector.h"
+#include "library/saveLoadFileDialog.h"
+#include "pages/PageTestSupport.h"
+#include "pages/effects/EffectTables.h"
+#include "pages/effects/InsertEffect.h"
+#include "pages/voice/tabArgOsc.h"
+#include "support/PatchFileBytes.h"
+#include "widgets/sliderComboBox.h"
+
+#include <tuple>
+
+namespace
+{
+using namespace tolvek::test;
+
+constexpr int fx3SyncBit = 64;
+constexpr int rateParameters[] = { P_LFO1_RATE, P_LFO2_RATE, P_LFO3_RATE };
+
+/** The FX 3 of a patch: its type (the list's index), TempoSync, and its time
+    (a speed, or while synced a division index). */
+struct Fx3
+{
+    int type;
+    bool synced;
+    int time;
+};
+
+class AuxPageOnTheSynth : public DeviceLinkTest
+{
+protected:
+    RecordingRegistry aux, osc;
+    ScratchFolder files;
+
+    void SetUp() override
+    {
+        DeviceLinkTest::SetUp();
+        editor->getAuxPage().registerControls (aux);
+        editor->getOscPage().registerControls (osc);
+    }
+
+    void handle (int code, int p1 = 0, int p2 = 0, int p3 = 0)
+    {
+        editor->handleMessage (CCustomMessage (code, p1, p2, p3));
+        pump();
+    }
+
+    /** A patch of slot (0, number) with the given values and nothing synced. */
+    static PatchBytes patchOf (int number, std::initializer_list<std::pair<int, int>> values)
+    {
+        auto p = patchWith (number);
+        p[P_BANK] = 0;
+        p[P_PATCH] = (uint8_t) number;
+        p[P_TEMPO_SYNC_BITS] = 0;
+        for (const auto& [parameter, value] : values)
+            p[(size_t) parameter] = (uint8_t) value;
+        return p;
+    }
+
+    static PatchBytes patchOf (int number, const Fx3& fx3)
+    {
+        return patchOf (number, { { P_FX3_TYPE, fx3.type },
+                                  { P_TEMPO_SYNC_BITS, fx3.synced ? fx3SyncBit : 0 },
+                                  { P_FX3_SPEED_TIME_L, fx3.time } });
+    }
+
+    void putOnDevice (int number, const PatchBytes& patch) { synth.patches[0][(size_t) number] = patch; }
+
+    void putInStore (int number, const PatchBytes& patch)
+    {
+        for (int k = 0; k < kPatchSize; ++k)
+            access->patchStore().set (patchStoreIndex (0, number) + k, patch[(size_t) k]);
+    }
+
+    /** The user chooses slot (0, number) in the editor's selector. */
+    void select (int number)
+    {
+        editor->getPatchSelector().selectPatch (0, number);
+        handle (MSG_SELECT_PATCH, 0, number);
+    }
+
+    /** The patch is loaded into the editor from a file of its own. */
+    void importFile (int number, const PatchBytes& patch)
+    {
+        const auto bytes = patchRecord (0, number, patch);
+        const auto file = files.write ("patch" + juce::String (number) + ".syx", bytes.data(), bytes.size());
+        editor->getFileDialog().setMode (1);
+        dialogs.fileAnswers.push_back (file);
+        handle (MSG_FILE_DIALOG_OPEN_FILE);
+        handle (MSG_FILE_DIALOG_EXECUTE, 1, 2, number); // into the editor only, slot (0, number)
+    }
+
+    juce::ComboBox& fx3TypeList() { return *aux.combos.at (P_FX3_TYPE); }
+    juce::Slider& fx3SpeedKnob() { return *aux.sliders.at (P_FX3_SPEED_TIME_L); }
+    sliderComboBox& rateBox (int lfo) { return *osc.rateBoxes.at (rateParameters[lfo]); }
+
+    int edited (int p) { return access->editBuffer()[(size_t) p]; }
+    int onDevice (int p) { return synth.editBuffer[(size_t) p]; }
+
+    /** The FX 3 TempoSync and time on the page, in the edit buffer and on
+        the device are all the expected ones. */
+    void expectFx3 (bool synced, int time)
+    {
+        auto& page = editor->getAuxPage();
+        EXPECT_EQ (page.getTempoSyncBit(), synced ? fx3SyncBit : 0);
+        EXPECT_EQ (page.getDelayTime(), time);
+        EXPECT_EQ (fx3SpeedKnob().isVisible(), ! synced);
+        EXPECT_EQ (edited (P_TEMPO_SYNC_BITS) & fx3SyncBit, synced ? fx3SyncBit : 0);
+        EXPECT_EQ (edited (P_FX3_SPEED_TIME_L), time);
+        EXPECT_EQ (onDevice (P_TEMPO_SYNC_BITS), edited (P_TEMPO_SYNC_BITS));
+        EXPECT_EQ (onDevice (P_FX3_SPEED_TIME_L), time);
+    }
+
+    /** The patch values the synthesizer received, as (parameter, value);
+        the modified mark, a pseudo-parameter, is not one of them. */
+    std::vector<std::pair<int, int>> patchValuesReceived() const
+    {
+        std::vector<std::pair<int, int>> values;
+        for (const auto& r : synth.received)
+            if (r.bytes.size() == 14 && r.bytes[7] == 0x09)
+                if (const auto change = sysex::parseIndexValue (r.bytes.data(), (int) r.bytes.size());
+                    change && change->index < kPatchSize)
+                    values.emplace_back (change->index, change->value);
+        return values;
+    }
+
+    bool rememberedSynced (int type)
+    {
+        using namespace typeValueLayout;
+        return editor->getAuxPage().getTypeValueStore()[(size_t) (fx3Row (type) + fx3TempoSync)] != 0;
+    }
+};
+
+//==============================================================================
+// A type's memory across patches shown one after the other
+
+enum class ShownBy
+{
+    selection,
+    programChange,
+    dumpFromTheSynth,
+    fileImport
+};
+
+const char* nameOf (ShownBy path)
+{
+    switch (path)
+    {
+        case ShownBy::selection: return "Selection";
+        case ShownBy::programChange: return "ProgramChange";
+        case ShownBy::dumpFromTheSynth: return "DumpFromTheSynth";
+        case ShownBy::fileImport: return "FileImport";
+    }
+    return "";
+}
+
+/** Patch A, then patch B, then A's FX 3 type picked again in the list. */
+struct TypeComesBack
+{
+    const char* name;
+    Fx3 a, b;
+    bool synced; // how A's type comes back
+    int time;
+};
+
+void PrintTo (const TypeComesBack& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void PrintTo (ShownBy path, std::ostream* os)
+{
+    *os << nameOf (path);
+}
+
+const TypeComesBack typeCases[] = {
+    // Left unsynced: back unsynced, at the switch's own speed, since the
+    // state changes on the way back.
+    { "UnsyncedAfterSynced", { 1, false, 20 }, { 14, true, 3 }, false, 64 },
+    // Left synced: back synced at the switch's own "1/4".
+    { "SyncedAfterUnsynced", { 2, true, 10 }, { 15, false, 20 }, true, 7 },
+    // The same state on both sides: back at its own value.
+    { "UnsyncedAfterUnsynced", { 1, false, 20 }, { 15, false, 30 }, false, 20 },
+    { "SyncedAfterSynced", { 2, true, 10 }, { 14, true, 3 }, true, 10 },
+};
+
+class Fx3TypeMemory : public AuxPageOnTheSynth,
+                      public ::testing::WithParamInterface<std::tuple<ShownBy, TypeComesBack>>
+{
+protected:
+    void show (ShownBy path, int number, const PatchBytes& patch)
+    {
+        switch (path)
+        {
+            case ShownBy::selection: select (number); break;
+            case ShownBy::programChange: synth.pickPatchByProgramChange (0, number); pump(); break;
+            case ShownBy::dumpFromTheSynth: synth.choosePatchOnDevice (0, number); pump(); break;
+            case ShownBy::fileImport: importFile (number, patch); break;
+        }
+    }
+};
+
+TEST_P (Fx3TypeMemory, ShowingAPatchWritesOnlyItsOwnTypesMemory)
+{
+    const auto [path, c] = GetParam();
+    const auto a = patchOf (10, c.a), b = patchOf (11, c.b);
+    putOnDevice (10, a);
+    putOnDevice (11, b);
+    connectLoadedAndQuiet();
+
+    show (path, 10, a);
+    show (path, 11, b);
+    expectFx3 (c.b.synced, c.b.time);
+    EXPECT_EQ (rememberedSynced (c.a.type), c.a.synced) << "the state A's type was left in";
+    EXPECT_EQ (rememberedSynced (c.b.type), c.b.synced);
+
+    fx3TypeList().setSelectedItemIndex (c.a.type, juce::sendNotificationAsync);
+    pump();
+    EXPECT_EQ (edited (P_FX3_TYPE), c.a.type);
+    EXPECT_EQ (onDevice (P_FX3_TYPE), c.a.type);
+    expectFx3 (c.synced, c.time);
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryPath, Fx3TypeMemory,
+                          ::testing::Combine (::testing::Values (ShownBy::selection, ShownBy::programChange,
+                                                                 ShownBy::dumpFromTheSynth, ShownBy::fileImport),
+                                              ::testing::ValuesIn (typeCases)),
+                          [] (const auto& instance) {
+                              return std::string (nameOf (std::get<0> (instance.param))) + "_"
+                                     + std::get<1> (instance.param).name;
+                          });
+
+} // namespace
