@@ -328,9 +328,15 @@ void MainContentComponent::markPatchModified()
 void MainContentComponent::handleRateModes (bool markModified)
 {
     editBuffer[P_TEMPO_SYNC_BITS] = (oscPage->getLfoRateModes() | auxPage->getTempoSyncBit()) & 127;
-    editBuffer[P_FX3_SPEED_TIME_L] = juce::jlimit (0, 127, auxPage->getDelayTime());
+    const int time = juce::jlimit (0, 127, auxPage->getDelayTime());
+    const bool timeChanged = editBuffer[P_FX3_SPEED_TIME_L] != time;
+    editBuffer[P_FX3_SPEED_TIME_L] = time;
     if (markModified)
         markPatchModified();
 
     sendSysEx (sysex::buildParamChange (P_TEMPO_SYNC_BITS, editBuffer[P_TEMPO_SYNC_BITS]));
+    // The page's FX 3 time replaces the stored one only where the device
+    // hears it too.
+    if (timeChanged)
+        sendSysEx (sysex::buildParamChange (P_FX3_SPEED_TIME_L, time));
 }

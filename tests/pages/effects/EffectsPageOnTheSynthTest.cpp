@@ -241,4 +241,109 @@ INSTANTIATE_TEST_SUITE_P (EveryPath, Fx3TypeMemory,
                                      + std::get<1> (instance.param).name;
                           });
 
+//==============================================================================
+// Rate modes switched on the synthesizer
+
+/** Patch P is shown, then patch Q; the synthesizer then switches Q's rate
+    modes with controller 83. The FX 3 time of each and the rates of LFO
+    1, 2, 3 follow it. */
+struct RateModeCase
+{
+    const char* name;
+    int bitsP, timeP;
+    int bitsQ, timeQ;
+    int controller83;
+};
+
+TEST_F (AuxPageOnTheSynth, ARateModeSwitchedOnTheSynthShowsTheKeptRatesAndALaterChangeSendsWhatItWrites)
+{
+    const RateModeCase cases[] = {
+        // Every rate synced in Q, switched free: the knobs show Q's rates,
+        // not P's 100s.
+        { "sync off", 0, 100, fx3SyncBit | 7, 3, 0 },
+        // Every rate free in Q, switched synced: the lists show Q's
+        // divisions, not P's "1/12"s.
+        { "sync on", fx3SyncBit | 7, 3, 0, 10, fx3SyncBit | 7 },
+        // Only FX 3 and LFO 2 switched.
+        { "some on", 0, 100, 0, 9, fx3SyncBit | 2 },
+    };
+    connectLoadedAndQuiet();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // LFO n of a patch runs at its time + n + 1.
+        const auto patch = [] (int number, int bits, int time) {
+            return patchOf (number, { { P_FX3_TYPE, 1 }, { P_TEMPO_SYNC_BITS, bits }, { P_FX3_SPEED_TIME_L, time },
+                                      { P_LFO1_RATE, time + 1 }, { P_LFO2_RATE, time + 2 }, { P_LFO3_RATE, time + 3 } });
+        };
+        putInStore (20, patch (20, c.bitsP, c.timeP));
+        putInStore (21, patch (21, c.bitsQ, c.timeQ));
+        access->patchModified() = false;
+        select (20);
+        select (21);
+        synth.clearReceived();
+
+        synth.changeOnDevice (P_TEMPO_SYNC_BITS, c.controller83, { synth.controller (83, c.controller83) });
+        pump();
+        EXPECT_EQ (patchValuesReceived(), (std::vector<std::pair<int, int>> {})) << "nothing goes back";
+        EXPECT_EQ (edited (P_TEMPO_SYNC_BITS), c.controller83);
+        expectFx3 ((c.controller83 & fx3SyncBit) != 0, c.timeQ);
+        for (int lfo = 0; lfo < 3; ++lfo)
+        {
+            SCOPED_TRACE ("LFO " + std::to_string (lfo + 1));
+            auto& box = rateBox (lfo);
+            const bool synced = ((c.controller83 >> lfo) & 1) != 0;
+            const int rate = c.timeQ + lfo + 1;
+            EXPECT_EQ (box.tempoSyncToggle->getToggleState(), synced);
+            EXPECT_EQ (box.syncCombo->isVisible(), synced);
+            EXPECT_EQ (synced ? box.syncCombo->getSelectedItemIndex() : (int) box.rateSlider->getValue(), rate);
+            EXPECT_EQ (box.modeLabel->getText(), juce::String (synced ? "Beat" : "Rate"));
+            EXPECT_EQ (edited (rateParameters[lfo]), rate);
+        }
+
+        // A rate-mode change on the page: LFO 1's "Global".
+        auto& global = *rateBox (0).globalToggle;
+        global.setToggleState (! global.getToggleState(), juce::sendNotificationSync);
+        pump();
+        EXPECT_EQ (onDevice (P_TEMPO_SYNC_BITS), edited (P_TEMPO_SYNC_BITS));
+        EXPECT_EQ (edited (P_TEMPO_SYNC_BITS), c.controller83 | 8);
+        expectFx3 ((c.controller83 & fx3SyncBit) != 0, c.timeQ);
+        for (int lfo = 0; lfo < 3; ++lfo)
+            EXPECT_EQ (onDevice (rateParameters[lfo]), edited (rateParameters[lfo])) << "LFO " << lfo + 1;
+    }
+}
+
+TEST_F (AuxPageOnTheSynth, AnFx3TimeBeyondTheDivisionsWhileSyncedEndsAlikeAfterARateModeChange)
+{
+    connectLoadedAndQuiet();
+    putInStore (21, patchOf (21, Fx3 { 1, true, 3 }));
+    select (21);
+
+    // NRPN 535: the FX 3 time. The list has no item for 100 and shows "1/4".
+    synth.changeOnDevice (P_FX3_SPEED_TIME_L, 100, synth.nrpn (535, 100));
+    pump();
+    EXPECT_EQ (editor->getAuxPage().getDelayTime(), 7);
+
+    auto& global = *rateBox (0).globalToggle;
+    global.setToggleState (! global.getToggleState(), juce::sendNotificationSync);
+    pump();
+    expectFx3 (true, 7);
+}
+
+TEST_F (AuxPageOnTheSynth, ARateModeChangeOnThePageWithNothingBeforeItKeepsAllThreeAlike)
+{
+    connectLoadedAndQuiet();
+    putInStore (20, patchOf (20, Fx3 { 1, false, 100 }));
+    putInStore (21, patchOf (21, Fx3 { 1, true, 3 }));
+    select (20);
+    select (21);
+    synth.clearReceived();
+
+    auto& global = *rateBox (0).globalToggle;
+    global.setToggleState (! global.getToggleState(), juce::sendNotificationSync);
+    pump();
+    expectFx3 (true, 3);
+}
+
 } // namespace
