@@ -346,4 +346,51 @@ TEST_F (AuxPageOnTheSynth, ARateModeChangeOnThePageWithNothingBeforeItKeepsAllTh
     expectFx3 (true, 3);
 }
 
+//==============================================================================
+// Arpeggiator values the synthesizer reports
+
+TEST_F (AuxPageOnTheSynth, ReportedArpeggiatorValuesAreKeptMarkedAndSavedButNotSentBack)
+{
+    struct Report
+    {
+        int parameter, value;
+    };
+    const Report reports[] = {
+        { P_ARP_ENABLE, 127 }, { P_ARP_BANK, 1 },        { P_ARP_PATTERN, 20 },   { P_ARP_MODE, 1 },
+        { P_ARP_NOTE_ORDER, 3 }, { P_ARP_OCTAVE, 2 },     { P_ARP_SYNC_BIPOLAR, 3 }, { P_ARP_LATCH, 127 },
+    };
+    putOnDevice (5, patchOf (5, { { P_ARP_ENABLE, 0 }, { P_ARP_BANK, 0 }, { P_ARP_PATTERN, 0 }, { P_ARP_MODE, 0 },
+                                  { P_ARP_NOTE_ORDER, 0 }, { P_ARP_OCTAVE, 0 }, { P_ARP_SYNC_BIPOLAR, 0 },
+                                  { P_ARP_LATCH, 0 } }));
+    connectLoadedAndQuiet();
+    select (5);
+
+    for (const auto& r : reports)
+    {
+        SCOPED_TRACE (r.parameter);
+        access->patchModified() = false;
+        editor->getPatchSelector().setModified (0, 5, false);
+        synth.clearReceived();
+
+        synth.changeOnDevice (r.parameter, r.value, { VirtualSynth::parameterReport (r.parameter, r.value) });
+        pump();
+        EXPECT_EQ (edited (r.parameter), r.value);
+        EXPECT_TRUE (access->patchModified());
+        EXPECT_TRUE (editor->getPatchSelector().isModified());
+        EXPECT_EQ (patchValuesReceived(), (std::vector<std::pair<int, int>> {})) << "nothing goes back";
+    }
+
+    // What the page shows.
+    EXPECT_EQ (aux.combos.at (P_ARP_MODE)->getText(), "Phrase");
+    EXPECT_EQ (aux.combos.at (P_ARP_BANK)->getText(), "B");
+    EXPECT_TRUE (aux.toggles.at ({ P_ARP_LATCH, 0 })->getToggleState());
+
+    // A save stores what the synthesizer plays.
+    handle (MSG_FILE_DIALOG_EXECUTE, 3, 0, 0);
+    for (const auto& r : reports)
+    {
+        EXPECT_EQ (synth.patches[0][5][(size_t) r.parameter], r.value) << r.parameter;
+        EXPECT_EQ (editor->getPatchStore()[patchStoreIndex (0, 5) + r.parameter], r.value) << r.parameter;
+    }
+}
 } // namespace
