@@ -58,8 +58,8 @@ const char* const usage =
     "                         (before the snapshot)\n"
     "  --categories           the synthesizer's patches carry the factory names, and the category manager is\n"
     "                         opened after the load\n"
-    "  --param P=V            sets parameter P of the synthesizer's current patch (A 001) to V before the editor\n"
-    "                         starts; may be repeated\n"
+    "  --param [N:]P=V        sets parameter P of the synthesizer's patch A N (1..128; without N A 001, its\n"
+    "                         current patch) to V before the editor starts; may be repeated\n"
     "  --pages DIR            after the load, shows each tab in turn and writes DIR/tab-1.png to DIR/tab-6.png\n"
     "                         and one of the monitor alone (DIR/monitor.png), then quits\n"
     "  --export FILE.syx      after the load, exports all patches through the file dialog (\"Export Patch(es)\",\n"
@@ -233,7 +233,11 @@ struct Options
     juce::File pages;
     bool filter = false;
     bool categories = false;
-    std::vector<std::pair<int, int>> parameters;
+    struct SlotValue
+    {
+        int number, parameter, value; // number 0..127 of bank A
+    };
+    std::vector<SlotValue> parameters;
     juce::File exportFile, importFile, dialogSnapshot;
     juce::String expertPrefix;
     int64_t updateSize = 0;
@@ -725,8 +729,13 @@ public:
             else if (args[i] == "--dialog-snapshot")
                 options.dialogSnapshot = file();
             else if (args[i] == "--param")
-                options.parameters.emplace_back (args[i + 1].upToFirstOccurrenceOf ("=", false, false).getIntValue(),
-                                                 args[i + 1].fromFirstOccurrenceOf ("=", false, false).getIntValue());
+            {
+                const auto target = args[i + 1].upToFirstOccurrenceOf ("=", false, false);
+                const int number = target.contains (":") ? target.upToFirstOccurrenceOf (":", false, false).getIntValue() : 1;
+                options.parameters.push_back ({ juce::jlimit (1, 128, number) - 1,
+                                                target.fromLastOccurrenceOf (":", false, false).getIntValue(),
+                                                args[i + 1].fromFirstOccurrenceOf ("=", false, false).getIntValue() });
+            }
             else if (args[i] == "--pages")
                 options.pages = file();
             else if (args[i] == "--received")
@@ -762,9 +771,9 @@ public:
         giveKeyboard (*synth);
         if (options.categories)
             giveFactoryNames (*synth);
-        for (const auto& [parameter, value] : options.parameters)
+        for (const auto& [number, parameter, value] : options.parameters)
             if (juce::isPositiveAndBelow (parameter, VirtualSynth::patchBytes))
-                synth->patches[0][0][(size_t) parameter] = (uint8_t) (value & 0x7F);
+                synth->patches[0][(size_t) number][(size_t) parameter] = (uint8_t) (value & 0x7F);
         synth->choosePatchOnDevice (0, 0);
         synth->dropHeld();
         auto editor = std::make_unique<MainContentComponent> (EditorServices { *synth, dialogs, &updateData });
