@@ -89,6 +89,8 @@ const char* const usage =
     "                         nothing, so it neither answers nor takes a change, and sends no keep-alive; the\n"
     "                         answers it holds (also those --pace or --answer-delay hold back) are lost. Prints\n"
     "                         a line each time it switches off or on\n"
+    "  --pictures DIR         in the window, F9 writes a picture of it to DIR/window-N.png (N counting from 1)\n"
+    "                         and prints the monitor's rows added since the last F9\n"
     "  --off-for MS           with --switch-off: switches the synthesizer on again MS milliseconds later, with a\n"
     "                         keep-alive so that the editor hears it; without, it stays off until F8\n"
     "  --help, -h             prints this and quits, before any window opens\n"
@@ -242,6 +244,7 @@ struct Options
     juce::String expertPrefix;
     int64_t updateSize = 0;
     juce::File updatePictures;
+    juce::File pictures;
     bool vanishHalfWay = false;
     int switchOffAt = -1; // milliseconds after the start; -1: not by time
     bool switchOffAfterLoad = false;
@@ -277,16 +280,27 @@ public:
           exportFile (options.exportFile), importFile (options.importFile), dialogSnapshot (options.dialogSnapshot),
           expertPrefix (options.expertPrefix),
           updateSize (options.updateSize), updatePictures (options.updatePictures), updateFile (updateFileToWrite),
-          vanishHalfWay (options.vanishHalfWay),
+          pictures (options.pictures), vanishHalfWay (options.vanishHalfWay),
           switchOffAt (options.switchOffAt), switchOffAfterLoad (options.switchOffAfterLoad), offFor (options.offFor)
     {
         synth.holdReplies (answerDelay >= 0 || options.pace > 0);
         startTimer (tick);
     }
 
-    /** F8 switches the synthesizer off, or on again. */
+    /** F8 switches the synthesizer off, or on again; with --pictures F9
+        writes a picture of the window and prints the monitor's new rows. */
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override
     {
+        if (key == juce::KeyPress (juce::KeyPress::F9Key) && pictures != juce::File())
+        {
+            const auto file = pictures.getChildFile ("window-" + juce::String (++picturesTaken) + ".png");
+            writePicture (*editor.getTopLevelComponent(), file);
+            std::cout << "picture " << file.getFileName() << std::endl;
+            auto& monitor = editor.getMonitor();
+            for (; monitorRowsPrinted < monitor.getNumRows(); ++monitorRowsPrinted)
+                std::cout << "  " << monitor.formatEventText (monitorRowsPrinted, true) << std::endl;
+            return true;
+        }
         if (key != juce::KeyPress (juce::KeyPress::F8Key))
             return false;
         switchOnDue = false; // the hand overrides a switch-on the options planned
@@ -665,6 +679,9 @@ private:
     int64_t updateSize;
     juce::File updatePictures;
     const juce::File updateFile;
+    juce::File pictures;
+    int picturesTaken = 0;
+    int monitorRowsPrinted = 0;
     bool vanishHalfWay;
     const juce::uint32 started = juce::Time::getMillisecondCounter();
     int switchOffAt;
@@ -753,6 +770,8 @@ public:
             }
             else if (args[i] == "--update-pictures")
                 options.updatePictures = file();
+            else if (args[i] == "--pictures")
+                options.pictures = file();
             else if (args[i] == "--switch-off")
             {
                 if (args[i + 1] == "load")
