@@ -225,7 +225,8 @@ void MainContentComponent::showPatchInControls()
             }
         }
 
-        // Shown before parameter 163, whose form it chooses.
+        // The FX 3 switch, now that the list shows the patch's own type, and
+        // before parameter 163, whose form it chooses.
         if (p == P_FX3_TYPE)
             auxPage->setTempoSyncBit (editBuffer[(size_t) P_TEMPO_SYNC_BITS]);
 
@@ -335,8 +336,7 @@ void MainContentComponent::handleRateModes (bool markModified)
         markPatchModified();
 
     sendSysEx (sysex::buildParamChange (P_TEMPO_SYNC_BITS, editBuffer[P_TEMPO_SYNC_BITS]));
-    // The page's FX 3 time replaces the stored one only where the device
-    // hears it too.
+    // A time the page changes in the edit buffer goes to the device too.
     if (timeChanged)
         sendSysEx (sysex::buildParamChange (P_FX3_SPEED_TIME_L, time));
 }
