@@ -272,7 +272,7 @@ TEST_F (AuxPageOnTheSynth, ARateModeSwitchedOnTheSynthShowsTheKeptRatesAndALater
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        // LFO n of a patch runs at its time + n + 1.
+        // LFO 1, 2, 3 run at the FX 3 time + 1, 2, 3.
         const auto patch = [] (int number, int bits, int time) {
             return patchOf (number, { { P_FX3_TYPE, 1 }, { P_TEMPO_SYNC_BITS, bits }, { P_FX3_SPEED_TIME_L, time },
                                       { P_LFO1_RATE, time + 1 }, { P_LFO2_RATE, time + 2 }, { P_LFO3_RATE, time + 3 } });
