@@ -159,7 +159,9 @@ void MainContentComponent::showPatchInControls()
                     box->globalToggle->setToggleState (((v >> (3 + i)) & 1) != 0, juce::dontSendNotification);
                 }
             }
-            auxPage->setTempoSyncBit (v);
+            // The FX 3 switch (bit 6) waits for the FX 3 type below: it is
+            // remembered for the type the list shows, the previous patch's
+            // until then.
             if (sendOnSelect)
                 postMessage (new CCustomMessage (MSG_RATE_MODES, v, 0));
         }
@@ -222,6 +224,11 @@ void MainContentComponent::showPatchInControls()
                 echo (p, v);
             }
         }
+
+        // The FX 3 switch, now that the list shows the patch's own type, and
+        // before parameter 163, whose form it chooses.
+        if (p == P_FX3_TYPE)
+            auxPage->setTempoSyncBit (editBuffer[(size_t) P_TEMPO_SYNC_BITS]);
 
         if (auto* box = boundRateBoxes[(size_t) p])
         {
@@ -322,9 +329,14 @@ void MainContentComponent::markPatchModified()
 void MainContentComponent::handleRateModes (bool markModified)
 {
     editBuffer[P_TEMPO_SYNC_BITS] = (oscPage->getLfoRateModes() | auxPage->getTempoSyncBit()) & 127;
-    editBuffer[P_FX3_SPEED_TIME_L] = juce::jlimit (0, 127, auxPage->getDelayTime());
+    const int time = juce::jlimit (0, 127, auxPage->getDelayTime());
+    const bool timeChanged = editBuffer[P_FX3_SPEED_TIME_L] != time;
+    editBuffer[P_FX3_SPEED_TIME_L] = time;
     if (markModified)
         markPatchModified();
 
     sendSysEx (sysex::buildParamChange (P_TEMPO_SYNC_BITS, editBuffer[P_TEMPO_SYNC_BITS]));
+    // A time the page changes in the edit buffer goes to the device too.
+    if (timeChanged)
+        sendSysEx (sysex::buildParamChange (P_FX3_SPEED_TIME_L, time));
 }

@@ -147,10 +147,16 @@ void MainContentComponent::handleIncomingController (int p1, int controller, int
             break;
 
         case T::rateModes:
+            editBuffer[(size_t) P_TEMPO_SYNC_BITS] = value;
             oscPage->setLfoRateModes (value);
             auxPage->setTempoSyncBit (value);
+            // A switched form shows the rate the edit buffer holds, as a
+            // patch shown does, never the one the control had before.
+            for (const int rate : { P_LFO1_RATE, P_LFO2_RATE, P_LFO3_RATE })
+                if (auto* box = boundRateBoxes[(size_t) rate])
+                    box->setValue (editBuffer[(size_t) rate], false);
+            auxPage->setDelayTime (editBuffer[(size_t) P_FX3_SPEED_TIME_L]);
             auxPage->updateFx3Controls();
-            editBuffer[(size_t) P_TEMPO_SYNC_BITS] = value;
             break;
 
         case T::nrpnLsb:

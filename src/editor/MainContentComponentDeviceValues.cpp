@@ -1,7 +1,8 @@
 // The values the synthesizer reports on its own, one at a time: global,
 // parameter, macro and hardware values, key levels, the level report, the
-// firmware version and the serial number. Each is shown on its page only,
-// never stored or sent back; the rules of how live in DeviceValues.
+// firmware version and the serial number. Each is shown on its page, never
+// sent back; a patch's arpeggiator value is also kept in the edit buffer, as
+// a controller's is. The rules of how live in DeviceValues.
 
 #include "editor/MainContentComponent.h"
 
@@ -51,6 +52,14 @@ void MainContentComponent::applyGlobalValue (int index, const devicevalues::Glob
 
 void MainContentComponent::applyDeviceParameter (int parameter, int value)
 {
+    // The synthesizer plays the arpeggiator value it reports: the edit buffer
+    // keeps it, for a save or an export, and the patch counts as edited.
+    if (parameter >= P_ARP_ENABLE && parameter <= P_ARP_LATCH && parameter != P_ARP_EXTRA)
+    {
+        editBuffer[(size_t) parameter] = juce::jlimit (0, 127, value);
+        markPatchModified();
+    }
+
     switch (parameter)
     {
         case P_ARP_ENABLE:

@@ -58,8 +58,8 @@ const char* const usage =
     "                         (before the snapshot)\n"
     "  --categories           the synthesizer's patches carry the factory names, and the category manager is\n"
     "                         opened after the load\n"
-    "  --param P=V            sets parameter P of the synthesizer's current patch (A 001) to V before the editor\n"
-    "                         starts; may be repeated\n"
+    "  --param [N:]P=V        sets parameter P of the synthesizer's patch A N (1..128; without N A 001, its\n"
+    "                         current patch) to V before the editor starts; may be repeated\n"
     "  --pages DIR            after the load, shows each tab in turn and writes DIR/tab-1.png to DIR/tab-6.png\n"
     "                         and one of the monitor alone (DIR/monitor.png), then quits\n"
     "  --export FILE.syx      after the load, exports all patches through the file dialog (\"Export Patch(es)\",\n"
@@ -89,6 +89,8 @@ const char* const usage =
     "                         nothing, so it neither answers nor takes a change, and sends no keep-alive; the\n"
     "                         answers it holds (also those --pace or --answer-delay hold back) are lost. Prints\n"
     "                         a line each time it switches off or on\n"
+    "  --pictures DIR         in the window, F9 writes a picture of it to DIR/window-N.png (N counting from 1)\n"
+    "                         and prints the monitor's rows added since the last F9\n"
     "  --off-for MS           with --switch-off: switches the synthesizer on again MS milliseconds later, with a\n"
     "                         keep-alive so that the editor hears it; without, it stays off until F8\n"
     "  --help, -h             prints this and quits, before any window opens\n"
@@ -233,11 +235,16 @@ struct Options
     juce::File pages;
     bool filter = false;
     bool categories = false;
-    std::vector<std::pair<int, int>> parameters;
+    struct SlotValue
+    {
+        int number, parameter, value; // number 0..127 of bank A
+    };
+    std::vector<SlotValue> parameters;
     juce::File exportFile, importFile, dialogSnapshot;
     juce::String expertPrefix;
     int64_t updateSize = 0;
     juce::File updatePictures;
+    juce::File pictures;
     bool vanishHalfWay = false;
     int switchOffAt = -1; // milliseconds after the start; -1: not by time
     bool switchOffAfterLoad = false;
@@ -273,16 +280,27 @@ public:
           exportFile (options.exportFile), importFile (options.importFile), dialogSnapshot (options.dialogSnapshot),
           expertPrefix (options.expertPrefix),
           updateSize (options.updateSize), updatePictures (options.updatePictures), updateFile (updateFileToWrite),
-          vanishHalfWay (options.vanishHalfWay),
+          pictures (options.pictures), vanishHalfWay (options.vanishHalfWay),
           switchOffAt (options.switchOffAt), switchOffAfterLoad (options.switchOffAfterLoad), offFor (options.offFor)
     {
         synth.holdReplies (answerDelay >= 0 || options.pace > 0);
         startTimer (tick);
     }
 
-    /** F8 switches the synthesizer off, or on again. */
+    /** F8 switches the synthesizer off, or on again; with --pictures F9
+        writes a picture of the window and prints the monitor's new rows. */
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override
     {
+        if (key == juce::KeyPress (juce::KeyPress::F9Key) && pictures != juce::File())
+        {
+            const auto file = pictures.getChildFile ("window-" + juce::String (++picturesTaken) + ".png");
+            writePicture (*editor.getTopLevelComponent(), file);
+            std::cout << "picture " << file.getFileName() << std::endl;
+            auto& monitor = editor.getMonitor();
+            for (; monitorRowsPrinted < monitor.getNumRows(); ++monitorRowsPrinted)
+                std::cout << "  " << monitor.formatEventText (monitorRowsPrinted, true) << std::endl;
+            return true;
+        }
         if (key != juce::KeyPress (juce::KeyPress::F8Key))
             return false;
         switchOnDue = false; // the hand overrides a switch-on the options planned
@@ -661,6 +679,9 @@ private:
     int64_t updateSize;
     juce::File updatePictures;
     const juce::File updateFile;
+    juce::File pictures;
+    int picturesTaken = 0;
+    int monitorRowsPrinted = 0;
     bool vanishHalfWay;
     const juce::uint32 started = juce::Time::getMillisecondCounter();
     int switchOffAt;
@@ -725,8 +746,13 @@ public:
             else if (args[i] == "--dialog-snapshot")
                 options.dialogSnapshot = file();
             else if (args[i] == "--param")
-                options.parameters.emplace_back (args[i + 1].upToFirstOccurrenceOf ("=", false, false).getIntValue(),
-                                                 args[i + 1].fromFirstOccurrenceOf ("=", false, false).getIntValue());
+            {
+                const auto target = args[i + 1].upToFirstOccurrenceOf ("=", false, false);
+                const int number = target.contains (":") ? target.upToFirstOccurrenceOf (":", false, false).getIntValue() : 1;
+                options.parameters.push_back ({ juce::jlimit (1, 128, number) - 1,
+                                                target.fromLastOccurrenceOf (":", false, false).getIntValue(),
+                                                args[i + 1].fromFirstOccurrenceOf ("=", false, false).getIntValue() });
+            }
             else if (args[i] == "--pages")
                 options.pages = file();
             else if (args[i] == "--received")
@@ -744,6 +770,8 @@ public:
             }
             else if (args[i] == "--update-pictures")
                 options.updatePictures = file();
+            else if (args[i] == "--pictures")
+                options.pictures = file();
             else if (args[i] == "--switch-off")
             {
                 if (args[i + 1] == "load")
@@ -762,9 +790,9 @@ public:
         giveKeyboard (*synth);
         if (options.categories)
             giveFactoryNames (*synth);
-        for (const auto& [parameter, value] : options.parameters)
+        for (const auto& [number, parameter, value] : options.parameters)
             if (juce::isPositiveAndBelow (parameter, VirtualSynth::patchBytes))
-                synth->patches[0][0][(size_t) parameter] = (uint8_t) (value & 0x7F);
+                synth->patches[0][(size_t) number][(size_t) parameter] = (uint8_t) (value & 0x7F);
         synth->choosePatchOnDevice (0, 0);
         synth->dropHeld();
         auto editor = std::make_unique<MainContentComponent> (EditorServices { *synth, dialogs, &updateData });

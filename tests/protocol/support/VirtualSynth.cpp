@@ -697,12 +697,41 @@ void VirtualSynth::choosePatchOnDevice (int bank, int number)
     sendUnasked (patchDump (editBuffer));
 }
 
-void VirtualSynth::setParameterOnDevice (int parameter, int nrpn, int value)
+void VirtualSynth::setParameterOnDevice (int parameter, int nrpnNumber, int value)
 {
-    editBuffer[(size_t) parameter] = (uint8_t) (value & 0x7F);
-    for (const auto& controller : { Bytes { 0xB0, 99, (uint8_t) ((nrpn >> 8) & 0x7F) },
-                                    Bytes { 0xB0, 98, (uint8_t) (nrpn & 0x7F) }, Bytes { 0xB0, 6, (uint8_t) (value & 0x7F) } })
-        sendUnasked (controller);
+    changeOnDevice (parameter, value, nrpn (nrpnNumber, value));
+}
+
+void VirtualSynth::pickPatchByProgramChange (int bank, int number)
+{
+    currentBank = bank & 3;
+    currentNumber = number & 0x7F;
+    editBuffer = bank == 4 ? initPatch : patches[(size_t) currentBank][(size_t) currentNumber];
+    sendUnasked (controller (0, bank));
+    sendUnasked ({ (uint8_t) (0xC0 | (global[2] & 15)), (uint8_t) (number & 0x7F) });
+}
+
+void VirtualSynth::changeOnDevice (int parameter, int value, const std::vector<Bytes>& reports)
+{
+    if (parameter >= 0 && parameter < patchBytes)
+        editBuffer[(size_t) parameter] = (uint8_t) (value & 0x7F);
+    for (const auto& m : reports)
+        sendUnasked (m);
+}
+
+VirtualSynth::Bytes VirtualSynth::controller (int number, int value) const
+{
+    return { (uint8_t) (0xB0 | (global[2] & 15)), (uint8_t) (number & 0x7F), (uint8_t) (value & 0x7F) };
+}
+
+std::vector<VirtualSynth::Bytes> VirtualSynth::nrpn (int number, int value) const
+{
+    return { controller (99, number >> 8), controller (98, number & 0xFF), controller (6, value) };
+}
+
+VirtualSynth::Bytes VirtualSynth::parameterReport (int parameter, int value)
+{
+    return frame ({ 0x02, 0x09, (parameter >> 7) & 0x7F, parameter & 0x7F, (value >> 7) & 0x7F, value & 0x7F, 0x00 });
 }
 
 void VirtualSynth::saveCurrentPatchOnDevice()

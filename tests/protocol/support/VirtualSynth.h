@@ -277,9 +277,23 @@ public:
     void sendAheadOfHeld (const Bytes& bytes) { deliver (bytes); }
     void choosePatchOnDevice (int bank, int number); // sends that patch's dump unasked
     void saveCurrentPatchOnDevice();                  // sends a patch-saved message
+    /** The user picks a patch on the device: a bank select and a program
+        change on its MIDI out channel (bank 4 is the init patch), no dump. */
+    void pickPatchByProgramChange (int bank, int number);
+    /** The user changes a patch parameter on the device's panel: the edit
+        buffer plays the value and the device reports it with these
+        messages (controllers, an NRPN, a single-value report). */
+    void changeOnDevice (int parameter, int value, const std::vector<Bytes>& reports);
+    /** A controller message on the device's MIDI out channel (global 2). */
+    Bytes controller (int number, int value) const;
+    /** The controllers of an NRPN on that channel: its number (high byte,
+        low byte), then data entry. */
+    std::vector<Bytes> nrpn (int number, int value) const;
+    /** A single patch-parameter value reported on its own (02 09). */
+    static Bytes parameterReport (int parameter, int value);
     /** A patch parameter set on the device: its edit buffer takes the value
         and it sends it as the parameter's NRPN (number = MSB x 256 + LSB) on
-        channel 1. */
+        the device's MIDI out channel. */
     void setParameterOnDevice (int parameter, int nrpn, int value);
 
     /** While deferring, what the device sends (answers, unasked messages,
