@@ -13,6 +13,7 @@
 #include "editor/MainContentComponent.h"
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
+#include "device/GlobalBlock.h"
 #include "device/HardwareBlock.h"
 #include "device/PatchRecord.h"
 #include "device/TouchCurves.h"
@@ -91,6 +92,13 @@ const char* const usage =
     "                         a line each time it switches off or on\n"
     "  --off-for MS           with --switch-off: switches the synthesizer on again MS milliseconds later, with a\n"
     "                         keep-alive so that the editor hears it; without, it stays off until F8\n"
+    "  --pick B:N             after the load, the synthesizer picks its patch of bank B (0..3) and number N\n"
+    "                         (0..127): it plays it and sends bank select and program change, as a user's\n"
+    "                         choice on it does\n"
+    "  --pick-param P=V       sets parameter P of the patch --pick names to V before the editor starts; may be\n"
+    "                         repeated\n"
+    "  --shots PREFIX         in the window, F9 writes PREFIX-1.png, PREFIX-2.png, ... of the window and prints\n"
+    "                         the monitor's rows listed since the previous F9\n"
     "  --help, -h             prints this and quits, before any window opens\n"
     "\n"
     "In the window, F8 switches the synthesizer off, or on again with a keep-alive, at any time (the same lines\n"
@@ -242,6 +250,9 @@ struct Options
     int switchOffAt = -1; // milliseconds after the start; -1: not by time
     bool switchOffAfterLoad = false;
     int offFor = -1; // milliseconds; -1: until switched on by hand
+    int pickBank = -1, pickNumber = -1; // -1: the synthesizer picks nothing after the load
+    std::vector<std::pair<int, int>> pickParameters;
+    juce::String shotsPrefix;
 };
 
 /** Writes a picture of the component as it is drawn now. */
@@ -274,15 +285,21 @@ public:
           expertPrefix (options.expertPrefix),
           updateSize (options.updateSize), updatePictures (options.updatePictures), updateFile (updateFileToWrite),
           vanishHalfWay (options.vanishHalfWay),
-          switchOffAt (options.switchOffAt), switchOffAfterLoad (options.switchOffAfterLoad), offFor (options.offFor)
+          switchOffAt (options.switchOffAt), switchOffAfterLoad (options.switchOffAfterLoad), offFor (options.offFor),
+          pickBank (options.pickBank), pickNumber (options.pickNumber), shotsPrefix (options.shotsPrefix)
     {
         synth.holdReplies (answerDelay >= 0 || options.pace > 0);
         startTimer (tick);
     }
 
-    /** F8 switches the synthesizer off, or on again. */
+    /** F8 switches the synthesizer off, or on again; F9 takes a shot. */
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override
     {
+        if (key == juce::KeyPress (juce::KeyPress::F9Key) && shotsPrefix.isNotEmpty())
+        {
+            takeShot();
+            return true;
+        }
         if (key != juce::KeyPress (juce::KeyPress::F8Key))
             return false;
         switchOnDue = false; // the hand overrides a switch-on the options planned
@@ -347,6 +364,12 @@ public:
                 if (auto* button = dynamic_cast<juce::ImageButton*> (child); button != nullptr && button->getBounds() == area)
                     button->triggerClick();
             ccPage = 0;
+        }
+
+        if (pickBank >= 0 && loadFinished())
+        {
+            pickOnSynth();
+            pickBank = -1;
         }
 
         if (level >= 0 && loadFinished())
@@ -424,6 +447,29 @@ private:
             synth.sendAheadOfHeld (VirtualSynth::keepAlive());
         else
             synth.sendKeepAlive();
+    }
+
+    /** The synthesizer plays the patch and tells the editor on its MIDI channel. */
+    void pickOnSynth()
+    {
+        synth.currentBank = pickBank;
+        synth.currentNumber = pickNumber;
+        synth.editBuffer = synth.patches[(size_t) pickBank][(size_t) pickNumber];
+        const auto channel = (uint8_t) (editor.getGlobalPage().getGlobalParameter (globalblock::GB_MIDI_OUT_CHANNEL) & 15);
+        synth.sendUnasked ({ (uint8_t) (0xB0 | channel), 0, (uint8_t) pickBank });
+        synth.sendUnasked ({ (uint8_t) (0xC0 | channel), (uint8_t) pickNumber });
+        std::cout << "the synthesizer picked " << pickBank << ":" << pickNumber << std::endl;
+    }
+
+    /** A picture of the window, and the monitor's rows since the last one. */
+    void takeShot()
+    {
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (shotsPrefix + "-" + juce::String (++shots) + ".png");
+        writePicture (*editor.getTopLevelComponent(), file);
+        std::cout << "wrote " << file.getFullPathName() << std::endl;
+        auto& monitor = editor.getMonitor();
+        for (; shotRows < monitor.getNumRows(); ++shotRows)
+            std::cout << "  " << monitor.formatEventText (shotRows, true) << std::endl;
     }
 
     /** The synthesizer loses what it held, the answers delayed here too. */
@@ -666,6 +712,10 @@ private:
     int switchOffAt;
     bool switchOffAfterLoad;
     int offFor;
+    int pickBank, pickNumber;
+    juce::String shotsPrefix;
+    int shots = 0;
+    int shotRows = 0;
     bool switchOnDue = false;
     juce::uint32 switchedOffSince = 0;
     bool updateStarted = false;
@@ -755,6 +805,16 @@ public:
             }
             else if (args[i] == "--off-for")
                 options.offFor = juce::jmax (0, args[i + 1].getIntValue());
+            else if (args[i] == "--pick")
+            {
+                options.pickBank = juce::jlimit (0, 3, args[i + 1].upToFirstOccurrenceOf (":", false, false).getIntValue());
+                options.pickNumber = juce::jlimit (0, 127, args[i + 1].fromFirstOccurrenceOf (":", false, false).getIntValue());
+            }
+            else if (args[i] == "--pick-param")
+                options.pickParameters.emplace_back (args[i + 1].upToFirstOccurrenceOf ("=", false, false).getIntValue(),
+                                                     args[i + 1].fromFirstOccurrenceOf ("=", false, false).getIntValue());
+            else if (args[i] == "--shots")
+                options.shotsPrefix = args[i + 1].unquoted();
         }
 
         synth = std::make_unique<VirtualSynth>();
@@ -765,6 +825,10 @@ public:
         for (const auto& [parameter, value] : options.parameters)
             if (juce::isPositiveAndBelow (parameter, VirtualSynth::patchBytes))
                 synth->patches[0][0][(size_t) parameter] = (uint8_t) (value & 0x7F);
+        if (options.pickBank >= 0)
+            for (const auto& [parameter, value] : options.pickParameters)
+                if (juce::isPositiveAndBelow (parameter, VirtualSynth::patchBytes))
+                    synth->patches[(size_t) options.pickBank][(size_t) options.pickNumber][(size_t) parameter] = (uint8_t) (value & 0x7F);
         synth->choosePatchOnDevice (0, 0);
         synth->dropHeld();
         auto editor = std::make_unique<MainContentComponent> (EditorServices { *synth, dialogs, &updateData });
