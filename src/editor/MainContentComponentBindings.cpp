@@ -198,9 +198,10 @@ void MainContentComponent::showPatchInControls()
                 // The list's own handler posts the change when its item
                 // changes. A value the list offers no item for is not
                 // reported by the list, whose last report may still be the
-                // previous patch's.
+                // previous patch's; the arpeggiator's bank is the exception,
+                // as without an item it names no pattern list to send.
                 combo->setSelectedId (v + 1, selectNotification());
-                if (combo->getSelectedId() == 0)
+                if (combo->getSelectedId() == 0 && p != P_ARP_BANK)
                     echo (p, v);
                 if (isModulationDestination (p))
                 {
