@@ -195,23 +195,21 @@ void MainContentComponent::showPatchInControls()
 
         if (auto* combo = boundCombos[(size_t) p])
         {
-            if (isModulationList (p))
+            if (isModulationList (p) || listNotifiesOnSelect (p))
             {
+                // The list's own handler posts the change when its item
+                // changes. A value the list offers no item for is not
+                // reported by the list, whose last report may still be the
+                // previous patch's; the arpeggiator's bank is the exception,
+                // as without an item it names no pattern list to send.
                 combo->setSelectedId (v + 1, selectNotification());
-                // A value the list offers no item for is not reported by the
-                // list, whose last report may still be the previous patch's.
-                if (combo->getSelectedId() == 0)
+                if (combo->getSelectedId() == 0 && p != P_ARP_BANK)
                     echo (p, v);
                 if (isModulationDestination (p))
                 {
                     const int slot = (p - P_MOD1_DEST) / 3;
                     modPage->setNodeLink (slot, modulationLinkItemId (slot, v));
                 }
-            }
-            else if (listNotifiesOnSelect (p))
-            {
-                // The list's own handler posts the change when its item changes.
-                combo->setSelectedId (v + 1, selectNotification());
             }
             else if (p == P_ARP_MODE)
             {
@@ -257,6 +255,14 @@ void MainContentComponent::showPatchInControls()
                 if (p == P_ARP_SYNC_BIPOLAR)
                     auxPage->getTempoSlider().setEnabled ((v & 2) == 0); // a synced arpeggiator follows the clock
                 echo (p, v); // mask 0: the whole value goes out
+            }
+            else if (p == P_UNISON)
+            {
+                // Shown whether or not the echo goes out: its handling is
+                // not the only way the knobs learn of it.
+                setToggle (toggles[0], isUnisonOn (v));
+                oscPage->setUnisonControlsEnabled (isUnisonOn (v));
+                echo (p, v);
             }
             else if (p == P_ARP_LATCH)
             {
@@ -313,7 +319,7 @@ void MainContentComponent::revertParameter (int p)
     else if (rateBox != nullptr)
         rateBox->setValue (s, true);
     else if (unison != nullptr)
-        setToggleStateNotifyingLater (*unison, s >= 64);
+        setToggleStateNotifyingLater (*unison, isUnisonOn (s));
     else
         knob->setValue (s - parameterOffset (p), juce::sendNotificationAsync);
 

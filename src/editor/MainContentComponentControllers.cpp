@@ -28,9 +28,13 @@ void MainContentComponent::handlePatchParameter (int p, int controlValue, int ma
         return;
 
     if (p == P_UNISON)
-        oscPage->setUnisonControlsEnabled (controlValue >= 64);
+        oscPage->setUnisonControlsEnabled (isUnisonOn (controlValue));
 
     const auto result = storeParameterChange (editBuffer.data(), p, controlValue, mask);
+
+    // Back in mono play the glide toggle shows the bit polyphonic play kept.
+    if (p == P_MONO_POLY)
+        oscPage->showGlideBit (editBuffer[P_SYNC_KTRACK_GLIDE]);
 
     if (result.markModified)
         patchModified = true;
@@ -175,6 +179,7 @@ void MainContentComponent::handleIncomingController (int p1, int controller, int
         case T::monoPoly:
             setIncomingBit (P_MONO_POLY, 0, target.value != 0);
             oscPage->updateMonoPolyState();
+            oscPage->showGlideBit (editBuffer[P_SYNC_KTRACK_GLIDE]);
             break;
     }
 
@@ -227,11 +232,12 @@ void MainContentComponent::applyNrpn (int number, int value)
 
         case T::syncBit:
             setIncomingBit (p, target.bit, value >= 64);
+            oscPage->showGlideBit (editBuffer[P_SYNC_KTRACK_GLIDE]); // polyphonic, glide stays off
             break;
 
         case T::unison:
         {
-            const bool on = value >= 64;
+            const bool on = isUnisonOn (value);
             if (auto* toggle = boundToggle (p))
                 toggle->setToggleState (on, juce::dontSendNotification);
             oscPage->setUnisonControlsEnabled (on);

@@ -31,7 +31,9 @@ CMidiEventTableList::CMidiEventTableList()
     header.addColumn (TRANS ("Id."), 1, 50, 50, 50, columnFlags);
     header.addColumn (TRANS ("Message"), 2, 876, 876, 876, columnFlags);
     header.addColumn (TRANS ("Dev."), 3, 62, 62, 62, columnFlags);
-    header.addColumn (TRANS ("Time Stamp"), 4, 100, 100, 100, columnFlags);
+    // Every row carries time 0: the column stays hidden and off the header's
+    // menu, so that it never shows a false time.
+    header.addColumn (TRANS ("Time Stamp"), 4, 100, 100, 100, juce::TableHeaderComponent::draggable);
 
     table->setOutlineThickness (1);
     table->setHeaderHeight (20);
@@ -43,7 +45,6 @@ CMidiEventTableList::CMidiEventTableList()
     header.setColour (juce::TableHeaderComponent::backgroundColourId, juce::Colour (0x70ef7a00));
     table->getVerticalScrollBar().setColour (juce::ScrollBar::backgroundColourId, palette::lightBackground);
     table->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, palette::textGrey);
-    header.setColumnVisible (4, false);
 
     // No cached image: the monitor changes with every row, so a cache would
     // be redrawn and then copied on every refresh.

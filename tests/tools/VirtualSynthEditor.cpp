@@ -93,6 +93,9 @@ const char* const usage =
     "                         and prints the monitor's rows added since the last F9\n"
     "  --off-for MS           with --switch-off: switches the synthesizer on again MS milliseconds later, with a\n"
     "                         keep-alive so that the editor hears it; without, it stays off until F8\n"
+    "  --pick B:N             after the load, the synthesizer picks its patch of bank B (0..3) and number N\n"
+    "                         (0..127): it plays it and sends bank select and program change, as a user's\n"
+    "                         choice on it does\n"
     "  --help, -h             prints this and quits, before any window opens\n"
     "\n"
     "In the window, F8 switches the synthesizer off, or on again with a keep-alive, at any time (the same lines\n"
@@ -249,6 +252,7 @@ struct Options
     int switchOffAt = -1; // milliseconds after the start; -1: not by time
     bool switchOffAfterLoad = false;
     int offFor = -1; // milliseconds; -1: until switched on by hand
+    int pickBank = -1, pickNumber = -1; // -1: the synthesizer picks nothing after the load
 };
 
 /** Writes a picture of the component as it is drawn now. */
@@ -281,7 +285,8 @@ public:
           expertPrefix (options.expertPrefix),
           updateSize (options.updateSize), updatePictures (options.updatePictures), updateFile (updateFileToWrite),
           pictures (options.pictures), vanishHalfWay (options.vanishHalfWay),
-          switchOffAt (options.switchOffAt), switchOffAfterLoad (options.switchOffAfterLoad), offFor (options.offFor)
+          switchOffAt (options.switchOffAt), switchOffAfterLoad (options.switchOffAfterLoad), offFor (options.offFor),
+          pickBank (options.pickBank), pickNumber (options.pickNumber)
     {
         synth.holdReplies (answerDelay >= 0 || options.pace > 0);
         startTimer (tick);
@@ -365,6 +370,13 @@ public:
                 if (auto* button = dynamic_cast<juce::ImageButton*> (child); button != nullptr && button->getBounds() == area)
                     button->triggerClick();
             ccPage = 0;
+        }
+
+        if (pickBank >= 0 && loadFinished())
+        {
+            synth.pickPatchByProgramChange (pickBank, pickNumber);
+            std::cout << "the synthesizer picked " << pickBank << ":" << pickNumber << std::endl;
+            pickBank = -1;
         }
 
         if (level >= 0 && loadFinished())
@@ -687,6 +699,7 @@ private:
     int switchOffAt;
     bool switchOffAfterLoad;
     int offFor;
+    int pickBank, pickNumber;
     bool switchOnDue = false;
     juce::uint32 switchedOffSince = 0;
     bool updateStarted = false;
@@ -783,6 +796,11 @@ public:
             }
             else if (args[i] == "--off-for")
                 options.offFor = juce::jmax (0, args[i + 1].getIntValue());
+            else if (args[i] == "--pick")
+            {
+                options.pickBank = juce::jlimit (0, 3, args[i + 1].upToFirstOccurrenceOf (":", false, false).getIntValue());
+                options.pickNumber = juce::jlimit (0, 127, args[i + 1].fromFirstOccurrenceOf (":", false, false).getIntValue());
+            }
         }
 
         synth = std::make_unique<VirtualSynth>();

@@ -204,6 +204,23 @@ TEST_F (MidiMonitor, ColumnsAndTableSettings)
     EXPECT_EQ (monitor.getCachedComponentImage(), nullptr);
 }
 
+TEST_F (MidiMonitor, TheHeaderMenuOffersOnlyTheShownColumns)
+{
+    // Every row carries time 0: a "Time Stamp" column shown from the menu
+    // would read a false 0.000 on each.
+    auto& header = monitor.getTable().getHeader();
+    juce::PopupMenu menu;
+    header.addMenuItems (menu, 2);
+
+    // The menu's other items (the table's auto-size commands) name no column.
+    juce::StringArray offered;
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (header.getIndexOfColumnId (it.getItem().itemID, false) >= 0)
+            offered.add (it.getItem().text);
+    EXPECT_EQ (offered.joinIntoString ("|"), "Id.|Message|Dev.");
+    EXPECT_FALSE (header.isColumnVisible (4));
+}
+
 TEST_F (MidiMonitor, RowsAreStoredAtOnceAndTheViewCatchesUpOnTheRefreshTimer)
 {
     auto& table = monitor.getTable();

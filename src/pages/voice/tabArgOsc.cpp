@@ -525,7 +525,11 @@ void tabArgOsc::comboBoxChanged (juce::ComboBox* comboBox)
         const int value = entry.list->getSelectedItemIndex();
         const int id = entry.list->getSelectedId();
         if (value < 0 || id <= 0)
+        {
+            if (entry.pictureType >= 0)
+                setWavePicture (entry.pictureType, -1);
             return;
+        }
 
         if (entry.pictureType >= 0)
         {
@@ -639,10 +643,10 @@ void tabArgOsc::setWavePicture (int type, int index)
 {
     if (type < pictureOsc1 || type > pictureFilter)
         return;
-    if (index < 0 || index >= pictureCount (type))
-        return;
 
-    PageBuilder::showPicture (*pictureButton (type), pictureOf (type, index));
+    // An unknown wave has no picture; the previous one would name another.
+    const bool known = index >= 0 && index < pictureCount (type);
+    PageBuilder::showPicture (*pictureButton (type), known ? pictureOf (type, index) : juce::Image());
 }
 
 void tabArgOsc::refreshWavePictures()
@@ -666,6 +670,12 @@ void tabArgOsc::updateMonoPolyState()
         modeLabel->setText (TRANS ("Mono"), juce::dontSendNotification);
     }
     glideToggle->setEnabled (! polyphonic);
+}
+
+void tabArgOsc::showGlideBit (int syncKTrackGlide)
+{
+    const bool on = (syncKTrackGlide & (1 << bitGlide)) != 0;
+    glideToggle->setToggleState (on && ! monoPolyToggle->getToggleState(), juce::dontSendNotification);
 }
 
 int tabArgOsc::getLfoRateModes() const

@@ -53,8 +53,9 @@ public:
     void buttonClicked (juce::Button*) override;
     void comboBoxChanged (juce::ComboBox*) override;
 
-    /** Shows picture `index` of the type's table; a type outside 0..6 or an
-        index outside the table changes nothing. */
+    /** Shows picture `index` of the type's table, or no picture for an index
+        outside it (a value the list has no item for); a type outside 0..6
+        changes nothing. */
     void setWavePicture (int type, int index);
 
     /** Brings the seven pictures in line with their lists' selections. */
@@ -63,6 +64,10 @@ public:
     /** Makes the glide toggle follow the mono/poly toggle: off and disabled
         while polyphonic. Posts nothing. */
     void updateMonoPolyState();
+
+    /** Shows bit 6 of parameter 24 (the whole value given) on the glide
+        toggle; polyphonic, the toggle stays off. Posts nothing. */
+    void showGlideBit (int syncKTrackGlide);
 
     /** Bits 0..2 TempoSync and bits 3..5 Global of the LFO 1..3 rate boxes
         (bits 0 to 5 of parameter 36). */

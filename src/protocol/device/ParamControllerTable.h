@@ -61,6 +61,13 @@ struct ParameterChangeResult
     changes and sends nothing; one above the seven-bit range is clamped. */
 ParameterChangeResult storeParameterChange (int32_t* editBuffer, int parameter, int controlValue, int mask);
 
+/** Unison is on from 64: its switch, its two knobs and the synthesizer's
+    controller all read a stored value the same way. */
+constexpr bool isUnisonOn (int value) noexcept
+{
+    return value >= 64;
+}
+
 //==============================================================================
 /** What an incoming controller number addresses. */
 struct IncomingControllerTarget

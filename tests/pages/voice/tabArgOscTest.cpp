@@ -504,33 +504,46 @@ TEST_F (VoicePage, GlideModeAndExtSourcePostTheirItemIndex)
                                               { MSG_PATCH_PARAM, P_EXT_SOURCE, 4, 0 } }));
 }
 
-TEST_F (VoicePage, AListLeftWithoutSelectionPostsNothing)
+TEST_F (VoicePage, AListLeftWithoutSelectionPostsNothingAndShowsNoPicture)
 {
     // No value to send: posting -1 would put a wrong value into the patch.
+    // Nor a wave to show: the picture before would name another.
     for (int list : { osc1WaveList, lfoWaveList[1], filterTypeList, glideModeList })
     {
+        child<juce::ComboBox> (list).setSelectedId (2, juce::dontSendNotification);
         child<juce::ComboBox> (list).setSelectedId (0, juce::sendNotificationSync);
         EXPECT_TRUE (take().empty()) << "list " << list;
     }
-    EXPECT_EQ (child<juce::ImageButton> (oscPicture[0]).getNormalImage(), oscWavePicture (0));
+    for (int picture : { oscPicture[0], lfoPicture[1], filterPictureButton })
+        EXPECT_TRUE (child<juce::ImageButton> (picture).getNormalImage().isNull()) << "picture " << picture;
+    EXPECT_EQ (child<juce::ImageButton> (oscPicture[1]).getNormalImage(), oscWavePicture (0)) << "another list's";
 }
 
-TEST_F (VoicePage, SetWavePictureIgnoresTypesAndIndexesOutsideTheTables)
+TEST_F (VoicePage, SetWavePictureShowsNoPictureForAnIndexOutsideItsTable)
 {
     page.setWavePicture (tabArgOsc::pictureOsc1, 7);
     page.setWavePicture (tabArgOsc::pictureLfo2, 5);
-    const auto osc1 = child<juce::ImageButton> (oscPicture[0]).getNormalImage();
-    const auto lfo2 = child<juce::ImageButton> (lfoPicture[1]).getNormalImage();
     const auto filter = child<juce::ImageButton> (filterPictureButton).getNormalImage();
-    ASSERT_EQ (osc1, oscWavePicture (7));
-    ASSERT_EQ (lfo2, lfoWavePicture (5));
+    ASSERT_EQ (child<juce::ImageButton> (oscPicture[0]).getNormalImage(), oscWavePicture (7));
+    ASSERT_EQ (child<juce::ImageButton> (lfoPicture[1]).getNormalImage(), lfoWavePicture (5));
 
-    for (auto [type, index] : { std::pair { 0, 59 }, { 0, -1 }, { 4, 14 }, { 3, 14 }, { 6, 7 }, { 7, 0 }, { -1, 0 } })
-        page.setWavePicture (type, index);
-
-    EXPECT_EQ (child<juce::ImageButton> (oscPicture[0]).getNormalImage(), osc1);
-    EXPECT_EQ (child<juce::ImageButton> (lfoPicture[1]).getNormalImage(), lfo2);
+    // A type outside the seven changes nothing.
+    for (int type : { 7, -1 })
+        page.setWavePicture (type, 0);
+    EXPECT_EQ (child<juce::ImageButton> (oscPicture[0]).getNormalImage(), oscWavePicture (7));
+    EXPECT_EQ (child<juce::ImageButton> (lfoPicture[1]).getNormalImage(), lfoWavePicture (5));
     EXPECT_EQ (child<juce::ImageButton> (filterPictureButton).getNormalImage(), filter);
+
+    // An index outside the type's table is a wave without a picture: the
+    // previous picture would name another.
+    struct Case { int type, index, button; };
+    for (const auto& c : { Case { 0, 59, oscPicture[0] }, Case { 0, -1, oscPicture[0] }, Case { 4, 14, lfoPicture[1] },
+                           Case { 3, 14, lfoPicture[0] }, Case { 6, 7, filterPictureButton } })
+    {
+        page.setWavePicture (tabArgOsc::pictureOsc1, 7);
+        page.setWavePicture (c.type, c.index);
+        EXPECT_TRUE (child<juce::ImageButton> (c.button).getNormalImage().isNull()) << c.type << " " << c.index;
+    }
 
     page.setWavePicture (tabArgOsc::pictureFilter, 0);
     EXPECT_EQ (child<juce::ImageButton> (filterPictureButton).getNormalImage(), filterPicture (0));

@@ -1,0 +1,424 @@
+// The voice page against the virtual synthesizer: the controls that depend
+// on another (unison's knobs, the glide toggle) and the lists' pictures
+// after every way a patch comes to be shown, and values beyond a list.
+
+#include "device/DeviceLinkTestFixture.h"
+
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+#include "device/GlobalBlock.h"
+#include "device/SysExMessages.h"
+#include "library/patchSelector.h"
+#include "library/saveLoadFileDialog.h"
+#include "pages/global/allOther.h"
+#include "pages/voice/tabArgOsc.h"
+#include "resources/Pictures.h"
+#include "support/PatchFileBytes.h"
+#include "support/TextBankFiles.h"
+
+#include <fstream>
+
+namespace
+{
+using namespace tolvek::test;
+
+// Children of the page by number, in its order of creation.
+constexpr int glideToggleChild = 93, monoPolyChild = 120, unisonChild = 121;
+constexpr int uniVoicesChild = 116, detuneChild = 118;
+constexpr int osc1WaveChild = 97, lfo2WaveChild = 95, filterTypeChild = 114;
+constexpr int osc1PictureChild = 133, lfo2PictureChild = 137, filterPictureChild = 139;
+
+using Values = std::vector<std::pair<int, int>>;
+
+/** The ways a patch comes to be shown. */
+enum class Way
+{
+    editor,        // chosen in the selector
+    programChange, // bank select and program change from the synthesizer
+    dump,          // a patch dump the synthesizer sends on its own
+    fileImport,    // a single-patch file loaded into the editor
+    textBank,      // a text bank loaded in place of the store
+    initSound,     // "INIT  SOUND"
+};
+
+const char* wayName (Way way)
+{
+    switch (way)
+    {
+        case Way::editor: return "chosen in the editor";
+        case Way::programChange: return "program change from the synthesizer";
+        case Way::dump: return "dump from the synthesizer";
+        case Way::fileImport: return "file import";
+        case Way::textBank: return "text bank";
+        case Way::initSound: return "init sound";
+    }
+    return "?";
+}
+
+constexpr Way allWays[] = { Way::editor, Way::programChange, Way::dump, Way::fileImport, Way::textBank, Way::initSound };
+
+class VoicePageOnTheSynth : public DeviceLinkTest
+{
+protected:
+    ScratchFolder files;
+
+    // The slot the tests show first, and the slot shown after it.
+    static constexpr int firstBank = 1, firstNumber = 5;
+    static constexpr int nextBank = 2, nextNumber = 9;
+
+    void SetUp() override
+    {
+        DeviceLinkTest::SetUp();
+        synth.fillWithTestContent();
+        connectLoadedAndQuiet();
+        ASSERT_LT (outChannel(), 16) << "the synthesizer's choices are heard on it";
+    }
+
+    int outChannel() { return editor->getGlobalPage().getGlobalParameter (globalblock::GB_MIDI_OUT_CHANNEL); }
+
+    template <typename T>
+    T& pageChild (int number)
+    {
+        auto* c = dynamic_cast<T*> (editor->getOscPage().getChildComponent (number - 1));
+        EXPECT_NE (c, nullptr) << "child " << number;
+        return *c;
+    }
+
+    /** Sets values of a slot on the synthesizer and in the editor's store alike. */
+    void setSlot (int bank, int number, const Values& values)
+    {
+        for (const auto& [p, v] : values)
+        {
+            synth.patches[(size_t) bank][(size_t) number][(size_t) p] = (uint8_t) v;
+            access->patchStore().set (patchStoreIndex (bank, number) + p, v);
+        }
+    }
+
+    void selectInEditor (int bank, int number)
+    {
+        access->patchModified() = false; // no question to save first
+        editor->getPatchSelector().selectPatch (bank, number);
+        editor->handleMessage (CCustomMessage (MSG_SELECT_PATCH, bank, number));
+        pump();
+    }
+
+    /** The first patch with these values, chosen in the editor, then quiet. */
+    void showFirst (const Values& values)
+    {
+        setSlot (firstBank, firstNumber, values);
+        selectInEditor (firstBank, firstNumber);
+        synth.clearReceived();
+    }
+
+    void sendController (int controller, int value)
+    {
+        const int channel = outChannel();
+        synth.sendUnasked ({ (uint8_t) (0xB0 | channel), (uint8_t) controller, (uint8_t) value });
+        pump();
+    }
+
+    void sendNrpn (int number, int value)
+    {
+        const int channel = outChannel();
+        for (const auto& [controller, v] : { std::pair { 99, number >> 8 }, { 98, number & 0xFF }, { 6, value } })
+            synth.sendUnasked ({ (uint8_t) (0xB0 | channel), (uint8_t) controller, (uint8_t) v });
+        pump();
+    }
+
+    /** Shows a patch with these values the given way: in the next slot, or,
+        for the text bank and the init sound, in the current one. */
+    void show (Way way, const Values& values)
+    {
+        switch (way)
+        {
+            case Way::editor:
+                setSlot (nextBank, nextNumber, values);
+                selectInEditor (nextBank, nextNumber);
+                break;
+
+            case Way::programChange:
+            {
+                setSlot (nextBank, nextNumber, values);
+                synth.currentBank = nextBank;
+                synth.currentNumber = nextNumber;
+                synth.editBuffer = synth.patches[nextBank][nextNumber];
+                const int channel = outChannel();
+                synth.sendUnasked ({ (uint8_t) (0xB0 | channel), 0, (uint8_t) nextBank });
+                synth.sendUnasked ({ (uint8_t) (0xC0 | channel), (uint8_t) nextNumber });
+                pump();
+                break;
+            }
+
+            case Way::dump:
+                setSlot (nextBank, nextNumber, values);
+                synth.choosePatchOnDevice (nextBank, nextNumber);
+                pump();
+                break;
+
+            case Way::fileImport:
+            {
+                auto patch = patchWith (3);
+                for (const auto& [p, v] : values)
+                    patch[(size_t) p] = (uint8_t) v;
+                const auto bytes = patchRecord (nextBank, nextNumber, patch);
+                const auto file = files.write ("one.syx", bytes.data(), bytes.size());
+                editor->getFileDialog().setMode (1);
+                dialogs.fileAnswers.push_back (file);
+                editor->handleMessage (CCustomMessage (MSG_FILE_DIALOG_OPEN_FILE));
+                pump();
+                // Into the editor only, at the next slot.
+                editor->handleMessage (CCustomMessage (MSG_FILE_DIALOG_EXECUTE, 1, 2, nextBank << 8 | nextNumber));
+                pump();
+                break;
+            }
+
+            case Way::textBank:
+            {
+                const int bank = access->currentBank(), number = access->currentProgram();
+                std::string text;
+                for (int b = 0; b < kNumBanks; ++b)
+                    for (int n = 0; n < kPatchesPerBank; ++n)
+                        for (int p = 0; p < kPatchSize; ++p)
+                        {
+                            int v = access->patchStore()[patchStoreIndex (b, n) + p];
+                            if (b == bank && n == number)
+                                for (const auto& [q, w] : values)
+                                    if (q == p)
+                                        v = w;
+                            text += textBankLine (p, v);
+                        }
+                const auto file = textBanks.folder.getChildFile ("voice.txt");
+                file.replaceWithText (text);
+                editor->loadSoundBankFile ("voice.txt");
+                pump();
+                break;
+            }
+
+            case Way::initSound:
+                for (const auto& [p, v] : values)
+                    access->initPatch()[(size_t) p] = (uint8_t) v;
+                for (auto* child : editor->getChildren())
+                    if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "INIT  SOUND")
+                        button->triggerClick();
+                pump();
+                break;
+        }
+    }
+
+    /** Patch parameter changes the synthesizer received, in order. */
+    Values changesReceived() const
+    {
+        Values changes;
+        for (const auto& r : synth.received)
+            if (r.kind == Request::singleValue)
+                if (const auto c = sysex::parseIndexValue (r.bytes.data(), (int) r.bytes.size()); c && c->index < kPatchSize)
+                    changes.emplace_back (c->index, c->value);
+        return changes;
+    }
+
+    int changesOf (int p) const
+    {
+        const auto all = changesReceived();
+        return (int) std::count_if (all.begin(), all.end(), [p] (const auto& c) { return c.first == p; });
+    }
+
+    /** The unison controls against the edit buffer: one threshold, 64. */
+    void expectUnisonShows (int value, const std::string& context)
+    {
+        const bool on = value >= 64;
+        EXPECT_EQ (access->editBuffer()[P_UNISON], value) << context;
+        EXPECT_EQ (pageChild<juce::Button> (unisonChild).getToggleState(), on) << context;
+        EXPECT_EQ (pageChild<juce::Slider> (uniVoicesChild).isEnabled(), on) << context << ": Uni Voices";
+        EXPECT_EQ (pageChild<juce::Slider> (detuneChild).isEnabled(), on) << context << ": Detune";
+    }
+};
+
+//==============================================================================
+TEST_F (VoicePageOnTheSynth, UnisonKnobsFollowUnisonHoweverThePatchIsShown)
+{
+    for (const Way way : allWays)
+    {
+        for (const int unison : { 0, 127 })
+        {
+            const std::string context = std::string (wayName (way)) + ", unison " + std::to_string (unison);
+            // Before: the opposite state, shown as the editor shows it.
+            showFirst ({ { P_UNISON, 127 - unison } });
+            expectUnisonShows (127 - unison, context + " (the patch before)");
+
+            show (way, { { P_UNISON, unison } });
+            expectUnisonShows (unison, context);
+        }
+    }
+}
+
+TEST_F (VoicePageOnTheSynth, OneThresholdForUnisonFromEveryValue)
+{
+    for (const Way way : { Way::editor, Way::dump })
+    {
+        for (const int unison : { 0, 1, 63, 64, 127 })
+        {
+            const std::string context = std::string (wayName (way)) + ", unison " + std::to_string (unison);
+            showFirst ({ { P_UNISON, unison >= 64 ? 0 : 127 } });
+            show (way, { { P_UNISON, unison } });
+            expectUnisonShows (unison, context);
+            EXPECT_EQ (synth.editBuffer[P_UNISON], unison) << context << ": the device";
+        }
+    }
+
+    // The synthesizer's NRPN and the switch itself agree.
+    for (const auto& [sent, kept] : { std::pair { 1, 0 }, { 63, 0 }, { 64, 127 }, { 127, 127 }, { 0, 0 } })
+    {
+        sendNrpn (618, sent);
+        expectUnisonShows (kept, "NRPN 618 = " + std::to_string (sent));
+    }
+}
+
+//==============================================================================
+TEST_F (VoicePageOnTheSynth, GlideShowsTheEditBuffersBitBackInMono)
+{
+    auto& glide = pageChild<juce::Button> (glideToggleChild);
+    auto& monoPoly = pageChild<juce::Button> (monoPolyChild);
+    const auto click = [this] (juce::Button& b) {
+        b.setToggleState (! b.getToggleState(), juce::sendNotificationSync);
+        pump();
+    };
+    const auto expectGlide = [&] (bool shown, bool enabled, bool bit, const std::string& context) {
+        EXPECT_EQ (glide.getToggleState(), shown) << context;
+        EXPECT_EQ (glide.isEnabled(), enabled) << context;
+        EXPECT_EQ ((access->editBuffer()[P_SYNC_KTRACK_GLIDE] & 64) != 0, bit) << context << ": the edit buffer";
+        EXPECT_EQ ((synth.editBuffer[P_SYNC_KTRACK_GLIDE] & 64) != 0, bit) << context << ": the device";
+    };
+
+    for (const bool bit : { true, false })
+    {
+        const std::string withBit = bit ? "glide bit set" : "glide bit clear";
+        const int withGlide = 0x08 | (bit ? 64 : 0);
+        const int withoutGlide = 0x08 | (bit ? 0 : 64);
+
+        // Set in Mono by the user, then Poly and Mono again.
+        showFirst ({ { P_MONO_POLY, 0 }, { P_SYNC_KTRACK_GLIDE, withoutGlide } });
+        expectGlide (! bit, true, ! bit, withBit + ", a Mono patch (control)");
+        click (glide);
+        expectGlide (bit, true, bit, withBit + ", clicked in Mono");
+        click (monoPoly);
+        expectGlide (false, false, bit, withBit + ", Poly");
+        synth.clearReceived();
+        click (monoPoly);
+        expectGlide (bit, true, bit, withBit + ", Mono again");
+        EXPECT_EQ (changesReceived(), (Values { { P_MONO_POLY, 0 } })) << withBit;
+
+        // A Poly patch switched to Mono by the user, and by the synthesizer.
+        for (const bool bySynth : { false, true })
+        {
+            const std::string context = withBit + (bySynth ? ", Poly patch, Mono from the synthesizer" : ", Poly patch, Mono clicked");
+            showFirst ({ { P_MONO_POLY, 1 }, { P_SYNC_KTRACK_GLIDE, withGlide } });
+            expectGlide (false, false, bit, context + " (Poly)");
+            if (bySynth)
+            {
+                synth.editBuffer[P_MONO_POLY] = 0; // what the synthesizer plays now
+                sendController (126, 0);
+            }
+            else
+            {
+                click (monoPoly);
+            }
+            expectGlide (bit, true, bit, context);
+        }
+    }
+
+    // The synthesizer sets the glide bit while Poly: kept, not shown until Mono.
+    showFirst ({ { P_MONO_POLY, 1 }, { P_SYNC_KTRACK_GLIDE, 0 } });
+    synth.editBuffer[P_SYNC_KTRACK_GLIDE] = 64;
+    sendNrpn (612, 127);
+    expectGlide (false, false, true, "NRPN 612 while Poly");
+    click (monoPoly);
+    expectGlide (true, true, true, "NRPN 612 while Poly, then Mono");
+}
+
+//==============================================================================
+struct BeyondList
+{
+    const char* name;
+    int parameter, beyond, within;
+    int list, picture;
+    juce::Image (*pictureOf) (int);
+};
+
+const BeyondList beyondLists[] = {
+    { "OSC 1 wave", P_OSC1_WAVE, 70, 5, osc1WaveChild, osc1PictureChild, oscWavePicture },
+    { "LFO 2 wave", P_LFO2_WAVE, 20, 4, lfo2WaveChild, lfo2PictureChild, lfoWavePicture },
+    { "filter type", P_FILTER_TYPE, 9, 3, filterTypeChild, filterPictureChild, filterPicture },
+};
+
+TEST_F (VoicePageOnTheSynth, AValueBeyondAListChosenInTheEditorGoesToTheDevice)
+{
+    for (const bool beyond : { true, false })
+    {
+        Values before, after;
+        for (const auto& l : beyondLists)
+        {
+            before.emplace_back (l.parameter, 1);
+            after.emplace_back (l.parameter, beyond ? l.beyond : l.within);
+        }
+        showFirst (before);
+        show (Way::editor, after);
+
+        for (const auto& l : beyondLists)
+        {
+            const int value = beyond ? l.beyond : l.within;
+            const std::string context = std::string (l.name) + " = " + std::to_string (value);
+            EXPECT_EQ (access->editBuffer()[(size_t) l.parameter], value) << context;
+            EXPECT_EQ (changesOf (l.parameter), 1) << context << ": sent once";
+            EXPECT_EQ (synth.editBuffer[(size_t) l.parameter], value) << context << ": the device";
+            const auto shown = pageChild<juce::ImageButton> (l.picture).getNormalImage();
+            if (beyond)
+            {
+                EXPECT_EQ (pageChild<juce::ComboBox> (l.list).getSelectedId(), 0) << context;
+                EXPECT_TRUE (shown.isNull()) << context << ": no picture for a value the list lacks";
+            }
+            else
+            {
+                EXPECT_EQ (shown, l.pictureOf (value)) << context;
+            }
+        }
+    }
+}
+
+TEST_F (VoicePageOnTheSynth, AValueBeyondAListFromTheSynthesizerIsKeptAndShowsNoPicture)
+{
+    struct Incoming
+    {
+        const BeyondList& list;
+        bool nrpn;
+        int number, beyond;
+    };
+    const Incoming incoming[] = {
+        { beyondLists[0], true, 634, 100 }, // OSC 1 wave
+        { beyondLists[1], false, 15, 20 },  // LFO 2 wave
+        { beyondLists[2], false, 70, 9 },   // filter type
+    };
+
+    for (const auto& in : incoming)
+    {
+        for (const int value : { in.beyond, in.list.within })
+        {
+            const std::string context = std::string (in.list.name) + " = " + std::to_string (value) + " from the synthesizer";
+            showFirst ({ { in.list.parameter, 1 } });
+            ASSERT_EQ (pageChild<juce::ImageButton> (in.list.picture).getNormalImage(), in.list.pictureOf (1)) << context;
+
+            if (in.nrpn)
+                sendNrpn (in.number, value);
+            else
+                sendController (in.number, value);
+
+            EXPECT_EQ (access->editBuffer()[(size_t) in.list.parameter], value) << context;
+            EXPECT_TRUE (changesReceived().empty()) << context << ": nothing goes back";
+            const auto shown = pageChild<juce::ImageButton> (in.list.picture).getNormalImage();
+            if (value == in.list.within)
+                EXPECT_EQ (shown, in.list.pictureOf (value)) << context;
+            else
+                EXPECT_TRUE (shown.isNull()) << context << ": the previous wave's picture is gone";
+        }
+    }
+}
+} // namespace
