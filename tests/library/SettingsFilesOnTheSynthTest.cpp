@@ -11,6 +11,10 @@
 #include "pages/expert/tabGlobal.h"
 #include "pages/global/allOther.h"
 #include "pages/macros/tabMacro.h"
+#include "resources/FactoryBank.h"
+#include "support/PatchFileBytes.h"
+
+#include <numeric>
 
 namespace
 {
@@ -61,6 +65,27 @@ protected:
         for (const auto& r : synth.received)
             kinds.push_back (r.kind);
         return kinds;
+    }
+
+    /** Every hardware value and record field and the five curves as the "EXPERT MODE" page holds them. */
+    std::pair<std::vector<int>, std::vector<tabGlobal::Curve>> expertContent()
+    {
+        std::vector<int> values;
+        for (int index = 0; index <= 40; ++index)
+            for (int part = 0; part < (index < 16 ? 1 : 4); ++part)
+                values.push_back (expert().getHardwareValue (index, part));
+        std::vector<tabGlobal::Curve> curves;
+        for (int c = 0; c < 5; ++c)
+            curves.push_back (expert().getTouchCurve (c));
+        return { values, curves };
+    }
+
+    std::vector<int> macroContent()
+    {
+        std::vector<int> values;
+        for (int i = 0; i < 64; ++i)
+            values.push_back (macro().getValue (i));
+        return values;
     }
 
     void expectOpenFailureFor (const juce::File& file)
@@ -320,6 +345,57 @@ TEST_F (SettingsFilesOnTheSynth, AnExpertFileKeepsValuesAtTheControlsEnds)
     EXPECT_EQ (synth.keyRecords[7].gain, 100);
 }
 
+TEST_F (SettingsFilesOnTheSynth, AFileOfAnotherKindOpenedAsAnExpertFileIsRefusedWithTheBoxAndNothingSent)
+{
+    const auto own = scratch.folder.getChildFile ("expert.syx");
+    run (MSG_SAVE_EXPERT_FILE, own);
+    auto oneDamaged = bytesOf (own);
+    oneDamaged[624 + 270 + 100] = 0xC0; // curve 1 with an eight-bit value
+
+    // Another curve and another noise floor on the page: a file taken would show.
+    expert().setHardwareValue (2, 0, expert().getHardwareValue (2, 0) == 50 ? 40 : 50);
+    expert().setTouchCurve (1, std::array<uint8_t, 256> {}.data());
+    const auto page = expertContent();
+
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        { "ten patch-store messages", patchFileOf (patchesFrom (10, 1)) },
+        { "1974 zero bytes", Bytes (1974, 0x00) },
+        { "a bank of 128 patches", patchFileOf (patchesFrom (128, 20)) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_GE (c.bytes.size(), 1974u);
+        dialogs.shown.clear();
+        synth.clearReceived();
+        const auto file = fileWith ("other.syx", c.bytes);
+        run (MSG_OPEN_EXPERT_FILE, file);
+        expectOpenFailureFor (file);
+        EXPECT_TRUE (synth.received.empty());
+        EXPECT_FALSE (synth.hardwareCommitted);
+        EXPECT_TRUE (expertContent() == page) << "the page is as it was";
+    }
+
+    // The editor's own file, and one with a damaged message, still load.
+    for (const auto* name : { "own", "one damaged" })
+    {
+        SCOPED_TRACE (name);
+        dialogs.shown.clear();
+        synth.clearReceived();
+        run (MSG_OPEN_EXPERT_FILE, juce::String (name) == "own" ? own : fileWith ("damaged.syx", oneDamaged));
+        EXPECT_EQ (dialogs.count ("alert"), 0);
+        EXPECT_TRUE (synth.hardwareCommitted);
+        EXPECT_NE (expert().getHardwareValue (2, 0), page.first[2]) << "the file's noise floor is shown";
+        expert().setHardwareValue (2, 0, page.first[2]);
+        synth.hardwareCommitted = false;
+    }
+}
+
 //==============================================================================
 TEST_F (SettingsFilesOnTheSynth, AMacroFileIsTheMacroDumpAndALoadShowsAndSendsIt)
 {
@@ -361,6 +437,67 @@ TEST_F (SettingsFilesOnTheSynth, AMacroFileIsTheMacroDumpAndALoadShowsAndSendsIt
     expectOpenFailureFor (badFile);
     EXPECT_EQ (macro().getValue (17), 60);
     EXPECT_TRUE (synth.received.empty());
+}
+
+TEST_F (SettingsFilesOnTheSynth, APatchFileOpenedAsAMacroFileIsRefusedWithTheBoxAndNothingSent)
+{
+    // A reader that checked only the checksum at 74 and the values would take these.
+    const auto passesTheChecksumAlone = [] (const Bytes& bytes) {
+        return bytes.size() >= 76 && bytes[74] == (std::accumulate (bytes.begin() + 6, bytes.begin() + 74, 0) & 0x7F);
+    };
+    const auto factoryPatch = [] (int bank, int number) {
+        PatchBytes p {};
+        std::copy_n (FactoryBank::record (bank, number), p.size(), p.begin());
+        return patchRecord (bank, number, p);
+    };
+    // Files of 1, 128 and 512 patches whose first record passes that check.
+    const auto patchFileOfSize = [&passesTheChecksumAlone] (int count) {
+        int seed = 0;
+        while (! passesTheChecksumAlone (patchRecord (0, 0, patchWith (seed))))
+            ++seed;
+        return patchFileOf (patchesFrom (count, seed));
+    };
+
+    macro().setValue (17, 60);
+    const auto own = scratch.folder.getChildFile ("macro.syx");
+    run (MSG_SAVE_MACRO_FILE, own);
+    macro().setValue (17, 20);
+    const auto page = macroContent();
+
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        { "C-050", factoryPatch (2, 49) },
+        { "C-114", factoryPatch (2, 113) },
+        { "D-049", factoryPatch (3, 48) },
+        { "D-113", factoryPatch (3, 112) },
+        { "a file of 1 patch", patchFileOfSize (1) },
+        { "a file of 128 patches", patchFileOfSize (128) },
+        { "a file of 512 patches", patchFileOfSize (512) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (passesTheChecksumAlone (c.bytes));
+        dialogs.shown.clear();
+        synth.clearReceived();
+        const auto file = fileWith ("patch.syx", c.bytes);
+        run (MSG_OPEN_MACRO_FILE, file);
+        expectOpenFailureFor (file);
+        EXPECT_TRUE (synth.received.empty());
+        EXPECT_EQ (macroContent(), page) << "the page is as it was";
+    }
+
+    // The editor's own macro file still loads and is sent.
+    dialogs.shown.clear();
+    run (MSG_OPEN_MACRO_FILE, own);
+    EXPECT_EQ (dialogs.count ("alert"), 0);
+    EXPECT_EQ (macro().getValue (17), 60);
+    EXPECT_EQ (synth.countReceived (Request::macroStore), 1);
+    EXPECT_EQ (synth.macro[17], 60);
 }
 
 TEST_F (SettingsFilesOnTheSynth, CancelledChoosersDoNothing)
