@@ -8,6 +8,7 @@
 #include "common/MessageCodes.h"
 #include "library/SettingsFileFormat.h"
 #include "pages/effects/InsertEffect.h"
+#include "pages/expert/ExpertPageChildren.h"
 #include "pages/expert/tabGlobal.h"
 #include "pages/global/allOther.h"
 #include "pages/macros/tabMacro.h"
@@ -86,6 +87,12 @@ protected:
         for (int i = 0; i < 64; ++i)
             values.push_back (macro().getValue (i));
         return values;
+    }
+
+    void clickOnExpertPage (const std::string& name)
+    {
+        expertpage::child<juce::Button> (expert(), name).triggerClick();
+        pump();
     }
 
     void expectOpenFailureFor (const juce::File& file)
@@ -394,6 +401,91 @@ TEST_F (SettingsFilesOnTheSynth, AFileOfAnotherKindOpenedAsAnExpertFileIsRefused
         expert().setHardwareValue (2, 0, page.first[2]);
         synth.hardwareCommitted = false;
     }
+}
+
+TEST_F (SettingsFilesOnTheSynth, TheExpertPagesSavesCarryTheCurveThePageShows)
+{
+    auto& edit = expert().getCurveEdit();
+    const auto movePoint = [this, &edit] (int x, int y) {
+        // As a drag leaves it: the point picked, then moved by its "VEL" slider.
+        edit.insertOrSelectPoint (x, 0);
+        edit.getVelSlider().setValue (y, juce::sendNotificationSync);
+        pump();
+    };
+    // The kept curves, the shown one as the editor's points draw it.
+    const auto shownCurves = [this, &edit] {
+        std::array<tabGlobal::Curve, 5> curves {};
+        for (int c = 0; c < 5; ++c)
+            curves[(size_t) c] = expert().getTouchCurve (c);
+        edit.getCurve()->buildCurveTable (curves[(size_t) expert().getShownCurve()].data());
+        return curves;
+    };
+
+    // Each edit is made anew before each save, a little lower each round, so
+    // that either save alone has an edit to carry.
+    struct Case
+    {
+        const char* name;
+        std::function<void (int lower)> edit;
+    };
+    const Case cases[] = {
+        { "a point moved", [&] (int lower) { movePoint (128, 20 - lower); } },
+        { "smoothed, then a point moved",
+          [&] (int lower) {
+              movePoint (128, 20 - lower);
+              clickOnExpertPage ("smoothButton");
+              movePoint (64, 100 - lower);
+          } },
+        { "a point moved, another curve chosen and a point of it moved",
+          [&] (int lower) {
+              movePoint (128, 20 - lower);
+              clickOnExpertPage (expert().getShownCurve() == 3 ? "curveSelect1" : "curveSelect4");
+              movePoint (200, 10 - lower);
+          } },
+    };
+    int lower = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.edit (++lower);
+        const int shown = expert().getShownCurve();
+        auto expected = shownCurves();
+        ASSERT_NE (expected[(size_t) shown], expert().getTouchCurve (shown)) << "the edit is not kept yet";
+
+        synth.clearReceived();
+        synth.hardwareCommitted = false;
+        clickOnExpertPage ("saveToDeviceButton");
+        ASSERT_TRUE (synth.hardwareCommitted);
+        for (int k = 0; k < 5; ++k)
+            for (int x = 0; x < 256; ++x)
+                ASSERT_EQ (synth.curves[(size_t) k][(size_t) (255 - x)], expected[(size_t) k][(size_t) x])
+                    << "device, curve " << k << ", x = " << x;
+        EXPECT_EQ (shownCurves(), expected) << "the page shows what it saved";
+
+        c.edit (++lower);
+        expected = shownCurves();
+        ASSERT_NE (expected[(size_t) expert().getShownCurve()], expert().getTouchCurve (expert().getShownCurve()));
+        const auto file = scratch.folder.getChildFile ("curves.syx");
+        dialogs.fileAnswers.push_back (file);
+        clickOnExpertPage ("saveFileButton");
+        const auto bytes = bytesOf (file);
+        ASSERT_EQ (bytes.size(), 1974u);
+        for (int k = 0; k < 5; ++k)
+            for (int x = 0; x < 256; ++x)
+                ASSERT_EQ (bytes[(size_t) (624 + 270 * k + 12 + 255 - x)], expected[(size_t) k][(size_t) x])
+                    << "file, curve " << k << ", x = " << x;
+        EXPECT_EQ (shownCurves(), expected) << "the page shows what it saved";
+    }
+
+    // The curve area's own send carries the point being edited as well.
+    movePoint (96, 5);
+    const int shown = expert().getShownCurve();
+    const auto expected = shownCurves();
+    synth.clearReceived();
+    clickOnExpertPage ("sendCurveButton");
+    ASSERT_EQ (synth.countReceived (Request::touchCurveStore), 1);
+    for (int x = 0; x < 256; ++x)
+        ASSERT_EQ (synth.curves[(size_t) shown][(size_t) (255 - x)], expected[(size_t) shown][(size_t) x]) << x;
 }
 
 //==============================================================================
