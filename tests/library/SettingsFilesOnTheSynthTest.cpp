@@ -68,18 +68,7 @@ protected:
         return kinds;
     }
 
-    /** Every hardware value and record field and the five curves as the "EXPERT MODE" page holds them. */
-    std::pair<std::vector<int>, std::vector<tabGlobal::Curve>> expertContent()
-    {
-        std::vector<int> values;
-        for (int index = 0; index <= 40; ++index)
-            for (int part = 0; part < (index < 16 ? 1 : 4); ++part)
-                values.push_back (expert().getHardwareValue (index, part));
-        std::vector<tabGlobal::Curve> curves;
-        for (int c = 0; c < 5; ++c)
-            curves.push_back (expert().getTouchCurve (c));
-        return { values, curves };
-    }
+    std::pair<std::vector<int>, std::vector<tabGlobal::Curve>> expertContent() { return expertpage::content (expert()); }
 
     std::vector<int> macroContent()
     {
@@ -100,6 +89,17 @@ protected:
         ASSERT_EQ (dialogs.count ("alert"), 1);
         EXPECT_EQ (dialogs.last ("alert")->title, "Error");
         EXPECT_EQ (dialogs.last ("alert")->message, "Error openning file:" + file.getFullPathName());
+    }
+
+    /** The bytes opened with the page's "Load file": the box, and nothing sent. */
+    void expectRefused (int openCode, const Bytes& bytes)
+    {
+        dialogs.shown.clear();
+        synth.clearReceived();
+        const auto file = fileWith ("other.syx", bytes);
+        run (openCode, file);
+        expectOpenFailureFor (file);
+        EXPECT_TRUE (synth.received.empty());
     }
 
     // A distinctive global state: every setting away from its start.
@@ -378,12 +378,7 @@ TEST_F (SettingsFilesOnTheSynth, AFileOfAnotherKindOpenedAsAnExpertFileIsRefused
     {
         SCOPED_TRACE (c.name);
         ASSERT_GE (c.bytes.size(), 1974u);
-        dialogs.shown.clear();
-        synth.clearReceived();
-        const auto file = fileWith ("other.syx", c.bytes);
-        run (MSG_OPEN_EXPERT_FILE, file);
-        expectOpenFailureFor (file);
-        EXPECT_TRUE (synth.received.empty());
+        expectRefused (MSG_OPEN_EXPERT_FILE, c.bytes);
         EXPECT_FALSE (synth.hardwareCommitted);
         EXPECT_TRUE (expertContent() == page) << "the page is as it was";
     }
@@ -574,12 +569,7 @@ TEST_F (SettingsFilesOnTheSynth, APatchFileOpenedAsAMacroFileIsRefusedWithTheBox
     {
         SCOPED_TRACE (c.name);
         ASSERT_TRUE (passesTheChecksumAlone (c.bytes));
-        dialogs.shown.clear();
-        synth.clearReceived();
-        const auto file = fileWith ("patch.syx", c.bytes);
-        run (MSG_OPEN_MACRO_FILE, file);
-        expectOpenFailureFor (file);
-        EXPECT_TRUE (synth.received.empty());
+        expectRefused (MSG_OPEN_MACRO_FILE, c.bytes);
         EXPECT_EQ (macroContent(), page) << "the page is as it was";
     }
 
