@@ -628,7 +628,8 @@ private:
     }
 
     /** Shows a key and edits, then smooths, the curve on the "EXPERT MODE"
-        page, a step every few ticks so that the window paints in between. */
+        page, then moves a point and saves the page to the synthesizer and to
+        a file, a step every few ticks so that the window paints in between. */
     void stepThroughExpertPage()
     {
         if (++expertTicks * tick < 400)
