@@ -33,18 +33,7 @@ protected:
         pump();
     }
 
-    /** Every hardware value and record field and the five curves as the page holds them. */
-    std::pair<std::vector<int>, std::vector<tabGlobal::Curve>> pageContent()
-    {
-        std::vector<int> values;
-        for (int index = 0; index <= 40; ++index)
-            for (int part = 0; part < (index < 16 ? 1 : 4); ++part)
-                values.push_back (expertPage().getHardwareValue (index, part));
-        std::vector<tabGlobal::Curve> curves;
-        for (int c = 0; c < 5; ++c)
-            curves.push_back (expertPage().getTouchCurve (c));
-        return { values, curves };
-    }
+    std::pair<std::vector<int>, std::vector<tabGlobal::Curve>> pageContent() { return expertpage::content (expertPage()); }
 
     /** The last message the synthesizer received. */
     const VirtualSynth::Bytes& lastReceived() { return synth.received.back().bytes; }

@@ -8,9 +8,14 @@
 #include "common/MessageCodes.h"
 #include "library/SettingsFileFormat.h"
 #include "pages/effects/InsertEffect.h"
+#include "pages/expert/ExpertPageChildren.h"
 #include "pages/expert/tabGlobal.h"
 #include "pages/global/allOther.h"
 #include "pages/macros/tabMacro.h"
+#include "resources/FactoryBank.h"
+#include "support/PatchFileBytes.h"
+
+#include <numeric>
 
 namespace
 {
@@ -63,11 +68,38 @@ protected:
         return kinds;
     }
 
+    std::pair<std::vector<int>, std::vector<tabGlobal::Curve>> expertContent() { return expertpage::content (expert()); }
+
+    std::vector<int> macroContent()
+    {
+        std::vector<int> values;
+        for (int i = 0; i < 64; ++i)
+            values.push_back (macro().getValue (i));
+        return values;
+    }
+
+    void clickOnExpertPage (const std::string& name)
+    {
+        expertpage::child<juce::Button> (expert(), name).triggerClick();
+        pump();
+    }
+
     void expectOpenFailureFor (const juce::File& file)
     {
         ASSERT_EQ (dialogs.count ("alert"), 1);
         EXPECT_EQ (dialogs.last ("alert")->title, "Error");
         EXPECT_EQ (dialogs.last ("alert")->message, "Error openning file:" + file.getFullPathName());
+    }
+
+    /** The bytes opened with the page's "Load file": the box, and nothing sent. */
+    void expectRefused (int openCode, const Bytes& bytes)
+    {
+        dialogs.shown.clear();
+        synth.clearReceived();
+        const auto file = fileWith ("other.syx", bytes);
+        run (openCode, file);
+        expectOpenFailureFor (file);
+        EXPECT_TRUE (synth.received.empty());
     }
 
     // A distinctive global state: every setting away from its start.
@@ -320,6 +352,137 @@ TEST_F (SettingsFilesOnTheSynth, AnExpertFileKeepsValuesAtTheControlsEnds)
     EXPECT_EQ (synth.keyRecords[7].gain, 100);
 }
 
+TEST_F (SettingsFilesOnTheSynth, AFileOfAnotherKindOpenedAsAnExpertFileIsRefusedWithTheBoxAndNothingSent)
+{
+    const auto own = scratch.folder.getChildFile ("expert.syx");
+    run (MSG_SAVE_EXPERT_FILE, own);
+    auto oneDamaged = bytesOf (own);
+    oneDamaged[624 + 270 + 100] = 0xC0; // curve 1 with an eight-bit value
+
+    // Another curve and another noise floor on the page: a file taken would show.
+    expert().setHardwareValue (2, 0, expert().getHardwareValue (2, 0) == 50 ? 40 : 50);
+    expert().setTouchCurve (1, std::array<uint8_t, 256> {}.data());
+    const auto page = expertContent();
+
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        { "ten patch-store messages", patchFileOf (patchesFrom (10, 1)) },
+        { "1974 zero bytes", Bytes (1974, 0x00) },
+        { "a bank of 128 patches", patchFileOf (patchesFrom (128, 20)) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_GE (c.bytes.size(), 1974u);
+        expectRefused (MSG_OPEN_EXPERT_FILE, c.bytes);
+        EXPECT_FALSE (synth.hardwareCommitted);
+        EXPECT_TRUE (expertContent() == page) << "the page is as it was";
+    }
+
+    // The editor's own file, and one with a damaged message, still load.
+    for (const auto* name : { "own", "one damaged" })
+    {
+        SCOPED_TRACE (name);
+        dialogs.shown.clear();
+        synth.clearReceived();
+        run (MSG_OPEN_EXPERT_FILE, juce::String (name) == "own" ? own : fileWith ("damaged.syx", oneDamaged));
+        EXPECT_EQ (dialogs.count ("alert"), 0);
+        EXPECT_TRUE (synth.hardwareCommitted);
+        EXPECT_NE (expert().getHardwareValue (2, 0), page.first[2]) << "the file's noise floor is shown";
+        expert().setHardwareValue (2, 0, page.first[2]);
+        synth.hardwareCommitted = false;
+    }
+}
+
+TEST_F (SettingsFilesOnTheSynth, TheExpertPagesSavesCarryTheCurveThePageShows)
+{
+    auto& edit = expert().getCurveEdit();
+    const auto movePoint = [this, &edit] (int x, int y) {
+        // As a drag leaves it: the point picked, then moved by its "VEL" slider.
+        edit.insertOrSelectPoint (x, 0);
+        edit.getVelSlider().setValue (y, juce::sendNotificationSync);
+        pump();
+    };
+    // The kept curves, the shown one as the editor's points draw it.
+    const auto shownCurves = [this, &edit] {
+        std::array<tabGlobal::Curve, 5> curves {};
+        for (int c = 0; c < 5; ++c)
+            curves[(size_t) c] = expert().getTouchCurve (c);
+        edit.getCurve()->buildCurveTable (curves[(size_t) expert().getShownCurve()].data());
+        return curves;
+    };
+
+    // Each edit is made anew before each save, a little lower each round, so
+    // that either save alone has an edit to carry.
+    struct Case
+    {
+        const char* name;
+        std::function<void (int lower)> edit;
+    };
+    const Case cases[] = {
+        { "a point moved", [&] (int lower) { movePoint (128, 20 - lower); } },
+        { "smoothed, then a point moved",
+          [&] (int lower) {
+              movePoint (128, 20 - lower);
+              clickOnExpertPage ("smoothButton");
+              movePoint (64, 100 - lower);
+          } },
+        { "a point moved, another curve chosen and a point of it moved",
+          [&] (int lower) {
+              movePoint (128, 20 - lower);
+              clickOnExpertPage (expert().getShownCurve() == 3 ? "curveSelect1" : "curveSelect4");
+              movePoint (200, 10 - lower);
+          } },
+    };
+    int lower = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.edit (++lower);
+        const int shown = expert().getShownCurve();
+        auto expected = shownCurves();
+        ASSERT_NE (expected[(size_t) shown], expert().getTouchCurve (shown)) << "the edit is not kept yet";
+
+        synth.clearReceived();
+        synth.hardwareCommitted = false;
+        clickOnExpertPage ("saveToDeviceButton");
+        ASSERT_TRUE (synth.hardwareCommitted);
+        for (int k = 0; k < 5; ++k)
+            for (int x = 0; x < 256; ++x)
+                ASSERT_EQ (synth.curves[(size_t) k][(size_t) (255 - x)], expected[(size_t) k][(size_t) x])
+                    << "device, curve " << k << ", x = " << x;
+        EXPECT_EQ (shownCurves(), expected) << "the page shows what it saved";
+
+        c.edit (++lower);
+        expected = shownCurves();
+        ASSERT_NE (expected[(size_t) expert().getShownCurve()], expert().getTouchCurve (expert().getShownCurve()));
+        const auto file = scratch.folder.getChildFile ("curves.syx");
+        dialogs.fileAnswers.push_back (file);
+        clickOnExpertPage ("saveFileButton");
+        const auto bytes = bytesOf (file);
+        ASSERT_EQ (bytes.size(), 1974u);
+        for (int k = 0; k < 5; ++k)
+            for (int x = 0; x < 256; ++x)
+                ASSERT_EQ (bytes[(size_t) (624 + 270 * k + 12 + 255 - x)], expected[(size_t) k][(size_t) x])
+                    << "file, curve " << k << ", x = " << x;
+        EXPECT_EQ (shownCurves(), expected) << "the page shows what it saved";
+    }
+
+    // The curve area's own send carries the point being edited as well.
+    movePoint (96, 5);
+    const int shown = expert().getShownCurve();
+    const auto expected = shownCurves();
+    synth.clearReceived();
+    clickOnExpertPage ("sendCurveButton");
+    ASSERT_EQ (synth.countReceived (Request::touchCurveStore), 1);
+    for (int x = 0; x < 256; ++x)
+        ASSERT_EQ (synth.curves[(size_t) shown][(size_t) (255 - x)], expected[(size_t) shown][(size_t) x]) << x;
+}
+
 //==============================================================================
 TEST_F (SettingsFilesOnTheSynth, AMacroFileIsTheMacroDumpAndALoadShowsAndSendsIt)
 {
@@ -361,6 +524,62 @@ TEST_F (SettingsFilesOnTheSynth, AMacroFileIsTheMacroDumpAndALoadShowsAndSendsIt
     expectOpenFailureFor (badFile);
     EXPECT_EQ (macro().getValue (17), 60);
     EXPECT_TRUE (synth.received.empty());
+}
+
+TEST_F (SettingsFilesOnTheSynth, APatchFileOpenedAsAMacroFileIsRefusedWithTheBoxAndNothingSent)
+{
+    // A reader that checked only the checksum at 74 and the values would take these.
+    const auto passesTheChecksumAlone = [] (const Bytes& bytes) {
+        return bytes.size() >= 76 && bytes[74] == (std::accumulate (bytes.begin() + 6, bytes.begin() + 74, 0) & 0x7F);
+    };
+    const auto factoryPatch = [] (int bank, int number) {
+        PatchBytes p {};
+        std::copy_n (FactoryBank::record (bank, number), p.size(), p.begin());
+        return patchRecord (bank, number, p);
+    };
+    // Files of 1, 128 and 512 patches whose first record passes that check.
+    const auto patchFileOfSize = [&passesTheChecksumAlone] (int count) {
+        int seed = 0;
+        while (! passesTheChecksumAlone (patchRecord (0, 0, patchWith (seed))))
+            ++seed;
+        return patchFileOf (patchesFrom (count, seed));
+    };
+
+    macro().setValue (17, 60);
+    const auto own = scratch.folder.getChildFile ("macro.syx");
+    run (MSG_SAVE_MACRO_FILE, own);
+    macro().setValue (17, 20);
+    const auto page = macroContent();
+
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        { "C-050", factoryPatch (2, 49) },
+        { "C-114", factoryPatch (2, 113) },
+        { "D-049", factoryPatch (3, 48) },
+        { "D-113", factoryPatch (3, 112) },
+        { "a file of 1 patch", patchFileOfSize (1) },
+        { "a file of 128 patches", patchFileOfSize (128) },
+        { "a file of 512 patches", patchFileOfSize (512) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (passesTheChecksumAlone (c.bytes));
+        expectRefused (MSG_OPEN_MACRO_FILE, c.bytes);
+        EXPECT_EQ (macroContent(), page) << "the page is as it was";
+    }
+
+    // The editor's own macro file still loads and is sent.
+    dialogs.shown.clear();
+    run (MSG_OPEN_MACRO_FILE, own);
+    EXPECT_EQ (dialogs.count ("alert"), 0);
+    EXPECT_EQ (macro().getValue (17), 60);
+    EXPECT_EQ (synth.countReceived (Request::macroStore), 1);
+    EXPECT_EQ (synth.macro[17], 60);
 }
 
 TEST_F (SettingsFilesOnTheSynth, CancelledChoosersDoNothing)

@@ -74,7 +74,13 @@ const char* const usage =
     "  --expert PREFIX        after the load, shows the \"EXPERT MODE\" page with its settings, plays C#3 on the\n"
     "                         synthesizer to show that key, raises a point of the curve shown and writes\n"
     "                         PREFIX-edited.png, then presses \"Smooth\" and writes PREFIX-smoothed.png; prints\n"
-    "                         whether the editor's points lie on the curve the page keeps\n"
+    "                         whether the editor's points lie on the curve the page keeps. Then moves the point\n"
+    "                         at x = 128 to 20, presses the page's \"Save to Tolvek\" and \"Save file\" (the save\n"
+    "                         panel answers PREFIX.syx), writes PREFIX-saved.png and prints that point as the\n"
+    "                         page, the synthesizer and the file hold it\n"
+    "  --settings-file FILE   after the load, presses \"Load file\" on the page --tab shows (\"GLOBAL\", \"EXPERT\n"
+    "                         MODE\" with its settings shown, or \"MACRO\"); the open panel answers FILE (before\n"
+    "                         the snapshot)\n"
     "  --update SIZE          after the load, updates the firmware from a synthetic update file of SIZE bytes\n"
     "                         (a size of the size table, hexadecimal: E8000 sends resource data, then firmware\n"
     "                         2 through the flash loader, for which the synthesizer restarts); the editor\n"
@@ -113,6 +119,8 @@ public:
     void showAlert (const juce::String& title, const juce::String& message, const juce::String& buttonText,
                     std::function<void()> onDismissed) override
     {
+        // Also on the console: the box is a window of its own, outside the window's pictures.
+        std::cout << "box \"" << title << "\": " << message << std::endl;
         boxes.showAlert (title, message, buttonText, std::move (onDismissed));
     }
 
@@ -245,6 +253,7 @@ struct Options
     std::vector<SlotValue> parameters;
     juce::File exportFile, importFile, dialogSnapshot;
     juce::String expertPrefix;
+    juce::File settingsFile;
     int64_t updateSize = 0;
     juce::File updatePictures;
     juce::File pictures;
@@ -282,7 +291,7 @@ public:
           snapshot (options.snapshot),
           pages (options.pages), filterAfterLoad (options.filter), categoriesToOpen (options.categories),
           exportFile (options.exportFile), importFile (options.importFile), dialogSnapshot (options.dialogSnapshot),
-          expertPrefix (options.expertPrefix),
+          expertPrefix (options.expertPrefix), settingsFile (options.settingsFile),
           updateSize (options.updateSize), updatePictures (options.updatePictures), updateFile (updateFileToWrite),
           pictures (options.pictures), vanishHalfWay (options.vanishHalfWay),
           switchOffAt (options.switchOffAt), switchOffAfterLoad (options.switchOffAfterLoad), offFor (options.offFor),
@@ -401,7 +410,10 @@ public:
         if (loadFinished() && ! filesDone())
             stepThroughFiles();
 
-        if (expertPrefix.isNotEmpty() && loadFinished() && filesDone())
+        if (settingsFile != juce::File() && loadFinished() && tab.isEmpty())
+            openSettingsFile();
+
+        if (expertPrefix.isNotEmpty() && loadFinished() && filesDone() && settingsFile == juce::File())
         {
             stepThroughExpertPage();
             return;
@@ -413,7 +425,7 @@ public:
             return;
         }
 
-        if (snapshot != juce::File() && loadFinished() && filesDone())
+        if (snapshot != juce::File() && loadFinished() && filesDone() && settingsFile == juce::File())
         {
             if (++settleTicks * tick > 500) // let the window paint
             {
@@ -515,6 +527,41 @@ private:
 
     bool filesDone() const { return exportFile == juce::File() && importFile == juce::File(); }
 
+    /** "Load file" on the page in front, its settings shown first on
+        "EXPERT MODE"; a step every few ticks so the clicks are handled in turn. */
+    void openSettingsFile()
+    {
+        if (++settingsTicks * tick < 200)
+            return;
+        settingsTicks = 0;
+
+        auto& tabs = editor.getPageTabs();
+        auto& expert = editor.getExpertPage();
+        if (tabs.getCurrentTabName() == "EXPERT MODE" && ! expert.isAdvancedShown())
+        {
+            expert.getShowSettingsButton().triggerClick();
+            return;
+        }
+        // The page sits in a viewport of its tab.
+        std::function<juce::Button*(juce::Component&)> loadButton = [&loadButton] (juce::Component& parent) -> juce::Button* {
+            for (auto* child : parent.getChildren())
+            {
+                if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "Load file")
+                    return button;
+                if (auto* inner = loadButton (*child))
+                    return inner;
+            }
+            return nullptr;
+        };
+        if (auto* page = tabs.getPage (tabs.getCurrentTabIndex()))
+            if (auto* button = loadButton (*page))
+            {
+                panels.answers.push_back (settingsFile);
+                button->triggerClick();
+            }
+        settingsFile = juce::File();
+    }
+
     /** "Manual update" with the synthetic file, answered Yes; pictures of
         the panel half way and after the end. */
     void stepThroughUpdate()
@@ -611,7 +658,8 @@ private:
     }
 
     /** Shows a key and edits, then smooths, the curve on the "EXPERT MODE"
-        page, a step every few ticks so that the window paints in between. */
+        page, then moves a point and saves the page to the synthesizer and to
+        a file, a step every few ticks so that the window paints in between. */
     void stepThroughExpertPage()
     {
         if (++expertTicks * tick < 400)
@@ -638,12 +686,8 @@ private:
                 curveEdit.getVelSlider().setValue (curveEdit.getVelSlider().getValue() + 25, juce::sendNotificationSync);
                 break;
             case 3: picture ("edited"); break;
-            case 4:
-                for (auto* child : page.getChildren())
-                    if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "Smooth")
-                        button->triggerClick();
-                break;
-            default:
+            case 4: pageButton ("Smooth")->triggerClick(); break;
+            case 5:
             {
                 picture ("smoothed");
                 const auto& kept = page.getTouchCurve (page.getShownCurve());
@@ -660,11 +704,52 @@ private:
                           << points.size() << " points, " << (onCurve ? "each on" : "NOT each on")
                           << " the kept curve; the line through them lies within " << furthest
                           << " of it between the points" << std::endl;
+                break;
+            }
+            case 6:
+                // The point at x = 128 moved to 20, as a drag leaves it, then the page saved.
+                curveEdit.insertOrSelectPoint (128, 0);
+                curveEdit.getVelSlider().setValue (20, juce::sendNotificationSync);
+                pageButton ("Save to Tolvek")->triggerClick();
+                panels.answers.push_back (savedExpertFile());
+                pageButton ("Save file")->triggerClick();
+                break;
+            default:
+            {
+                picture ("saved");
+                const int curve = page.getShownCurve();
+                touchcurves::Curve shown = page.getTouchCurve (curve);
+                curveEdit.getCurve()->buildCurveTable (shown.data());
+                juce::MemoryBlock file;
+                savedExpertFile().loadFileAsData (file);
+                const auto* bytes = static_cast<const uint8_t*> (file.getData());
+                const size_t inFile = 624 + 270 * (size_t) curve + 12 + 255 - 128;
+                std::cout << "curve " << curve << " at x = 128: the page shows " << (int) shown[128]
+                          << ", the synthesizer holds " << synth.curves[(size_t) curve][255 - 128]
+                          << (synth.hardwareCommitted ? " after the commit" : " without a commit") << ", the file "
+                          << savedExpertFile().getFileName() << " holds "
+                          << (file.getSize() > inFile ? juce::String (bytes[inFile]) : juce::String ("nothing")) << std::endl;
                 stopTimer();
                 juce::JUCEApplication::getInstance()->systemRequestedQuit();
                 break;
             }
         }
+    }
+
+    juce::File savedExpertFile() const
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (expertPrefix + ".syx");
+    }
+
+    /** The "EXPERT MODE" page's button of that text, the top one of two. */
+    juce::Button* pageButton (const juce::String& text)
+    {
+        juce::Button* found = nullptr;
+        for (auto* child : editor.getExpertPage().getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
+                if (found == nullptr || button->getY() < found->getY())
+                    found = button;
+        return found;
     }
 
     /** Milliseconds between two ticks while answers are delayed whole. */
@@ -686,6 +771,8 @@ private:
     bool categoriesToOpen;
     juce::File exportFile, importFile, dialogSnapshot;
     juce::String expertPrefix;
+    juce::File settingsFile;
+    int settingsTicks = 0;
     int expertTicks = 0;
     int expertStep = 0;
     int64_t updateSize;
@@ -772,6 +859,8 @@ public:
                 receivedFile = file();
             else if (args[i] == "--expert")
                 options.expertPrefix = args[i + 1].unquoted();
+            else if (args[i] == "--settings-file")
+                options.settingsFile = file();
             else if (args[i] == "--update")
             {
                 options.updateSize = args[i + 1].getHexValue64();

@@ -318,7 +318,10 @@ void tabGlobal::setAdvancedVisible()
 void tabGlobal::buttonClicked (juce::Button* button)
 {
     if (button == saveToDeviceButton)
+    {
+        keepShownCurveIfEdited();
         sendAllToDevice();
+    }
     else if (button == loadFromDeviceButton)
         model.post (MSG_LOAD_HARDWARE);
     else if (button == sendCurveButton)
@@ -336,7 +339,10 @@ void tabGlobal::buttonClicked (juce::Button* button)
     else if (button == resetAllKeysButton)
         resetAllKeys();
     else if (button == saveFileButton)
+    {
+        keepShownCurveIfEdited();
         model.post (MSG_SAVE_EXPERT_FILE);
+    }
     else if (button == loadFileButton)
         model.post (MSG_OPEN_EXPERT_FILE);
     else if (button == resetEverythingButton)
@@ -453,6 +459,7 @@ void tabGlobal::loadCurveIntoEditor (int curve)
         curvePoints.points.push_back ({ x, c[(size_t) x] });
     curvePoints.points.push_back ({ curveLength - 1, c[curveLength - 1] });
     curvePoints.selected = 0;
+    pointsAsLoaded = curvePoints.points;
 
     // The editor shows the first point, which cannot move sideways.
     curveEdit->setCurve (&curvePoints);
@@ -461,6 +468,14 @@ void tabGlobal::loadCurveIntoEditor (int curve)
 void tabGlobal::storeEditedCurve()
 {
     curveEdit->buildCurveTable (model.editableCurve (model.getCurrentCurve()).data());
+}
+
+void tabGlobal::keepShownCurveIfEdited()
+{
+    if (curvePoints.points == pointsAsLoaded)
+        return;
+    storeEditedCurve();
+    pointsAsLoaded = curvePoints.points;
 }
 
 void tabGlobal::highlightCurveNumber (int curve, bool shown)

@@ -134,6 +134,7 @@ public:
 private:
     bool settingsShown = false;
     CurvePointList curvePoints;
+    std::vector<CurvePointList::Point> pointsAsLoaded; // what loadCurveIntoEditor gave the editor
     ExpertPageModel model; // holds the main component's listener
     juce::TooltipWindow tooltipWindow { nullptr, tooltipDelayMs };
 
@@ -218,6 +219,9 @@ private:
     void showRange (int row, int lower, int upper);
     /** Renders the editor's points into the shown curve. */
     void storeEditedCurve();
+    /** Before the page's saves: the shown curve as its points are drawn, once
+        they were edited; an untouched curve stays as it was kept. */
+    void keepShownCurveIfEdited();
     /** Marks a curve's number as the shown one or not. */
     void highlightCurveNumber (int curve, bool shown);
 

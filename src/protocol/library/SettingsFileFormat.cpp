@@ -10,6 +10,7 @@ namespace
 {
 constexpr uint8_t kStart = 0xF0, kEnd = 0xF7;
 constexpr uint8_t kHardwareItem = 0x16, kTouchCurveType = 0x14;
+constexpr uint8_t kData = sysex::CMD_DATA, kDataDump = sysex::ITEM_DATA_DUMP, kMacroType = sysex::DUMP_MACRO;
 
 bool sevenBit (const uint8_t* bytes, size_t from, size_t to) noexcept
 {
@@ -99,11 +100,15 @@ std::optional<ExpertFile> readExpertFile (const uint8_t* bytes, size_t size)
         return std::nullopt;
 
     ExpertFile file;
+    int expertMessages = 0;
     for (size_t i = 0; i < (size_t) kHardwareValues; ++i)
     {
         const uint8_t* m = bytes + i * kValueMessageSize;
         if (m[0] == kStart && m[7] == kHardwareItem && m[9] == i && m[13] == kEnd && sevenBit (m, 10, 12))
+        {
             file.values[i] = ExpertFile::HighLow { m[10], m[11] };
+            ++expertMessages;
+        }
     }
 
     for (size_t k = 0; k < (size_t) kKeyRecords; ++k)
@@ -111,7 +116,10 @@ std::optional<ExpertFile> readExpertFile (const uint8_t* bytes, size_t size)
         const uint8_t* m = bytes + kKeyMessagesOffset + k * kKeyMessageSize;
         if (m[0] == kStart && m[7] == kHardwareItem && m[9] == kFirstKeyIndex + k && m[15] == kEnd
             && m[10] <= 5 && sevenBit (m, 11, 14))
+        {
             file.keys[k] = ExpertFile::KeyWords { m[10] << 8 | m[11], m[12] << 8 | m[13] };
+            ++expertMessages;
+        }
     }
 
     for (size_t c = 0; c < (size_t) kCurves; ++c)
@@ -124,8 +132,11 @@ std::optional<ExpertFile> readExpertFile (const uint8_t* bytes, size_t size)
             std::array<uint8_t, kCurveValues> values {};
             std::copy (m + valuesAt, m + checksumAt, values.begin());
             file.curves[c] = values;
+            ++expertMessages;
         }
     }
+    if (expertMessages < kLeastExpertMessages)
+        return std::nullopt;
     return file;
 }
 
@@ -138,8 +149,12 @@ Bytes buildMacroFile (const std::array<int, kMacroValues>& values)
 std::optional<std::array<int, kMacroValues>> readMacroFile (const uint8_t* bytes, size_t size)
 {
     constexpr size_t valuesAt = 10, checksumAt = valuesAt + kMacroValues;
-    if (bytes == nullptr || size != kMacroFileSize || bytes[checksumAt] != checksumOf (bytes, 6, checksumAt)
-        || ! sevenBit (bytes, valuesAt, checksumAt))
+    if (bytes == nullptr || size != kMacroFileSize)
+        return std::nullopt;
+    // A patch or another dump can carry a right checksum at 74 by chance.
+    if (bytes[0] != kStart || bytes[6] != kData || bytes[7] != kDataDump || bytes[8] != kMacroType)
+        return std::nullopt;
+    if (bytes[checksumAt] != checksumOf (bytes, 6, checksumAt) || ! sevenBit (bytes, valuesAt, checksumAt))
         return std::nullopt;
 
     std::array<int, kMacroValues> values {};

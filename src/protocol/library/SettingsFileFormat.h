@@ -48,6 +48,11 @@ constexpr size_t kCurveDumpSize = 270;
 constexpr size_t kKeyMessagesOffset = kHardwareValues * kValueMessageSize;                // 224
 constexpr size_t kCurveDumpsOffset = kKeyMessagesOffset + kKeyRecords * kKeyMessageSize; // 624
 constexpr size_t kExpertFileSize = kCurveDumpsOffset + kCurves * kCurveDumpSize;         // 1974
+constexpr int kExpertMessages = kHardwareValues + kKeyRecords + kCurves;                 // 46
+/** A file of another kind passes a message's test only by chance, a damaged
+    expert file fails only where it is damaged: more than half its messages
+    must pass for the file to be taken. */
+constexpr int kLeastExpertMessages = kExpertMessages / 2 + 1;
 
 /** Macro file: one 76-byte MACRO dump. */
 constexpr size_t kMacroFileSize = 76;
@@ -110,7 +115,8 @@ struct ExpertFile
     std::array<std::optional<std::array<uint8_t, kCurveValues>>, kCurves> curves;
 };
 
-/** Exactly 1974 bytes, else nothing. A single-value message counts when it
+/** Exactly 1974 bytes of which at least kLeastExpertMessages messages
+    pass their tests, else nothing. A single-value message counts when it
     starts F0, has 16 at 7, its own index at 9, F7 at 13 and seven-bit
     value bytes; a key message likewise (F7 at 15), with a curve of 0..5
     and seven-bit velocities and gain; a curve dump when it starts F0, has
@@ -123,8 +129,9 @@ std::optional<ExpertFile> readExpertFile (const uint8_t* bytes, size_t size);
 
 Bytes buildMacroFile (const std::array<int, kMacroValues>& values);
 
-/** Exactly 76 bytes with a right checksum and seven-bit values; nothing
-    otherwise. Header and F7 are not examined. */
+/** Exactly 76 bytes of a MACRO dump (F0 first, 02 00 12 at 6..8) with a
+    right checksum and seven-bit values; nothing otherwise. The F7 is not
+    examined. */
 std::optional<std::array<int, kMacroValues>> readMacroFile (const uint8_t* bytes, size_t size);
 
 //==============================================================================

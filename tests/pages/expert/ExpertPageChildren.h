@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tolvek::test::expertpage
 {
@@ -140,5 +142,18 @@ Type& child (tabGlobal& page, const std::string& name)
     if (c == nullptr)
         throw std::runtime_error ("child " + name + " is not of the asked type");
     return *c;
+}
+
+/** Every hardware value and record field and the five curves as the page holds them. */
+inline std::pair<std::vector<int>, std::vector<tabGlobal::Curve>> content (const tabGlobal& page)
+{
+    std::vector<int> values;
+    for (int index = 0; index <= 40; ++index)
+        for (int part = 0; part < (index < 16 ? 1 : 4); ++part)
+            values.push_back (page.getHardwareValue (index, part));
+    std::vector<tabGlobal::Curve> curves;
+    for (int c = 0; c < 5; ++c)
+        curves.push_back (page.getTouchCurve (c));
+    return { values, curves };
 }
 } // namespace tolvek::test::expertpage

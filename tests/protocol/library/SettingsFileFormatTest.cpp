@@ -3,6 +3,8 @@
 
 #include "library/SettingsFileFormat.h"
 
+#include "device/SysExMessages.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -266,6 +268,55 @@ TEST (ExpertSettingsFile, AFileOfAnotherSizeIsRefusedWhole)
     }
 }
 
+TEST (ExpertSettingsFile, AFileWithFewerThanHalfItsMessagesOfTheExpertKindIsRefused)
+{
+    // Where each of the 46 messages starts, the single values first.
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < (size_t) kHardwareValues; ++i)
+        starts.push_back (i * kValueMessageSize);
+    for (size_t k = 0; k < (size_t) kKeyRecords; ++k)
+        starts.push_back (kKeyMessagesOffset + k * kKeyMessageSize);
+    for (size_t c = 0; c < (size_t) kCurves; ++c)
+        starts.push_back (kCurveDumpsOffset + c * kCurveDumpSize);
+    ASSERT_EQ (starts.size(), 46u);
+
+    const auto withoutF0 = [&starts] (size_t count) {
+        auto bytes = sampleExpertFile();
+        for (size_t m = 0; m < count; ++m)
+            bytes[starts[m]] = 0x00;
+        return bytes;
+    };
+
+    // Patch-store messages back to back, as a patch file holds them.
+    Bytes patches;
+    std::array<uint8_t, sysex::kPatchBytes> parameters {};
+    for (int n = 0; n < 10; ++n)
+    {
+        for (size_t k = 0; k < parameters.size(); ++k)
+            parameters[k] = (uint8_t) ((n * 13 + (int) k) & 0x7F);
+        const auto record = sysex::buildPatchStore (0, n, parameters.data());
+        patches.insert (patches.end(), record.begin(), record.end());
+    }
+    patches.resize (kExpertFileSize);
+
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        bool taken;
+    };
+    const Case cases[] = {
+        { "1974 zero bytes", Bytes (kExpertFileSize, 0x00), false },
+        { "patch-store messages", patches, false },
+        { "every message without its F0", withoutF0 (46), false },
+        { "23 of 46 expert messages", withoutF0 (23), false },
+        { "24 of 46 expert messages", withoutF0 (22), true },
+        { "45 of 46 expert messages", withoutF0 (1), true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (readExpert (c.bytes).has_value(), c.taken) << c.name;
+}
+
 //==============================================================================
 TEST (MacroSettingsFile, IsOneMacroDumpTakenOnlyWhenItsChecksumAndValuesHold)
 {
@@ -285,10 +336,31 @@ TEST (MacroSettingsFile, IsOneMacroDumpTakenOnlyWhenItsChecksumAndValuesHold)
     ASSERT_TRUE (read.has_value());
     EXPECT_EQ (*read, values);
 
-    auto header = bytes;
-    header[0] = 0x00;
-    header[75] = 0x00;
-    EXPECT_TRUE (readMacroFile (header.data(), header.size()).has_value()) << "header and F7 are not examined";
+    auto noF7 = bytes;
+    noF7[75] = 0x00;
+    EXPECT_TRUE (readMacroFile (noF7.data(), noF7.size()).has_value()) << "F7 is not examined";
+
+    // A message of another kind, its checksum right for its bytes.
+    struct HeaderCase
+    {
+        const char* name;
+        size_t at;
+        uint8_t newByte;
+    };
+    const HeaderCase headers[] = {
+        { "no F0", 0, 0x00 },
+        { "another command", 6, 0x03 },
+        { "a patch store", 7, 0x01 },
+        { "a hardware dump", 8, 0x13 },
+        { "a global dump", 8, 0x00 },
+    };
+    for (const auto& h : headers)
+    {
+        auto other = bytes;
+        other[h.at] = h.newByte;
+        other[74] = (uint8_t) (std::accumulate (other.begin() + 6, other.begin() + 74, 0) & 0x7F);
+        EXPECT_FALSE (readMacroFile (other.data(), other.size()).has_value()) << h.name;
+    }
 
     auto wrongChecksum = bytes;
     ++wrongChecksum[74];
