@@ -102,6 +102,19 @@ void PatchFiles::loadPatches (const juce::String& path, int fileKind, int bank, 
         return;
     }
 
+    // A load for the device as well is all or nothing there too: held up,
+    // the patches would reach the editor only, or another transfer's stores.
+    if (choice == 1 && host.isStoreHeldUp())
+    {
+        if (fileKind == patchfile::kindSinglePatch)
+            host.startStore (storeOne, bank, number); // lists why
+        else if (fileKind == patchfile::kindBank)
+            host.startStore (storeBank, bank, 0);
+        else
+            host.startStore (storeAll, 0, 0);
+        return;
+    }
+
     auto& store = host.changePatchStore();
     if (store.size() != kPatchStoreSize)
         store.resize (kPatchStoreSize);

@@ -87,6 +87,9 @@ public:
     /** Whether startPatchTransfer would start now; lists nothing. What a
         save changes before it starts is changed only when it can. */
     bool mayStartPatchTransfer() const;
+    /** Other work keeps a patch transfer from starting now: an update, a
+        load or another patch transfer (not a missing device). */
+    bool isPatchTransferHeldUp() const;
 
     /** Sends the listed categories one at a time (the list ends early at an
         entry outside 0..31). While a category transfer runs, the list joins
