@@ -287,12 +287,9 @@ bool EditorSequenceHost::transferRunning() const
 //==============================================================================
 // Transfers
 
-void EditorSequenceHost::sendPatchStore (int bank, int number)
+std::vector<uint8_t> EditorSequenceHost::patchStoreMessage (int bank, int number) const
 {
-    if (bank == kInitPatchBank)
-        editor.sendInitPatch();
-    else
-        editor.sendPatchDump (bank, number);
+    return editor.patchStoreMessage (bank, number);
 }
 
 void EditorSequenceHost::sendCategoryStore (int index)

@@ -149,6 +149,9 @@ public:
     void sendCategoryDump (int index);
     void sendInitPatch();
     void sendPatchDump (int bank, int number);
+    /** The store message of a slot, or with bank 4 of the init patch, as
+        held now; empty for a slot the store does not hold. */
+    std::vector<uint8_t> patchStoreMessage (int bank, int number) const;
     void sendKeyStream (bool start);
     void sendSysEx (const std::vector<uint8_t>& message) { sendSysEx (message.data(), (int) message.size()); }
 

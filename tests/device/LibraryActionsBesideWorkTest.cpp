@@ -185,4 +185,56 @@ TEST_F (LibraryActionsBesideWork, ASaveWithNothingElseRunningStillGoesToTheSlotA
         EXPECT_EQ (access->currentProgram(), 9);
     }
 }
+
+//==============================================================================
+TEST_F (LibraryActionsBesideWork, ABankSaveSendsTheBankAsItWasWhenAskedFor)
+{
+    connectLoadedAndQuiet();
+    editAPatch();
+    Slot bankDAtStart, bankCAtStart;
+    for (int n = 0; n < 128; ++n)
+    {
+        const auto d = editorSlot (3, n);
+        bankDAtStart.insert (bankDAtStart.end(), d.begin(), d.end());
+        const auto c = deviceSlot (2, n);
+        bankCAtStart.insert (bankCAtStart.end(), c.begin(), c.end());
+    }
+    synth.holdReplies (true);
+    ASSERT_TRUE (editor->startPatchTransfer (1, 3, 0));
+    editor->getMonitor().clearEvents();
+
+    // Into bank D, which goes out, and into bank C, which does not.
+    for (const int bank : { 3, 2 })
+    {
+        SCOPED_TRACE (bank);
+        const auto before = editorSlot (bank, 100);
+        loadFile (singlePatchFile (40 + bank), 1, bank, 100);
+        EXPECT_EQ (editorSlot (bank, 100), before) << "a file refused for the device was loaded into the editor";
+
+        loadFile (singlePatchFile (50 + bank), 2, bank, 101);
+        EXPECT_EQ (patchNameFromValues (editorSlot (bank, 101).data()), "File " + juce::String (50 + bank) + "   ");
+
+        handle (MSG_PATCH_PARAM, P_MOD3_AMOUNT, 33, 0);
+        saveInto (bank, 90, 2, false);
+        EXPECT_EQ (editorSlot (bank, 90)[P_MOD3_AMOUNT], 33);
+    }
+    EXPECT_EQ (countReports ("Dump patch fail! Another transfer is running."), 2);
+
+    synth.holdReplies (false);
+    synth.releaseHeld();
+    pump();
+    runToTheEnd();
+
+    EXPECT_EQ (countReports ("Dump bank patches OK."), 1);
+    Slot bankD, bankC;
+    for (int n = 0; n < 128; ++n)
+    {
+        const auto d = deviceSlot (3, n);
+        bankD.insert (bankD.end(), d.begin(), d.end());
+        const auto c = deviceSlot (2, n);
+        bankC.insert (bankC.end(), c.begin(), c.end());
+    }
+    EXPECT_TRUE (bankD == bankDAtStart) << "the bank save carried what came into the editor after it started";
+    EXPECT_TRUE (bankC == bankCAtStart);
+}
 } // namespace

@@ -131,14 +131,39 @@ bool TransferEngine::startPatchTransfer (int scope, int bank, int number)
     s.patchDumpActive = true;
     s.patchDumpRetryCount = 0;
     s.patchStoreAnswers.reset();
+    takeStoresToSend();
     sendCurrentStore();
     return true;
+}
+
+void TransferEngine::takeStoresToSend()
+{
+    // What the editor holds when asked is what goes out: a file loaded or a
+    // patch saved into the editor meanwhile does not ride along.
+    storesToSend.clear();
+    firstStoreSlot = s.dumpBank * kPatchesPerBank + s.dumpNumber;
+    int bank = s.dumpBank;
+    int number = s.dumpNumber;
+    for (;;)
+    {
+        storesToSend.push_back (source.patchStoreMessage (bank, number));
+        if (s.patchDumpScope == 0 || s.patchDumpScope > 2)
+            break;
+        if (++number >= kPatchesPerBank)
+        {
+            number = 0;
+            if (s.patchDumpScope == 1 || ++bank >= kNumBanks)
+                break;
+        }
+    }
 }
 
 void TransferEngine::sendCurrentStore()
 {
     s.patchStoreAnswers.storeSent();
-    source.sendPatchStore (s.dumpBank, s.dumpNumber);
+    const int index = s.dumpBank * kPatchesPerBank + s.dumpNumber - firstStoreSlot;
+    if (juce::isPositiveAndBelow (index, (int) storesToSend.size()) && ! storesToSend[(size_t) index].empty())
+        host.sendSysEx (storesToSend[(size_t) index]);
     host.startTimer (TIMER_PATCH_STORE, storeTimeoutMs);
 }
 
@@ -171,6 +196,7 @@ void TransferEngine::endPatchTransfer (const juce::String& report)
 {
     host.stopTimer (TIMER_PATCH_STORE);
     s.patchDumpActive = false;
+    storesToSend.clear();
     if (report.isNotEmpty())
         host.addReport (report);
 }

@@ -17,9 +17,10 @@ class TransferSource
 public:
     virtual ~TransferSource() = default;
 
-    /** Sends the store of a slot (bank 0..3, number 0..127), or with bank 4
-        the init patch. */
-    virtual void sendPatchStore (int bank, int number) = 0;
+    /** The store message of a slot (bank 0..3, number 0..127), or with
+        bank 4 of the init patch, as the editor holds it now; empty when it
+        holds none. */
+    virtual std::vector<uint8_t> patchStoreMessage (int bank, int number) const = 0;
     /** Sends category index (0..31); one not in use goes out unnamed. */
     virtual void sendCategoryStore (int index) = 0;
     /** The device reported a level (seven bits) in an acknowledgement of its own. */
@@ -121,6 +122,8 @@ private:
     /** A store awaits more answers: its time-out runs on, or starts again. */
     void keepWaiting (int timerId);
 
+    /** Takes the stores of the whole transfer from the editor at its start. */
+    void takeStoresToSend();
     void sendCurrentStore();
     void answerPatchStore (Answer answer);
     void settlePatchStore (Decision decision);
@@ -143,4 +146,7 @@ private:
     std::vector<std::function<void()>> afterCategories;
     TransferSource& source;
     State s;
+    // The running patch transfer's messages, from its first slot on.
+    std::vector<std::vector<uint8_t>> storesToSend;
+    int firstStoreSlot = 0;
 };
