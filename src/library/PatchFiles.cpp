@@ -16,16 +16,27 @@ enum StoreScope
     storeAll = 2,
 };
 
-juce::String exportReport (int choice)
+/** What an export of the choice holds: "single patch", "bank patches" or "all patches". */
+juce::String exportedPatches (int choice)
 {
     switch (choice)
     {
-        case patchfile::kindSinglePatch: return "Export single patch OK:";
-        case patchfile::kindBank: return "Export bank patches OK:";
-        default: return "Export all patches OK:";
+        case patchfile::kindSinglePatch: return "single patch";
+        case patchfile::kindBank: return "bank patches";
+        default: return "all patches";
     }
 }
+
+juce::String exportReport (int choice)
+{
+    return "Export " + exportedPatches (choice) + " OK:";
+}
 } // namespace
+
+juce::String PatchFiles::exportFailureRow (int choice)
+{
+    return "Export " + exportedPatches (choice) + " fail!";
+}
 
 PatchFiles::PatchFiles (PatchFileHost& h, DialogService& d) : host (h), dialogs (d) {}
 

@@ -34,6 +34,10 @@ public:
         store up; 2 loads into the editor only. */
     void loadPatches (const juce::String& path, int fileKind, int bank, int number, int choice);
 
+    /** The row of an export that cannot be made now, before its reason:
+        "Export all patches fail!" and the like, by choice. */
+    static juce::String exportFailureRow (int choice);
+
     /** The export's writing step: the bytes to the file, the row on
         success, the "Error" box on any failure. */
     void writeExport (const juce::File& file, const std::vector<uint8_t>& bytes, int choice);

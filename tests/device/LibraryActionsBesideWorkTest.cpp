@@ -237,4 +237,65 @@ TEST_F (LibraryActionsBesideWork, ABankSaveSendsTheBankAsItWasWhenAskedFor)
     EXPECT_TRUE (bankD == bankDAtStart) << "the bank save carried what came into the editor after it started";
     EXPECT_TRUE (bankC == bankCAtStart);
 }
+
+//==============================================================================
+TEST_F (LibraryActionsBesideWork, AnExportDuringALoadThatBringsPatchesIsRefusedAndWorksAfterIt)
+{
+    struct Case
+    {
+        int choice;
+        const char* refusal;
+        const char* done;
+        size_t records;
+    };
+    const Case cases[] = {
+        { 0, "Export all patches fail! A load is running.", "Export all patches OK:", 512 },
+        { 1, "Export single patch fail! A load is running.", "Export single patch OK:", 1 },
+        { 2, "Export bank patches fail! A load is running.", "Export bank patches OK:", 128 },
+    };
+    const std::pair<const char*, std::function<void()>> loads[] = {
+        { "the load-all", [this] { synth.staySilentOn (Request::patch, 100, 1); refresh(); } },
+        { "a bank load", [this] { synth.staySilentOn (Request::patch, 3, 1); handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::loadFromDevice, 1, 0); } },
+    };
+    for (const auto& load : loads)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (load.first) + ", choice " + std::to_string (c.choice));
+            connectLoadedAndQuiet();
+            synth.patches[0][3][40] ^= 1; // the device changed since the last load
+            load.second();
+            ASSERT_FALSE (loadEnded());
+            editor->getMonitor().clearEvents();
+            const int choosersBefore = dialogs.count ("save");
+            const auto file = files.folder.getChildFile ("export.syx");
+            file.deleteFile();
+            dialogs.fileAnswers.push_back (file);
+
+            handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::exportToFile, c.choice, 0);
+            EXPECT_EQ (reports(), juce::StringArray (c.refusal));
+            EXPECT_EQ (dialogs.count ("save"), choosersBefore);
+            EXPECT_FALSE (file.existsAsFile());
+            dialogs.fileAnswers.clear();
+
+            runToTheEnd();
+            synth.clearFaults();
+            ASSERT_TRUE (loadEnded());
+            editor->getMonitor().clearEvents();
+            dialogs.fileAnswers.push_back (file);
+            handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::exportToFile, c.choice, 0);
+            EXPECT_EQ (reports(), juce::StringArray (juce::String (c.done) + file.getFullPathName()));
+            juce::MemoryBlock written;
+            ASSERT_TRUE (file.loadFileAsData (written));
+            ASSERT_EQ (written.getSize(), c.records * 200);
+            if (c.records == 512)
+            {
+                // The current patch goes out as edited: only the other slots are the device's own.
+                const auto current = (size_t) (access->currentBank() * 128 + access->currentProgram());
+                const auto* records = static_cast<const uint8_t*> (written.getData());
+                for (size_t r = 0; r < 512; ++r)
+                    for (size_t k = 0; k < 188 && r != current; ++k)
+                        ASSERT_EQ (records[r * 200 + 10 + k], synth.patchInSlot ((int) r)[k]) << "record " << r << ", byte " << k;
+            }
+        }
+}
 } // namespace
