@@ -184,6 +184,8 @@ void EditorSequenceHost::categoryLoadFinished (int selectedCategory)
 {
     editor.categoryManager->forgetKeptCategories();
     editor.categoryManager->selectCategory (selectedCategory);
+    // The manager holds the device's categories: nothing is owed to it.
+    editor.transfers.forgetUnsentCategories();
 }
 
 void EditorSequenceHost::categoryLoadFailed()

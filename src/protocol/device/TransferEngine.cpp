@@ -73,6 +73,7 @@ void TransferEngine::abandonTransfers()
     abandonPatchTransfer();
     if (s.categorySendActive)
     {
+        markRestUnsent();
         // The row comes first: whoever waits for the end may start talking.
         host.addReport ("Dump CATEGORY fail.");
         endCategoryTransfer();
@@ -260,28 +261,26 @@ void TransferEngine::repeatRefusedStore()
 
 void TransferEngine::startCategoryTransfer (const int32_t* list, int count)
 {
-    if (host.isLinkHeld())
-    {
-        host.addReport ("Dump CATEGORY fail. An update is running.");
-        return;
-    }
-
-    if (! host.isDeviceConnected())
-    {
-        host.addReport ("Dump CATEGORY fail. Device not connected.");
-        return;
-    }
-
-    // A category load empties the manager the stores are built from.
-    if (source.loadRunning())
-    {
-        host.addReport ("Dump CATEGORY fail. A load is running.");
-        return;
-    }
-
     int valid = 0;
     while (valid < count && valid < sysex::kCategories && list[valid] >= 0 && list[valid] < sysex::kCategories)
         ++valid;
+
+    // A refused send stays owed: the next one takes these categories along.
+    const auto refuse = [this, list, valid] (const char* row) {
+        for (int i = 0; i < valid; ++i)
+            s.categoryUnsent[(size_t) list[i]] = true;
+        host.addReport (row);
+    };
+
+    if (host.isLinkHeld())
+        return refuse ("Dump CATEGORY fail. An update is running.");
+
+    if (! host.isDeviceConnected())
+        return refuse ("Dump CATEGORY fail. Device not connected.");
+
+    // A category load empties the manager the stores are built from.
+    if (source.loadRunning())
+        return refuse ("Dump CATEGORY fail. A load is running.");
 
     // Started again, the running send would lose its place and take the
     // answer to its store for the first of the new list.
@@ -388,8 +387,25 @@ juce::String TransferEngine::patchFailureRow (int scope, int bank)
     return scope == 0 && bank == kInitPatchBank ? "Save init patch fail." : "Dump patch fail!";
 }
 
+std::vector<int32_t> TransferEngine::unsentCategories() const
+{
+    std::vector<int32_t> list;
+    for (int i = 0; i < sysex::kCategories; ++i)
+        if (s.categoryUnsent[(size_t) i])
+            list.push_back (i);
+    return list;
+}
+
+void TransferEngine::markRestUnsent()
+{
+    for (int i = s.categorySendPos; i < s.categorySendCount; ++i)
+        s.categoryUnsent[(size_t) s.categorySendList[(size_t) i]] = true;
+}
+
 void TransferEngine::categoryStoreAccepted()
 {
+    s.categoryUnsent[(size_t) s.categorySendList[(size_t) s.categorySendPos]] = false;
+
     // A running transfer always holds at least one category, each 0..31.
     if (++s.categorySendPos < s.categorySendCount)
     {
@@ -410,6 +426,7 @@ void TransferEngine::categoryStoreRefused()
 
     if (s.categorySendRetryCount++ >= maxRetries)
     {
+        markRestUnsent();
         endCategoryTransfer();
         return;
     }

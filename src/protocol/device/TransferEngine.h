@@ -66,6 +66,9 @@ public:
         std::array<int32_t, sysex::kCategories + 1> categorySendList {};
         StoreAnswerLedger patchStoreAnswers;
         StoreAnswerLedger categoryStoreAnswers;
+        // Categories the device has not taken as the manager holds them: a
+        // refused or abandoned send, or one refused at its start.
+        std::array<bool, sysex::kCategories> categoryUnsent {};
     };
 
     TransferEngine (DeviceSequenceHost& host, TransferSource& source);
@@ -101,6 +104,12 @@ public:
     /** A running patch transfer ends with its failure row (the firmware
         update takes over the link). */
     void abandonPatchTransfer();
+
+    /** The categories the device did not take, in increasing order; a
+        category sent and kept leaves the list. */
+    std::vector<int32_t> unsentCategories() const;
+    /** The manager now holds the device's categories (a load ended well). */
+    void forgetUnsentCategories() { s.categoryUnsent.fill (false); }
 
     /** Runs the call once no category transfer runs: at once, or when the
         running one ends, sent or given up. */
@@ -141,6 +150,8 @@ private:
     void endCategoryTransfer();
     void categoryStoreAccepted();
     void categoryStoreRefused();
+    /** The categories from the running send's position on were not taken. */
+    void markRestUnsent();
 
     DeviceSequenceHost& host;
     std::vector<std::function<void()>> afterCategories;
