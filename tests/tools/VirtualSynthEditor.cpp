@@ -91,10 +91,14 @@ const char* const usage =
     "                         a line each time it switches off or on\n"
     "  --off-for MS           with --switch-off: switches the synthesizer on again MS milliseconds later, with a\n"
     "                         keep-alive so that the editor hears it; without, it stays off until F8\n"
+    "  --panel-file FILE      every file panel opened by hand (\"Export Patch(es)\", \"Open File...\") answers\n"
+    "                         FILE at once, so that the window can be driven without a file browser\n"
+    "  --picture-dir DIR      F9 writes a picture of the window to DIR/window-N.png (N counts from 1) and prints\n"
+    "                         the file's name\n"
     "  --help, -h             prints this and quits, before any window opens\n"
     "\n"
     "In the window, F8 switches the synthesizer off, or on again with a keep-alive, at any time (the same lines\n"
-    "are printed); pressed while --off-for counts, it ends that count.\n";
+    "are printed); pressed while --off-for counts, it ends that count. With --picture-dir, F9 writes a picture.\n";
 
 /** JUCE's boxes, with file panels answered from a queue while it holds an
     answer (asynchronously, as a panel would); nobody clicks in a panel. */
@@ -102,6 +106,8 @@ class ScriptedPanels : public DialogService
 {
 public:
     std::deque<juce::File> answers;
+    /** The answer of a panel when the queue holds none; none when empty. */
+    juce::File standingAnswer;
     /** OK/Cancel boxes answered from a queue while it holds an answer. */
     std::deque<bool> okAnswers;
 
@@ -142,10 +148,14 @@ public:
 private:
     bool answerFromQueue (std::function<void (const juce::File&)>& onChosen)
     {
-        if (answers.empty())
+        if (answers.empty() && standingAnswer == juce::File())
             return false;
-        auto file = answers.front();
-        answers.pop_front();
+        auto file = standingAnswer;
+        if (! answers.empty())
+        {
+            file = answers.front();
+            answers.pop_front();
+        }
         juce::MessageManager::callAsync ([file, cb = std::move (onChosen)] { cb (file); });
         return true;
     }
@@ -235,6 +245,7 @@ struct Options
     bool categories = false;
     std::vector<std::pair<int, int>> parameters;
     juce::File exportFile, importFile, dialogSnapshot;
+    juce::File panelFile, pictureDir;
     juce::String expertPrefix;
     int64_t updateSize = 0;
     juce::File updatePictures;
@@ -271,7 +282,7 @@ public:
           snapshot (options.snapshot),
           pages (options.pages), filterAfterLoad (options.filter), categoriesToOpen (options.categories),
           exportFile (options.exportFile), importFile (options.importFile), dialogSnapshot (options.dialogSnapshot),
-          expertPrefix (options.expertPrefix),
+          pictureDir (options.pictureDir), expertPrefix (options.expertPrefix),
           updateSize (options.updateSize), updatePictures (options.updatePictures), updateFile (updateFileToWrite),
           vanishHalfWay (options.vanishHalfWay),
           switchOffAt (options.switchOffAt), switchOffAfterLoad (options.switchOffAfterLoad), offFor (options.offFor)
@@ -280,9 +291,16 @@ public:
         startTimer (tick);
     }
 
-    /** F8 switches the synthesizer off, or on again. */
+    /** F8 switches the synthesizer off, or on again; F9 writes a picture. */
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override
     {
+        if (key == juce::KeyPress (juce::KeyPress::F9Key) && pictureDir != juce::File())
+        {
+            const auto file = pictureDir.getChildFile ("window-" + juce::String (++picturesWritten) + ".png");
+            writePicture (*editor.getTopLevelComponent(), file);
+            std::cout << "wrote " << file.getFullPathName() << std::endl;
+            return true;
+        }
         if (key != juce::KeyPress (juce::KeyPress::F8Key))
             return false;
         switchOnDue = false; // the hand overrides a switch-on the options planned
@@ -655,6 +673,8 @@ private:
     bool filterAfterLoad;
     bool categoriesToOpen;
     juce::File exportFile, importFile, dialogSnapshot;
+    juce::File pictureDir;
+    int picturesWritten = 0;
     juce::String expertPrefix;
     int expertTicks = 0;
     int expertStep = 0;
@@ -724,6 +744,10 @@ public:
                 options.importFile = file();
             else if (args[i] == "--dialog-snapshot")
                 options.dialogSnapshot = file();
+            else if (args[i] == "--panel-file")
+                options.panelFile = file();
+            else if (args[i] == "--picture-dir")
+                options.pictureDir = file();
             else if (args[i] == "--param")
                 options.parameters.emplace_back (args[i + 1].upToFirstOccurrenceOf ("=", false, false).getIntValue(),
                                                  args[i + 1].fromFirstOccurrenceOf ("=", false, false).getIntValue());
@@ -776,6 +800,7 @@ public:
             updateFile = juce::File::getSpecialLocation (juce::File::tempDirectory)
                              .getChildFile ("virtual-synth-update-" + juce::Uuid().toString() + ".bin");
         }
+        dialogs.standingAnswer = options.panelFile;
         clock = std::make_unique<SynthClock> (*synth, *editorPtr, dialogs, options, updateFile);
         // Keys no part of the window takes reach the window's listeners.
         window->addKeyListener (clock.get());
