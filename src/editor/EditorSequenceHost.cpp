@@ -185,6 +185,8 @@ void EditorSequenceHost::categoryLoadFinished (int selectedCategory)
 {
     editor.categoryManager->forgetKeptCategories();
     editor.categoryManager->selectCategory (selectedCategory);
+    // The manager holds the device's categories: nothing is owed to it.
+    editor.transfers.forgetUnsentCategories();
 }
 
 void EditorSequenceHost::categoryLoadFailed()
@@ -305,12 +307,9 @@ bool EditorSequenceHost::transferRunning() const
 //==============================================================================
 // Transfers
 
-void EditorSequenceHost::sendPatchStore (int bank, int number)
+std::vector<uint8_t> EditorSequenceHost::patchStoreMessage (int bank, int number) const
 {
-    if (bank == kInitPatchBank)
-        editor.sendInitPatch();
-    else
-        editor.sendPatchDump (bank, number);
+    return editor.patchStoreMessage (bank, number);
 }
 
 void EditorSequenceHost::sendCategoryStore (int index)

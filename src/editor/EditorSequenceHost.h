@@ -58,7 +58,7 @@ public:
     bool transferRunning() const override;
 
     // TransferSource
-    void sendPatchStore (int bank, int number) override;
+    std::vector<uint8_t> patchStoreMessage (int bank, int number) const override;
     void sendCategoryStore (int index) override;
     bool loadRunning() const override;
     void levelReported (int level) override;

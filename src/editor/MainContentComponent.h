@@ -149,6 +149,9 @@ public:
     void sendCategoryDump (int index);
     void sendInitPatch();
     void sendPatchDump (int bank, int number);
+    /** The store message of a slot, or with bank 4 of the init patch, as
+        held now; empty for a slot the store does not hold. */
+    std::vector<uint8_t> patchStoreMessage (int bank, int number) const;
     void sendKeyStream (bool start);
     void sendSysEx (const std::vector<uint8_t>& message) { sendSysEx (message.data(), (int) message.size()); }
 
@@ -220,6 +223,10 @@ public:
     void loadPatchesFromDevice();
     void savePatchesToDevice();
     void saveSinglePatch (int bank, int number);
+    /** Whether a save into the slot with the dialog's choice may go ahead;
+        a row says why not. */
+    bool maySaveIntoSlot (int bank, int number);
+    void keepEditedPatchAfterRefusedSave();
     /** Before a save to the device: settles a pending rename and keeps the
         edit buffer in the current slot, which then counts as unmodified. */
     void keepEditsForDeviceSave();
@@ -495,6 +502,7 @@ private:
     void showInSelector (int bank, int number) override;
     void refreshWavePictures() override;
     void startStore (int scope, int bank, int number) override;
+    bool isStoreHeldUp() const override { return transfers.isPatchTransferHeldUp(); }
 
     /** Patch files: export and load. Declared last, so it is destroyed first. */
     PatchFiles patchFiles { *this, dialogService };

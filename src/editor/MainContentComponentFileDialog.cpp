@@ -38,7 +38,16 @@ void MainContentComponent::handleFileDialogExecute (int mode, int choice, int sl
 
     switch (mode)
     {
-        case saveLoadFileDialog::exportToFile: exportPatchesToFile (choice); break;
+        case saveLoadFileDialog::exportToFile:
+            // A load from the device fills the store slot by slot: the file
+            // would mix the device's patches with the ones they replace.
+            if (loadAllActive || patchRequestPending)
+            {
+                addReport (PatchFiles::exportFailureRow (choice) + " A load is running.");
+                break;
+            }
+            exportPatchesToFile (choice);
+            break;
         case saveLoadFileDialog::loadFromFile:
         {
             // Nothing to load, or no destination where the file needs one:

@@ -98,19 +98,32 @@ void MainContentComponent::sendCategoryDump (int index)
 
 void MainContentComponent::sendInitPatch()
 {
-    sendSysEx (sysex::buildPatchStore (kInitPatchBank, 0, initPatch.data()));
+    sendSysEx (patchStoreMessage (kInitPatchBank, 0));
 }
 
 void MainContentComponent::sendPatchDump (int bank, int number)
 {
-    if (bank < 0 || bank >= numBanks || number < 0 || number >= patchesPerBank)
+    if (bank == kInitPatchBank)
         return;
+
+    const auto message = patchStoreMessage (bank, number);
+    if (! message.empty())
+        sendSysEx (message);
+}
+
+std::vector<uint8_t> MainContentComponent::patchStoreMessage (int bank, int number) const
+{
+    if (bank == kInitPatchBank)
+        return sysex::buildPatchStore (kInitPatchBank, 0, initPatch.data());
+
+    if (bank < 0 || bank >= numBanks || number < 0 || number >= patchesPerBank)
+        return {};
 
     const int slot = patchStoreIndex (bank, number);
     if (slot + patchSize > patchStore.size())
-        return;
+        return {};
 
-    sendSysEx (sysex::buildPatchStore (bank, number, patchStore.getRawDataPointer() + slot));
+    return sysex::buildPatchStore (bank, number, patchStore.getRawDataPointer() + slot);
 }
 
 void MainContentComponent::sendKeyStream (bool start)

@@ -36,10 +36,43 @@ void MainContentComponent::keepEditsForDeviceSave()
         showStoredPatchName (renamedBank, renamedProgram);
 }
 
+bool MainContentComponent::maySaveIntoSlot (int bank, int number)
+{
+    // With no device the slot still takes the patch; only work that runs
+    // refuses it. A load writes into the slots and shows what it brings, so
+    // not even the editor's copy is saved then: it could be a placeholder.
+    if (fileDialogChoice == 1 && transfers.isPatchTransferHeldUp())
+    {
+        startPatchTransfer (0, bank, number); // lists why
+        return false;
+    }
+    if (fileDialogChoice != 1 && loadSequence.isLoading())
+    {
+        addReport ("Save patch fail! A load is running.");
+        return false;
+    }
+    return true;
+}
+
+void MainContentComponent::keepEditedPatchAfterRefusedSave()
+{
+    // Asked for by choosing another patch: the edited patch stays current
+    // with its edits, and the selector shows it again.
+    selectionPending = false;
+    patchSelectorPanel->selectPatch (currentBank, currentProgram);
+}
+
 void MainContentComponent::saveSinglePatch (int bank, int number)
 {
     bank &= 3;
     number &= 0x7F;
+
+    // All or nothing: a refused save changes neither the slot nor the device.
+    if (! maySaveIntoSlot (bank, number))
+    {
+        keepEditedPatchAfterRefusedSave();
+        return;
+    }
 
     if (! isStoreComplete())
         fillStoreFromFactoryBank();

@@ -7,6 +7,8 @@
 #include "library/category_manage.h"
 #include "library/patchSelector.h"
 
+#include <algorithm>
+
 //==============================================================================
 // Patch transfers
 
@@ -50,10 +52,14 @@ void MainContentComponent::sendAllCategories()
 
 void MainContentComponent::sendChangedCategories()
 {
+    // The categories changed since the manager opened, with those an
+    // earlier send did not bring to the device, in increasing order.
     const auto& changed = categoryManager->getChangedCategories();
-    int count = 0;
-    while (count < (int) changed.size() && changed[(size_t) count] >= 0)
-        ++count;
-    if (count > 0)
-        startCategoryTransfer (changed.data(), count);
+    std::vector<int32_t> list = transfers.unsentCategories();
+    for (size_t i = 0; i < changed.size() && changed[i] >= 0 && changed[i] < sysex::kCategories; ++i)
+        list.push_back (changed[i]);
+    std::sort (list.begin(), list.end());
+    list.erase (std::unique (list.begin(), list.end()), list.end());
+    if (! list.empty())
+        startCategoryTransfer (list.data(), (int) list.size());
 }

@@ -49,4 +49,7 @@ public:
     /** Starts storing patches on the device: scope 0 one, 1 a bank from
         number 0, 2 all. Lists a row when it cannot start. */
     virtual void startStore (int scope, int bank, int number) = 0;
+    /** Other work (a load, a transfer, an update) keeps a store from
+        starting now; a missing device does not count. */
+    virtual bool isStoreHeldUp() const = 0;
 };

@@ -16,16 +16,27 @@ enum StoreScope
     storeAll = 2,
 };
 
-juce::String exportReport (int choice)
+/** What an export of the choice holds: "single patch", "bank patches" or "all patches". */
+juce::String exportedPatches (int choice)
 {
     switch (choice)
     {
-        case patchfile::kindSinglePatch: return "Export single patch OK:";
-        case patchfile::kindBank: return "Export bank patches OK:";
-        default: return "Export all patches OK:";
+        case patchfile::kindSinglePatch: return "single patch";
+        case patchfile::kindBank: return "bank patches";
+        default: return "all patches";
     }
 }
+
+juce::String exportReport (int choice)
+{
+    return "Export " + exportedPatches (choice) + " OK:";
+}
 } // namespace
+
+juce::String PatchFiles::exportFailureRow (int choice)
+{
+    return "Export " + exportedPatches (choice) + " fail!";
+}
 
 PatchFiles::PatchFiles (PatchFileHost& h, DialogService& d) : host (h), dialogs (d) {}
 
@@ -99,6 +110,19 @@ void PatchFiles::loadPatches (const juce::String& path, int fileKind, int bank, 
     if (! patches)
     {
         host.listReport ("load file error!");
+        return;
+    }
+
+    // A load for the device as well is all or nothing there too: held up,
+    // the patches would reach the editor only, or another transfer's stores.
+    if (choice == 1 && host.isStoreHeldUp())
+    {
+        if (fileKind == patchfile::kindSinglePatch)
+            host.startStore (storeOne, bank, number); // lists why
+        else if (fileKind == patchfile::kindBank)
+            host.startStore (storeBank, bank, 0);
+        else
+            host.startStore (storeAll, 0, 0);
         return;
     }
 

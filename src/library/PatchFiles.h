@@ -30,8 +30,13 @@ public:
     /** Mode 1. fileKind is the dialog's check of the file (0 all patches,
         1 single patch, 2 bank; anything else does nothing); bank and number
         the destination the user chose; choice 1 also stores the loaded
-        patches on the device, 2 loads into the editor only. */
+        patches on the device, and loads nothing when other work holds the
+        store up; 2 loads into the editor only. */
     void loadPatches (const juce::String& path, int fileKind, int bank, int number, int choice);
+
+    /** The row of an export that cannot be made now, before its reason:
+        "Export all patches fail!" and the like, by choice. */
+    static juce::String exportFailureRow (int choice);
 
     /** The export's writing step: the bytes to the file, the row on
         success, the "Error" box on any failure. */

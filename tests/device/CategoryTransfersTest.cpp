@@ -322,3 +322,54 @@ TEST_F (CategoryTransfers, SaveAndWriteWithNoCategorySendsSlotZeroUnnamed)
     EXPECT_EQ (countReports ("Dump CATEGORY OK."), 1);
 }
 } // namespace
+
+namespace
+{
+TEST_F (CategoryTransfers, AChangeTheDeviceDidNotTakeIsSentAgainOnTheNextExit)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> hinder; // before the first Exit
+        const char* failure;
+    };
+    const Case cases[] = {
+        { "Refused", [this] { synth.refuseCategories (4); }, "Dump CATEGORY fail." },
+        { "Beside a load", [this] {
+              synth.staySilentOn (Request::patch, 3, 1);
+              editor->handleMessage (CCustomMessage (MSG_FILE_DIALOG_EXECUTE, 2, 1, 0));
+              pump();
+              ASSERT_TRUE (access->patchRequestPending());
+          },
+          "Dump CATEGORY fail. A load is running." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        open();
+        select (5);
+        type (c.name);
+        c.hinder();
+        click (manager->getExitButton());
+        EXPECT_GE (countReports (c.failure), 1);
+        runTransferToItsEnd();
+        runLoadToItsEnd();
+        synth.clearFaults();
+        ASSERT_NE (synth.categories[5].name, c.name);
+
+        // Opened again and left with no edit: what the device lacks goes out.
+        synth.clearReceived();
+        open();
+        click (manager->getExitButton());
+        runTransferToItsEnd();
+        EXPECT_EQ (sentSlots(), std::vector<int> { 5 });
+        EXPECT_EQ (synth.categories[5].name, c.name);
+
+        // Taken: the next Exit has nothing to send.
+        synth.clearReceived();
+        open();
+        click (manager->getExitButton());
+        EXPECT_TRUE (sentSlots().empty());
+    }
+}
+} // namespace

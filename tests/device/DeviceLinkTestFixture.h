@@ -1,6 +1,8 @@
 #pragma once
 
 #include "editor/MainContentComponent.h"
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
 #include "device/TimerIds.h"
 #include "support/EditorClock.h"
 #include "support/FakeDialogService.h"
@@ -62,6 +64,21 @@ protected:
     {
         editor->timerCallback (timerId);
         pump();
+    }
+
+    /** Handles one message now, as the message loop would, then delivers replies. */
+    void handle (int code, int p1 = 0, int p2 = 0, int p3 = 0)
+    {
+        editor->handleMessage (CCustomMessage (code, p1, p2, p3));
+        pump();
+    }
+
+    /** "Refresh": the ports close, the scan finds them and the load starts. */
+    void refresh()
+    {
+        handle (MSG_REFRESH_PORTS, -1);
+        fire (TIMER_PORT_SCAN);
+        fire (TIMER_LOAD_ALL_START);
     }
 
     /** The connection poll finds the device and the load starts. */
@@ -141,6 +158,14 @@ protected:
     void runLoadToItsEnd (int maxFirings = 100)
     {
         for (int i = 0; i < maxFirings && ! loadEnded(); ++i)
+            if (! fireNextDue())
+                break;
+    }
+
+    /** Lets time pass until no load or transfer is left. */
+    void runToTheEnd()
+    {
+        for (int i = 0; i < 300 && ! (loadEnded() && isTransferEnded (*access)); ++i)
             if (! fireNextDue())
                 break;
     }

@@ -147,6 +147,7 @@ TEST_F (PatchFileTransfers, ARunningTransferIsNotCutShortByALoad)
     const auto bytes = patchRecord (0, 0, patchWith (8));
     const auto file = files.write ("one.syx", bytes.data(), bytes.size());
 
+    const auto nameBefore = tableName (2, 2);
     synth.holdReplies (true);
     ASSERT_TRUE (editor->startPatchTransfer (1, 3, 0));
     load (file, 1, 2, 2);
@@ -159,7 +160,8 @@ TEST_F (PatchFileTransfers, ARunningTransferIsNotCutShortByALoad)
     ASSERT_EQ (stored.size(), 128u);
     EXPECT_EQ (stored.back().arg, 3 * 128 + 127);
     EXPECT_EQ (reports()[reports().size() - 1], "Dump bank patches OK.");
-    EXPECT_EQ (tableName (2, 2), "Seed 8    "); // loaded in the editor all the same
+    // A load for the device and the editor is refused whole.
+    EXPECT_EQ (tableName (2, 2), nameBefore);
 }
 
 TEST_F (PatchFileTransfers, SavingToTheDeviceAfterARenameStoresTheNewName)

@@ -26,28 +26,6 @@ protected:
         synth.fillWithTestContent (4);
     }
 
-    void handle (int code, int p1 = 0, int p2 = 0, int p3 = 0)
-    {
-        editor->handleMessage (CCustomMessage (code, p1, p2, p3));
-        pump();
-    }
-
-    /** "Refresh": the ports close, the scan finds them and the load starts. */
-    void refresh()
-    {
-        handle (MSG_REFRESH_PORTS, -1);
-        fire (TIMER_PORT_SCAN);
-        fire (TIMER_LOAD_ALL_START);
-    }
-
-    /** Lets time pass until no load or transfer is left. */
-    void runToTheEnd()
-    {
-        for (int i = 0; i < 200 && ! (loadEnded() && isTransferEnded (*access)); ++i)
-            if (! fireNextDue())
-                break;
-    }
-
     int stores (Request kind) { return synth.countReceived (kind); }
 
     /** A bank file of other patches, chosen in the dialog and loaded into

@@ -43,6 +43,7 @@ public:
     void showInSelector (int, int) override { calls.add ("show"); }
     void refreshWavePictures() override { calls.add ("pictures"); }
     void startStore (int scope, int b, int n) override { calls.add ("store " + juce::String (scope) + " " + juce::String (b * 128 + n)); }
+    bool isStoreHeldUp() const override { return false; }
 };
 
 class PatchFilesAlone : public ::testing::Test

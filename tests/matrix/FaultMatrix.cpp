@@ -3635,3 +3635,307 @@ TEST (FaultMatrix, RequestsLostInARowWithinThePagesLoadCostATimeOutEachAndNeverA
                            "the changes in turn");
 }
 } // namespace
+
+//==============================================================================
+// Library actions beside a load or a bank save: "Save Patch" either way, a
+// single-patch file either way and "Export Patch(es)" while a load waits at
+// each of its requests, and the file and the editor-only save while each
+// part of a bank save waits. Each happens whole or not at all, as its row
+// says, and the bank save sends the bank as it was when asked for.
+namespace
+{
+enum class LibraryAction
+{
+    saveToDevice, // "Save Patch": "Save to Tolvek and Editor"
+    saveToEditor, // "Save Patch": "Save to Editor only"
+    fileToDevice, // a single-patch file: "Save Patch(es) directly to Tolvek and Editor"
+    fileToEditor, // a single-patch file: "Load Patch(es) into Editor only"
+    exportAll,    // "Export Patch(es)": all patches
+};
+
+struct LibraryStep
+{
+    const char* name;
+    LibraryAction action;
+    int bank, number; // the slot saved or loaded into
+};
+
+const LibraryStep kStepsBesideALoad[] = {
+    { "Save Patch into C-010, to the device", LibraryAction::saveToDevice, 2, 9 },
+    { "Save Patch into C-010, to the editor only", LibraryAction::saveToEditor, 2, 9 },
+    { "a file into C-010, to the device", LibraryAction::fileToDevice, 2, 9 },
+    { "a file into C-010, to the editor only", LibraryAction::fileToEditor, 2, 9 },
+    { "an export of all patches", LibraryAction::exportAll, 0, 0 },
+};
+
+const LibraryStep kStepsBesideABankSave[] = {
+    { "a file into D-101, to the device", LibraryAction::fileToDevice, 3, 100 },
+    { "a file into D-102, to the editor only", LibraryAction::fileToEditor, 3, 101 },
+    { "Save Patch into D-091, to the editor only", LibraryAction::saveToEditor, 3, 90 },
+    { "a file into C-101, to the device", LibraryAction::fileToDevice, 2, 100 },
+    { "a file into C-102, to the editor only", LibraryAction::fileToEditor, 2, 101 },
+    { "Save Patch into C-091, to the editor only", LibraryAction::saveToEditor, 2, 90 },
+};
+
+/** A patch load from "Load Patch(es) from Tolvek" waiting at one request. */
+struct PatchLoadWait
+{
+    const char* name;
+    int scope;
+    int arg;
+    const char* endRow;
+};
+
+const PatchLoadWait kPatchLoadWaits[] = {
+    { "A-006 loaded", 0, 5, "Load patch OK." },
+    { "bank A loaded: A-001", 1, 0, "Load bank patches OK." },
+    { "bank A loaded: A-128", 1, 127, "Load bank patches OK." },
+    { "all patches loaded: B-065", 2, 1 * 128 + 64, "Load all patches OK." },
+    { "all patches loaded: D-128", 2, 3 * 128 + 127, "Load all patches OK." },
+};
+
+const int kBankSaveParts[] = { 3 * 128, 3 * 128 + 64, 3 * 128 + 100, 3 * 128 + 127 };
+
+using DevicePatches = decltype (VirtualSynth::patches);
+
+/** The patch a file brings: unlike every slot of the device and the editor. */
+PatchBytes filePatch()
+{
+    auto patch = patchWith (61, "From file");
+    patch[40] = 127;
+    return patch;
+}
+
+std::vector<int32_t> editorSlotOf (Session& s, int bank, int number)
+{
+    const auto* values = s.editor->getPatchStore().getRawDataPointer() + patchStoreIndex (bank, number);
+    return std::vector<int32_t> (values, values + kPatchSize);
+}
+
+std::vector<int32_t> deviceSlotOf (const DevicePatches& patches, int bank, int number)
+{
+    const auto& p = patches[(size_t) bank][(size_t) number];
+    return std::vector<int32_t> (p.begin(), p.end());
+}
+
+/** Carries the action out the way the user does; the file and the export go
+    to `files`. */
+void carryOut (Session& s, const LibraryStep& step, const ScratchFolder& files)
+{
+    const int slot = step.bank << 8 | step.number;
+    switch (step.action)
+    {
+        case LibraryAction::saveToDevice:
+        case LibraryAction::saveToEditor:
+            s.handle (MSG_SAVE_PATCH_DIALOG);
+            s.editor->getFileDialog().getNameLabel().setText ("Saved", juce::dontSendNotification);
+            s.handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::savePatchToSlot,
+                      step.action == LibraryAction::saveToDevice ? 1 : 2, slot);
+            break;
+
+        case LibraryAction::fileToDevice:
+        case LibraryAction::fileToEditor:
+        {
+            const auto bytes = patchRecord (0, 0, filePatch());
+            const auto file = files.write ("single.syx", bytes.data(), bytes.size());
+            s.editor->getFileDialog().setMode (saveLoadFileDialog::loadFromFile);
+            s.dialogs.fileAnswers.push_back (file);
+            s.handle (MSG_FILE_DIALOG_OPEN_FILE);
+            s.handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::loadFromFile,
+                      step.action == LibraryAction::fileToDevice ? 1 : 2, slot);
+            break;
+        }
+
+        case LibraryAction::exportAll:
+            s.dialogs.fileAnswers.push_back (files.folder.getChildFile ("export.syx"));
+            s.handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::exportToFile, 0, 0);
+            s.dialogs.fileAnswers.clear();
+            break;
+    }
+}
+
+/** Messages that change the device's slots or the sound it plays. */
+int changesSentTo (Session& s)
+{
+    return s.synth.countReceived (Request::singleValue) + s.synth.countReceived (Request::patchStore)
+         + s.synth.countReceived (Request::patchName);
+}
+
+/** The action while a load waits for the answer to (kind, arg), on its way:
+    the start-up load-all (scope -1) or a patch load of the scope. Refused
+    with its row, it changes no slot of the editor or the device and sends
+    nothing; the load then ends as it would have. */
+CaseResult runLibraryActionDuringLoadCase (const LibraryStep& step, int scope, Request kind, int arg, const char* endRow)
+{
+    Session s;
+    ScratchFolder files;
+    const bool loadAll = scope < 0;
+    if (! loadAll)
+    {
+        if (! s.connectAndLoad())
+            return { {}, { "the first load failed" } };
+        s.editor->getPatchSelector().selectPatch (0, 5);
+    }
+    const DevicePatches deviceBefore = s.synth.patches;
+    const auto soundBefore = s.synth.editBuffer;
+    s.forgetTraffic();
+
+    s.synth.holdReplies (true);
+    if (loadAll)
+        s.connect();
+    else
+        s.handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::loadFromDevice, scope, 0);
+    if (! s.stepUntilAsked (kind, arg, 0))
+        return { {}, { "the load never reached its wait" } };
+
+    const int rowsBefore = s.reports().size();
+    const int sentBefore = changesSentTo (s);
+    const auto editorBefore = editorSlotOf (s, step.bank, step.number);
+    carryOut (s, step, files);
+
+    const juce::String refusal = step.action == LibraryAction::saveToDevice   ? "Dump patch fail! A load is running."
+                                 : step.action == LibraryAction::saveToEditor ? "Save patch fail! A load is running."
+                                 : step.action == LibraryAction::exportAll    ? "Export all patches fail! A load is running."
+                                                                              : "Load file fail! A load is running.";
+    auto rows = s.reports();
+    rows.removeRange (0, rowsBefore);
+    if (std::count (rows.begin(), rows.end(), refusal) != 1)
+        s.violation ("not refused once with \"" + refusal.toStdString() + "\"");
+    for (const auto& row : rows)
+        if (row != refusal && (row.startsWith ("Export") || row.startsWith ("Dump patch") || row.startsWith ("Load /")))
+            s.violation ("the refused action listed \"" + row.toStdString() + "\"");
+    if (editorSlotOf (s, step.bank, step.number) != editorBefore)
+        s.violation ("the refused action changed the editor's copy of the slot");
+    if (changesSentTo (s) != sentBefore)
+        s.violation ("the refused action sent values, a selection or a store to the device");
+    if (files.folder.getChildFile ("export.syx").exists())
+        s.violation ("the refused export wrote its file");
+
+    s.synth.releaseHeld();
+    s.pump();
+    const auto texts = s.finishLoadAndCheck ("the load");
+    if (! texts.contains (endRow))
+        s.violation (std::string ("the load did not end with \"") + endRow + "\"");
+    if (s.synth.patches != deviceBefore)
+        s.violation ("a device slot changed");
+    if (editorSlotOf (s, step.bank, step.number) != deviceSlotOf (s.synth.patches, step.bank, step.number))
+        s.violation ("the editor's copy of the slot is not the device's");
+    // A patch load selects the current patch on the device when it ends;
+    // the load-all leaves the sound the device plays alone.
+    if (loadAll && s.synth.editBuffer != soundBefore)
+        s.violation ("the device's current sound changed");
+    return { {}, s.violations };
+}
+
+/** The action while "Save bank D to Tolvek" waits for the answer to one of
+    its stores, on its way. The bank save sends bank D as the editor held it
+    when asked for; the action does what its row says in the editor only. */
+CaseResult runLibraryActionDuringBankSaveCase (const LibraryStep& step, int part)
+{
+    Session s;
+    ScratchFolder files;
+    if (! s.connectAndLoad())
+        return { {}, { "the first load failed" } };
+    // The editor's own bank D, so that the device shows what was sent.
+    for (int n = 0; n < 128; ++n)
+        s.access->patchStore().set (patchStoreIndex (3, n) + 40, (s.synth.patches[3][(size_t) n][40] + 1) & 0x7F);
+    s.access->editBuffer()[40] = 126; // what an editor-only save keeps
+    const DevicePatches deviceBefore = s.synth.patches;
+    const auto editorBefore = editorSlotOf (s, step.bank, step.number);
+    s.forgetTraffic();
+
+    s.synth.holdReplies (true);
+    s.editor->getPatchSelector().selectPatch (3, 0);
+    s.handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::saveToDevice, 1, 0);
+    if (! s.access->patchDumpActive())
+        return { {}, { "the bank save did not start" } };
+    std::vector<std::vector<int32_t>> askedFor;
+    for (int n = 0; n < 128; ++n)
+        askedFor.push_back (editorSlotOf (s, 3, n));
+    if (! s.stepUntilAsked (Request::patchStore, part, 0))
+        return { {}, { "the bank save never reached its part" } };
+
+    s.editor->getMonitor().clearEvents();
+    carryOut (s, step, files);
+    const auto rows = s.reports();
+    const auto slot = editorSlotOf (s, step.bank, step.number);
+    switch (step.action)
+    {
+        case LibraryAction::fileToDevice:
+            if (rows != juce::StringArray ("Dump patch fail! Another transfer is running."))
+                s.violation ("the file was not refused with its one row");
+            if (slot != editorBefore)
+                s.violation ("the refused file changed the editor's copy of the slot");
+            break;
+        case LibraryAction::fileToEditor:
+            if (rows.size() != 1 || ! rows[0].startsWith ("Load "))
+                s.violation ("the file was not listed as loaded alone");
+            if (slot[40] != 127 || patchNameFromValues (slot.data()) != "From file ")
+                s.violation ("the file is not in the editor's copy of the slot");
+            break;
+        case LibraryAction::saveToDevice:
+        case LibraryAction::saveToEditor:
+        case LibraryAction::exportAll:
+            if (! rows.isEmpty())
+                s.violation ("the editor-only save listed a row");
+            if (slot[40] != 126 || patchNameFromValues (slot.data()) != "Saved     ")
+                s.violation ("the save is not in the editor's copy of the slot");
+            break;
+    }
+
+    s.synth.releaseHeld();
+    s.pump();
+    if (! s.runUntil ([&s] { return s.transferEnded(); }))
+        s.violation ("the bank save did not end");
+    const auto texts = s.reports();
+    s.checkSentBytes();
+    s.checkReportedOnce (texts);
+    if (! texts.contains ("Dump bank patches OK."))
+        s.violation ("the bank save did not end with \"Dump bank patches OK.\"");
+    for (int bank = 0; bank < 4; ++bank)
+        for (int n = 0; n < 128; ++n)
+        {
+            const auto expected = bank == 3 ? askedFor[(size_t) n] : deviceSlotOf (deviceBefore, bank, n);
+            if (deviceSlotOf (s.synth.patches, bank, n) != expected)
+            {
+                s.violation ("device slot " + std::to_string (bank * 128 + n)
+                             + (bank == 3 ? " is not what the editor held when the bank save was asked for" : " changed"));
+                return { {}, s.violations };
+            }
+        }
+    if (editorSlotOf (s, step.bank, step.number) != slot)
+        s.violation ("the editor's copy of the slot changed once the bank save went on");
+    return { {}, s.violations };
+}
+
+TEST (FaultMatrix, LibraryActionsBesideALoadOrABankSaveHappenWholeOrNotAtAll)
+{
+    int cases = 0;
+    std::vector<CaseResult> failed;
+    const auto add = [&] (CaseResult result, const std::string& name) {
+        ++cases;
+        if (! result.violations.empty())
+        {
+            result.name = name;
+            failed.push_back (std::move (result));
+        }
+    };
+    // The load-all's waits while it runs: its last, for the current patch,
+    // comes once it has ended.
+    for (const auto& wait : kTargets)
+        if (wait.sequence == Sequence::load && wait.kind != Request::currentPatch)
+            for (const auto& step : kStepsBesideALoad)
+                add (runLibraryActionDuringLoadCase (step, -1, wait.kind, wait.arg, "Load all patches OK."),
+                     std::string (step.name) + " / the load-all waits at " + wait.name);
+    for (const auto& wait : kPatchLoadWaits)
+        for (const auto& step : kStepsBesideALoad)
+            add (runLibraryActionDuringLoadCase (step, wait.scope, Request::patch, wait.arg, wait.endRow),
+                 std::string (step.name) + " / " + wait.name + " waits");
+    for (const int part : kBankSaveParts)
+        for (const auto& step : kStepsBesideABankSave)
+            add (runLibraryActionDuringBankSaveCase (step, part),
+                 std::string (step.name) + " / bank D saved, D-" + std::to_string (part % 128 + 1) + " waits");
+    report (failed, cases, "saves, files and exports x the waits of the load-all and of patch loads, and files and editor-only "
+                           "saves x the parts of a bank save");
+}
+} // namespace

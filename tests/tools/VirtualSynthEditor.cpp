@@ -102,10 +102,12 @@ const char* const usage =
     "  --pick B:N             after the load, the synthesizer picks its patch of bank B (0..3) and number N\n"
     "                         (0..127): it plays it and sends bank select and program change, as a user's\n"
     "                         choice on it does\n"
+    "  --panel-file FILE      every file panel opened by hand (\"Export Patch(es)\", \"Open File...\") answers\n"
+    "                         FILE at once, so that the window can be driven without a file browser\n"
     "  --help, -h             prints this and quits, before any window opens\n"
     "\n"
     "In the window, F8 switches the synthesizer off, or on again with a keep-alive, at any time (the same lines\n"
-    "are printed); pressed while --off-for counts, it ends that count.\n";
+    "are printed); pressed while --off-for counts, it ends that count. With --pictures, F9 writes a picture.\n";
 
 /** JUCE's boxes, with file panels answered from a queue while it holds an
     answer (asynchronously, as a panel would); nobody clicks in a panel. */
@@ -113,6 +115,8 @@ class ScriptedPanels : public DialogService
 {
 public:
     std::deque<juce::File> answers;
+    /** The answer of a panel when the queue holds none; none when empty. */
+    juce::File standingAnswer;
     /** OK/Cancel boxes answered from a queue while it holds an answer. */
     std::deque<bool> okAnswers;
 
@@ -155,10 +159,14 @@ public:
 private:
     bool answerFromQueue (std::function<void (const juce::File&)>& onChosen)
     {
-        if (answers.empty())
+        if (answers.empty() && standingAnswer == juce::File())
             return false;
-        auto file = answers.front();
-        answers.pop_front();
+        auto file = standingAnswer;
+        if (! answers.empty())
+        {
+            file = answers.front();
+            answers.pop_front();
+        }
         juce::MessageManager::callAsync ([file, cb = std::move (onChosen)] { cb (file); });
         return true;
     }
@@ -252,6 +260,7 @@ struct Options
     };
     std::vector<SlotValue> parameters;
     juce::File exportFile, importFile, dialogSnapshot;
+    juce::File panelFile;
     juce::String expertPrefix;
     juce::File settingsFile;
     int64_t updateSize = 0;
@@ -845,6 +854,8 @@ public:
                 options.importFile = file();
             else if (args[i] == "--dialog-snapshot")
                 options.dialogSnapshot = file();
+            else if (args[i] == "--panel-file")
+                options.panelFile = file();
             else if (args[i] == "--param")
             {
                 const auto target = args[i + 1].upToFirstOccurrenceOf ("=", false, false);
@@ -911,6 +922,7 @@ public:
             updateFile = juce::File::getSpecialLocation (juce::File::tempDirectory)
                              .getChildFile ("virtual-synth-update-" + juce::Uuid().toString() + ".bin");
         }
+        dialogs.standingAnswer = options.panelFile;
         clock = std::make_unique<SynthClock> (*synth, *editorPtr, dialogs, options, updateFile);
         // Keys no part of the window takes reach the window's listeners.
         window->addKeyListener (clock.get());

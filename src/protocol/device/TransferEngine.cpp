@@ -73,6 +73,7 @@ void TransferEngine::abandonTransfers()
     abandonPatchTransfer();
     if (s.categorySendActive)
     {
+        markRestUnsent();
         // The row comes first: whoever waits for the end may start talking.
         host.addReport ("Dump CATEGORY fail.");
         endCategoryTransfer();
@@ -111,6 +112,11 @@ bool TransferEngine::mayStartPatchTransfer() const
     return patchTransferRefusal (0, 0).isEmpty();
 }
 
+bool TransferEngine::isPatchTransferHeldUp() const
+{
+    return host.isLinkHeld() || source.loadRunning() || s.patchDumpActive;
+}
+
 bool TransferEngine::startPatchTransfer (int scope, int bank, int number)
 {
     const auto refusal = patchTransferRefusal (scope, bank);
@@ -126,14 +132,39 @@ bool TransferEngine::startPatchTransfer (int scope, int bank, int number)
     s.patchDumpActive = true;
     s.patchDumpRetryCount = 0;
     s.patchStoreAnswers.reset();
+    takeStoresToSend();
     sendCurrentStore();
     return true;
+}
+
+void TransferEngine::takeStoresToSend()
+{
+    // What the editor holds when asked is what goes out: a file loaded or a
+    // patch saved into the editor meanwhile does not ride along.
+    storesToSend.clear();
+    firstStoreSlot = s.dumpBank * kPatchesPerBank + s.dumpNumber;
+    int bank = s.dumpBank;
+    int number = s.dumpNumber;
+    for (;;)
+    {
+        storesToSend.push_back (source.patchStoreMessage (bank, number));
+        if (s.patchDumpScope == 0 || s.patchDumpScope > 2)
+            break;
+        if (++number >= kPatchesPerBank)
+        {
+            number = 0;
+            if (s.patchDumpScope == 1 || ++bank >= kNumBanks)
+                break;
+        }
+    }
 }
 
 void TransferEngine::sendCurrentStore()
 {
     s.patchStoreAnswers.storeSent();
-    source.sendPatchStore (s.dumpBank, s.dumpNumber);
+    const int index = s.dumpBank * kPatchesPerBank + s.dumpNumber - firstStoreSlot;
+    if (juce::isPositiveAndBelow (index, (int) storesToSend.size()) && ! storesToSend[(size_t) index].empty())
+        host.sendSysEx (storesToSend[(size_t) index]);
     host.startTimer (TIMER_PATCH_STORE, storeTimeoutMs);
 }
 
@@ -166,6 +197,7 @@ void TransferEngine::endPatchTransfer (const juce::String& report)
 {
     host.stopTimer (TIMER_PATCH_STORE);
     s.patchDumpActive = false;
+    storesToSend.clear();
     if (report.isNotEmpty())
         host.addReport (report);
 }
@@ -229,28 +261,26 @@ void TransferEngine::repeatRefusedStore()
 
 void TransferEngine::startCategoryTransfer (const int32_t* list, int count)
 {
-    if (host.isLinkHeld())
-    {
-        host.addReport ("Dump CATEGORY fail. An update is running.");
-        return;
-    }
-
-    if (! host.isDeviceConnected())
-    {
-        host.addReport ("Dump CATEGORY fail. Device not connected.");
-        return;
-    }
-
-    // A category load empties the manager the stores are built from.
-    if (source.loadRunning())
-    {
-        host.addReport ("Dump CATEGORY fail. A load is running.");
-        return;
-    }
-
     int valid = 0;
     while (valid < count && valid < sysex::kCategories && list[valid] >= 0 && list[valid] < sysex::kCategories)
         ++valid;
+
+    // A refused send stays owed: the next one takes these categories along.
+    const auto refuse = [this, list, valid] (const char* row) {
+        for (int i = 0; i < valid; ++i)
+            s.categoryUnsent[(size_t) list[i]] = true;
+        host.addReport (row);
+    };
+
+    if (host.isLinkHeld())
+        return refuse ("Dump CATEGORY fail. An update is running.");
+
+    if (! host.isDeviceConnected())
+        return refuse ("Dump CATEGORY fail. Device not connected.");
+
+    // A category load empties the manager the stores are built from.
+    if (source.loadRunning())
+        return refuse ("Dump CATEGORY fail. A load is running.");
 
     // Started again, the running send would lose its place and take the
     // answer to its store for the first of the new list.
@@ -357,8 +387,25 @@ juce::String TransferEngine::patchFailureRow (int scope, int bank)
     return scope == 0 && bank == kInitPatchBank ? "Save init patch fail." : "Dump patch fail!";
 }
 
+std::vector<int32_t> TransferEngine::unsentCategories() const
+{
+    std::vector<int32_t> list;
+    for (int i = 0; i < sysex::kCategories; ++i)
+        if (s.categoryUnsent[(size_t) i])
+            list.push_back (i);
+    return list;
+}
+
+void TransferEngine::markRestUnsent()
+{
+    for (int i = s.categorySendPos; i < s.categorySendCount; ++i)
+        s.categoryUnsent[(size_t) s.categorySendList[(size_t) i]] = true;
+}
+
 void TransferEngine::categoryStoreAccepted()
 {
+    s.categoryUnsent[(size_t) s.categorySendList[(size_t) s.categorySendPos]] = false;
+
     // A running transfer always holds at least one category, each 0..31.
     if (++s.categorySendPos < s.categorySendCount)
     {
@@ -379,6 +426,7 @@ void TransferEngine::categoryStoreRefused()
 
     if (s.categorySendRetryCount++ >= maxRetries)
     {
+        markRestUnsent();
         endCategoryTransfer();
         return;
     }

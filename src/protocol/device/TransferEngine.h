@@ -17,9 +17,10 @@ class TransferSource
 public:
     virtual ~TransferSource() = default;
 
-    /** Sends the store of a slot (bank 0..3, number 0..127), or with bank 4
-        the init patch. */
-    virtual void sendPatchStore (int bank, int number) = 0;
+    /** The store message of a slot (bank 0..3, number 0..127), or with
+        bank 4 of the init patch, as the editor holds it now; empty when it
+        holds none. */
+    virtual std::vector<uint8_t> patchStoreMessage (int bank, int number) const = 0;
     /** Sends category index (0..31); one not in use goes out unnamed. */
     virtual void sendCategoryStore (int index) = 0;
     /** The device reported a level (seven bits) in an acknowledgement of its own. */
@@ -65,6 +66,9 @@ public:
         std::array<int32_t, sysex::kCategories + 1> categorySendList {};
         StoreAnswerLedger patchStoreAnswers;
         StoreAnswerLedger categoryStoreAnswers;
+        // Categories the device has not taken as the manager holds them: a
+        // refused or abandoned send, or one refused at its start.
+        std::array<bool, sysex::kCategories> categoryUnsent {};
     };
 
     TransferEngine (DeviceSequenceHost& host, TransferSource& source);
@@ -87,6 +91,9 @@ public:
     /** Whether startPatchTransfer would start now; lists nothing. What a
         save changes before it starts is changed only when it can. */
     bool mayStartPatchTransfer() const;
+    /** Other work keeps a patch transfer from starting now: an update, a
+        load or another patch transfer (not a missing device). */
+    bool isPatchTransferHeldUp() const;
 
     /** Sends the listed categories one at a time (the list ends early at an
         entry outside 0..31). While a category transfer runs, the list joins
@@ -97,6 +104,12 @@ public:
     /** A running patch transfer ends with its failure row (the firmware
         update takes over the link). */
     void abandonPatchTransfer();
+
+    /** The categories the device did not take, in increasing order; a
+        category sent and kept leaves the list. */
+    std::vector<int32_t> unsentCategories() const;
+    /** The manager now holds the device's categories (a load ended well). */
+    void forgetUnsentCategories() { s.categoryUnsent.fill (false); }
 
     /** Runs the call once no category transfer runs: at once, or when the
         running one ends, sent or given up. */
@@ -118,6 +131,8 @@ private:
     /** A store awaits more answers: its time-out runs on, or starts again. */
     void keepWaiting (int timerId);
 
+    /** Takes the stores of the whole transfer from the editor at its start. */
+    void takeStoresToSend();
     void sendCurrentStore();
     void answerPatchStore (Answer answer);
     void settlePatchStore (Decision decision);
@@ -135,9 +150,14 @@ private:
     void endCategoryTransfer();
     void categoryStoreAccepted();
     void categoryStoreRefused();
+    /** The categories from the running send's position on were not taken. */
+    void markRestUnsent();
 
     DeviceSequenceHost& host;
     std::vector<std::function<void()>> afterCategories;
     TransferSource& source;
     State s;
+    // The running patch transfer's messages, from its first slot on.
+    std::vector<std::vector<uint8_t>> storesToSend;
+    int firstStoreSlot = 0;
 };

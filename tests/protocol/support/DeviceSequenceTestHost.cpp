@@ -174,10 +174,10 @@ void DeviceSequenceTestHost::devicePatchChosen (int bank, int number)
     events.add ("device chose " + juce::String (bank) + " " + juce::String (number));
 }
 
-void DeviceSequenceTestHost::sendPatchStore (int bank, int number)
+std::vector<uint8_t> DeviceSequenceTestHost::patchStoreMessage (int bank, int number) const
 {
     const auto& p = bank == kInitPatchBank ? initPatch : store[(size_t) (bank * 128 + number)];
-    sendSysEx (sysex::buildPatchStore (bank, number, p.data()));
+    return sysex::buildPatchStore (bank, number, p.data());
 }
 
 void DeviceSequenceTestHost::sendCategoryStore (int index)

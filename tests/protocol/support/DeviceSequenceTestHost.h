@@ -117,7 +117,7 @@ public:
     bool transferRunning() const override { return transfers.isTransferring(); }
 
     // TransferSource
-    void sendPatchStore (int bank, int number) override;
+    std::vector<uint8_t> patchStoreMessage (int bank, int number) const override;
     void sendCategoryStore (int index) override;
     bool loadRunning() const override { return load.isLoading(); }
     void levelReported (int level) override { events.add ("level " + juce::String (level)); }
