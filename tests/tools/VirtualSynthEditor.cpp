@@ -94,7 +94,10 @@ const char* const usage =
     "  --help, -h             prints this and quits, before any window opens\n"
     "\n"
     "In the window, F8 switches the synthesizer off, or on again with a keep-alive, at any time (the same lines\n"
-    "are printed); pressed while --off-for counts, it ends that count.\n";
+    "are printed); pressed while --off-for counts, it ends that count. F9 picks the patch after the one the\n"
+    "synthesizer plays, as on its panel: it sends that patch at once. F10 has the synthesizer lose the next\n"
+    "request it receives (a store or a value change is kept). Each prints a line, F10 another once the request\n"
+    "is lost.\n";
 
 /** JUCE's boxes, with file panels answered from a queue while it holds an
     answer (asynchronously, as a panel would); nobody clicks in a panel. */
@@ -280,9 +283,22 @@ public:
         startTimer (tick);
     }
 
-    /** F8 switches the synthesizer off, or on again. */
+    /** F8 switches the synthesizer off, or on again; F9 picks the patch
+        after the one it plays; F10 has it lose the next request. */
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override
     {
+        if (key == juce::KeyPress (juce::KeyPress::F9Key))
+        {
+            pickTheNextPatch();
+            return true;
+        }
+        if (key == juce::KeyPress (juce::KeyPress::F10Key))
+        {
+            synth.loseNextRequest();
+            losingNextRequest = true;
+            std::cout << "the synthesizer will lose the next request" << std::endl;
+            return true;
+        }
         if (key != juce::KeyPress (juce::KeyPress::F8Key))
             return false;
         switchOnDue = false; // the hand overrides a switch-on the options planned
@@ -316,6 +332,14 @@ public:
             releaseAnswerWhenDue (now);
         else
             synth.releaseHeld (1);
+
+        if (losingNextRequest && ! synth.losesNextRequest())
+        {
+            losingNextRequest = false;
+            const auto log = synth.requestLog();
+            std::cout << "the synthesizer lost the request \"" << (log.empty() ? std::string() : log.back()) << "\" at "
+                      << (int) (now - started) << " ms" << std::endl;
+        }
 
         // A mark for a script that acts at the load-all's end: its last
         // request, for the current patch, has just gone out.
@@ -424,6 +448,23 @@ private:
             synth.sendAheadOfHeld (VirtualSynth::keepAlive());
         else
             synth.sendKeepAlive();
+    }
+
+    /** As if the user picked the patch after the one the synthesizer plays
+        on its panel: it plays that one and sends its dump at once. */
+    void pickTheNextPatch()
+    {
+        const int slot = (synth.currentBank * VirtualSynth::patchesPerBank + synth.currentNumber + 1) % 512;
+        synth.currentBank = slot / VirtualSynth::patchesPerBank;
+        synth.currentNumber = slot % VirtualSynth::patchesPerBank;
+        synth.editBuffer = synth.patchInSlot (slot);
+        // The delayed answers are still being worked out: the pick goes ahead.
+        synth.sendAheadOfHeld (VirtualSynth::patchDump (synth.editBuffer));
+        juce::String name;
+        for (int k = P_NAME_0; k <= P_NAME_9; ++k)
+            name += (juce::juce_wchar) synth.editBuffer[(size_t) k];
+        std::cout << "picked patch \"" << name.trimEnd() << "\" (bank " << synth.currentBank << ", number " << synth.currentNumber
+                  << ") on the synthesizer at " << (int) (juce::Time::getMillisecondCounter() - started) << " ms" << std::endl;
     }
 
     /** The synthesizer loses what it held, the answers delayed here too. */
@@ -667,6 +708,7 @@ private:
     bool switchOffAfterLoad;
     int offFor;
     bool switchOnDue = false;
+    bool losingNextRequest = false; // F10 pressed, and the request not lost yet
     juce::uint32 switchedOffSince = 0;
     bool updateStarted = false;
     bool midPictureTaken = false;
