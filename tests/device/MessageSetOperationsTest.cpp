@@ -42,7 +42,9 @@ TEST_F (MessageSetOperations, RequestsCarryTheirIndexes)
     EXPECT_EQ (ports.sent[1].bytes, sysex::buildSerialRequest());
     EXPECT_EQ (editor->getGlobalPage().getSerialNumberValue().getText(), "---");
 
-    struct Case { const char* name; std::function<void()> send; Bytes expected; };
+    // Each request goes out through the load's account, which then counts
+    // it as out: one sent around it would leave its answer matched to none.
+    struct Case { const char* name; std::function<void()> send; Bytes expected; bool isRequest = true; };
     const Case cases[] = {
         { "macro", [&] { editor->requestMacro(); }, sysex::buildRequestMacro() },
         { "global", [&] { editor->requestGlobal(); }, sysex::buildRequestGlobal() },
@@ -56,14 +58,16 @@ TEST_F (MessageSetOperations, RequestsCarryTheirIndexes)
         { "init patch", [&] { access->requestedBank() = 4; access->requestedNumber() = 0; editor->requestPatch(); },
           { 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00, 0x01, 0x01, 0x04, 0x00, 0xF7 } },
         { "current patch", [&] { editor->requestCurrentPatch(); }, sysex::buildRequestCurrentPatch() },
-        { "key stream start", [&] { editor->sendKeyStream (true); }, sysex::buildKeyStream (true) },
-        { "key stream stop", [&] { editor->sendKeyStream (false); }, sysex::buildKeyStream (false) },
+        { "key stream start", [&] { editor->sendKeyStream (true); }, sysex::buildKeyStream (true), false },
+        { "key stream stop", [&] { editor->sendKeyStream (false); }, sysex::buildKeyStream (false), false },
     };
     for (const auto& c : cases)
     {
         ports.clearSent();
+        const int out = access->requestsOut();
         c.send();
         EXPECT_EQ (only(), c.expected) << c.name;
+        EXPECT_EQ (access->requestsOut(), out + (c.isRequest ? 1 : 0)) << c.name << ": not counted as out";
     }
 }
 

@@ -9,8 +9,6 @@
 
 #include "device/RequestsOutFixture.h"
 
-#include "library/saveLoadFileDialog.h"
-
 namespace
 {
 using namespace tolvek::test;
@@ -18,21 +16,6 @@ using namespace tolvek::test;
 class PatchDumpsInOrder : public RequestsOut
 {
 protected:
-    /** The patch dialog in "Load Patch(es) from Tolvek", run with one of
-        its scopes: 0 the selector's patch, 1 its bank, 2 all patches. */
-    void loadPatchesFromTheDialog (int scope)
-    {
-        access->loadFromDeviceButton().triggerClick();
-        pump();
-        auto& dialog = editor->getFileDialog();
-        ASSERT_TRUE (dialog.isVisible());
-        ASSERT_EQ (dialog.getMode(), saveLoadFileDialog::loadFromDevice);
-        dialog.getOptionToggle (scope).setToggleState (true, juce::sendNotificationSync);
-        dialog.getExecuteButton().triggerClick();
-        pump();
-        ASSERT_FALSE (dialog.isVisible());
-    }
-
     /** The load-all runs to its current-patch request, and the glide knob
         turns while it is out; `meanwhile` runs before the answer from
         before the knob comes. That answer has the current patch asked for
@@ -80,6 +63,9 @@ protected:
         synth.holdReplies (false);
         synth.releaseHeld();
         pump();
+        // An editor that never lets the device have the last word would ask
+        // for its current patch again at each answer, without end.
+        ASSERT_LE (askedFor (Request::currentPatch, 0), 4) << "the current patch is asked for on and on";
         runLoadToItsEnd (300);
         ASSERT_TRUE (loadEnded());
     }

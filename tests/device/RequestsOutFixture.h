@@ -11,6 +11,7 @@
 #include "common/MessageCodes.h"
 #include "device/PatchRecord.h"
 #include "library/patchSelector.h"
+#include "library/saveLoadFileDialog.h"
 #include "pages/expert/ExpertPageChildren.h"
 #include "pages/expert/tabGlobal.h"
 #include "pages/macros/MacroSetup.h"
@@ -96,6 +97,21 @@ protected:
         // after the version) goes out first.
         synth.releaseHeld (ahead);
         pump();
+    }
+
+    /** The patch dialog in "Load Patch(es) from Tolvek", run with one of
+        its scopes: 0 the selector's patch, 1 its bank, 2 all patches. */
+    void loadPatchesFromTheDialog (int scope)
+    {
+        access->loadFromDeviceButton().triggerClick();
+        pump();
+        auto& dialog = editor->getFileDialog();
+        ASSERT_TRUE (dialog.isVisible());
+        ASSERT_EQ (dialog.getMode(), saveLoadFileDialog::loadFromDevice);
+        dialog.getOptionToggle (scope).setToggleState (true, juce::sendNotificationSync);
+        dialog.getExecuteButton().triggerClick();
+        pump();
+        ASSERT_FALSE (dialog.isVisible());
     }
 
     /** The rows listed that are among the texts, in their order. */

@@ -12,7 +12,8 @@
 # - --switch-off and --off-for switch the synthesizer off at once and on
 #   again later, each with its line on standard output, and the load finishes
 #   once it is back (a --snapshot run that ends by itself); F8 in the window
-#   switches it off and on again.
+#   switches it off and on again, F9 picks a patch on it and F10 has it lose
+#   the next request.
 #
 #   tool_options_check.sh TOOL      (on an X display, for the runs with a window)
 set -u
@@ -127,5 +128,15 @@ xdotool windowfocus --sync "$window" key F8
 wait_up_to 60 printed on || { cat "$scratch/keys.out"; fail "F8 again did not switch the synthesizer on"; }
 [ "$(grep -c '^switched the synthesizer' "$scratch/keys.out")" -eq 2 ] \
     || { cat "$scratch/keys.out"; fail "F8 switched the synthesizer more often than it was pressed to"; }
+# F9 picks the patch after the one played (A 001 after the load), F10 arms
+# the loss of the next request.
+picked() { grep -q '^picked patch .* (bank 0, number 1) on the synthesizer at ' "$scratch/keys.out"; }
+xdotool windowfocus --sync "$window" key F9
+wait_up_to 60 picked || { cat "$scratch/keys.out"; fail "F9 did not pick the next patch"; }
+armed() { grep -q '^the synthesizer will lose the next request$' "$scratch/keys.out"; }
+xdotool windowfocus --sync "$window" key F10
+wait_up_to 60 armed || { cat "$scratch/keys.out"; fail "F10 did not arm the loss of the next request"; }
+[ "$(grep -c '^picked patch ' "$scratch/keys.out")" -eq 1 ] \
+    || { cat "$scratch/keys.out"; fail "F9 picked more often than it was pressed"; }
 end_with_ctrl_c "$keys" "$scratch/keys.out" "the run for F8"
-echo "F8: switched off, then on"
+echo "F8: switched off, then on; F9 picked the next patch; F10 armed a lost request"

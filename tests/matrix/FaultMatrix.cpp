@@ -3634,6 +3634,181 @@ TEST (FaultMatrix, RequestsLostInARowWithinThePagesLoadCostATimeOutEachAndNeverA
     report (failed, cases, "5 waits of the pages' loads x 1 to 3 requests lost x 2 ways the device does not take the change, "
                            "the changes in turn");
 }
+//==============================================================================
+// One patch request lost at each patch wait of the load-all and of the patch
+// dialog's scopes, and what follows the load that lost it
+
+/** Where the device leaves one patch request unanswered: a slot of the
+    load-all or its init patch (scope -1), or a slot of a dialog's load
+    (scope 0 the selector's patch, 1 its bank, 2 all patches). */
+struct LostPatchWait
+{
+    const char* name;
+    int scope;
+    int slot; // bank * 128 + number; 512: the init patch
+};
+
+/** The device plays A-006 with an unsaved edit: the selector stands there
+    after the load-all, so its patch is 0/5 and its bank 0. */
+constexpr int kLostPlayedNumber = 5;
+
+const LostPatchWait kLostPatchWaits[] = {
+    { "the load-all at 0/0", -1, 0 },
+    { "the load-all at 1/64", -1, 192 },
+    { "the load-all at 3/127", -1, 511 },
+    { "the load-all at the init patch", -1, 512 },
+    { "the selector's patch 0/5", 0, kLostPlayedNumber },
+    { "the selector's bank at 0/0", 1, 0 },
+    { "the selector's bank at 0/64", 1, 64 },
+    { "the selector's bank at 0/127", 1, 127 },
+    { "all patches at 0/0", 2, 0 },
+    { "all patches at 1/64", 2, 192 },
+    { "all patches at 3/127", 2, 511 },
+};
+
+/** What follows the load that lost the request. */
+enum class AfterTheLostRequest
+{
+    currentPatch,     // the load-all's current patch: its own, or the next one's after a dialog's load
+    pickAtOnce,       // a patch picked on the synthesizer at once
+    anotherPatchLoad, // the dialog loads the selector's patch at once
+};
+
+const char* afterTheLostRequestName (AfterTheLostRequest after)
+{
+    switch (after)
+    {
+        case AfterTheLostRequest::currentPatch: return "the load-all's current patch";
+        case AfterTheLostRequest::pickAtOnce: return "a patch picked at once";
+        case AfterTheLostRequest::anotherPatchLoad: return "another patch load at once";
+    }
+    return "";
+}
+
+/** The rows of the load that lost a request: its own rows once each, the
+    one repeat's row once and no other failure. */
+void checkTheLoadThatLostARequest (Session& s, const juce::StringArray& texts, const std::vector<const char*>& okRows)
+{
+    for (const char* row : okRows)
+        if (const auto n = std::count (texts.begin(), texts.end(), juce::String (row)); n != 1)
+            s.violation (std::string ("\"") + row + "\" listed " + std::to_string (n) + " times");
+    if (const auto n = std::count (texts.begin(), texts.end(), juce::String ("Load fail! retry...")); n != 1)
+        s.violation ("the lost request cost " + std::to_string (n) + " repeats");
+    for (const auto& row : texts)
+        if ((row.containsIgnoreCase ("fail") || row.containsIgnoreCase ("error")) && row != "Load fail! retry...")
+            s.violation ("failure row: " + row.toStdString());
+}
+
+/** The device plays A-006 with an unsaved edit and leaves the request of
+    `wait` unanswered once: the load asks again once, ends with its rows,
+    and stores the device's slots. Then `after`: the load-all's current
+    patch is shown (its own, or the next load-all's after a dialog's load),
+    a patch picked at once is shown without being asked for, or a load of
+    the selector's patch at once ends without a repeat. A load-all after
+    that asks for each patch once and shows the device's current patch. */
+CaseResult runLostPatchRequestCase (const LostPatchWait& wait, AfterTheLostRequest after)
+{
+    Session s;
+    s.synth.currentBank = 0;
+    s.synth.currentNumber = kLostPlayedNumber;
+    s.synth.editBuffer = s.synth.patches[0][(size_t) kLostPlayedNumber];
+    s.synth.editBuffer[P_GLIDE_TIME] = (uint8_t) ((s.synth.editBuffer[P_GLIDE_TIME] + 9) & 0x7F);
+
+    if (wait.scope < 0)
+    {
+        s.synth.staySilentOn (Request::patch, wait.slot, 1);
+        s.connect();
+        const auto texts = s.finishLoadAndCheck ("the load-all");
+        checkTheLoadThatLostARequest (s, texts, { "Load all patches OK.", "Load init patch OK.", "Change patch OK." });
+        checkShowsThePlayedPatch (s, "after the load-all", s.synth.currentBank, s.synth.currentNumber);
+    }
+    else
+    {
+        if (! s.connectAndLoad())
+            return { {}, { "the first load failed" } };
+        s.forgetTraffic();
+        s.synth.staySilentOn (Request::patch, wait.slot, 1);
+        s.handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::loadFromDevice, wait.scope, 0);
+        const auto texts = s.finishLoadAndCheck ("the patch load");
+        checkTheLoadThatLostARequest (s, texts, { kPatchLoads[wait.scope].okRow });
+        const int first = wait.scope == 0 ? kLostPlayedNumber : 0;
+        const int slots = wait.scope == 0 ? 1 : wait.scope == 1 ? 128 : 512;
+        for (int slot = first; slot < first + slots; ++slot)
+            if (! s.storeSlotIs (slot, s.synth.patchInSlot (slot)))
+            {
+                s.violation ("slot " + std::to_string (slot) + " does not hold the device's patch");
+                break;
+            }
+    }
+    if (s.receivedOf (Request::patch, wait.slot) < 2)
+        s.violation ("the lost request was never asked for again");
+
+    switch (after)
+    {
+        case AfterTheLostRequest::currentPatch:
+            // The load-all's own was checked above; a dialog's load is
+            // followed by one.
+            if (wait.scope >= 0)
+                checkAFurtherLoadAll (s, 1);
+            break;
+        case AfterTheLostRequest::pickAtOnce:
+        {
+            // The lost slot itself when the load asked for a later one,
+            // whose answer lost the repeat; C-010 otherwise.
+            const int lastAsked = wait.scope < 0 ? 512 : wait.scope == 0 ? kLostPlayedNumber : wait.scope == 1 ? 127 : 511;
+            const bool pickTheLostSlot = wait.slot < lastAsked;
+            const int bank = pickTheLostSlot ? wait.slot / 128 : kPickedBank;
+            const int number = pickTheLostSlot ? wait.slot % 128 : kPickedNumber;
+            s.forgetTraffic();
+            s.synth.choosePatchOnDevice (bank, number);
+            s.pump();
+            const auto texts = s.reports();
+            if (const auto n = std::count (texts.begin(), texts.end(), juce::String ("Change patch OK.")); n != 1)
+                s.violation ("the pick listed \"Change patch OK.\" " + std::to_string (n) + " times");
+            if (s.receivedOf (Request::currentPatch, 0) != 0)
+                s.violation ("the picked patch was asked for");
+            checkShowsThePlayedPatch (s, "after the pick", bank, number);
+            break;
+        }
+        case AfterTheLostRequest::anotherPatchLoad:
+        {
+            s.forgetTraffic();
+            auto& selector = s.editor->getPatchSelector();
+            const int slot = selector.getCurrentBank() * 128 + selector.getCurrentPatch();
+            s.handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::loadFromDevice, 0, 0);
+            const auto texts = s.finishLoadAndCheck ("the next patch load");
+            if (! texts.contains ("Load patch OK."))
+                s.violation ("the next patch load did not end with its row");
+            checkNoFailureRow (s, texts, "the next patch load");
+            if (s.receivedOf (Request::patch, slot) != 1)
+                s.violation ("the next patch load asked " + std::to_string (s.receivedOf (Request::patch, slot)) + " times for slot "
+                             + std::to_string (slot));
+            if (! s.storeSlotIs (slot, s.synth.patchInSlot (slot)))
+                s.violation ("the next patch load did not store slot " + std::to_string (slot));
+            break;
+        }
+    }
+    checkAFurtherLoadAll (s, after == AfterTheLostRequest::currentPatch && wait.scope >= 0 ? 2 : 1);
+    return { {}, s.violations };
+}
+
+TEST (FaultMatrix, APatchRequestLostOnceCostsItsRepeatAndNothingThatFollows)
+{
+    int cases = 0;
+    std::vector<CaseResult> failed;
+    for (const auto& wait : kLostPatchWaits)
+        for (auto after : { AfterTheLostRequest::currentPatch, AfterTheLostRequest::pickAtOnce, AfterTheLostRequest::anotherPatchLoad })
+        {
+            ++cases;
+            auto result = runLostPatchRequestCase (wait, after);
+            if (! result.violations.empty())
+            {
+                result.name = std::string (wait.name) + ": one request lost / " + afterTheLostRequestName (after);
+                failed.push_back (std::move (result));
+            }
+        }
+    report (failed, cases, "11 patch waits of the load-all and the dialog's scopes x one request lost x 3 things that follow");
+}
 } // namespace
 
 //==============================================================================

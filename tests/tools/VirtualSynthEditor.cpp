@@ -95,8 +95,8 @@ const char* const usage =
     "                         nothing, so it neither answers nor takes a change, and sends no keep-alive; the\n"
     "                         answers it holds (also those --pace or --answer-delay hold back) are lost. Prints\n"
     "                         a line each time it switches off or on\n"
-    "  --pictures DIR         in the window, F9 writes a picture of it to DIR/window-N.png (N counting from 1)\n"
-    "                         and prints the monitor's rows added since the last F9\n"
+    "  --pictures DIR         in the window, F7 writes a picture of it to DIR/window-N.png (N counting from 1)\n"
+    "                         and prints the monitor's rows added since the last F7\n"
     "  --off-for MS           with --switch-off: switches the synthesizer on again MS milliseconds later, with a\n"
     "                         keep-alive so that the editor hears it; without, it stays off until F8\n"
     "  --pick B:N             after the load, the synthesizer picks its patch of bank B (0..3) and number N\n"
@@ -107,7 +107,10 @@ const char* const usage =
     "  --help, -h             prints this and quits, before any window opens\n"
     "\n"
     "In the window, F8 switches the synthesizer off, or on again with a keep-alive, at any time (the same lines\n"
-    "are printed); pressed while --off-for counts, it ends that count. With --pictures, F9 writes a picture.\n";
+    "are printed); pressed while --off-for counts, it ends that count. F9 picks the patch after the one the\n"
+    "synthesizer plays, as on its panel: it sends that patch at once. F10 has the synthesizer lose the next\n"
+    "request it receives (a store or a value change is kept). Each prints a line, F10 another once the request\n"
+    "is lost. With --pictures, F7 writes a picture.\n";
 
 /** JUCE's boxes, with file panels answered from a queue while it holds an
     answer (asynchronously, as a panel would); nobody clicks in a panel. */
@@ -310,11 +313,13 @@ public:
         startTimer (tick);
     }
 
-    /** F8 switches the synthesizer off, or on again; with --pictures F9
-        writes a picture of the window and prints the monitor's new rows. */
+    /** F8 switches the synthesizer off, or on again; F9 picks the patch
+        after the one it plays; F10 has it lose the next request; with
+        --pictures F7 writes a picture of the window and prints the
+        monitor's new rows. */
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override
     {
-        if (key == juce::KeyPress (juce::KeyPress::F9Key) && pictures != juce::File())
+        if (key == juce::KeyPress (juce::KeyPress::F7Key) && pictures != juce::File())
         {
             const auto file = pictures.getChildFile ("window-" + juce::String (++picturesTaken) + ".png");
             writePicture (*editor.getTopLevelComponent(), file);
@@ -322,6 +327,18 @@ public:
             auto& monitor = editor.getMonitor();
             for (; monitorRowsPrinted < monitor.getNumRows(); ++monitorRowsPrinted)
                 std::cout << "  " << monitor.formatEventText (monitorRowsPrinted, true) << std::endl;
+            return true;
+        }
+        if (key == juce::KeyPress (juce::KeyPress::F9Key))
+        {
+            pickTheNextPatch();
+            return true;
+        }
+        if (key == juce::KeyPress (juce::KeyPress::F10Key))
+        {
+            synth.loseNextRequest();
+            losingNextRequest = true;
+            std::cout << "the synthesizer will lose the next request" << std::endl;
             return true;
         }
         if (key != juce::KeyPress (juce::KeyPress::F8Key))
@@ -357,6 +374,14 @@ public:
             releaseAnswerWhenDue (now);
         else
             synth.releaseHeld (1);
+
+        if (losingNextRequest && ! synth.losesNextRequest())
+        {
+            losingNextRequest = false;
+            const auto log = synth.requestLog();
+            std::cout << "the synthesizer lost the request \"" << (log.empty() ? std::string() : log.back()) << "\" at "
+                      << (int) (now - started) << " ms" << std::endl;
+        }
 
         // A mark for a script that acts at the load-all's end: its last
         // request, for the current patch, has just gone out.
@@ -475,6 +500,23 @@ private:
             synth.sendAheadOfHeld (VirtualSynth::keepAlive());
         else
             synth.sendKeepAlive();
+    }
+
+    /** As if the user picked the patch after the one the synthesizer plays
+        on its panel: it plays that one and sends its dump at once. */
+    void pickTheNextPatch()
+    {
+        const int slot = (synth.currentBank * VirtualSynth::patchesPerBank + synth.currentNumber + 1) % 512;
+        synth.currentBank = slot / VirtualSynth::patchesPerBank;
+        synth.currentNumber = slot % VirtualSynth::patchesPerBank;
+        synth.editBuffer = synth.patchInSlot (slot);
+        // The delayed answers are still being worked out: the pick goes ahead.
+        synth.sendAheadOfHeld (VirtualSynth::patchDump (synth.editBuffer));
+        juce::String name;
+        for (int k = P_NAME_0; k <= P_NAME_9; ++k)
+            name += (juce::juce_wchar) synth.editBuffer[(size_t) k];
+        std::cout << "picked patch \"" << name.trimEnd() << "\" (bank " << synth.currentBank << ", number " << synth.currentNumber
+                  << ") on the synthesizer at " << (int) (juce::Time::getMillisecondCounter() - started) << " ms" << std::endl;
     }
 
     /** The synthesizer loses what it held, the answers delayed here too. */
@@ -797,6 +839,7 @@ private:
     int offFor;
     int pickBank, pickNumber;
     bool switchOnDue = false;
+    bool losingNextRequest = false; // F10 pressed, and the request not lost yet
     juce::uint32 switchedOffSince = 0;
     bool updateStarted = false;
     bool midPictureTaken = false;

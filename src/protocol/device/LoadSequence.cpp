@@ -54,6 +54,10 @@ int patienceMs (int timerId)
     return (LoadSequence::maxRetries + 1) * findLoadStep (timerId)->timeoutMs;
 }
 
+/** The current patch has no step of its own: its request may be answered
+    as long as a block's. */
+const int kCurrentPatchPatienceMs = patienceMs (TIMER_MACRO);
+
 } // namespace
 
 LoadSequence::LoadSequence (DeviceSequenceHost& h, LoadSequenceTarget& t) : host (h), target (t)
@@ -277,6 +281,7 @@ void LoadSequence::sendRequest (int timerId)
     if (! kind)
         return;
     sysex::Bytes request;
+    std::optional<int> slot;
     switch (timerId)
     {
         case TIMER_VERSION: request = sysex::buildVersionRequest(); break;
@@ -290,11 +295,12 @@ void LoadSequence::sendRequest (int timerId)
             // Bank 4 asks for the device's init patch; any other bank is one of the four.
             const int bank = s.requestedBank == kInitPatchBank ? kInitPatchBank : (s.requestedBank & 0x03);
             request = sysex::buildRequestPatch (bank, s.requestedNumber & 0x7F);
+            slot = bank * 128 + (s.requestedNumber & 0x7F);
             break;
         }
         default: return;
     }
-    sendNoted (request, *kind, patienceMs (timerId));
+    sendNoted (request, *kind, patienceMs (timerId), slot);
 
     // The serial number comes with the version; its answer is only shown.
     if (timerId == TIMER_VERSION)
@@ -304,10 +310,19 @@ void LoadSequence::sendRequest (int timerId)
     }
 }
 
-void LoadSequence::sendNoted (const sysex::Bytes& request, RequestsOutAccount::Kind kind, int lostAfterMs)
+void LoadSequence::sendNoted (const sysex::Bytes& request, RequestsOutAccount::Kind kind, int lostAfterMs, std::optional<int> slot)
 {
     host.sendSysEx (request);
-    account.requestSent (kind, host.nowMs(), lostAfterMs);
+    account.requestSent (kind, host.nowMs(), lostAfterMs, slot.value_or (RequestsOutAccount::noSlot));
+}
+
+std::optional<int> LoadSequence::awaitedSlot() const noexcept
+{
+    if (! s.patchRequestPending)
+        return std::nullopt;
+    // Bank 4 is the init patch; any other bank is one of the four.
+    const int bank = s.requestedBank == kInitPatchBank ? kInitPatchBank : (s.requestedBank & 0x03);
+    return bank * 128 + (s.requestedNumber & 0x7F);
 }
 
 std::optional<RequestsOutAccount::Kind> LoadSequence::requestedKind (int timerId) const noexcept
@@ -598,7 +613,7 @@ void LoadSequence::versionReplyReceived (const uint8_t* bytes, int length)
 
 bool LoadSequence::settleAnswer (int timerId, const RequestsOutAccount::Arrival& arrival, const int* answer, bool awaited)
 {
-    const auto verdict = account.judge (arrival, answer, awaited);
+    const auto verdict = account.endWithVerdict (arrival, answer, awaited);
     // It holds values from before a change the device has since taken:
     // the answer to a request sent after the change holds it.
     if (verdict == RequestsOutAccount::Verdict::askAgain)
@@ -666,7 +681,7 @@ void LoadSequence::dataDumpReceived (const sysex::Classification& message, const
             if (dump && dump->checksumOk)
                 judgeAfterQueuedMessages ([this, values = dump->values] {
                     const auto unasked = RequestsOutAccount::unasked (RequestsOutAccount::Kind::macro);
-                    if (account.judge (unasked, values.data(), false) == RequestsOutAccount::Verdict::apply)
+                    if (account.endWithVerdict (unasked, values.data(), false) == RequestsOutAccount::Verdict::apply)
                         target.macroValuesLoaded (values);
                 });
             break;
@@ -902,15 +917,20 @@ void LoadSequence::finishCategoryLoad()
 
 void LoadSequence::patchDumpReceived (const uint8_t* bytes, int length)
 {
-    // The device answers in order: a dump answers the older of the requests
-    // for the current patch and for a slot, spoiled or not.
-    const auto arrival = account.patchDumpArrived (host.nowMs());
-    const bool forASlot = arrival.kind() == RequestsOutAccount::Kind::patch;
+    // The account settles which request the dump answers, by the order the
+    // requests went out and the slot it names, spoiled or not.
     const auto patch = sysex::parsePatchDump (bytes, length);
-    if (! patch || ! patch->checksumOk)
+    const bool readable = patch && patch->checksumOk;
+    std::optional<int> named;
+    if (readable)
+        named = patch->parameters[P_BANK] * 128 + patch->parameters[P_PATCH];
+    const auto [arrival, is] = account.patchDumpArrived (named, awaitedSlot(), host.nowMs());
+
+    using PatchDump = RequestsOutAccount::PatchDump;
+    if (! readable)
     {
         account.endWithoutVerdict (arrival);
-        if (s.patchRequestPending && (forASlot || ! arrival.answersARequest()))
+        if (s.patchRequestPending && (arrival.kind() == RequestsOutAccount::Kind::patch || ! arrival.answersARequest()))
             retryAfterBadReply (TIMER_PATCH);
         else
             host.addReport ("Patch data error.");
@@ -918,42 +938,34 @@ void LoadSequence::patchDumpReceived (const uint8_t* bytes, int length)
     }
 
     const auto& p = patch->parameters;
-    if (forASlot)
+    switch (is)
     {
-        account.endWithoutVerdict (arrival);
-        // Taken while its step waits, and only for the slot asked for: one
-        // naming another slot would land in the wrong one. A late answer of
-        // a step that went on, or of one that gave up, is not taken.
-        takeSlotAfterEarlierAnswers (p);
-        return;
-    }
-
-    if (! arrival.answersARequest())
-    {
-        // The answer to a slot's request that a patch picked on the device
-        // was taken for, or a patch picked on the device.
-        if (s.patchRequestPending && p[P_BANK] == s.requestedBank && p[P_PATCH] == s.requestedNumber)
-        {
+        case PatchDump::slotAwaited:
+            account.endWithoutVerdict (arrival);
             takeSlotAfterEarlierAnswers (p);
             return;
-        }
+        case PatchDump::currentPatch:
+        case PatchDump::picked:
+            // The device's current patch, asked for or picked on it.
+            judgeAfterQueuedMessages ([this, parameters = p, arrival = arrival] { devicePatchArrived (parameters, arrival); });
+            return;
+        case PatchDump::lateAnswer:
+        case PatchDump::misfit:
+        case PatchDump::surplus:
+        case PatchDump::spoiled:
+            // Nothing is stored or shown: a misfit's step asks again at its
+            // time-out, and the editor asks for the init patch itself.
+            account.endWithoutVerdict (arrival);
+            return;
     }
-    // The editor asks for the init patch itself: one nobody waits for is
-    // surplus, and never the patch the device plays.
-    if (p[P_BANK] == kInitPatchBank)
-    {
-        account.endWithoutVerdict (arrival);
-        return;
-    }
-
-    // The device's current patch, asked for or chosen on it.
-    judgeAfterQueuedMessages ([this, parameters = p, arrival] { devicePatchArrived (parameters, arrival); });
 }
 
 void LoadSequence::takeSlotAfterEarlierAnswers (const std::array<uint8_t, sysex::kPatchBytes>& p)
 {
     const auto take = [this, p] {
-        if (! s.patchRequestPending || p[P_BANK] != s.requestedBank || p[P_PATCH] != s.requestedNumber)
+        // Judged later, it is taken only while its step still awaits it
+        // (a copy of it may have been taken meanwhile).
+        if (awaitedSlot() != p[P_BANK] * 128 + p[P_PATCH])
             return;
         if (s.requestedBank == kInitPatchBank)
         {
@@ -965,7 +977,7 @@ void LoadSequence::takeSlotAfterEarlierAnswers (const std::array<uint8_t, sysex:
     };
     // An answer that came before it and waits for its verdict (the current
     // patch) is shown first.
-    if (judgesWaiting > 0)
+    if (verdictsDeferred > 0)
         judgeAfterQueuedMessages (take);
     else
         take();
@@ -977,10 +989,10 @@ void LoadSequence::judgeAfterQueuedMessages (std::function<void()> judge)
     // the answer is judged after the messages queued now, and after what
     // they post in turn (a button pressed by key or a dialog's answer is
     // itself handled from the queue and posts its change from there).
-    ++judgesWaiting;
+    ++verdictsDeferred;
     host.callAfterQueuedMessages ([this, judge = std::move (judge)]() mutable {
         host.callAfterQueuedMessages ([this, judge = std::move (judge)] {
-            --judgesWaiting;
+            --verdictsDeferred;
             judge();
         });
     });
@@ -993,7 +1005,7 @@ void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBy
     // for again, and nothing of it is shown.
     std::array<int, sysex::kPatchBytes> answer {};
     std::copy (p.begin(), p.end(), answer.begin());
-    const auto verdict = account.judge (arrival, answer.data(), true);
+    const auto verdict = account.endWithVerdict (arrival, answer.data(), true);
     if (verdict == RequestsOutAccount::Verdict::askAgain)
         requestCurrentPatch();
     if (verdict != RequestsOutAccount::Verdict::apply)
@@ -1014,8 +1026,7 @@ void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBy
 
 void LoadSequence::requestCurrentPatch()
 {
-    // It has no step of its own; it waits as long as a block.
-    sendNoted (sysex::buildRequestCurrentPatch(), RequestsOutAccount::Kind::currentPatch, patienceMs (TIMER_MACRO));
+    sendNoted (sysex::buildRequestCurrentPatch(), RequestsOutAccount::Kind::currentPatch, kCurrentPatchPatienceMs, std::nullopt);
 }
 
 void LoadSequence::advancePatchLoad()

@@ -296,8 +296,12 @@ private:
     /** A slot's answer (or the init patch's) is stored and the patch load
         goes on, once the answers that came before it are judged. */
     void takeSlotAfterEarlierAnswers (const std::array<uint8_t, sysex::kPatchBytes>& parameters);
-    /** Every request goes out here, and is noted in the account. */
-    void sendNoted (const sysex::Bytes& request, RequestsOutAccount::Kind kind, int lostAfterMs);
+    /** Every request goes out here, and is noted in the account (a patch
+        request with its slot). */
+    void sendNoted (const sysex::Bytes& request, RequestsOutAccount::Kind kind, int lostAfterMs, std::optional<int> slot);
+    /** The slot a patch load waits for (bank * 128 + number; the init patch
+        RequestsOutAccount::initPatchSlot); nothing while none waits. */
+    std::optional<int> awaitedSlot() const noexcept;
     /** An answer of the kind came: noted now, in the order of arrival. */
     RequestsOutAccount::Arrival arrived (RequestsOutAccount::Kind kind);
     void judgeAfterQueuedMessages (std::function<void()> judge);
@@ -347,6 +351,7 @@ private:
         std::vector<devicevalues::HardwareValue> heldBack;
     };
     HardwareAnswer heldHardwareAnswer;
-    /** Answers noted on arrival whose verdict waits behind the queued messages. */
-    int judgesWaiting = 0;
+    /** Answers noted on arrival whose verdict waits behind the queued
+        messages, of any kind. */
+    int verdictsDeferred = 0;
 };

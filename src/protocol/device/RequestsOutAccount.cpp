@@ -137,10 +137,10 @@ std::optional<RequestsOutAccount::Change> RequestsOutAccount::changeIn (const ui
     }
 }
 
-void RequestsOutAccount::requestSent (Kind kind, int64_t nowMs, int lostAfterMs)
+void RequestsOutAccount::requestSent (Kind kind, int64_t nowMs, int lostAfterMs, int slot)
 {
     dropLost (nowMs, 0);
-    out.push_back ({ nextSerial++, kind, nowMs + lostAfterMs, false });
+    out.push_back ({ nextSerial++, kind, slot, nowMs + lostAfterMs, false });
 }
 
 void RequestsOutAccount::messageSent (const uint8_t* bytes, int length, int64_t nowMs)
@@ -189,8 +189,8 @@ RequestsOutAccount::Arrival RequestsOutAccount::answerArrived (Kind kind, int64_
     // A held answer whose kind's last request went out before this one was
     // that request's: the device answered it before this.
     for (int k = 0; k < numKinds; ++k)
-        claimHeldAnswer ((Kind) k, arrival.request);
-    dropLost (nowMs, arrival.request);
+        claimHeldAnswer ((Kind) k, arrival.requestSerial);
+    dropLost (nowMs, arrival.requestSerial);
     return arrival;
 }
 
@@ -208,25 +208,58 @@ void RequestsOutAccount::claimHeldAnswer (Kind kind, uint64_t before)
     }
 }
 
-RequestsOutAccount::Arrival RequestsOutAccount::patchDumpArrived (int64_t nowMs)
+RequestsOutAccount::PatchArrival RequestsOutAccount::patchDumpArrived (std::optional<int> named, std::optional<int> awaited,
+                                                                        int64_t nowMs)
 {
-    // A patch dump answers the older of the requests that bring one; the
-    // device also sends one when a patch is picked on it, so it proves no
-    // other request lost. One that answers nothing is the current patch.
-    const auto answered = std::find_if (out.begin(), out.end(), [&] (const Request& r) {
-        return (r.kind == Kind::currentPatch || r.kind == Kind::patch) && ! r.arrived && nowMs <= r.lostAt;
+    const auto open = [nowMs] (const Request& r) { return ! r.arrived && nowMs <= r.lostAt; };
+    const auto oldestOpen = [&] (auto&& canAnswer) {
+        return std::find_if (out.begin(), out.end(), [&] (const Request& r) { return open (r) && canAnswer (r); });
+    };
+
+    // Unreadable, it names no slot: it answers the oldest patch request.
+    if (! named)
+    {
+        const auto answered = oldestOpen ([] (const Request& r) { return r.kind == Kind::currentPatch || r.kind == Kind::patch; });
+        const auto arrival = arrive (answered, Kind::currentPatch);
+        dropLost (nowMs, 0);
+        return { arrival, PatchDump::spoiled };
+    }
+
+    // The device answers in order: the oldest request this dump can be the
+    // answer to is the one answered, and the patch requests before it are
+    // lost. The device plays a patch of the four banks, never the init patch.
+    const bool initPatch = *named == initPatchSlot;
+    const auto answered = oldestOpen ([&] (const Request& r) {
+        return (r.kind == Kind::currentPatch && ! initPatch) || (r.kind == Kind::patch && r.slot == *named);
     });
-    const auto arrival = arrive (answered, Kind::currentPatch);
+    if (answered != out.end())
+    {
+        const auto arrival = arrive (answered, answered->kind);
+        dropLost (nowMs, arrival.requestSerial, true);
+        if (arrival.kind() == Kind::currentPatch)
+            return { arrival, PatchDump::currentPatch };
+        return { arrival, named == awaited ? PatchDump::slotAwaited : PatchDump::lateAnswer };
+    }
+
     dropLost (nowMs, 0);
-    return arrival;
+    // The awaited slot's request was ended by a dump before it (a copy, or
+    // a misfit): this one is still that slot's patch.
+    if (awaited && *named == *awaited)
+        return { arrive (out.end(), Kind::patch), PatchDump::slotAwaited };
+    // Another slot in the place of the one awaited: the device answered the
+    // oldest slot request with it. A patch picked on the synthesizer now
+    // cannot be told from it.
+    if (awaited)
+        return { arrive (oldestOpen ([] (const Request& r) { return r.kind == Kind::patch; }), Kind::patch), PatchDump::misfit };
+    return { arrive (out.end(), Kind::currentPatch), initPatch ? PatchDump::surplus : PatchDump::picked };
 }
 
-RequestsOutAccount::Verdict RequestsOutAccount::judge (const Arrival& arrival, const int* answer, bool awaited)
+RequestsOutAccount::Verdict RequestsOutAccount::endWithVerdict (const Arrival& arrival, const int* answer, bool awaited)
 {
-    const auto kind = arrival.answered;
+    const auto kind = arrival.kindAnswered;
     auto& block = of (kind);
     // A request dropped meanwhile (the device restarted) answers nothing.
-    const uint64_t request = endRequest (arrival.request) ? arrival.request : 0;
+    const uint64_t request = endRequest (arrival.requestSerial) ? arrival.requestSerial : 0;
     if (arrival.arrivalNumber != 0 && block.heldArrival == arrival.arrivalNumber)
         block.heldArrival = block.heldOwner = 0;
 
@@ -280,8 +313,8 @@ RequestsOutAccount::Verdict RequestsOutAccount::judge (const Arrival& arrival, c
 
 void RequestsOutAccount::endWithoutVerdict (const Arrival& arrival)
 {
-    endRequest (arrival.request);
-    forgetIfNoneOut (arrival.answered);
+    endRequest (arrival.requestSerial);
+    forgetIfNoneOut (arrival.kindAnswered);
 }
 
 std::optional<RequestsOutAccount::Arrival> RequestsOutAccount::heldAnswerOwner (Kind kind, int64_t nowMs)
@@ -340,13 +373,15 @@ bool RequestsOutAccount::endRequest (uint64_t serial)
     return true;
 }
 
-void RequestsOutAccount::dropLost (int64_t nowMs, uint64_t answeredSerial)
+void RequestsOutAccount::dropLost (int64_t nowMs, uint64_t answeredSerial, bool patchRequestsOnly)
 {
     // An answer whose verdict is still to come keeps its request.
     std::array<bool, numKinds> dropped {};
     out.erase (std::remove_if (out.begin(), out.end(),
                                [&] (const Request& r) {
-                                   const bool lost = ! r.arrived && (r.serial < answeredSerial || nowMs > r.lostAt);
+                                   const bool answeredAfter = r.serial < answeredSerial
+                                                              && (! patchRequestsOnly || r.kind == Kind::patch || r.kind == Kind::currentPatch);
+                                   const bool lost = ! r.arrived && (answeredAfter || nowMs > r.lostAt);
                                    if (lost)
                                        dropped[(size_t) r.kind] = true;
                                    return lost;

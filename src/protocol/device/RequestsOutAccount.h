@@ -70,16 +70,17 @@ public:
         currentPatch, // the patch the device plays
         version,
         category,
-        patch, // the last kind
+        patch,
+        endOfKinds, // not a kind: the number of them
     };
-    static constexpr int numKinds = (int) Kind::patch + 1;
+    static constexpr int numKinds = (int) Kind::endOfKinds;
 
-    /** Answers asked for after the last change that still lack it before
-        the device has the last word... */
+    /** How many answers asked for after the last change may lack it before
+        the device has the last word on the values. */
     static constexpr int asksBeforeTheDeviceWins = 3;
-    /** ...and the answers to requests sent after the change that lack it,
-        the last of which has the last word: for the current patch the
-        first. */
+    /** How many answers to requests sent after the change may lack it, the
+        last of them having the last word: asksBeforeTheDeviceWins, and for
+        the current patch only the first. */
     static int answersForTheLastWord (Kind kind) noexcept;
 
     /** Touch curve 0..4; nothing for any other number. */
@@ -109,37 +110,61 @@ public:
     static std::optional<Change> changeIn (const uint8_t* bytes, int length);
 
     /** A request of the kind went out at nowMs; unanswered, it is taken as
-        lost once lostAfterMs have passed. */
-    void requestSent (Kind kind, int64_t nowMs, int lostAfterMs);
+        lost once lostAfterMs have passed. A patch request names its slot
+        (bank * 128 + number, or initPatchSlot); no other request does. */
+    void requestSent (Kind kind, int64_t nowMs, int lostAfterMs, int slot = noSlot);
+    static constexpr int noSlot = -1;
+    static constexpr int initPatchSlot = 4 * 128;
     /** A message went out: what it changes is kept while requests for
         those values are out. */
     void messageSent (const uint8_t* bytes, int length, int64_t nowMs);
 
     /** An answer arrived: the request it answers, settled in the order of
-        arrival, and judged later (judge() or endWithoutVerdict()). */
+        arrival, and ended later (endWithVerdict() or endWithoutVerdict()). */
     class Arrival
     {
     public:
         Arrival() = default;
-        Kind kind() const noexcept { return answered; }
+        /** The kind of the request it answers (or of its values, unasked). */
+        Kind kind() const noexcept { return kindAnswered; }
         /** Whether it answers a request out (else it came on its own, or
             as a copy). */
-        bool answersARequest() const noexcept { return request != 0; }
+        bool answersARequest() const noexcept { return requestSerial != 0; }
 
     private:
         friend class RequestsOutAccount;
-        Arrival (Kind k, uint64_t r, uint64_t a) : answered (k), request (r), arrivalNumber (a) {}
-        Kind answered = Kind::macro;
-        uint64_t request = 0; // 0: it answers no request out
+        Arrival (Kind k, uint64_t r, uint64_t a) : kindAnswered (k), requestSerial (r), arrivalNumber (a) {}
+        Kind kindAnswered = Kind::macro;
+        uint64_t requestSerial = 0; // 0: it answers no request out
         uint64_t arrivalNumber = 0;
     };
     /** An answer only a request brings: whatever was asked before the
         request it answers is lost. */
     Arrival answerArrived (Kind kind, int64_t nowMs);
-    /** A patch dump: it answers the request for the current patch or for a
-        slot, whichever is older, or none; since the device also sends one
-        on its own, it shows no other request lost. */
-    Arrival patchDumpArrived (int64_t nowMs);
+    /** What a patch dump is, by the patch requests out. */
+    enum class PatchDump
+    {
+        slotAwaited,  // the answer to the slot a patch load awaits: stored
+        lateAnswer,   // the answer to an earlier request of a slot no longer awaited
+        currentPatch, // the answer to the request for the current patch
+        misfit,       // names no slot asked for while a slot is awaited: ends the oldest slot request
+        picked,       // names no slot asked for, none awaited: picked on the synthesizer
+        surplus,      // the init patch, asked for by no request out
+        spoiled,      // unreadable: it ends the oldest patch request, whatever it asks
+    };
+    struct PatchArrival
+    {
+        Arrival arrival;
+        PatchDump is;
+    };
+    /** A patch dump naming a slot (bank * 128 + number, or initPatchSlot;
+        nothing when spoiled), while a patch load awaits `awaited` (or
+        none). It answers the oldest patch request out it can answer: a
+        slot's request only by a dump of that slot, the init patch's only by
+        the init patch, the current patch's by any other. The patch requests
+        sent before that one are lost; since the device also sends a dump on
+        its own, requests of other kinds are not. */
+    PatchArrival patchDumpArrived (std::optional<int> named, std::optional<int> awaited, int64_t nowMs);
     /** A message the device sends only on its own, judged as the values of
         the kind: it answers no request. */
     static Arrival unasked (Kind kind) noexcept { return { kind, 0, 0 }; }
@@ -151,13 +176,16 @@ public:
         askAgain, // it lacks a change, and no request sent after it is out
         wait,     // it lacks a change; the answer to a later request is still to come
     };
-    /** Judges the answer that arrived: `answer` holds sizeOf (kind) values
-        in the order of the block (a hardware answer: hardwareWord of each
-        index; -1 for one it lacks). Its request ends. askAgain is only given
-        when `awaited` (the load asks at once); otherwise such an answer is
-        only not applied. An awaited answer that waits for a later request
-        of its kind is held (see heldAnswerOwner). */
-    Verdict judge (const Arrival& arrival, const int* answer, bool awaited);
+    /** Ends the request the answer arrived for, with the verdict on what
+        it holds: `answer` holds sizeOf (kind) values in the order of the
+        block (a hardware answer: hardwareWord of each index; -1 for one it
+        lacks). askAgain is only given when `awaited` (the load asks at
+        once); otherwise such an answer is only not applied. An awaited
+        answer that waits for a later request of its kind is held (see
+        heldAnswerOwner); one that lacks only older changes counts towards
+        the device's last word; what is kept is forgotten once none of the
+        kind's requests is out. */
+    Verdict endWithVerdict (const Arrival& arrival, const int* answer, bool awaited);
     /** The answer that arrived ends its request and holds nothing to judge
         (it came spoiled, or its kind carries no values). */
     void endWithoutVerdict (const Arrival& arrival);
@@ -192,6 +220,7 @@ private:
     {
         uint64_t serial = 0;
         Kind kind = Kind::macro;
+        int slot = noSlot; // a patch request's
         int64_t lostAt = 0;
         bool arrived = false; // its answer arrived and waits for its verdict
     };
@@ -225,7 +254,8 @@ private:
     /** Takes out the request; false for 0 or one no longer out. */
     bool endRequest (uint64_t serial);
     /** Requests never answered: those sent before `serial` (the one an
-        answer came for) and those past their time. */
-    void dropLost (int64_t nowMs, uint64_t answeredSerial);
+        answer came for; only the patch requests among them for a patch
+        dump) and those past their time. */
+    void dropLost (int64_t nowMs, uint64_t answeredSerial, bool patchRequestsOnly = false);
     void forgetIfNoneOut (Kind kind) noexcept;
 };

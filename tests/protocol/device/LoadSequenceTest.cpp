@@ -679,6 +679,58 @@ TEST_F (LoadSequenceOnSynth, APatchDumpAnswersTheOlderOfTheCurrentPatchsAndASlot
     EXPECT_EQ (host.load.requestsOut().requestsOut (RequestsOutAccount::Kind::currentPatch), 0);
 }
 
+TEST_F (LoadSequenceOnSynth, APatchRequestLostOnceCostsItsRepeatAndTheNextPatchDumpsAreTakenForTheirOwn)
+{
+    // The device plays 2/10 with an unsaved edit and leaves one patch
+    // request unanswered: the step's time-out asks again, and every later
+    // dump is taken for its own request, the current patch's too.
+    struct Case
+    {
+        const char* name;
+        int scope; // -1: the load-all
+        int lostSlot;
+    };
+    for (const auto& c : { Case { "the load-all at 1/5", -1, 1 * 128 + 5 }, Case { "the load-all at the init patch", -1, 4 * 128 },
+                           Case { "the patch 0/0 alone", 0, 0 }, Case { "bank 0 at 0/5", 1, 5 } })
+    {
+        SCOPED_TRACE (c.name);
+        VirtualSynth device;
+        DeviceSequenceTestHost h { device };
+        device.fillWithTestContent();
+        device.choosePatchOnDevice (2, 10);
+        h.deliver();
+        device.editBuffer[P_GLIDE_TIME] = 99;
+        h.reports.clear();
+
+        device.staySilentOn (VirtualSynth::Request::patch, c.lostSlot, 1);
+        if (c.scope < 0)
+            h.load.start();
+        else
+            h.load.loadPatches (c.scope, 0, 0);
+        h.deliver();
+        ASSERT_TRUE (h.timers.count (TIMER_PATCH)) << "the lost request's step does not wait";
+        h.fireTimer (TIMER_PATCH);
+        h.deliver();
+        EXPECT_FALSE (h.load.isLoading());
+        EXPECT_EQ (h.countReports ("Load fail! retry..."), 1);
+
+        if (c.scope < 0)
+        {
+            EXPECT_EQ (h.countReports ("Change patch OK."), 1) << "the current patch was not shown: " << h.reports.joinIntoString (" | ");
+            EXPECT_EQ (h.store[(size_t) (2 * 128 + 10)][P_GLIDE_TIME], 99);
+        }
+        else
+        {
+            // A patch picked on the synthesizer at once is shown.
+            h.reports.clear();
+            device.choosePatchOnDevice (3, 1);
+            h.deliver();
+            EXPECT_EQ (h.countReports ("Change patch OK."), 1) << "the pick was not shown: " << h.reports.joinIntoString (" | ");
+        }
+        EXPECT_EQ (h.load.requestsOut().requestsOut (RequestsOutAccount::Kind::currentPatch), 0);
+    }
+}
+
 TEST_F (LoadSequenceOnSynth, TheCurrentPatchAskedForAfterAPatchValueChangedIsTheOneShown)
 {
     synth.fillWithTestContent();

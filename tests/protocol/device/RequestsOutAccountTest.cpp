@@ -100,7 +100,7 @@ std::string verdictsOf (const char* events)
             case 'T':
             {
                 const auto owner = answers.heldAnswerOwner (Kind::global, now);
-                verdicts += owner ? verdictChar (answers.judge (*owner, answer.data(), true)) : '-';
+                verdicts += owner ? verdictChar (answers.endWithVerdict (*owner, answer.data(), true)) : '-';
                 break;
             }
             case 'x': answers.endWithoutVerdict (answers.answerArrived (Kind::global, now)); break;
@@ -113,7 +113,7 @@ std::string verdictsOf (const char* events)
             default:
             {
                 answer[0] = n;
-                verdicts += verdictChar (answers.judge (answers.answerArrived (Kind::global, now), answer.data(), e[0] == 'a'));
+                verdicts += verdictChar (answers.endWithVerdict (answers.answerArrived (Kind::global, now), answer.data(), e[0] == 'a'));
                 break;
             }
         }
@@ -192,7 +192,7 @@ TEST (RequestsOutAccount, ChangesAreKeptOnlyWhileTheirValuesAreAskedFor)
 
     std::array<int, 41> answer {};
     answer[2] = noiseFloor40;
-    EXPECT_EQ (answers.judge (answers.answerArrived (Kind::hardwareValues, 0), answer.data(), true), Verdict::apply);
+    EXPECT_EQ (answers.endWithVerdict (answers.answerArrived (Kind::hardwareValues, 0), answer.data(), true), Verdict::apply);
     EXPECT_EQ (answers.requestsOut (Kind::hardwareValues), 0);
     EXPECT_FALSE (answers.keepsChanges (Kind::hardwareValues)) << "nothing asked before is to come";
     EXPECT_TRUE (answers.agrees (Kind::hardwareValues, 2, noiseFloor5)) << "the device's own value";
@@ -224,40 +224,74 @@ TEST (RequestsOutAccount, AHeldAnswerIsTheLastRequestsOnceTheDeviceAnswersALater
     answers.requestSent (Kind::global, 0, 18000);
     answers.messageSent (change.data(), (int) change.size(), 0);
     answers.requestSent (Kind::global, 3000, 18000);
-    EXPECT_EQ (answers.judge (answers.answerArrived (Kind::global, 3000), global.data(), true), Verdict::wait);
+    EXPECT_EQ (answers.endWithVerdict (answers.answerArrived (Kind::global, 3000), global.data(), true), Verdict::wait);
     EXPECT_FALSE (answers.heldAnswerIsOwned (Kind::global));
 
     // The MIDI CC map's repeat went out after the global one and is answered.
     answers.requestSent (Kind::midiCc, 3000, 18000);
-    EXPECT_EQ (answers.judge (answers.answerArrived (Kind::midiCc, 3000), midiCc.data(), true), Verdict::apply);
+    EXPECT_EQ (answers.endWithVerdict (answers.answerArrived (Kind::midiCc, 3000), midiCc.data(), true), Verdict::apply);
     ASSERT_TRUE (answers.heldAnswerIsOwned (Kind::global));
     EXPECT_EQ (answers.requestsOut (Kind::global), 1) << "the global repeat was answered, not lost";
     const auto owner = answers.heldAnswerOwner (Kind::global, 3000);
     ASSERT_TRUE (owner.has_value());
-    EXPECT_EQ (answers.judge (*owner, global.data(), true), Verdict::askAgain) << "the device lacks the change";
+    EXPECT_EQ (answers.endWithVerdict (*owner, global.data(), true), Verdict::askAgain) << "the device lacks the change";
     EXPECT_FALSE (answers.heldAnswerOwner (Kind::global, 3000).has_value());
 }
 
-TEST (RequestsOutAccount, APatchDumpAnswersTheOlderPatchRequestAndLosesNoOtherRequest)
+TEST (RequestsOutAccount, APatchDumpAnswersTheOldestPatchRequestItCanAnswerAndLosesThePatchRequestsBefore)
 {
-    const auto kindsMatched = [] (const char* requests, int dumps) {
+    // Requests: a slot (bank * 128 + number), or these.
+    constexpr int current = -2, macro = -3, init = RequestsOutAccount::initPatchSlot;
+    struct Case
+    {
+        const char* name;
+        std::vector<int> requests;
+        std::optional<int> awaited;
+        std::vector<int> dumps; // the slot each names
+        const char* matched;    // s awaited slot, l late answer, c current patch, m misfit, p picked, u surplus
+        int patchRequestsLeft, macroRequestsLeft;
+    };
+    const Case cases[] = {
+        { "the current patch asked for first", { current, 5 }, 5, { 5, 5 }, "cs", 0, 0 },
+        { "the slot asked for first", { 5, current }, 5, { 5, 7 }, "sc", 0, 0 },
+        { "sent on its own", {}, std::nullopt, { 7 }, "p", 0, 0 },
+        { "a pick loses no request of another kind", { macro, current }, std::nullopt, { 7, 7 }, "cp", 0, 1 },
+        { "a slot's request lost: its repeat stays out...", { 5, 5 }, 5, { 5 }, "s", 1, 0 },
+        { "...until the next slot's answer", { 5, 5, 6 }, 6, { 6 }, "s", 0, 0 },
+        { "the next slot's answer loses a request lost before", { 5, 5, 6 }, 6, { 5, 6 }, "ls", 0, 0 },
+        { "the init patch's request lost, then the current patch", { init, init, current }, init, { init, 7 }, "sc", 0, 0 },
+        { "a dump of no slot asked for answers the current patch's", { 5, 9, current }, std::nullopt, { 7 }, "c", 0, 0 },
+        { "another slot while one is awaited", { 5 }, 5, { 6 }, "m", 0, 0 },
+        { "the awaited slot after a misfit ended its request", { 5 }, 5, { 6, 5 }, "ms", 0, 0 },
+        { "an init patch nobody asked for", { macro }, std::nullopt, { init }, "u", 0, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
         RequestsOutAccount answers;
-        for (const char* r = requests; *r != 0; ++r)
-            answers.requestSent (*r == 'c' ? Kind::currentPatch : *r == 's' ? Kind::patch : Kind::macro, 0, 18000);
+        for (const int r : c.requests)
+            answers.requestSent (r == current ? Kind::currentPatch : r == macro ? Kind::macro : Kind::patch, 0, 18000,
+                                 r >= 0 ? r : RequestsOutAccount::noSlot);
         std::string matched;
-        for (int i = 0; i < dumps; ++i)
+        for (const int slot : c.dumps)
         {
-            const auto arrival = answers.patchDumpArrived (0);
-            matched += ! arrival.answersARequest() ? '0' : arrival.kind() == Kind::patch ? 's' : 'c';
+            const auto [arrival, is] = answers.patchDumpArrived (slot, c.awaited, 0);
+            switch (is)
+            {
+                case RequestsOutAccount::PatchDump::slotAwaited: matched += 's'; break;
+                case RequestsOutAccount::PatchDump::lateAnswer: matched += 'l'; break;
+                case RequestsOutAccount::PatchDump::currentPatch: matched += 'c'; break;
+                case RequestsOutAccount::PatchDump::misfit: matched += 'm'; break;
+                case RequestsOutAccount::PatchDump::picked: matched += 'p'; break;
+                case RequestsOutAccount::PatchDump::surplus: matched += 'u'; break;
+                case RequestsOutAccount::PatchDump::spoiled: matched += '!'; break;
+            }
             answers.endWithoutVerdict (arrival);
         }
-        return matched + ":" + std::to_string (answers.requestsOut (Kind::macro));
-    };
-    EXPECT_EQ (kindsMatched ("cs", 2), "cs:0") << "the current patch asked for first";
-    EXPECT_EQ (kindsMatched ("sc", 2), "sc:0") << "the slot asked for first";
-    EXPECT_EQ (kindsMatched ("", 1), "0:0") << "sent on its own";
-    EXPECT_EQ (kindsMatched ("mc", 2), "c0:1") << "a patch picked on the device loses no request before it";
-    EXPECT_EQ (kindsMatched ("mcs", 3), "cs0:1");
+        EXPECT_EQ (matched, c.matched);
+        EXPECT_EQ (answers.requestsOut (Kind::patch) + answers.requestsOut (Kind::currentPatch), c.patchRequestsLeft);
+        EXPECT_EQ (answers.requestsOut (Kind::macro), c.macroRequestsLeft);
+    }
 }
 
 TEST (RequestsOutAccount, TheDevicesCurrentPatchHasTheLastWordAtTheFirstAnswerAskedForAfterTheChange)
@@ -269,10 +303,10 @@ TEST (RequestsOutAccount, TheDevicesCurrentPatchHasTheLastWordAtTheFirstAnswerAs
 
     answers.requestSent (Kind::currentPatch, 0, 18000);
     answers.messageSent (knob.data(), (int) knob.size(), 0);
-    EXPECT_EQ (answers.judge (answers.patchDumpArrived (0), before.data(), true), Verdict::askAgain);
+    EXPECT_EQ (answers.endWithVerdict (answers.patchDumpArrived (7, std::nullopt, 0).arrival, before.data(), true), Verdict::askAgain);
     answers.requestSent (Kind::currentPatch, 0, 18000);
     // Another patch was picked on the synthesizer: the knob went with the old one.
-    EXPECT_EQ (answers.judge (answers.patchDumpArrived (0), picked.data(), true), Verdict::apply);
+    EXPECT_EQ (answers.endWithVerdict (answers.patchDumpArrived (7, std::nullopt, 0).arrival, picked.data(), true), Verdict::apply);
     EXPECT_FALSE (answers.keepsChanges (Kind::currentPatch));
     EXPECT_EQ (RequestsOutAccount::answersForTheLastWord (Kind::currentPatch), 1);
     EXPECT_EQ (RequestsOutAccount::answersForTheLastWord (Kind::macro), RequestsOutAccount::asksBeforeTheDeviceWins);
@@ -292,10 +326,10 @@ TEST (RequestsOutAccount, AnAnswerArrivedBeforeARequestAnswersNoneOfItsOwn)
     answers.messageSent (name.data(), (int) name.size(), 0);
     const auto first = answers.answerArrived (Kind::currentPatch, 0);
     const auto copy = answers.answerArrived (Kind::currentPatch, 0);
-    EXPECT_EQ (answers.judge (first, old.data(), true), Verdict::askAgain);
+    EXPECT_EQ (answers.endWithVerdict (first, old.data(), true), Verdict::askAgain);
     answers.requestSent (Kind::currentPatch, 0, 18000);
-    EXPECT_EQ (answers.judge (copy, old.data(), true), Verdict::wait);
-    EXPECT_EQ (answers.judge (answers.answerArrived (Kind::currentPatch, 0), renamed.data(), true), Verdict::apply);
+    EXPECT_EQ (answers.endWithVerdict (copy, old.data(), true), Verdict::wait);
+    EXPECT_EQ (answers.endWithVerdict (answers.answerArrived (Kind::currentPatch, 0), renamed.data(), true), Verdict::apply);
     EXPECT_EQ (answers.requestsOut (Kind::currentPatch), 0);
 }
 } // namespace

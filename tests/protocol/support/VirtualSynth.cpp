@@ -402,6 +402,7 @@ void VirtualSynth::clearFaults()
     faults.clear();
     silence.clear();
     silenceOn.clear();
+    losingNextRequest = false;
     corruption.clear();
     storeRefusals = 0;
     categoryRefusals = 0;
@@ -615,6 +616,21 @@ std::vector<VirtualSynth::Bytes> VirtualSynth::strayFor (Request kind, int arg) 
 
 bool VirtualSynth::consumeSilence (Request kind, int arg)
 {
+    if (losingNextRequest)
+        switch (kind)
+        {
+            case Request::version:
+            case Request::serial:
+            case Request::macro:
+            case Request::global:
+            case Request::midiCc:
+            case Request::hardware:
+            case Request::category:
+            case Request::patch:
+            case Request::currentPatch: losingNextRequest = false; return true;
+            default: break;
+        }
+
     auto on = silenceOn.find ({ kind, arg });
     if (on != silenceOn.end() && on->second > 0)
     {

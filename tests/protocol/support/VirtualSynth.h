@@ -228,6 +228,12 @@ public:
         slot bank * 128 + number, a category, a curve) go unanswered. */
     void staySilentOn (Request kind, int arg, int count = 1);
 
+    /** The next request it receives, whatever it asks (not a store or a
+        value change), goes unanswered. */
+    void loseNextRequest() { losingNextRequest = true; }
+    /** Whether that request is still to come. */
+    bool losesNextRequest() const { return losingNextRequest; }
+
     /** The answer to the next count requests of this kind carries a wrong
         checksum. */
     void corruptNext (Request kind, int count = 1);
@@ -413,6 +419,7 @@ private:
 
     std::map<Request, int> silence;
     std::map<std::pair<Request, int>, int> silenceOn;
+    bool losingNextRequest = false;
     std::map<Request, int> corruption;
     std::map<std::pair<Request, int>, Fault> faults;
     int storeRefusals = 0;
