@@ -46,9 +46,11 @@ bool MainContentComponent::maySaveIntoSlot (int bank, int number)
         startPatchTransfer (0, bank, number); // lists why
         return false;
     }
-    if (fileDialogChoice != 1 && loadSequence.isLoading())
+    // Until the load-all's last answer, the device's current patch, comes,
+    // the pages show no patch of the device's: nothing of them is saved.
+    if (loadSequence.isLoading() || loadSequence.awaitsCurrentPatch())
     {
-        addReport ("Save patch fail! A load is running.");
+        addReport (fileDialogChoice == 1 ? "Dump patch fail! A load is running." : "Save patch fail! A load is running.");
         return false;
     }
     return true;

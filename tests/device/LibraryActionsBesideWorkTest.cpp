@@ -2,7 +2,7 @@
 // runs: a save into a slot, a patch file and an export each happen whole or
 // not at all, and a transfer sends what the editor held when it started.
 
-#include "device/DeviceLinkTestFixture.h"
+#include "device/RequestsOutFixture.h"
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
@@ -18,11 +18,9 @@ namespace
 {
 using Slot = std::vector<int32_t>;
 
-class LibraryActionsBesideWork : public DeviceLinkTest
+class LibraryActionsBesideWork : public RequestsOut
 {
 protected:
-    ScratchFolder files;
-
     void SetUp() override
     {
         DeviceLinkTest::SetUp();
@@ -297,5 +295,68 @@ TEST_F (LibraryActionsBesideWork, AnExportDuringALoadThatBringsPatchesIsRefusedA
                         ASSERT_EQ (records[r * 200 + 10 + k], synth.patchInSlot ((int) r)[k]) << "record " << r << ", byte " << k;
             }
         }
+}
+//==============================================================================
+// The load-all's last answer, the device's current patch, still to come: the
+// pages show no patch of the device's yet, so nothing of them is saved, and
+// neither a file nor an export goes by the slots meanwhile. Once the patch
+// comes it is shown, and the device's slots and sound are as they were.
+TEST_F (LibraryActionsBesideWork, NothingIsSavedLoadedOrExportedWhileTheLoadAllsCurrentPatchIsAwaited)
+{
+    struct Action
+    {
+        const char* name;
+        std::function<void (const juce::File&)> run;
+        const char* row;
+    };
+    const Action actions[] = {
+        { "Save to Tolvek and Editor", [this] (const juce::File&) { saveInto (2, 9, 1, false); }, "Dump patch fail! A load is running." },
+        { "Save to Editor only", [this] (const juce::File&) { saveInto (2, 9, 2, false); }, "Save patch fail! A load is running." },
+        { "a file to Tolvek and Editor", [this] (const juce::File&) { loadFile (singlePatchFile (3), 1, 2, 9); }, "Load file fail! A load is running." },
+        { "Export all patches", [this] (const juce::File& file) {
+              dialogs.fileAnswers.push_back (file);
+              handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::exportToFile, 0, 0);
+          }, "Export all patches fail! A load is running." },
+    };
+    for (const auto& action : actions)
+    {
+        SCOPED_TRACE (action.name);
+        startAfresh();
+        synth.fillWithTestContent (4);
+        connectLoadedAndQuiet();
+        // The device plays 1/7 with an edit it never saved.
+        synth.currentBank = 1;
+        synth.currentNumber = 7;
+        synth.editBuffer = synth.patches[1][7];
+        synth.editBuffer[P_GLIDE_TIME] = 99;
+        const auto deviceSound = synth.editBuffer;
+        const auto deviceTarget = deviceSlot (2, 9);
+        const auto editorTarget = editorSlot (2, 9);
+
+        ASSERT_NO_FATAL_FAILURE (holdFrom (0, Request::currentPatch, 0));
+        editor->getMonitor().clearEvents();
+        const int sentBefore = changesSent();
+        const auto file = files.folder.getChildFile ("export.syx");
+        file.deleteFile();
+
+        action.run (file);
+
+        EXPECT_EQ (reports(), juce::StringArray (action.row));
+        EXPECT_EQ (editorSlot (2, 9), editorTarget) << "the slot was written";
+        EXPECT_EQ (changesSent(), sentBefore) << "values, a store or a selection went to the device";
+        EXPECT_FALSE (file.existsAsFile()) << "a file was written";
+        dialogs.fileAnswers.clear();
+
+        synth.holdReplies (false);
+        synth.releaseHeld();
+        pump();
+        EXPECT_TRUE (reports().contains ("Change patch OK."));
+        EXPECT_EQ (access->currentBank(), 1);
+        EXPECT_EQ (access->currentProgram(), 7);
+        EXPECT_TRUE (std::equal (deviceSound.begin(), deviceSound.end(), access->editBuffer().begin())) << "the device's patch is not shown";
+        EXPECT_EQ (synth.editBuffer, deviceSound) << "the device's current sound was replaced";
+        EXPECT_EQ (deviceSlot (2, 9), deviceTarget);
+        EXPECT_EQ (editorSlot (2, 9), editorTarget);
+    }
 }
 } // namespace

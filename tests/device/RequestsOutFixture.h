@@ -61,12 +61,6 @@ protected:
         synth.patches[0][0][P_GLIDE_TIME] = 3;
     }
 
-    void handle (int code)
-    {
-        editor->handleMessage (CCustomMessage (code));
-        pump();
-    }
-
     /** A page's button that opens a chooser, answered with the file. */
     void runChooser (int code, const juce::File& answer)
     {

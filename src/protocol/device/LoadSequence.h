@@ -158,6 +158,12 @@ public:
     /** The load-all sequence, a patch load or a category load runs: each
         writes into what a transfer would send. */
     bool isLoading() const noexcept { return s.loadAllActive || s.patchRequestPending || s.categoryPending; }
+    /** The load-all's last step waits: the device's current patch is asked
+        for and may still come. Until it does, the edit buffer holds what
+        the pages showed before the load, no patch of the device's. */
+    bool awaitsCurrentPatch() const { return account.awaits (RequestsOutAccount::Kind::currentPatch, host.nowMs()); }
+    /** Patches are still coming into the store or the edit buffer. */
+    bool bringsPatches() const { return s.loadAllActive || s.patchRequestPending || awaitsCurrentPatch(); }
 
     //==============================================================================
     // Starting

@@ -353,6 +353,13 @@ bool RequestsOutAccount::keepsChanges (Kind kind) const noexcept
     return std::any_of (kept.begin(), kept.end(), [] (const auto& value) { return value.has_value(); });
 }
 
+bool RequestsOutAccount::awaits (Kind kind, int64_t nowMs) const noexcept
+{
+    return std::any_of (out.begin(), out.end(), [kind, nowMs] (const Request& r) {
+        return r.kind == kind && ! r.arrived && nowMs < r.lostAt;
+    });
+}
+
 void RequestsOutAccount::forgetAll() noexcept
 {
     out.clear();

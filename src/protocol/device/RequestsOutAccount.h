@@ -210,6 +210,9 @@ public:
     int requestsOut (Kind kind) const noexcept;
     /** Whether a value of them is kept. */
     bool keepsChanges (Kind kind) const noexcept;
+    /** Whether a request of the kind may still bring its answer: out, its
+        answer not arrived, and not yet past its time. */
+    bool awaits (Kind kind, int64_t nowMs) const noexcept;
 
     /** The device was restarted: nothing asked before answers now, and
         nothing sent before is known. */
