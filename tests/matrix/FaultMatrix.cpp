@@ -4095,12 +4095,13 @@ TEST (FaultMatrix, LibraryActionsBesideALoadOrABankSaveHappenWholeOrNotAtAll)
             failed.push_back (std::move (result));
         }
     };
-    // The load-all's waits while it runs: its last, for the current patch,
-    // comes once it has ended.
+    // Every wait of the load-all, its last, for the device's current patch,
+    // among them: until that comes the pages show no patch of the device's.
     for (const auto& wait : kTargets)
-        if (wait.sequence == Sequence::load && wait.kind != Request::currentPatch)
+        if (wait.sequence == Sequence::load)
             for (const auto& step : kStepsBesideALoad)
-                add (runLibraryActionDuringLoadCase (step, -1, wait.kind, wait.arg, "Load all patches OK."),
+                add (runLibraryActionDuringLoadCase (step, -1, wait.kind, wait.arg,
+                                                     wait.kind == Request::currentPatch ? "Change patch OK." : "Load all patches OK."),
                      std::string (step.name) + " / the load-all waits at " + wait.name);
     for (const auto& wait : kPatchLoadWaits)
         for (const auto& step : kStepsBesideALoad)
