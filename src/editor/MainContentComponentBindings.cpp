@@ -315,7 +315,14 @@ void MainContentComponent::revertParameter (int p)
     editBuffer[(size_t) p] = s;
 
     if (list != nullptr)
-        list->setSelectedId (list->getItemId (s), juce::sendNotificationAsync);
+    {
+        // A stored value the list has no item for is not reported by the
+        // list, which then shows nothing: it goes out as the show pass sends it.
+        const int id = list->getItemId (s);
+        list->setSelectedId (id, juce::sendNotificationAsync);
+        if (id == 0)
+            postMessage (new CCustomMessage (MSG_PATCH_PARAM, p, s, 0));
+    }
     else if (rateBox != nullptr)
         rateBox->setValue (s, true);
     else if (unison != nullptr)

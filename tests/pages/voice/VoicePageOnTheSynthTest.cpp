@@ -384,6 +384,38 @@ TEST_F (VoicePageOnTheSynth, AValueBeyondAListChosenInTheEditorGoesToTheDevice)
     }
 }
 
+// The stored value lies beyond the list; the user picks an item, then
+// reverts with a double-click: the stored value goes back to the device too.
+TEST_F (VoicePageOnTheSynth, AValueBeyondAListRevertedGoesToTheDevice)
+{
+    for (const bool beyond : { true, false })
+    {
+        Values stored;
+        for (const auto& l : beyondLists)
+            stored.emplace_back (l.parameter, beyond ? l.beyond : l.within);
+        showFirst (stored);
+
+        for (const auto& l : beyondLists)
+        {
+            const int value = beyond ? l.beyond : l.within;
+            const std::string context = std::string (l.name) + " stored as " + std::to_string (value);
+            auto& list = pageChild<juce::ComboBox> (l.list);
+            list.setSelectedId (2, juce::sendNotificationSync); // item 1, another value
+            pump();
+            ASSERT_EQ (synth.editBuffer[(size_t) l.parameter], 1) << context << ": the pick went out";
+            synth.clearReceived();
+
+            editor->handleMessage (CCustomMessage (MSG_REVERT_PARAM, l.parameter));
+            pump();
+
+            EXPECT_EQ (access->editBuffer()[(size_t) l.parameter], value) << context;
+            EXPECT_EQ (changesOf (l.parameter), 1) << context << ": sent once";
+            EXPECT_EQ (synth.editBuffer[(size_t) l.parameter], value) << context << ": the device";
+            EXPECT_EQ (list.getSelectedId(), beyond ? 0 : value + 1) << context;
+        }
+    }
+}
+
 TEST_F (VoicePageOnTheSynth, AValueBeyondAListFromTheSynthesizerIsKeptAndShowsNoPicture)
 {
     struct Incoming
