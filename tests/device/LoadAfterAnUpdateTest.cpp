@@ -38,12 +38,7 @@ TEST_F (LoadAfterAnUpdate, ThePagesNextLoadShowsWhatTheDeviceHoldsAtOnce)
     ASSERT_TRUE (dialogs.answerOkCancel (true));
     drainMessages (2);
     runUpdateUntil ([this] { return update().updateRunning == 0; });
-    synth.restartAsSynthesizer();
-    editor->getUpdatePanel().getButton().triggerClick();
-    drainMessages (2);
-    editor->timerCallback (TIMER_WATCHDOG);
-    drainMessages (2);
-    connect();
+    restartAndCloseThePanel();
 
     // The new firmware holds another value: the page's next load shows it
     // with its one answer. A request from before the update still counted
