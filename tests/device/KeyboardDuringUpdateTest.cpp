@@ -156,12 +156,7 @@ TEST_F (KeyboardDuringUpdate, FromYesToOkTheKeyboardPlaysNothingThenPlaysAgain)
     EXPECT_TRUE (synth.loader.flashHolds (0, firmware2().data(), 0xA0000));
 
     // The user restarts the device and closes the panel: the window is the user's again.
-    synth.restartAsSynthesizer();
-    editor->getUpdatePanel().getButton().triggerClick();
-    drainMessages (2);
-    editor->timerCallback (TIMER_WATCHDOG);
-    drainMessages (2);
-    connect();
+    restartAndCloseThePanel();
     const auto afterOk = synth.allSent.size();
     mouseInWindow (0x48, false);
     mouseInWindow (0x48, true);

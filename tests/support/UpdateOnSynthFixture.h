@@ -10,6 +10,7 @@
 #include "support/ScratchFolder.h"
 #include "support/UpdateContainerGenerator.h"
 #include "support/VirtualSynth.h"
+#include "update/UpdateMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,18 @@ protected:
             drainMessagesWithoutWaiting (1);
         }
         ASSERT_TRUE (done()) << "the update stopped at part " << update().loaderPart << ", step " << update().loaderStep;
+    }
+
+    /** After the update: the user restarts the device and closes the
+        panel, and the editor finds the synthesizer again. */
+    void restartAndCloseThePanel()
+    {
+        synth.restartAsSynthesizer();
+        editor->getUpdatePanel().getButton().triggerClick();
+        drainMessages (2);
+        editor->timerCallback (TIMER_WATCHDOG);
+        drainMessages (2);
+        connect();
     }
 
     /** Firmware 2 as the container holds it, for comparing with the flash. */

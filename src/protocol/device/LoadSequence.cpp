@@ -703,16 +703,11 @@ bool LoadSequence::takeHeldAnswer (int timerId)
 
     // Judged again as the answer to the last request; whatever it leads to
     // (applied, or asked for again) restarts or ends the step's wait.
+    const auto held = std::exchange (heldAnswers[(size_t) *kind], {});
     if (*kind == RequestsOutAccount::Kind::hardwareValues)
-    {
-        const auto held = std::exchange (heldHardwareAnswer, {});
-        hardwareAnswerCame (*arrival, held.answer, held.heldBack);
-    }
+        hardwareAnswerCame (*arrival, held.hardware, held.heldBack);
     else
-    {
-        const auto held = std::exchange (heldDumps[(size_t) *kind], {});
         blockDumpArrived (held.message, *arrival, held.bytes.data(), (int) held.bytes.size());
-    }
 
     if (isWaiting (timerId))
         host.startTimer (timerId, findLoadStep (timerId)->timeoutMs);
@@ -725,7 +720,7 @@ void LoadSequence::blockDumpArrived (const sysex::Classification& message, const
     // Kept until the next answer of its kind: should it be held for a later
     // request, that request's time-out judges it again.
     if (const auto kind = RequestsOutAccount::kindOfDump (message))
-        heldDumps[(size_t) *kind] = { message, sysex::Bytes (bytes, bytes + length) };
+        heldAnswers[(size_t) *kind] = { message, sysex::Bytes (bytes, bytes + length), {}, {} };
 
     switch (message.dumpType)
     {
@@ -845,7 +840,7 @@ void LoadSequence::hardwareValueArrived (const sysex::HardwareChange& change, bo
         account.endWithoutVerdict (*arrival);
         return;
     }
-    heldHardwareAnswer = { answer, heldBack };
+    heldAnswers[(size_t) RequestsOutAccount::Kind::hardwareValues] = { {}, {}, answer, heldBack };
     hardwareAnswerCame (*arrival, answer, heldBack);
 }
 

@@ -344,19 +344,16 @@ private:
     int hardwareAnswerLast = -1;
 
     /** The last answer of each kind, to judge again should it be held for
-        a later request that brings no answer of its own. */
-    struct HeldDump
+        a later request that brings no answer of its own: a block's or
+        curve's dump, or the hardware values with those not shown yet. */
+    struct HeldAnswer
     {
         sysex::Classification message;
         sysex::Bytes bytes;
-    };
-    std::array<HeldDump, RequestsOutAccount::numKinds> heldDumps;
-    struct HardwareAnswer
-    {
-        std::array<int, sysex::kHardwareKeyLast + 1> answer {};
+        std::array<int, sysex::kHardwareKeyLast + 1> hardware {};
         std::vector<devicevalues::HardwareValue> heldBack;
     };
-    HardwareAnswer heldHardwareAnswer;
+    std::array<HeldAnswer, RequestsOutAccount::numKinds> heldAnswers;
     /** Answers noted on arrival whose verdict waits behind the queued
         messages, of any kind. */
     int verdictsDeferred = 0;
