@@ -117,24 +117,28 @@ window=""
 find_window() { window=$(xdotool search --name 'virtual synthesizer' 2>/dev/null | head -n1); [ -n "$window" ]; }
 wait_up_to 30 find_window || { cat "$scratch/keys.out"; fail "the run for F8 showed no window"; }
 printed() { grep -q "^switched the synthesizer $1 " "$scratch/keys.out"; }
+# A key pressed while the window still handles the previous one's work can
+# be dropped by a slow build (the sanitizers'): each press comes once the
+# window has had a moment to settle, and is then waited for long.
+press() { sleep 2; xdotool windowfocus --sync "$window" key "$1"; }
 # Keys go to the window once its load has ended; a slow build (the
 # sanitizers') may take its time to handle one, so each is pressed once and
 # waited for long.
 loaded() { grep -q "^the load ended at " "$scratch/keys.out"; }
 wait_up_to 120 loaded || { cat "$scratch/keys.out"; fail "the run for F8 never ended its load"; }
-xdotool windowfocus --sync "$window" key F8
+press F8
 wait_up_to 60 printed off || { cat "$scratch/keys.out"; fail "F8 did not switch the synthesizer off"; }
-xdotool windowfocus --sync "$window" key F8
+press F8
 wait_up_to 60 printed on || { cat "$scratch/keys.out"; fail "F8 again did not switch the synthesizer on"; }
 [ "$(grep -c '^switched the synthesizer' "$scratch/keys.out")" -eq 2 ] \
     || { cat "$scratch/keys.out"; fail "F8 switched the synthesizer more often than it was pressed to"; }
 # F9 picks the patch after the one played (A 001 after the load), F10 arms
 # the loss of the next request.
 picked() { grep -q '^picked patch .* (bank 0, number 1) on the synthesizer at ' "$scratch/keys.out"; }
-xdotool windowfocus --sync "$window" key F9
+press F9
 wait_up_to 60 picked || { cat "$scratch/keys.out"; fail "F9 did not pick the next patch"; }
 armed() { grep -q '^the synthesizer will lose the next request$' "$scratch/keys.out"; }
-xdotool windowfocus --sync "$window" key F10
+press F10
 wait_up_to 60 armed || { cat "$scratch/keys.out"; fail "F10 did not arm the loss of the next request"; }
 [ "$(grep -c '^picked patch ' "$scratch/keys.out")" -eq 1 ] \
     || { cat "$scratch/keys.out"; fail "F9 picked more often than it was pressed"; }
