@@ -294,8 +294,7 @@ void EditorSequenceHost::devicePatchChosen (int bank, int number)
     if (renameTaken)
     {
         editor.nameEdited = true;
-        editor.patchModified = true;
-        editor.patchSelectorPanel->setModified (bank, number, true);
+        editor.markPatchModified();
     }
 }
 
