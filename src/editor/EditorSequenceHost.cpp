@@ -125,6 +125,11 @@ void EditorSequenceHost::showVersion (const sysex::VersionWords& words)
     editor.globalPage->setFirmwareVersion (words.v1, words.v2, words.v3);
 }
 
+void EditorSequenceHost::showSerialNumber (const std::array<uint8_t, 6>& serial)
+{
+    editor.globalPage->getSerialNumberValue().setText (devicevalues::serialNumberText (serial), juce::dontSendNotification);
+}
+
 //==============================================================================
 // Settings blocks
 

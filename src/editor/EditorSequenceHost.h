@@ -35,6 +35,7 @@ public:
     void loadAllStarting() override;
     void versionRequested() override;
     void showVersion (const sysex::VersionWords& words) override;
+    void showSerialNumber (const std::array<uint8_t, 6>& serial) override;
     void globalValuesLoaded (const sysex::GlobalDump& dump) override;
     void midiCcLoaded (const std::array<int, sysex::kCcSlots>& controllers) override;
     void macroValuesLoaded (const std::array<int, sysex::kMacroValues>& values) override;

@@ -265,7 +265,6 @@ public:
     //==============================================================================
     // Device replies the editor's value handlers take
     void updateKeyStream();
-    void handleSerialReply (const std::array<uint8_t, 6>& serial);
     /** A global, parameter or macro value the device reports. */
     void handleDeviceValue (sysex::MessageKind kind, const sysex::IndexValue& change);
     void applyDeviceParameter (int parameter, int value);

@@ -1,6 +1,7 @@
 // The values the synthesizer reports on its own, one at a time: global,
-// parameter, macro and hardware values, key levels, the level report, the
-// firmware version and the serial number. Each is shown on its page, never
+// parameter, macro and hardware values, key levels and the level report
+// (the firmware version and the serial number come through the load
+// sequence). Each is shown on its page, never
 // sent back; a patch's arpeggiator value is also kept in the edit buffer, as
 // a controller's is. The rules of how live in DeviceValues.
 
@@ -129,10 +130,3 @@ void MainContentComponent::showLevelReport (int level)
     globalPage->showLevel (devicevalues::levelPercent (level));
 }
 
-//==============================================================================
-// Version and serial
-
-void MainContentComponent::handleSerialReply (const std::array<uint8_t, 6>& serial)
-{
-    globalPage->getSerialNumberValue().setText (devicevalues::serialNumberText (serial), juce::dontSendNotification);
-}

@@ -1,11 +1,11 @@
 // Everything the synthesizer sends in System Exclusive is classified once
 // by the device link, listed in the monitor here and handed to the one
-// subscriber of its kind: the version and every dump to the load sequence,
-// acknowledgements to the transfers, and here the editor's value handlers:
-// single values and levels (MainContentComponentDeviceValues), the serial
-// number and the patches the device saved by itself. The editor's own
-// timers (port scan, load start, connection poll, watchdog) subscribe here
-// too.
+// subscriber of its kind: the version, the serial number and every dump to
+// the load sequence, acknowledgements to the transfers, and here the
+// editor's value handlers: single values and levels
+// (MainContentComponentDeviceValues) and the patches the device saved by
+// itself. The editor's own timers (port scan, load start, connection poll,
+// watchdog) subscribe here too.
 //
 // A reply is taken only while its request is pending, and the pending flag
 // is cleared when it is accepted: a late answer that crosses a repeated
@@ -58,10 +58,6 @@ void MainContentComponent::subscribeValueHandlers()
 
     link.subscribe (Kind::patchSaved, [this] (const sysex::Classification&, const uint8_t* bytes, int length) {
         handlePatchSaved (sysex::parsePatchSaved (bytes, length));
-    });
-    link.subscribe (Kind::serial, [this] (const sysex::Classification&, const uint8_t* bytes, int length) {
-        if (const auto serial = sysex::parseSerialReply (bytes, length))
-            handleSerialReply (*serial);
     });
     for (auto kind : { Kind::globalChange, Kind::paramChange, Kind::macroChange })
         link.subscribe (kind, [this] (const sysex::Classification& message, const uint8_t* bytes, int length) {

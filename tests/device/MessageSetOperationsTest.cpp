@@ -36,7 +36,10 @@ protected:
 
 TEST_F (MessageSetOperations, RequestsCarryTheirIndexes)
 {
+    // The serial request goes with the version's, both counted as out.
+    const int outBefore = access->requestsOut();
     editor->requestVersion();
+    EXPECT_EQ (access->requestsOut(), outBefore + 2) << "version and serial not both counted as out";
     ASSERT_EQ (ports.sent.size(), 2u);
     EXPECT_EQ (ports.sent[0].bytes, sysex::buildVersionRequest());
     EXPECT_EQ (ports.sent[1].bytes, sysex::buildSerialRequest());

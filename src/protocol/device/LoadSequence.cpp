@@ -72,6 +72,9 @@ void LoadSequence::subscribe (DeviceLink& link)
     };
     link.subscribe (sysex::MessageKind::versionReply, version);
     link.subscribe (sysex::MessageKind::versionRequest, version); // a reply cut short
+    link.subscribe (sysex::MessageKind::serial, [this] (const sysex::Classification&, const uint8_t* bytes, int length) {
+        serialReplyReceived (bytes, length);
+    });
     link.subscribe (sysex::MessageKind::dataDump, [this] (const sysex::Classification& message, const uint8_t* bytes, int length) {
         dataDumpReceived (message, bytes, length);
     });
@@ -302,11 +305,12 @@ void LoadSequence::sendRequest (int timerId)
     }
     sendNoted (request, *kind, patienceMs (timerId), slot);
 
-    // The serial number comes with the version; its answer is only shown.
+    // The serial number comes with the version; its answer is only shown,
+    // but it takes its place in the order like any other.
     if (timerId == TIMER_VERSION)
     {
         target.versionRequested();
-        host.sendSysEx (sysex::buildSerialRequest());
+        sendNoted (sysex::buildSerialRequest(), RequestsOutAccount::Kind::serial, patienceMs (timerId), std::nullopt);
     }
 }
 
@@ -583,6 +587,16 @@ void LoadSequence::hardwareValuesAnswered()
 
 //==============================================================================
 // Answers
+
+void LoadSequence::serialReplyReceived (const uint8_t* bytes, int length)
+{
+    const auto serial = sysex::parseSerialReply (bytes, length);
+    if (! serial)
+        return;
+    // It shows which requests sent before it will not be answered.
+    account.endWithoutVerdict (arrived (RequestsOutAccount::Kind::serial));
+    target.showSerialNumber (*serial);
+}
 
 void LoadSequence::versionReplyReceived (const uint8_t* bytes, int length)
 {

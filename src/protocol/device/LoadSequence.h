@@ -29,6 +29,8 @@ public:
     virtual void versionRequested() = 0;
     /** The device's version came: the page shows it. */
     virtual void showVersion (const sysex::VersionWords& words) = 0;
+    /** The device's serial number came: the page shows it. */
+    virtual void showSerialNumber (const std::array<uint8_t, 6>& serial) = 0;
 
     /** A block came whole; its values go to the pages. */
     virtual void globalValuesLoaded (const sysex::GlobalDump& dump) = 0;
@@ -232,6 +234,8 @@ public:
         awaited, and the load goes on after the messages already queued; an
         unasked one is only shown. */
     void versionReplyReceived (const uint8_t* bytes, int length);
+    /** A serial number reply: shown whenever it comes; no step waits for it. */
+    void serialReplyReceived (const uint8_t* bytes, int length);
     /** A data dump of any type, as classified. */
     void dataDumpReceived (const sysex::Classification& message, const uint8_t* bytes, int length);
     void patchDumpReceived (const uint8_t* bytes, int length);

@@ -43,6 +43,7 @@ int RequestsOutAccount::sizeOf (Kind kind) noexcept
         case Kind::hardwareValues: return sysex::kHardwareKeyLast + 1;
         case Kind::currentPatch: return sysex::kPatchBytes;
         case Kind::version:
+        case Kind::serial:
         case Kind::category:
         case Kind::patch: return 0;
         default: return sysex::kTouchCurveValues;

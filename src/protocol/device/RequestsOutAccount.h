@@ -53,9 +53,9 @@ class RequestsOutAccount
 {
 public:
     /** What one request asks for. The blocks, curves, hardware values and
-        current patch carry values the user changes; the version, category
-        and patch (a slot, or the init patch) requests carry none and only
-        place their answers in the order. */
+        current patch carry values the user changes; the version, serial
+        number, category and patch (a slot, or the init patch) requests
+        carry none and only place their answers in the order. */
     enum class Kind
     {
         macro,
@@ -69,6 +69,7 @@ public:
         hardwareValues,
         currentPatch, // the patch the device plays
         version,
+        serial,
         category,
         patch,
         endOfKinds, // not a kind: the number of them

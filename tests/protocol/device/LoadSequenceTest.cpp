@@ -68,6 +68,64 @@ TEST_F (LoadSequenceOnSynth, AWholeLoadAsksForEachBlockOnceInOrderAndTakesEveryA
                                                     " | Load all patches OK. | Load init patch OK. | Change patch OK.");
 }
 
+TEST_F (LoadSequenceOnSynth, TheSerialNumberTakesItsPlaceInTheOrderOfTheAnswers)
+{
+    // The serial request is counted as out like every other and ended by
+    // its answer, in time or late; a version request it answers after is
+    // lost at once, not at its time-out.
+    using K = RequestsOutAccount::Kind;
+    struct Case
+    {
+        const char* name;
+        bool versionLost;
+        bool serialLate; // held until the next step's request went out
+    };
+    for (const auto& c : { Case { "in its place", false, false }, Case { "late", false, true }, Case { "after a lost version", true, false } })
+    {
+        SCOPED_TRACE (c.name);
+        VirtualSynth device;
+        DeviceSequenceTestHost h { device };
+        if (c.versionLost)
+            device.staySilentOn (VirtualSynth::Request::version, -1, 1);
+        device.holdReplies (true);
+        h.load.start();
+        h.deliver();
+        EXPECT_EQ (h.load.requestsOut().requestsOut (K::version), 1);
+        EXPECT_EQ (h.load.requestsOut().requestsOut (K::serial), 1) << "not counted as out";
+
+        if (c.serialLate)
+        {
+            device.releaseHeldAnswer(); // the version only: the load asks for the macro block
+            h.deliver();
+            EXPECT_EQ (h.load.requestsOut().requestsOut (K::macro), 1);
+            EXPECT_EQ (h.load.requestsOut().requestsOut (K::serial), 1);
+            device.releaseHeldAnswer();
+        }
+        else
+        {
+            device.releaseHeld (c.versionLost ? 1 : 2); // the answers to the two requests, at once
+        }
+        h.deliver();
+        ASSERT_TRUE (h.serialNumber.has_value());
+        EXPECT_EQ (*h.serialNumber, device.serial);
+        EXPECT_EQ (h.load.requestsOut().requestsOut (K::serial), 0) << "its answer did not end it";
+        EXPECT_EQ (h.load.requestsOut().requestsOut (K::version), 0) << "a version request answered or lost before it is still out";
+
+        device.holdReplies (false);
+        device.releaseHeld();
+        h.deliver();
+        if (c.versionLost)
+        {
+            h.fireTimer (TIMER_VERSION);
+            h.deliver();
+        }
+        EXPECT_TRUE (noStepWaits (h.load.state()));
+        EXPECT_TRUE (h.reports.contains ("Load init patch OK.")) << h.reports.joinIntoString (" | ");
+        EXPECT_EQ (h.countReports ("fail"), 0) << h.reports.joinIntoString (" | ");
+        EXPECT_EQ (h.load.requestsOut().requestsOut (K::serial), 0);
+    }
+}
+
 TEST_F (LoadSequenceOnSynth, ARequestWithoutAGoodAnswerIsAskedAgainWhenItsTimerFires)
 {
     struct Case

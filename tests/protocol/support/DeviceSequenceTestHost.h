@@ -94,6 +94,7 @@ public:
     void loadAllStarting() override { events.add ("load all"); }
     void versionRequested() override { events.add ("version asked"); }
     void showVersion (const sysex::VersionWords& words) override;
+    void showSerialNumber (const std::array<uint8_t, 6>& shown) override { serialNumber = shown; }
     void globalValuesLoaded (const sysex::GlobalDump& dump) override;
     void midiCcLoaded (const std::array<int, sysex::kCcSlots>& controllers) override;
     void macroValuesLoaded (const std::array<int, sysex::kMacroValues>& values) override;
@@ -127,6 +128,7 @@ public:
     // "macro values", "touch curve 2").
     juce::StringArray loaded;
     sysex::VersionWords version;
+    std::optional<std::array<uint8_t, 6>> serialNumber;
     std::array<int, sysex::kGlobalValues> globalValues {};
     std::array<int, sysex::kCcSlots> ccMap {};
     std::array<int, sysex::kMacroValues> macroValues {};
