@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 namespace
@@ -57,6 +58,13 @@ int patienceMs (int timerId)
 /** The current patch has no step of its own: its request may be answered
     as long as a block's. */
 const int kCurrentPatchPatienceMs = patienceMs (TIMER_MACRO);
+
+/** No step waits for the serial number, so a slow device may answer it
+    after the load went on, or gave up and started again: its request is
+    lost only once the device answers one sent after it. Lost by time, its
+    late answer would be taken for the next serial request's and lose the
+    requests between the two that are still to be answered. */
+const int kSerialPatienceMs = std::numeric_limits<int>::max();
 
 } // namespace
 
@@ -310,7 +318,7 @@ void LoadSequence::sendRequest (int timerId)
     if (timerId == TIMER_VERSION)
     {
         target.versionRequested();
-        sendNoted (sysex::buildSerialRequest(), RequestsOutAccount::Kind::serial, patienceMs (timerId), std::nullopt);
+        sendNoted (sysex::buildSerialRequest(), RequestsOutAccount::Kind::serial, kSerialPatienceMs, std::nullopt);
     }
 }
 

@@ -126,6 +126,44 @@ TEST_F (LoadSequenceOnSynth, TheSerialNumberTakesItsPlaceInTheOrderOfTheAnswers)
     }
 }
 
+TEST_F (LoadSequenceOnSynth, ASerialNumberLaterThanAWholeLoadTakesNoLaterRequestsAnswer)
+{
+    // The device is slow, not gone: the serial number and the macro block
+    // come only after the load gave up and the next one asked again. The
+    // old serial number answers its own request, so the macro requests
+    // still out keep their place, and none of their old answers, from
+    // before the change, is shown.
+    synth.fillWithTestContent();
+    synth.macro[21] = 17;
+    synth.holdReplies (true);
+    host.load.start();
+    host.deliver();
+    synth.releaseHeldAnswer(); // the version only: the load asks for the macro block
+    host.deliver();
+    ASSERT_TRUE (host.load.state().macroPending);
+    for (int i = 0; i < 6; ++i)
+    {
+        host.fireTimer (TIMER_MACRO);
+        host.deliver();
+    }
+    ASSERT_EQ (host.reports.strings.getLast(), "Load all fail!");
+
+    host.sendSysEx (sysex::buildMacroChange (21, 33));
+    host.reports.clear();
+    host.load.start();
+    host.deliver();
+    synth.holdReplies (false);
+    synth.releaseHeld();
+    host.deliver();
+
+    EXPECT_EQ (host.macroValues[21], 33) << "an answer from before the change was applied";
+    EXPECT_EQ (host.countReports ("Load MACRO OK."), 1) << host.reports.joinIntoString (" | ");
+    EXPECT_TRUE (host.reports.contains ("Load init patch OK.")) << host.reports.joinIntoString (" | ");
+    ASSERT_TRUE (host.serialNumber.has_value());
+    EXPECT_EQ (*host.serialNumber, synth.serial);
+    EXPECT_EQ (host.load.requestsOut().requestsOut (RequestsOutAccount::Kind::serial), 0);
+}
+
 TEST_F (LoadSequenceOnSynth, ARequestWithoutAGoodAnswerIsAskedAgainWhenItsTimerFires)
 {
     struct Case
