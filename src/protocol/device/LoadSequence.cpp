@@ -65,6 +65,9 @@ const int kCurrentPatchPatienceMs = patienceMs (TIMER_MACRO);
     late answer would be taken for the next serial request's and lose the
     requests between the two that are still to be answered. */
 const int kSerialPatienceMs = std::numeric_limits<int>::max();
+/** How many serial requests a silent device leaves out at most: as many
+    as one version step sends. */
+constexpr int kSerialRequestsKept = LoadSequence::maxRetries + 1;
 
 } // namespace
 
@@ -319,6 +322,7 @@ void LoadSequence::sendRequest (int timerId)
     {
         target.versionRequested();
         sendNoted (sysex::buildSerialRequest(), RequestsOutAccount::Kind::serial, kSerialPatienceMs, std::nullopt);
+        account.loseAllButNewest (RequestsOutAccount::Kind::serial, kSerialRequestsKept);
     }
 }
 

@@ -144,6 +144,19 @@ void RequestsOutAccount::requestSent (Kind kind, int64_t nowMs, int lostAfterMs,
     out.push_back ({ nextSerial++, kind, slot, nowMs + lostAfterMs, false });
 }
 
+void RequestsOutAccount::loseAllButNewest (Kind kind, int newest)
+{
+    int seen = 0;
+    for (auto r = out.rbegin(); r != out.rend();)
+    {
+        if (r->kind == kind && ++seen > newest)
+            r = decltype (r) (out.erase (std::next (r).base()));
+        else
+            ++r;
+    }
+    forgetIfNoneOut (kind);
+}
+
 void RequestsOutAccount::messageSent (const uint8_t* bytes, int length, int64_t nowMs)
 {
     const auto change = changeIn (bytes, length);

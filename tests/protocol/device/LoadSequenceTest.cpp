@@ -164,6 +164,37 @@ TEST_F (LoadSequenceOnSynth, ASerialNumberLaterThanAWholeLoadTakesNoLaterRequest
     EXPECT_EQ (host.load.requestsOut().requestsOut (RequestsOutAccount::Kind::serial), 0);
 }
 
+TEST_F (LoadSequenceOnSynth, ASilentDeviceLeavesNoPileOfSerialRequestsBehind)
+{
+    // Three load-alls ask in vain, each with six version requests and a
+    // serial request beside each; the device then answers the next load.
+    for (auto kind : { VirtualSynth::Request::version, VirtualSynth::Request::serial, VirtualSynth::Request::macro })
+        synth.staySilent (kind);
+    for (int load = 0; load < 3; ++load)
+    {
+        host.load.start();
+        host.deliver();
+        for (int timer : { TIMER_VERSION, TIMER_MACRO })
+            for (int i = 0; i < 6; ++i)
+            {
+                host.fireTimer (timer);
+                host.deliver();
+            }
+        ASSERT_EQ (host.reports.strings.getLast(), "Load all fail!");
+        EXPECT_LE (host.load.requestsOut().requestsOut (RequestsOutAccount::Kind::serial), LoadSequence::maxRetries + 1)
+            << "after load " << load + 1;
+    }
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::serial), 18);
+
+    synth.clearFaults();
+    host.reports.clear();
+    host.load.start();
+    host.deliver();
+    EXPECT_TRUE (host.reports.contains ("Load init patch OK.")) << host.reports.joinIntoString (" | ");
+    ASSERT_TRUE (host.serialNumber.has_value());
+    EXPECT_EQ (host.load.requestsOut().requestsOut (RequestsOutAccount::Kind::serial), 0);
+}
+
 TEST_F (LoadSequenceOnSynth, ARequestWithoutAGoodAnswerIsAskedAgainWhenItsTimerFires)
 {
     struct Case
