@@ -378,17 +378,15 @@ void LoadSequence::judgeOwnedHeldAnswers()
     // The device answered a request sent after one whose answer is held:
     // the held answer was that one's, and it is judged now rather than at
     // its step's time-out, which would ask again for nothing.
-    for (int k = 0; k < RequestsOutAccount::numKinds; ++k)
+    while (const auto owned = account.takeOwnedHeldAnswer (host.nowMs()))
     {
-        const auto kind = (RequestsOutAccount::Kind) k;
-        if (! account.heldAnswerIsOwned (kind))
-            continue;
+        const auto kind = owned->arrival.kind();
         const auto waiting = std::find_if (std::begin (kBlockTimers), std::end (kBlockTimers),
                                            [&] (int timerId) { return isWaiting (timerId) && requestedKind (timerId) == kind; });
         if (waiting != std::end (kBlockTimers))
-            takeHeldAnswer (*waiting);
-        else if (const auto owner = account.heldAnswerOwner (kind, host.nowMs()))
-            account.endWithoutVerdict (*owner); // its step no longer waits: the request ends all the same
+            judgeHeldAgain (*waiting, *owned);
+        else
+            account.endWithoutVerdict (owned->arrival); // its step no longer waits: the request ends all the same
     }
 }
 
@@ -637,9 +635,10 @@ void LoadSequence::versionReplyReceived (const uint8_t* bytes, int length)
     });
 }
 
-bool LoadSequence::settleAnswer (int timerId, const RequestsOutAccount::Arrival& arrival, const int* answer, bool awaited)
+bool LoadSequence::settleAnswer (int timerId, const RequestsOutAccount::Arrival& arrival, const int* answer, bool awaited,
+                                 RequestsOutAccount::JudgeAgain judgeAgain)
 {
-    const auto verdict = account.endWithVerdict (arrival, answer, awaited);
+    const auto verdict = account.endWithVerdict (arrival, answer, awaited, std::move (judgeAgain));
     // It holds values from before a change the device has since taken:
     // the answer to a request sent after the change holds it.
     if (verdict == RequestsOutAccount::Verdict::askAgain)
@@ -649,7 +648,7 @@ bool LoadSequence::settleAnswer (int timerId, const RequestsOutAccount::Arrival&
 
 template <typename Apply>
 void LoadSequence::blockReceived (int timerId, const RequestsOutAccount::Arrival& arrival, const int* answer, const char* errorRow,
-                                  const char* okRow, Apply&& apply)
+                                  const char* okRow, RequestsOutAccount::JudgeAgain judgeAgain, Apply&& apply)
 {
     const bool awaited = takeAnswer (timerId);
 
@@ -665,7 +664,7 @@ void LoadSequence::blockReceived (int timerId, const RequestsOutAccount::Arrival
         return;
     }
 
-    if (! settleAnswer (timerId, arrival, answer, awaited) || ! awaited)
+    if (! settleAnswer (timerId, arrival, answer, awaited, std::move (judgeAgain)) || ! awaited)
     {
         // Still waiting for the answer that holds the change.
         if (awaited)
@@ -723,30 +722,32 @@ bool LoadSequence::takeHeldAnswer (int timerId)
     const auto kind = requestedKind (timerId);
     if (! kind)
         return false;
-    const auto arrival = account.heldAnswerOwner (*kind, host.nowMs());
-    if (! arrival)
+    const auto held = account.heldAnswerOwner (*kind, host.nowMs());
+    if (! held)
         return false;
+    judgeHeldAgain (timerId, *held);
+    return true;
+}
 
-    // Judged again as the answer to the last request; whatever it leads to
-    // (applied, or asked for again) restarts or ends the step's wait.
-    const auto held = std::exchange (heldAnswers[(size_t) *kind], {});
-    if (*kind == RequestsOutAccount::Kind::hardwareValues)
-        hardwareAnswerCame (*arrival, held.hardware, held.heldBack);
-    else
-        blockDumpArrived (held.message, *arrival, held.bytes.data(), (int) held.bytes.size());
-
+void LoadSequence::judgeHeldAgain (int timerId, const RequestsOutAccount::HeldAnswer& held)
+{
+    // Judged again as the answer to the request it turned out to answer;
+    // whatever it leads to (applied, or asked for again) restarts or ends
+    // the step's wait.
+    if (held.judgeAgain)
+        held.judgeAgain (held.arrival);
     if (isWaiting (timerId))
         host.startTimer (timerId, findLoadStep (timerId)->timeoutMs);
-    return true;
 }
 
 void LoadSequence::blockDumpArrived (const sysex::Classification& message, const RequestsOutAccount::Arrival& arrival,
                                      const uint8_t* bytes, int length)
 {
-    // Kept until the next answer of its kind: should it be held for a later
-    // request, that request's time-out judges it again.
-    if (const auto kind = RequestsOutAccount::kindOfDump (message))
-        heldAnswers[(size_t) *kind] = { message, sysex::Bytes (bytes, bytes + length), {}, {} };
+    // Should it be held for a later request, it is judged again as that
+    // one's answer.
+    RequestsOutAccount::JudgeAgain judgeAgain = [this, message, copy = sysex::Bytes (bytes, bytes + length)] (const auto& owner) {
+        blockDumpArrived (message, owner, copy.data(), (int) copy.size());
+    };
 
     switch (message.dumpType)
     {
@@ -758,29 +759,30 @@ void LoadSequence::blockDumpArrived (const sysex::Classification& message, const
             for (int k = dump ? dump->valueCount : 0; k < sysex::kGlobalValues; ++k)
                 held[(size_t) k] = -1;
             blockReceived (TIMER_GLOBAL, arrival, dump && dump->checksumOk ? held.data() : nullptr, "Global data error.",
-                           "Load Global data OK.", [&] { target.globalValuesLoaded (*dump); });
+                           "Load Global data OK.", std::move (judgeAgain), [&] { target.globalValuesLoaded (*dump); });
             break;
         }
         case sysex::DUMP_MIDI_CC:
         {
             const auto dump = sysex::parseMidiCcDump (bytes, length);
             blockReceived (TIMER_MIDI_CC, arrival, dump && dump->checksumOk ? dump->controllers.data() : nullptr, "MIDI CC data error.",
-                           "Load MIDI CC OK.", [&] { target.midiCcLoaded (dump->controllers); });
+                           "Load MIDI CC OK.", std::move (judgeAgain), [&] { target.midiCcLoaded (dump->controllers); });
             break;
         }
         case sysex::DUMP_MACRO:
         {
             const auto dump = sysex::parseMacroDump (bytes, length, sysex::DumpForm::device);
             blockReceived (TIMER_MACRO, arrival, dump && dump->checksumOk ? dump->values.data() : nullptr, "MACRO data error.",
-                           "Load MACRO OK.", [&] { target.macroValuesLoaded (dump->values); });
+                           "Load MACRO OK.", std::move (judgeAgain), [&] { target.macroValuesLoaded (dump->values); });
             break;
         }
-        case sysex::DUMP_TOUCH_CURVE: touchCurveReceived (message.index, arrival, bytes, length); break;
+        case sysex::DUMP_TOUCH_CURVE: touchCurveReceived (message.index, arrival, bytes, length, std::move (judgeAgain)); break;
         default: break;
     }
 }
 
-void LoadSequence::touchCurveReceived (int curve, const RequestsOutAccount::Arrival& arrival, const uint8_t* bytes, int length)
+void LoadSequence::touchCurveReceived (int curve, const RequestsOutAccount::Arrival& arrival, const uint8_t* bytes, int length,
+                                       RequestsOutAccount::JudgeAgain judgeAgain)
 {
     const auto dump = sysex::parseTouchCurveDump (bytes, length, sysex::DumpForm::device);
     const bool awaited = awaitsTouchCurve (curve);
@@ -792,7 +794,7 @@ void LoadSequence::touchCurveReceived (int curve, const RequestsOutAccount::Arri
         return;
     }
 
-    if (! settleAnswer (TIMER_HARDWARE, arrival, dump->values.data(), awaited) || ! awaited)
+    if (! settleAnswer (TIMER_HARDWARE, arrival, dump->values.data(), awaited, std::move (judgeAgain)) || ! awaited)
         return;
 
     target.touchCurveLoaded (curve, dump->values);
@@ -866,7 +868,6 @@ void LoadSequence::hardwareValueArrived (const sysex::HardwareChange& change, bo
         account.endWithoutVerdict (*arrival);
         return;
     }
-    heldAnswers[(size_t) RequestsOutAccount::Kind::hardwareValues] = { {}, {}, answer, heldBack };
     hardwareAnswerCame (*arrival, answer, heldBack);
 }
 
@@ -876,7 +877,8 @@ void LoadSequence::hardwareAnswerCame (const RequestsOutAccount::Arrival& arriva
     // Only the answer to the step's last request ends it: a key record that
     // comes while a touch curve is awaited would skip the curves still to come.
     const bool awaited = awaitsHardwareValues();
-    if (! settleAnswer (TIMER_HARDWARE, arrival, answer.data(), awaited))
+    const auto judgeAgain = [this, answer, heldBack] (const auto& owner) { hardwareAnswerCame (owner, answer, heldBack); };
+    if (! settleAnswer (TIMER_HARDWARE, arrival, answer.data(), awaited, judgeAgain))
         return;
 
     // The device has the last word on values it keeps otherwise.

@@ -275,18 +275,21 @@ private:
     void hardwareValuesAnswered();
     /** An answer of the values came: whether it is applied. One that its
         step awaits and that lacks a change asks again or waits for the
-        answer to a request sent after the change. */
-    bool settleAnswer (int timerId, const RequestsOutAccount::Arrival& arrival, const int* answer, bool awaited);
+        answer to a request sent after the change; held meanwhile, it is
+        judged again with judgeAgain. */
+    bool settleAnswer (int timerId, const RequestsOutAccount::Arrival& arrival, const int* answer, bool awaited,
+                       RequestsOutAccount::JudgeAgain judgeAgain);
     /** A macro, global or MIDI CC block (nullptr: spoiled): taken once
         while its step waits; a spoiled one lists its error row and is asked
         for again, a whole one goes to the pages and lists its row before
         the load goes on. */
     template <typename Apply>
     void blockReceived (int timerId, const RequestsOutAccount::Arrival& arrival, const int* answer, const char* errorRow,
-                        const char* okRow, Apply&& apply);
+                        const char* okRow, RequestsOutAccount::JudgeAgain judgeAgain, Apply&& apply);
     void blockDumpArrived (const sysex::Classification& message, const RequestsOutAccount::Arrival& arrival, const uint8_t* bytes,
                            int length);
-    void touchCurveReceived (int curve, const RequestsOutAccount::Arrival& arrival, const uint8_t* bytes, int length);
+    void touchCurveReceived (int curve, const RequestsOutAccount::Arrival& arrival, const uint8_t* bytes, int length,
+                             RequestsOutAccount::JudgeAgain judgeAgain);
     /** A hardware value, of an answer or sent alone; the last of an answer
         comes with the request it answers. */
     void hardwareValueArrived (const sysex::HardwareChange& change, bool inAnswer,
@@ -299,6 +302,9 @@ private:
         the device answered a later request first: the held answer is
         judged as that request's. False when none is held. */
     bool takeHeldAnswer (int timerId);
+    /** A held answer whose request is known is judged as its answer, and
+        the step's wait restarts or ends with it. */
+    void judgeHeldAgain (int timerId, const RequestsOutAccount::HeldAnswer& held);
     /** After an answer was noted: the held answers it shows answered. */
     void judgeOwnedHeldAnswers();
     /** The device sent a patch unasked, or its current patch. */
@@ -346,18 +352,6 @@ private:
     std::vector<devicevalues::HardwareValue> heldBackHardware;
     /** The index of the hardware answer's value that came last; -1 between answers. */
     int hardwareAnswerLast = -1;
-
-    /** The last answer of each kind, to judge again should it be held for
-        a later request that brings no answer of its own: a block's or
-        curve's dump, or the hardware values with those not shown yet. */
-    struct HeldAnswer
-    {
-        sysex::Classification message;
-        sysex::Bytes bytes;
-        std::array<int, sysex::kHardwareKeyLast + 1> hardware {};
-        std::vector<devicevalues::HardwareValue> heldBack;
-    };
-    std::array<HeldAnswer, RequestsOutAccount::numKinds> heldAnswers;
     /** Answers noted on arrival whose verdict waits behind the queued
         messages, of any kind. */
     int verdictsDeferred = 0;

@@ -189,6 +189,9 @@ RequestsOutAccount::Arrival RequestsOutAccount::arrive (std::deque<Request>::ite
         kind = answered->kind;
     }
     of (kind).lastArrival = number;
+    // A held answer is its kind's last: once another came, the request it
+    // answers can no longer be told.
+    held.erase (kind);
     return { kind, answered != out.end() ? answered->serial : 0, number };
 }
 
@@ -202,23 +205,21 @@ RequestsOutAccount::Arrival RequestsOutAccount::answerArrived (Kind kind, int64_
     const auto arrival = arrive (answered, kind);
     // A held answer whose kind's last request went out before this one was
     // that request's: the device answered it before this.
-    for (int k = 0; k < numKinds; ++k)
-        claimHeldAnswer ((Kind) k, arrival.requestSerial);
+    for (auto& [heldKind, answer] : held)
+        claim (heldKind, answer, arrival.requestSerial);
     dropLost (nowMs, arrival.requestSerial);
     return arrival;
 }
 
-void RequestsOutAccount::claimHeldAnswer (Kind kind, uint64_t before)
+void RequestsOutAccount::claim (Kind kind, Held& answer, uint64_t before)
 {
-    auto& block = of (kind);
-    // Held, the last answer of its kind, and its request not known yet.
-    if (block.heldArrival == 0 || block.lastArrival != block.heldArrival || block.heldOwner != 0)
+    if (answer.owner != 0)
         return;
     const auto newest = std::find_if (out.rbegin(), out.rend(), [&] (const Request& r) { return r.kind == kind && r.serial < before; });
     if (newest != out.rend() && ! newest->arrived)
     {
         newest->arrived = true;
-        block.heldOwner = newest->serial;
+        answer.owner = newest->serial;
     }
 }
 
@@ -268,14 +269,15 @@ RequestsOutAccount::PatchArrival RequestsOutAccount::patchDumpArrived (std::opti
     return { arrive (out.end(), Kind::currentPatch), initPatch ? PatchDump::surplus : PatchDump::picked };
 }
 
-RequestsOutAccount::Verdict RequestsOutAccount::endWithVerdict (const Arrival& arrival, const int* answer, bool awaited)
+RequestsOutAccount::Verdict RequestsOutAccount::endWithVerdict (const Arrival& arrival, const int* answer, bool awaited,
+                                                                JudgeAgain judgeAgain)
 {
     const auto kind = arrival.kindAnswered;
     auto& block = of (kind);
     // A request dropped meanwhile (the device restarted) answers nothing.
     const uint64_t request = endRequest (arrival.requestSerial) ? arrival.requestSerial : 0;
-    if (arrival.arrivalNumber != 0 && block.heldArrival == arrival.arrivalNumber)
-        block.heldArrival = block.heldOwner = 0;
+    if (const auto h = held.find (kind); arrival.arrivalNumber != 0 && h != held.end() && h->second.arrivalNumber == arrival.arrivalNumber)
+        held.erase (h);
 
     bool lacksChange = false, lacksOlderChangeOnly = true;
     for (int k = 0; k < (int) block.kept.size(); ++k)
@@ -303,7 +305,7 @@ RequestsOutAccount::Verdict RequestsOutAccount::endWithVerdict (const Arrival& a
             // this one: the device may have lost the request matched to it.
             verdict = Verdict::wait;
             if (awaited && block.lastArrival == arrival.arrivalNumber)
-                block.heldArrival = arrival.arrivalNumber;
+                held[kind] = Held { arrival.arrivalNumber, 0, std::move (judgeAgain) };
         }
         else if (lacksOlderChangeOnly && ++block.disagreements >= answersForTheLastWord (kind))
         {
@@ -331,23 +333,36 @@ void RequestsOutAccount::endWithoutVerdict (const Arrival& arrival)
     forgetIfNoneOut (arrival.kindAnswered);
 }
 
-std::optional<RequestsOutAccount::Arrival> RequestsOutAccount::heldAnswerOwner (Kind kind, int64_t nowMs)
+std::optional<RequestsOutAccount::HeldAnswer> RequestsOutAccount::heldAnswerOwner (Kind kind, int64_t nowMs)
 {
     // The newest request of the kind brought no answer of its own, unless
     // the one it answers is known already.
-    claimHeldAnswer (kind, nextSerial);
-    auto& block = of (kind);
-    const auto held = std::exchange (block.heldArrival, 0);
-    const auto owner = std::exchange (block.heldOwner, 0);
-    if (held == 0 || owner == 0)
+    const auto answer = held.find (kind);
+    if (answer == held.end())
         return std::nullopt;
-    dropLost (nowMs, owner);
-    return Arrival { kind, owner, held };
+    claim (kind, answer->second, nextSerial);
+    return takeHeld (kind, nowMs);
 }
 
-bool RequestsOutAccount::heldAnswerIsOwned (Kind kind) const noexcept
+std::optional<RequestsOutAccount::HeldAnswer> RequestsOutAccount::takeOwnedHeldAnswer (int64_t nowMs)
 {
-    return of (kind).heldOwner != 0;
+    const auto owned = std::find_if (held.begin(), held.end(), [] (const auto& answer) { return answer.second.owner != 0; });
+    if (owned == held.end())
+        return std::nullopt;
+    return takeHeld (owned->first, nowMs);
+}
+
+std::optional<RequestsOutAccount::HeldAnswer> RequestsOutAccount::takeHeld (Kind kind, int64_t nowMs)
+{
+    const auto answer = held.find (kind);
+    if (answer == held.end())
+        return std::nullopt;
+    auto taken = std::move (answer->second);
+    held.erase (answer);
+    if (taken.owner == 0)
+        return std::nullopt;
+    dropLost (nowMs, taken.owner);
+    return HeldAnswer { Arrival { kind, taken.owner, taken.arrivalNumber }, std::move (taken.judgeAgain) };
 }
 
 bool RequestsOutAccount::agrees (Kind kind, int index, int value) const noexcept
@@ -378,6 +393,7 @@ void RequestsOutAccount::forgetAll() noexcept
 {
     out.clear();
     values.fill ({});
+    held.clear();
 }
 
 bool RequestsOutAccount::hasRequestOutAfter (Kind kind, uint64_t serial) const noexcept
@@ -422,7 +438,6 @@ void RequestsOutAccount::forgetIfNoneOut (Kind kind) noexcept
         of (kind).kept.clear();
         of (kind).lastChange = 0;
         of (kind).disagreements = 0;
-        of (kind).heldArrival = 0;
-        of (kind).heldOwner = 0;
+        held.erase (kind);
     }
 }

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <deque>
+#include <functional>
+#include <map>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -34,7 +36,8 @@
       one's, so it is held: if that request brings no answer of its own by
       its step's time-out, the held answer was its, and every request before
       it is lost (heldAnswerOwner); so it is, too, once the device answers
-      a request of another kind sent after that one;
+      a request of another kind sent after that one (takeOwnedHeldAnswer).
+      The account holds it whole, with how to judge it again;
     - one that lacks a value sent after its request holds values from
       before the change: the load asks again;
     - one that lacks only values sent before its request means the device
@@ -181,29 +184,42 @@ public:
         askAgain, // it lacks a change, and no request sent after it is out
         wait,     // it lacks a change; the answer to a later request is still to come
     };
+    /** How to judge a held answer again, as the answer to the request it
+        turns out to answer. */
+    using JudgeAgain = std::function<void (const Arrival& owner)>;
     /** Ends the request the answer arrived for, with the verdict on what
         it holds: `answer` holds sizeOf (kind) values in the order of the
         block (a hardware answer: hardwareWord of each index; -1 for one it
         lacks). askAgain is only given when `awaited` (the load asks at
         once); otherwise such an answer is only not applied. An awaited
-        answer that waits for a later request of its kind is held (see
-        heldAnswerOwner); one that lacks only older changes counts towards
-        the device's last word; what is kept is forgotten once none of the
-        kind's requests is out. */
-    Verdict endWithVerdict (const Arrival& arrival, const int* answer, bool awaited);
+        answer that waits for a later request of its kind is held, with
+        `judgeAgain` (see heldAnswerOwner); one that lacks only older
+        changes counts towards the device's last word; what is kept is
+        forgotten once none of the kind's requests is out. */
+    Verdict endWithVerdict (const Arrival& arrival, const int* answer, bool awaited, JudgeAgain judgeAgain = {});
     /** The answer that arrived ends its request and holds nothing to judge
         (it came spoiled, or its kind carries no values). */
     void endWithoutVerdict (const Arrival& arrival);
+
+    /** A held answer whose request is known: the arrival as that request's
+        answer, and how to judge it again (empty when it was held with
+        none). */
+    struct HeldAnswer
+    {
+        Arrival arrival;
+        JudgeAgain judgeAgain;
+    };
     /** The step waiting for the kind timed out. If an answer of the kind is
-        held and no answer arrived after it, the newest request of the kind
-        brought no answer of its own: the held answer was its. That request
-        is returned as answered, to judge the held answer again; every
-        request sent before it is lost. Nothing when no answer is held. */
-    std::optional<Arrival> heldAnswerOwner (Kind kind, int64_t nowMs);
-    /** Whether the request a held answer answers is known before its
-        step's time-out: the device answered a later request of another
-        kind. heldAnswerOwner then gives it at once. */
-    bool heldAnswerIsOwned (Kind kind) const noexcept;
+        held and no answer of the kind arrived after it, the newest request
+        of the kind brought no answer of its own: the held answer was its.
+        It is handed back as that request's, to judge again; every request
+        sent before it is lost. Nothing when no answer is held. */
+    std::optional<HeldAnswer> heldAnswerOwner (Kind kind, int64_t nowMs);
+    /** A held answer whose request became known before its step's
+        time-out, when the device answered a later request of another kind
+        (in the order of the kinds, one a call): handed back and lost as
+        heldAnswerOwner does. Nothing when none is known. */
+    std::optional<HeldAnswer> takeOwnedHeldAnswer (int64_t nowMs);
 
     /** Whether one value the device sends may be shown: not when it
         contradicts what the editor sent while an answer from before that
@@ -243,12 +259,19 @@ private:
         uint64_t lastChange = 0;
         int disagreements = 0;
         uint64_t lastArrival = 0; // the arrival number of the kind's last answer
-        uint64_t heldArrival = 0; // the held answer's arrival number; 0: none held
-        uint64_t heldOwner = 0;   // the request it answers, once known before the time-out
+    };
+    /** An answer held for a later request of its kind: the last answer of
+        its kind to arrive, so at most one a kind. */
+    struct Held
+    {
+        uint64_t arrivalNumber = 0;
+        uint64_t owner = 0; // the request it answers, once known before the time-out
+        JudgeAgain judgeAgain;
     };
 
     std::deque<Request> out; // in the order sent
     std::array<Values, numKinds> values {};
+    std::map<Kind, Held> held;
     uint64_t nextSerial = 1;
     uint64_t nextArrival = 1;
 
@@ -256,9 +279,12 @@ private:
     const Values& of (Kind kind) const noexcept { return values[(size_t) kind]; }
     Arrival arrive (std::deque<Request>::iterator answered, Kind kind);
     bool hasRequestOutAfter (Kind kind, uint64_t serial) const noexcept;
-    /** The held answer of the kind, the last to arrive, answers the newest
-        request of the kind sent before `before`, if that one is still out. */
-    void claimHeldAnswer (Kind kind, uint64_t before);
+    /** A held answer answers the newest request of its kind sent before
+        `before`, if that one is still out and not answered. */
+    void claim (Kind kind, Held& answer, uint64_t before);
+    /** The held answer of the kind, once its request is known: handed back,
+        and the requests sent before that one are lost. */
+    std::optional<HeldAnswer> takeHeld (Kind kind, int64_t nowMs);
     /** Takes out the request; false for 0 or one no longer out. */
     bool endRequest (uint64_t serial);
     /** Requests never answered: those sent before `serial` (the one an

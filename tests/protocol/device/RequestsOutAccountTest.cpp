@@ -100,7 +100,7 @@ std::string verdictsOf (const char* events)
             case 'T':
             {
                 const auto owner = answers.heldAnswerOwner (Kind::global, now);
-                verdicts += owner ? verdictChar (answers.endWithVerdict (*owner, answer.data(), true)) : '-';
+                verdicts += owner ? verdictChar (answers.endWithVerdict (owner->arrival, answer.data(), true)) : '-';
                 break;
             }
             case 'x': answers.endWithoutVerdict (answers.answerArrived (Kind::global, now)); break;
@@ -224,17 +224,24 @@ TEST (RequestsOutAccount, AHeldAnswerIsTheLastRequestsOnceTheDeviceAnswersALater
     answers.requestSent (Kind::global, 0, 18000);
     answers.messageSent (change.data(), (int) change.size(), 0);
     answers.requestSent (Kind::global, 3000, 18000);
-    EXPECT_EQ (answers.endWithVerdict (answers.answerArrived (Kind::global, 3000), global.data(), true), Verdict::wait);
-    EXPECT_FALSE (answers.heldAnswerIsOwned (Kind::global));
+    int judgedAgain = 0;
+    EXPECT_EQ (answers.endWithVerdict (answers.answerArrived (Kind::global, 3000), global.data(), true,
+                                       [&] (const RequestsOutAccount::Arrival&) { ++judgedAgain; }),
+               Verdict::wait);
+    EXPECT_FALSE (answers.takeOwnedHeldAnswer (3000).has_value());
 
     // The MIDI CC map's repeat went out after the global one and is answered.
     answers.requestSent (Kind::midiCc, 3000, 18000);
     EXPECT_EQ (answers.endWithVerdict (answers.answerArrived (Kind::midiCc, 3000), midiCc.data(), true), Verdict::apply);
-    ASSERT_TRUE (answers.heldAnswerIsOwned (Kind::global));
     EXPECT_EQ (answers.requestsOut (Kind::global), 1) << "the global repeat was answered, not lost";
-    const auto owner = answers.heldAnswerOwner (Kind::global, 3000);
-    ASSERT_TRUE (owner.has_value());
-    EXPECT_EQ (answers.endWithVerdict (*owner, global.data(), true), Verdict::askAgain) << "the device lacks the change";
+    const auto owned = answers.takeOwnedHeldAnswer (3000);
+    ASSERT_TRUE (owned.has_value());
+    EXPECT_EQ (owned->arrival.kind(), Kind::global);
+    ASSERT_TRUE (owned->judgeAgain);
+    owned->judgeAgain (owned->arrival);
+    EXPECT_EQ (judgedAgain, 1) << "the held answer is not the one judged again";
+    EXPECT_EQ (answers.endWithVerdict (owned->arrival, global.data(), true), Verdict::askAgain) << "the device lacks the change";
+    EXPECT_FALSE (answers.takeOwnedHeldAnswer (3000).has_value());
     EXPECT_FALSE (answers.heldAnswerOwner (Kind::global, 3000).has_value());
 }
 
