@@ -149,7 +149,8 @@ void RequestsOutAccount::loseAllButNewest (Kind kind, int newest)
     int seen = 0;
     for (auto r = out.rbegin(); r != out.rend();)
     {
-        if (r->kind == kind && ++seen > newest)
+        // One whose answer arrived waits for its verdict, as in dropLost.
+        if (r->kind == kind && ++seen > newest && ! r->arrived)
             r = decltype (r) (out.erase (std::next (r).base()));
         else
             ++r;

@@ -118,7 +118,8 @@ public:
         (bank * 128 + number, or initPatchSlot); no other request does. */
     void requestSent (Kind kind, int64_t nowMs, int lostAfterMs, int slot = noSlot);
     static constexpr int noSlot = -1;
-    /** Of the kind's requests out, all but the newest `newest` are lost:
+    /** Of the kind's requests out, all but the newest `newest` are lost
+        (those whose answer arrived still wait for their verdict):
         for a request no step waits for, which a silent device would
         otherwise leave out for ever. */
     void loseAllButNewest (Kind kind, int newest);
