@@ -117,12 +117,7 @@ void PatchFiles::loadPatches (const juce::String& path, int fileKind, int bank, 
     // the patches would reach the editor only, or another transfer's stores.
     if (choice == 1 && host.isStoreHeldUp())
     {
-        if (fileKind == patchfile::kindSinglePatch)
-            host.startStore (storeOne, bank, number); // lists why
-        else if (fileKind == patchfile::kindBank)
-            host.startStore (storeBank, bank, 0);
-        else
-            host.startStore (storeAll, 0, 0);
+        storeOnTheDevice (fileKind, bank, number); // lists why
         return;
     }
 
@@ -154,8 +149,6 @@ void PatchFiles::loadPatches (const juce::String& path, int fileKind, int bank, 
             host.makeCurrent (bank, number);
             host.showInSelector (bank, number);
             host.refreshWavePictures();
-            if (choice == 1)
-                host.startStore (storeOne, bank, number);
             break;
         }
 
@@ -174,8 +167,6 @@ void PatchFiles::loadPatches (const juce::String& path, int fileKind, int bank, 
                 host.showInSelector (currentBank, currentProgram);
                 host.refreshWavePictures();
             }
-            if (choice == 1)
-                host.startStore (storeBank, bank, 0);
             break;
         }
 
@@ -191,9 +182,19 @@ void PatchFiles::loadPatches (const juce::String& path, int fileKind, int bank, 
             host.nameAllSlots();
             host.showInSelector (currentBank, currentProgram);
             host.refreshWavePictures();
-            if (choice == 1)
-                host.startStore (storeAll, 0, 0);
             break;
         }
     }
+    if (choice == 1)
+        storeOnTheDevice (fileKind, bank, number);
+}
+
+void PatchFiles::storeOnTheDevice (int fileKind, int bank, int number)
+{
+    if (fileKind == patchfile::kindSinglePatch)
+        host.startStore (storeOne, bank, number);
+    else if (fileKind == patchfile::kindBank)
+        host.startStore (storeBank, bank, 0);
+    else
+        host.startStore (storeAll, 0, 0);
 }

@@ -43,6 +43,10 @@ public:
     void writeExport (const juce::File& file, const std::vector<uint8_t>& bytes, int choice);
 
 private:
+    /** Stores what a file of the kind brought on the device: the slot, the
+        bank from number 0, or everything. */
+    void storeOnTheDevice (int fileKind, int bank, int number);
+
     PatchFileHost& host;
     DialogService& dialogs;
 

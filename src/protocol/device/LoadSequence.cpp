@@ -305,13 +305,9 @@ void LoadSequence::sendRequest (int timerId)
         case TIMER_HARDWARE: request = sysex::buildRequestHardware (s.hardwareRequestIndex); break;
         case TIMER_CATEGORY: request = sysex::buildRequestCategory (s.categoryIndex); break;
         case TIMER_PATCH:
-        {
-            // Bank 4 asks for the device's init patch; any other bank is one of the four.
-            const int bank = s.requestedBank == kInitPatchBank ? kInitPatchBank : (s.requestedBank & 0x03);
-            request = sysex::buildRequestPatch (bank, s.requestedNumber & 0x7F);
-            slot = bank * 128 + (s.requestedNumber & 0x7F);
+            slot = requestedSlot();
+            request = sysex::buildRequestPatch (*slot / 128, *slot % 128);
             break;
-        }
         default: return;
     }
     sendNoted (request, *kind, patienceMs (timerId), slot);
@@ -332,13 +328,18 @@ void LoadSequence::sendNoted (const sysex::Bytes& request, RequestsOutAccount::K
     account.requestSent (kind, host.nowMs(), lostAfterMs, slot.value_or (RequestsOutAccount::noSlot));
 }
 
+int LoadSequence::requestedSlot() const noexcept
+{
+    // Bank 4 is the device's init patch; any other bank is one of the four.
+    const int bank = s.requestedBank == kInitPatchBank ? kInitPatchBank : (s.requestedBank & 0x03);
+    return bank * 128 + (s.requestedNumber & 0x7F);
+}
+
 std::optional<int> LoadSequence::awaitedSlot() const noexcept
 {
     if (! s.patchRequestPending)
         return std::nullopt;
-    // Bank 4 is the init patch; any other bank is one of the four.
-    const int bank = s.requestedBank == kInitPatchBank ? kInitPatchBank : (s.requestedBank & 0x03);
-    return bank * 128 + (s.requestedNumber & 0x7F);
+    return requestedSlot();
 }
 
 std::optional<RequestsOutAccount::Kind> LoadSequence::requestedKind (int timerId) const noexcept

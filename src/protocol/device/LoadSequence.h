@@ -315,8 +315,10 @@ private:
     /** Every request goes out here, and is noted in the account (a patch
         request with its slot). */
     void sendNoted (const sysex::Bytes& request, RequestsOutAccount::Kind kind, int lostAfterMs, std::optional<int> slot);
-    /** The slot a patch load waits for (bank * 128 + number; the init patch
-        RequestsOutAccount::initPatchSlot); nothing while none waits. */
+    /** The slot the patch step asks for (bank * 128 + number; the init
+        patch RequestsOutAccount::initPatchSlot). */
+    int requestedSlot() const noexcept;
+    /** The slot a patch load waits for; nothing while none waits. */
     std::optional<int> awaitedSlot() const noexcept;
     /** An answer of the kind came: noted now, in the order of arrival. */
     RequestsOutAccount::Arrival arrived (RequestsOutAccount::Kind kind);

@@ -200,9 +200,7 @@ RequestsOutAccount::Arrival RequestsOutAccount::answerArrived (Kind kind, int64_
 {
     // The device answers in order: the oldest request of the kind still
     // waiting is the one answered, and whatever was asked before it is lost.
-    const auto answered = std::find_if (out.begin(), out.end(), [&] (const Request& r) {
-        return r.kind == kind && ! r.arrived && nowMs <= r.lostAt;
-    });
+    const auto answered = std::find_if (out.begin(), out.end(), [&] (const Request& r) { return r.kind == kind && r.open (nowMs); });
     const auto arrival = arrive (answered, kind);
     // A held answer whose kind's last request went out before this one was
     // that request's: the device answered it before this.
@@ -227,9 +225,8 @@ void RequestsOutAccount::claim (Kind kind, Held& answer, uint64_t before)
 RequestsOutAccount::PatchArrival RequestsOutAccount::patchDumpArrived (std::optional<int> named, std::optional<int> awaited,
                                                                         int64_t nowMs)
 {
-    const auto open = [nowMs] (const Request& r) { return ! r.arrived && nowMs <= r.lostAt; };
     const auto oldestOpen = [&] (auto&& canAnswer) {
-        return std::find_if (out.begin(), out.end(), [&] (const Request& r) { return open (r) && canAnswer (r); });
+        return std::find_if (out.begin(), out.end(), [&] (const Request& r) { return r.open (nowMs) && canAnswer (r); });
     };
 
     // Unreadable, it names no slot: it answers the oldest patch request.
@@ -277,8 +274,6 @@ RequestsOutAccount::Verdict RequestsOutAccount::endWithVerdict (const Arrival& a
     auto& block = of (kind);
     // A request dropped meanwhile (the device restarted) answers nothing.
     const uint64_t request = endRequest (arrival.requestSerial) ? arrival.requestSerial : 0;
-    if (const auto h = held.find (kind); arrival.arrivalNumber != 0 && h != held.end() && h->second.arrivalNumber == arrival.arrivalNumber)
-        held.erase (h);
 
     bool lacksChange = false, lacksOlderChangeOnly = true;
     for (int k = 0; k < (int) block.kept.size(); ++k)
@@ -385,9 +380,7 @@ bool RequestsOutAccount::keepsChanges (Kind kind) const noexcept
 
 bool RequestsOutAccount::awaits (Kind kind, int64_t nowMs) const noexcept
 {
-    return std::any_of (out.begin(), out.end(), [kind, nowMs] (const Request& r) {
-        return r.kind == kind && ! r.arrived && nowMs < r.lostAt;
-    });
+    return std::any_of (out.begin(), out.end(), [kind, nowMs] (const Request& r) { return r.kind == kind && r.open (nowMs); });
 }
 
 void RequestsOutAccount::forgetAll() noexcept
@@ -419,7 +412,7 @@ void RequestsOutAccount::dropLost (int64_t nowMs, uint64_t answeredSerial, bool 
                                [&] (const Request& r) {
                                    const bool answeredAfter = r.serial < answeredSerial
                                                               && (! patchRequestsOnly || r.kind == Kind::patch || r.kind == Kind::currentPatch);
-                                   const bool lost = ! r.arrived && (answeredAfter || nowMs > r.lostAt);
+                                   const bool lost = ! r.arrived && (answeredAfter || ! r.inTime (nowMs));
                                    if (lost)
                                        dropped[(size_t) r.kind] = true;
                                    return lost;

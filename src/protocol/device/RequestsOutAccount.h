@@ -118,12 +118,12 @@ public:
         (bank * 128 + number, or initPatchSlot); no other request does. */
     void requestSent (Kind kind, int64_t nowMs, int lostAfterMs, int slot = noSlot);
     static constexpr int noSlot = -1;
+    static constexpr int initPatchSlot = 4 * 128;
     /** Of the kind's requests out, all but the newest `newest` are lost
         (those whose answer arrived still wait for their verdict):
         for a request no step waits for, which a silent device would
         otherwise leave out for ever. */
     void loseAllButNewest (Kind kind, int newest);
-    static constexpr int initPatchSlot = 4 * 128;
     /** A message went out: what it changes is kept while requests for
         those values are out. */
     void messageSent (const uint8_t* bytes, int length, int64_t nowMs);
@@ -248,6 +248,10 @@ private:
         int slot = noSlot; // a patch request's
         int64_t lostAt = 0;
         bool arrived = false; // its answer arrived and waits for its verdict
+
+        bool inTime (int64_t nowMs) const noexcept { return nowMs <= lostAt; }
+        /** Its answer may still come and has not arrived. */
+        bool open (int64_t nowMs) const noexcept { return ! arrived && inTime (nowMs); }
     };
     struct Kept
     {

@@ -137,26 +137,26 @@ bool TransferEngine::startPatchTransfer (int scope, int bank, int number)
     return true;
 }
 
+std::optional<std::pair<int, int>> TransferEngine::nextStoreSlot (int scope, int bank, int number)
+{
+    if (scope != 1 && scope != 2)
+        return std::nullopt;
+    if (++number < kPatchesPerBank)
+        return std::pair { bank, number };
+    if (scope == 1 || ++bank >= kNumBanks)
+        return std::nullopt;
+    return std::pair { bank, 0 };
+}
+
 void TransferEngine::takeStoresToSend()
 {
     // What the editor holds when asked is what goes out: a file loaded or a
     // patch saved into the editor meanwhile does not ride along.
     storesToSend.clear();
     firstStoreSlot = s.dumpBank * kPatchesPerBank + s.dumpNumber;
-    int bank = s.dumpBank;
-    int number = s.dumpNumber;
-    for (;;)
-    {
-        storesToSend.push_back (source.patchStoreMessage (bank, number));
-        if (s.patchDumpScope == 0 || s.patchDumpScope > 2)
-            break;
-        if (++number >= kPatchesPerBank)
-        {
-            number = 0;
-            if (s.patchDumpScope == 1 || ++bank >= kNumBanks)
-                break;
-        }
-    }
+    for (std::optional<std::pair<int, int>> slot { { s.dumpBank, s.dumpNumber } }; slot;
+         slot = nextStoreSlot (s.patchDumpScope, slot->first, slot->second))
+        storesToSend.push_back (source.patchStoreMessage (slot->first, slot->second));
 }
 
 void TransferEngine::sendCurrentStore()
@@ -205,40 +205,31 @@ void TransferEngine::endPatchTransfer (const juce::String& report)
 void TransferEngine::patchStoreAccepted()
 {
     // Both acknowledgement forms carry the same meaning: the store was kept.
-    switch (s.patchDumpScope)
+    const int scope = s.patchDumpScope;
+    if (scope == 0)
     {
-        case 0:
-            endPatchTransfer (s.dumpBank == kInitPatchBank ? "Save init patch OK." : "Dump patch OK.");
-            return;
-
-        case 1:
-            if (++s.dumpNumber > 127)
-            {
-                s.dumpNumber = 0;
-                endPatchTransfer ("Dump bank patches OK.");
-                return;
-            }
-            break;
-
-        case 2:
-            if (++s.dumpNumber > 127)
-            {
-                s.dumpNumber = 0;
-                ++s.dumpBank;
-            }
-            if (s.dumpBank >= kNumBanks)
-            {
-                s.dumpBank = 0;
-                endPatchTransfer ("Dump all patches OK.");
-                return;
-            }
-            break;
-
-        default:
-            endPatchTransfer ({});
-            return;
+        endPatchTransfer (s.dumpBank == kInitPatchBank ? "Save init patch OK." : "Dump patch OK.");
+        return;
+    }
+    if (scope != 1 && scope != 2)
+    {
+        endPatchTransfer ({});
+        return;
     }
 
+    const auto next = nextStoreSlot (scope, s.dumpBank, s.dumpNumber);
+    if (! next)
+    {
+        // The last store of the bank, or of all, was kept.
+        s.dumpNumber = 0;
+        if (scope == 2)
+            s.dumpBank = 0;
+        endPatchTransfer (scope == 1 ? "Dump bank patches OK." : "Dump all patches OK.");
+        return;
+    }
+
+    s.dumpBank = (uint8_t) next->first;
+    s.dumpNumber = (uint8_t) next->second;
     s.patchDumpRetryCount = 0;
     sendCurrentStore();
 }

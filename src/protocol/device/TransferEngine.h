@@ -9,6 +9,8 @@
 #include <vector>
 #include <functional>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 /** What the transfers send: the editor builds each store from its patch
     store, its init patch or its category manager. */
@@ -131,6 +133,9 @@ private:
     /** A store awaits more answers: its time-out runs on, or starts again. */
     void keepWaiting (int timerId);
 
+    /** The slot a transfer of the scope stores after (bank, number);
+        nothing after its last (a single store has no next). */
+    static std::optional<std::pair<int, int>> nextStoreSlot (int scope, int bank, int number);
     /** Takes the stores of the whole transfer from the editor at its start. */
     void takeStoresToSend();
     void sendCurrentStore();
