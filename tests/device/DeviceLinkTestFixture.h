@@ -4,6 +4,8 @@
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
 #include "device/TimerIds.h"
+#include "library/patchSelector.h"
+#include "library/saveLoadFileDialog.h"
 #include "support/EditorClock.h"
 #include "support/FakeDialogService.h"
 #include "support/MainContentComponentTestAccess.h"
@@ -71,6 +73,30 @@ protected:
     {
         editor->handleMessage (CCustomMessage (code, p1, p2, p3));
         pump();
+    }
+
+    /** A choice in the selector: it shows the slot, then posts it. */
+    void select (int bank, int number)
+    {
+        editor->getPatchSelector().selectPatch (bank, number);
+        handle (MSG_SELECT_PATCH, bank, number);
+    }
+
+    /** "Load Patch(es)" and "Open File...": the open panel answers the
+        file, and the dialog checks it. */
+    void chooseFile (const juce::File& file)
+    {
+        editor->getFileDialog().setMode (saveLoadFileDialog::loadFromFile);
+        dialogs.fileAnswers.push_back (file);
+        handle (MSG_FILE_DIALOG_OPEN_FILE);
+    }
+
+    /** The file chosen, then "Load" with the dialog's choice (1 also to the
+        device, 2 to the editor only) into bank and number. */
+    void loadFile (const juce::File& file, int choice, int bank, int number)
+    {
+        chooseFile (file);
+        handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::loadFromFile, choice, bank << 8 | number);
     }
 
     /** "Refresh": the ports close, the scan finds them and the load starts. */

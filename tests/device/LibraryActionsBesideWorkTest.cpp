@@ -27,13 +27,6 @@ protected:
         synth.fillWithTestContent (4);
     }
 
-    /** A choice in the selector: it shows the slot, then posts it. */
-    void select (int bank, int number)
-    {
-        editor->getPatchSelector().selectPatch (bank, number);
-        handle (MSG_SELECT_PATCH, bank, number);
-    }
-
     /** Patch 0/5 made current and edited. */
     void editAPatch()
     {
@@ -59,14 +52,6 @@ protected:
         handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::savePatchToSlot, choice, bank << 8 | number);
     }
 
-    void loadFile (const juce::File& file, int choice, int bank, int number)
-    {
-        editor->getFileDialog().setMode (saveLoadFileDialog::loadFromFile);
-        dialogs.fileAnswers.push_back (file);
-        handle (MSG_FILE_DIALOG_OPEN_FILE);
-        handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::loadFromFile, choice, bank << 8 | number);
-    }
-
     juce::File singlePatchFile (int seed)
     {
         const auto bytes = patchRecord (0, 0, patchWith (seed, "File " + juce::String (seed)));
@@ -81,8 +66,23 @@ protected:
 
     Slot deviceSlot (int bank, int number)
     {
-        const auto& p = synth.patches[(size_t) bank][(size_t) number];
+        const auto& p = synth.patchInSlot (bank * 128 + number);
         return Slot (p.begin(), p.end());
+    }
+
+    /** A bank's 128 slots one after the other, as the editor or the device holds them. */
+    Slot editorBank (int bank)
+    {
+        const auto* values = editor->getPatchStore().getRawDataPointer() + patchStoreIndex (bank, 0);
+        return Slot (values, values + 128 * kPatchSize);
+    }
+
+    Slot deviceBank (int bank)
+    {
+        Slot all;
+        for (const auto& p : synth.patches[(size_t) bank])
+            all.insert (all.end(), p.begin(), p.end());
+        return all;
     }
 
     /** Messages that change the device's slots or its current sound. */
@@ -189,14 +189,8 @@ TEST_F (LibraryActionsBesideWork, ABankSaveSendsTheBankAsItWasWhenAskedFor)
 {
     connectLoadedAndQuiet();
     editAPatch();
-    Slot bankDAtStart, bankCAtStart;
-    for (int n = 0; n < 128; ++n)
-    {
-        const auto d = editorSlot (3, n);
-        bankDAtStart.insert (bankDAtStart.end(), d.begin(), d.end());
-        const auto c = deviceSlot (2, n);
-        bankCAtStart.insert (bankCAtStart.end(), c.begin(), c.end());
-    }
+    const auto bankDAtStart = editorBank (3);
+    const auto bankCAtStart = deviceBank (2);
     synth.holdReplies (true);
     ASSERT_TRUE (editor->startPatchTransfer (1, 3, 0));
     editor->getMonitor().clearEvents();
@@ -224,16 +218,8 @@ TEST_F (LibraryActionsBesideWork, ABankSaveSendsTheBankAsItWasWhenAskedFor)
     runToTheEnd();
 
     EXPECT_EQ (countReports ("Dump bank patches OK."), 1);
-    Slot bankD, bankC;
-    for (int n = 0; n < 128; ++n)
-    {
-        const auto d = deviceSlot (3, n);
-        bankD.insert (bankD.end(), d.begin(), d.end());
-        const auto c = deviceSlot (2, n);
-        bankC.insert (bankC.end(), c.begin(), c.end());
-    }
-    EXPECT_TRUE (bankD == bankDAtStart) << "the bank save carried what came into the editor after it started";
-    EXPECT_TRUE (bankC == bankCAtStart);
+    EXPECT_TRUE (deviceBank (3) == bankDAtStart) << "the bank save carried what came into the editor after it started";
+    EXPECT_TRUE (deviceBank (2) == bankCAtStart);
 }
 
 //==============================================================================

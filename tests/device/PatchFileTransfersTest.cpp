@@ -30,32 +30,6 @@ protected:
         editor->getMonitor().clearEvents();
     }
 
-    void handle (int code, int p1 = 0, int p2 = 0, int p3 = 0)
-    {
-        editor->handleMessage (CCustomMessage (code, p1, p2, p3));
-        pump();
-    }
-
-    /** A choice in the selector: it shows the slot, then posts it. */
-    void select (int bank, int number)
-    {
-        editor->getPatchSelector().selectPatch (bank, number);
-        handle (MSG_SELECT_PATCH, bank, number);
-    }
-
-    void chooseFile (const juce::File& file)
-    {
-        editor->getFileDialog().setMode (1);
-        dialogs.fileAnswers.push_back (file);
-        handle (MSG_FILE_DIALOG_OPEN_FILE);
-    }
-
-    void load (const juce::File& file, int choice, int bank, int number)
-    {
-        chooseFile (file);
-        handle (MSG_FILE_DIALOG_EXECUTE, 1, choice, bank << 8 | number);
-    }
-
     std::vector<VirtualSynth::Received> stores()
     {
         std::vector<VirtualSynth::Received> found;
@@ -87,13 +61,13 @@ TEST_F (PatchFileTransfers, ASinglePatchIsStoredOnTheDeviceOnlyWhenAsked)
     const auto file = files.write ("single.syx", bytes.data(), bytes.size());
 
     // Into the editor only: the device's edit buffer hears it, no slot is stored.
-    load (file, 2, 1, 4);
+    loadFile (file, 2, 1, 4);
     EXPECT_TRUE (stores().empty());
     EXPECT_GT (synth.countReceived (Request::singleValue), 0);
 
     synth.clearReceived();
     editor->getMonitor().clearEvents();
-    load (file, 1, 1, 4);
+    loadFile (file, 1, 1, 4);
     const auto stored = stores();
     ASSERT_EQ (stored.size(), 1u);
     EXPECT_EQ (std::vector<uint8_t> (stored[0].bytes.begin() + 6, stored[0].bytes.begin() + 10),
@@ -112,7 +86,7 @@ TEST_F (PatchFileTransfers, AllPatchesAreStoredOneByOneAndEndWithTheirRow)
     const auto bytes = patchFileOf (patches);
     const auto file = files.write ("all.syx", bytes.data(), bytes.size());
 
-    load (file, 1, 0, 0);
+    loadFile (file, 1, 0, 0);
 
     const auto stored = stores();
     ASSERT_EQ (stored.size(), 512u);
@@ -150,7 +124,7 @@ TEST_F (PatchFileTransfers, ARunningTransferIsNotCutShortByALoad)
     const auto nameBefore = tableName (2, 2);
     synth.holdReplies (true);
     ASSERT_TRUE (editor->startPatchTransfer (1, 3, 0));
-    load (file, 1, 2, 2);
+    loadFile (file, 1, 2, 2);
     EXPECT_TRUE (reports().contains ("Dump patch fail! Another transfer is running."));
 
     synth.holdReplies (false);

@@ -4049,8 +4049,9 @@ CaseResult runLibraryActionDuringBankSaveCase (const LibraryStep& step, int part
                 s.violation ("the file is not in the editor's copy of the slot");
             break;
         case LibraryAction::saveToDevice:
-        case LibraryAction::saveToEditor:
         case LibraryAction::exportAll:
+            break; // not among the steps beside a bank save
+        case LibraryAction::saveToEditor:
             if (! rows.isEmpty())
                 s.violation ("the editor-only save listed a row");
             if (slot[40] != 126 || patchNameFromValues (slot.data()) != "Saved     ")

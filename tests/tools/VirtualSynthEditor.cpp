@@ -441,7 +441,7 @@ public:
             editor.postMessage (new CCustomMessage (MSG_TOGGLE_CATEGORY_MANAGER));
         }
 
-        if (loadFinished() && ! filesDone())
+        if (! filesDone() && loadFinished())
             stepThroughFiles();
 
         if (settingsFile != juce::File() && loadFinished() && tab.isEmpty())

@@ -50,12 +50,6 @@ protected:
         editor->getOscPage().registerControls (osc);
     }
 
-    void handle (int code, int p1 = 0, int p2 = 0, int p3 = 0)
-    {
-        editor->handleMessage (CCustomMessage (code, p1, p2, p3));
-        pump();
-    }
-
     /** A patch of slot (0, number) with the given values and nothing synced. */
     static PatchBytes patchOf (int number, std::initializer_list<std::pair<int, int>> values)
     {
@@ -95,10 +89,7 @@ protected:
     {
         const auto bytes = patchRecord (0, number, patch);
         const auto file = files.write ("patch" + juce::String (number) + ".syx", bytes.data(), bytes.size());
-        editor->getFileDialog().setMode (1);
-        dialogs.fileAnswers.push_back (file);
-        handle (MSG_FILE_DIALOG_OPEN_FILE);
-        handle (MSG_FILE_DIALOG_EXECUTE, 1, 2, number); // into the editor only, slot (0, number)
+        loadFile (file, 2, 0, number); // into the editor only
     }
 
     juce::ComboBox& fx3TypeList() { return *aux.combos.at (P_FX3_TYPE); }
@@ -338,7 +329,6 @@ TEST_F (AuxPageOnTheSynth, ARateModeChangeOnThePageWithNothingBeforeItKeepsAllTh
     putInStore (21, patchOf (21, Fx3 { 1, true, 3 }));
     select (20);
     select (21);
-    synth.clearReceived();
 
     auto& global = *rateBox (0).globalToggle;
     global.setToggleState (! global.getToggleState(), juce::sendNotificationSync);

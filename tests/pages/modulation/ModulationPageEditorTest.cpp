@@ -360,12 +360,7 @@ protected:
     {
         const auto bytes = patchRecord (1, 4, patch);
         const auto file = files.write ("links.syx", bytes.data(), bytes.size());
-        editor->getFileDialog().setMode (1);
-        dialogs.fileAnswers.push_back (file);
-        editor->handleMessage (CCustomMessage (MSG_FILE_DIALOG_OPEN_FILE));
-        pump();
-        editor->handleMessage (CCustomMessage (MSG_FILE_DIALOG_EXECUTE, 1, 2, 1 << 8 | 4)); // the editor only
-        pump();
+        loadFile (file, 2, 1, 4); // the editor only
     }
 
     /** The links, in order, made by a file or by the synthesizer one NRPN

@@ -16,7 +16,6 @@
 #include "support/PatchFileBytes.h"
 #include "support/TextBankFiles.h"
 
-#include <fstream>
 
 namespace
 {
@@ -97,9 +96,7 @@ protected:
     void selectInEditor (int bank, int number)
     {
         access->patchModified() = false; // no question to save first
-        editor->getPatchSelector().selectPatch (bank, number);
-        editor->handleMessage (CCustomMessage (MSG_SELECT_PATCH, bank, number));
-        pump();
+        select (bank, number);
     }
 
     /** The first patch with these values, chosen in the editor, then quiet. */
@@ -112,16 +109,14 @@ protected:
 
     void sendController (int controller, int value)
     {
-        const int channel = outChannel();
-        synth.sendUnasked ({ (uint8_t) (0xB0 | channel), (uint8_t) controller, (uint8_t) value });
+        synth.sendUnasked (synth.controller (controller, value));
         pump();
     }
 
     void sendNrpn (int number, int value)
     {
-        const int channel = outChannel();
-        for (const auto& [controller, v] : { std::pair { 99, number >> 8 }, { 98, number & 0xFF }, { 6, value } })
-            synth.sendUnasked ({ (uint8_t) (0xB0 | channel), (uint8_t) controller, (uint8_t) v });
+        for (const auto& m : synth.nrpn (number, value))
+            synth.sendUnasked (m);
         pump();
     }
 
@@ -139,12 +134,7 @@ protected:
             case Way::programChange:
             {
                 setSlot (nextBank, nextNumber, values);
-                synth.currentBank = nextBank;
-                synth.currentNumber = nextNumber;
-                synth.editBuffer = synth.patches[nextBank][nextNumber];
-                const int channel = outChannel();
-                synth.sendUnasked ({ (uint8_t) (0xB0 | channel), 0, (uint8_t) nextBank });
-                synth.sendUnasked ({ (uint8_t) (0xC0 | channel), (uint8_t) nextNumber });
+                synth.pickPatchByProgramChange (nextBank, nextNumber);
                 pump();
                 break;
             }
@@ -162,13 +152,7 @@ protected:
                     patch[(size_t) p] = (uint8_t) v;
                 const auto bytes = patchRecord (nextBank, nextNumber, patch);
                 const auto file = files.write ("one.syx", bytes.data(), bytes.size());
-                editor->getFileDialog().setMode (1);
-                dialogs.fileAnswers.push_back (file);
-                editor->handleMessage (CCustomMessage (MSG_FILE_DIALOG_OPEN_FILE));
-                pump();
-                // Into the editor only, at the next slot.
-                editor->handleMessage (CCustomMessage (MSG_FILE_DIALOG_EXECUTE, 1, 2, nextBank << 8 | nextNumber));
-                pump();
+                loadFile (file, 2, nextBank, nextNumber); // into the editor only, at the next slot
                 break;
             }
 
@@ -405,8 +389,7 @@ TEST_F (VoicePageOnTheSynth, AValueBeyondAListRevertedGoesToTheDevice)
             ASSERT_EQ (synth.editBuffer[(size_t) l.parameter], 1) << context << ": the pick went out";
             synth.clearReceived();
 
-            editor->handleMessage (CCustomMessage (MSG_REVERT_PARAM, l.parameter));
-            pump();
+            handle (MSG_REVERT_PARAM, l.parameter);
 
             EXPECT_EQ (access->editBuffer()[(size_t) l.parameter], value) << context;
             EXPECT_EQ (changesOf (l.parameter), 1) << context << ": sent once";

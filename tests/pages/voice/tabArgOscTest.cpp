@@ -540,7 +540,8 @@ TEST_F (VoicePage, SetWavePictureShowsNoPictureForAnIndexOutsideItsTable)
     for (const auto& c : { Case { 0, 59, oscPicture[0] }, Case { 0, -1, oscPicture[0] }, Case { 4, 14, lfoPicture[1] },
                            Case { 3, 14, lfoPicture[0] }, Case { 6, 7, filterPictureButton } })
     {
-        page.setWavePicture (tabArgOsc::pictureOsc1, 7);
+        page.setWavePicture (c.type, 0);
+        ASSERT_FALSE (child<juce::ImageButton> (c.button).getNormalImage().isNull()) << c.type;
         page.setWavePicture (c.type, c.index);
         EXPECT_TRUE (child<juce::ImageButton> (c.button).getNormalImage().isNull()) << c.type << " " << c.index;
     }

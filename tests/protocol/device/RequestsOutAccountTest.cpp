@@ -224,22 +224,26 @@ TEST (RequestsOutAccount, AHeldAnswerIsTheLastRequestsOnceTheDeviceAnswersALater
     answers.requestSent (Kind::global, 0, 18000);
     answers.messageSent (change.data(), (int) change.size(), 0);
     answers.requestSent (Kind::global, 3000, 18000);
-    int judgedAgain = 0;
-    EXPECT_EQ (answers.endWithVerdict (answers.answerArrived (Kind::global, 3000), global.data(), true,
-                                       [&] (const RequestsOutAccount::Arrival&) { ++judgedAgain; }),
+    // Each answer comes with how to judge it again; only the held one's is kept.
+    std::string judgedAgain;
+    const auto judgeAgainAs = [&judgedAgain] (const char* which) {
+        return [&judgedAgain, which] (const RequestsOutAccount::Arrival&) { judgedAgain += which; };
+    };
+    EXPECT_EQ (answers.endWithVerdict (answers.answerArrived (Kind::global, 3000), global.data(), true, judgeAgainAs ("global")),
                Verdict::wait);
     EXPECT_FALSE (answers.takeOwnedHeldAnswer (3000).has_value());
 
     // The MIDI CC map's repeat went out after the global one and is answered.
     answers.requestSent (Kind::midiCc, 3000, 18000);
-    EXPECT_EQ (answers.endWithVerdict (answers.answerArrived (Kind::midiCc, 3000), midiCc.data(), true), Verdict::apply);
+    EXPECT_EQ (answers.endWithVerdict (answers.answerArrived (Kind::midiCc, 3000), midiCc.data(), true, judgeAgainAs ("MIDI CC")),
+               Verdict::apply);
     EXPECT_EQ (answers.requestsOut (Kind::global), 1) << "the global repeat was answered, not lost";
     const auto owned = answers.takeOwnedHeldAnswer (3000);
     ASSERT_TRUE (owned.has_value());
     EXPECT_EQ (owned->arrival.kind(), Kind::global);
     ASSERT_TRUE (owned->judgeAgain);
     owned->judgeAgain (owned->arrival);
-    EXPECT_EQ (judgedAgain, 1) << "the held answer is not the one judged again";
+    EXPECT_EQ (judgedAgain, "global") << "the held answer is not the one judged again";
     EXPECT_EQ (answers.endWithVerdict (owned->arrival, global.data(), true), Verdict::askAgain) << "the device lacks the change";
     EXPECT_FALSE (answers.takeOwnedHeldAnswer (3000).has_value());
     EXPECT_FALSE (answers.heldAnswerOwner (Kind::global, 3000).has_value());
