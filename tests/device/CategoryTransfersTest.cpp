@@ -337,8 +337,7 @@ TEST_F (CategoryTransfers, AChangeTheDeviceDidNotTakeIsSentAgainOnTheNextExit)
         { "Refused", [this] { synth.refuseCategories (4); }, "Dump CATEGORY fail." },
         { "Beside a load", [this] {
               synth.staySilentOn (Request::patch, 3, 1);
-              editor->handleMessage (CCustomMessage (MSG_FILE_DIALOG_EXECUTE, 2, 1, 0));
-              pump();
+              handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::loadFromDevice, 1, 0); // the selector's bank
               ASSERT_TRUE (access->patchRequestPending());
           },
           "Dump CATEGORY fail. A load is running." },

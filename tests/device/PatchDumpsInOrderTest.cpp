@@ -56,19 +56,6 @@ protected:
         pump();
     }
 
-    /** What the device holds back is let out, and time passes until the
-        load has ended. */
-    void letTheAnswersCome()
-    {
-        synth.holdReplies (false);
-        synth.releaseHeld();
-        pump();
-        // An editor that never lets the device have the last word would ask
-        // for its current patch again at each answer, without end.
-        ASSERT_LE (askedFor (Request::currentPatch, 0), 4) << "the current patch is asked for on and on";
-        runLoadToItsEnd (300);
-        ASSERT_TRUE (loadEnded());
-    }
 
     /** How many of the slots from `first` on differ from the device's. */
     int slotsDifferingFromTheDevice (int first, int count)

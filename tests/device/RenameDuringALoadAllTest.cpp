@@ -50,16 +50,6 @@ protected:
         pump();
     }
 
-    /** Lets the held answers out and the load run to its end. */
-    void finishTheLoad()
-    {
-        synth.holdReplies (false);
-        synth.releaseHeld();
-        pump();
-        runLoadToItsEnd (300);
-        ASSERT_TRUE (loadEnded());
-    }
-
     void renameAt (RenameAt at)
     {
         switch (at)
@@ -72,7 +62,7 @@ protected:
                 holdFrom (0, Request::patch, 4 * 128); // the init patch
                 ASSERT_EQ (synth.countReceived (Request::currentPatch), 0);
                 rename();
-                finishTheLoad();
+                ASSERT_NO_FATAL_FAILURE (letTheAnswersCome());
                 return;
 
             case RenameAt::whileItIsOut:
@@ -87,7 +77,7 @@ protected:
                 pump();
                 ASSERT_EQ (synth.countReceived (Request::currentPatch), 2);
                 rename();
-                finishTheLoad();
+                ASSERT_NO_FATAL_FAILURE (letTheAnswersCome());
                 return;
 
             case RenameAt::beforeALoadAll:

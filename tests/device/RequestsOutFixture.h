@@ -260,6 +260,20 @@ protected:
         synth.clearFaults();
     }
 
+    /** What the device holds back is let out, and time passes until the
+        load has ended. */
+    void letTheAnswersCome()
+    {
+        synth.holdReplies (false);
+        synth.releaseHeld();
+        pump();
+        // An editor that never lets the device have the last word would ask
+        // for its current patch again at each answer, without end.
+        ASSERT_LE (askedFor (Request::currentPatch, 0), 4) << "the current patch is asked for on and on";
+        runLoadToItsEnd (300);
+        ASSERT_TRUE (loadEnded());
+    }
+
     void turnTheGlideKnob (int value) { editor->postMessage (new CCustomMessage (MSG_PATCH_PARAM, P_GLIDE_TIME, value)); }
 
     /** The glide knob turned to 108 while the load-all's current patch is

@@ -464,10 +464,11 @@ TEST_F (SettingsFilesOnTheSynth, TheExpertPagesSavesCarryTheCurveThePageShows)
         dialogs.fileAnswers.push_back (file);
         clickOnExpertPage ("saveFileButton");
         const auto bytes = bytesOf (file);
-        ASSERT_EQ (bytes.size(), 1974u);
+        ASSERT_EQ (bytes.size(), settingsfile::kExpertFileSize);
         for (int k = 0; k < 5; ++k)
             for (int x = 0; x < 256; ++x)
-                ASSERT_EQ (bytes[(size_t) (624 + 270 * k + 12 + 255 - x)], expected[(size_t) k][(size_t) x])
+                ASSERT_EQ (bytes[settingsfile::kCurveDumpsOffset + settingsfile::kCurveDumpSize * (size_t) k + 12 + (size_t) (255 - x)],
+                           expected[(size_t) k][(size_t) x])
                     << "file, curve " << k << ", x = " << x;
         EXPECT_EQ (shownCurves(), expected) << "the page shows what it saved";
     }

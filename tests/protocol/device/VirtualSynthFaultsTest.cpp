@@ -4,6 +4,8 @@
 
 #include "support/VirtualSynth.h"
 
+#include "device/SysExMessages.h"
+
 #include <gtest/gtest.h>
 
 // A name of its own: the tests of this folder are compiled as one unit.
@@ -125,4 +127,20 @@ TEST_F (VirtualSynthFaults, AFaultFallsOnItsOwnArgumentOrOnAnyWithMinusOne)
     synth.clearFaults();
     EXPECT_EQ (answersTo (categoryRequest (2)), category2);
 }
+
+TEST_F (VirtualSynthFaults, TheNextRequestLostIsARequestOnceAndNeverAChange)
+{
+    synth.loseNextRequest();
+
+    // A value change is taken, and the request still to come is not.
+    const auto change = sysex::buildMacroChange (21, 33);
+    answersTo (change);
+    EXPECT_EQ (synth.macro[21], 33);
+    EXPECT_TRUE (synth.losesNextRequest());
+
+    EXPECT_TRUE (answersTo (macroRequest).empty()) << "the request was answered";
+    EXPECT_FALSE (synth.losesNextRequest());
+    EXPECT_EQ (answersTo (macroRequest), std::vector<Bytes> { VirtualSynth::macroDump (synth.macro) }) << "more than one was lost";
+}
+
 } // namespace virtual_synth_faults
