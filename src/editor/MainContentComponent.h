@@ -347,6 +347,8 @@ private:
     std::array<int32_t, patchSize> editBuffer {};
     bool patchModified = false;
     bool sendOnSelect = true;
+    /** Patches made current that have still to go out whole. */
+    int wholePatchSendsDue = 0;
     bool firstConnectAttempt = true;
     bool nameEdited = false;
     juce::String savedName;
@@ -447,7 +449,15 @@ private:
     bool updateOwnsTheWindow() const;
     void handleFileDialogExecute (int mode, int choice, int slot);
     void handleToggleCategoryManager();
-    void handleRateModes (bool markModified);
+    /** Parameter 36 from the rate-mode switches of the pages; the FX 3 time
+        too unless its own control reports it (timeFromItsControl). */
+    void handleRateModes (bool markModified, bool timeFromItsControl);
+    /** A patch parameter to the device, or, while a patch made current waits
+        to go out whole, nothing: it goes out with the rest. */
+    void sendPatchValue (int parameter, int value);
+    /** After a patch made current and what its show pass posted: its whole
+        sound to the device (the last of several made current at once). */
+    void sendWholePatch();
     /** Asks for the file to save the global or the expert settings in. */
     void askForSettingsFileToSave (bool global);
     /** A global value to the device (11 also shows the tempo; 20 carries the clock's run bit). */

@@ -1,6 +1,6 @@
 // The control bindings: which page control shows which patch parameter, the
-// show pass of a selected patch with its echo to the synthesizer, and the
-// revert of one parameter on a double-click.
+// show pass of a patch made current and the whole patch sent after it, and
+// the revert of one parameter on a double-click.
 
 #include "editor/MainContentComponent.h"
 
@@ -133,6 +133,9 @@ void MainContentComponent::registerPageControls()
 //==============================================================================
 void MainContentComponent::showPatchInControls()
 {
+    // An echo, like a list's own report, stores the value in the form the
+    // control gives it (the latch's 127, the FX 3 time the page shows). What
+    // goes to the device is the whole patch, once these are through.
     const auto echo = [this] (int p, int value) {
         if (sendOnSelect)
             postMessage (new CCustomMessage (MSG_PATCH_PARAM, p, value, 0));
@@ -143,9 +146,6 @@ void MainContentComponent::showPatchInControls()
 
     for (int p = 0; p < patchSize; ++p)
     {
-        if (p == P_MIX_EXTERNAL || p == P_EXT_SOURCE)
-            continue;
-
         const int v = editBuffer[(size_t) p];
         const int off = parameterOffset (p);
 
@@ -339,17 +339,39 @@ void MainContentComponent::markPatchModified()
     patchSelectorPanel->setModified (currentBank, currentProgram, true);
 }
 
-void MainContentComponent::handleRateModes (bool markModified)
+void MainContentComponent::handleRateModes (bool markModified, bool timeFromItsControl)
 {
     editBuffer[P_TEMPO_SYNC_BITS] = (oscPage->getLfoRateModes() | auxPage->getTempoSyncBit()) & 127;
+    if (markModified)
+        markPatchModified();
+    sendPatchValue (P_TEMPO_SYNC_BITS, editBuffer[P_TEMPO_SYNC_BITS]);
+
+    // The FX 3 switch's own time control reports the time it shows: the
+    // switch sends it once, from there.
+    if (timeFromItsControl)
+        return;
+
+    // A time the page changes in the edit buffer goes to the device too.
     const int time = juce::jlimit (0, 127, auxPage->getDelayTime());
     const bool timeChanged = editBuffer[P_FX3_SPEED_TIME_L] != time;
     editBuffer[P_FX3_SPEED_TIME_L] = time;
-    if (markModified)
-        markPatchModified();
-
-    sendSysEx (sysex::buildParamChange (P_TEMPO_SYNC_BITS, editBuffer[P_TEMPO_SYNC_BITS]));
-    // A time the page changes in the edit buffer goes to the device too.
     if (timeChanged)
-        sendSysEx (sysex::buildParamChange (P_FX3_SPEED_TIME_L, time));
+        sendPatchValue (P_FX3_SPEED_TIME_L, time);
+}
+
+//==============================================================================
+void MainContentComponent::sendPatchValue (int p, int value)
+{
+    if (wholePatchSendsDue == 0)
+        sendSysEx (sysex::buildParamChange (p, value));
+}
+
+void MainContentComponent::sendWholePatch()
+{
+    // A patch made current after this one has its own message still to come.
+    if (wholePatchSendsDue == 0 || --wholePatchSendsDue > 0)
+        return;
+
+    for (const auto& [p, value] : wholePatchSends (editBuffer.data()))
+        sendSysEx (sysex::buildParamChange (p, value));
 }

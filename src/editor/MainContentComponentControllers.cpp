@@ -42,7 +42,7 @@ void MainContentComponent::handlePatchParameter (int p, int controlValue, int ma
         patchSelectorPanel->setModified (currentBank, currentProgram, patchModified);
 
     for (const auto& [parameter, value] : result.sends)
-        sendSysEx (sysex::buildParamChange (parameter, value));
+        sendPatchValue (parameter, value);
 }
 
 void MainContentComponent::setIncomingKnob (int p, int controlValue)

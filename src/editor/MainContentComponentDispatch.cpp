@@ -50,8 +50,10 @@ void MainContentComponent::handleMessage (const juce::Message& message)
         case MSG_CLOCK_RUN: sendClockRun (p1, p2); break;
 
         case MSG_RATE_MODES:
-            handleRateModes (p2 != 0);
+            handleRateModes (p2 != 0, p3 != 0);
             break;
+
+        case MSG_SEND_CURRENT_PATCH: sendWholePatch(); break;
 
         // The device link classifies each message once and hands it, with
         // its length, to the subscriber of its kind.

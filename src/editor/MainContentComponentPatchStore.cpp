@@ -59,6 +59,15 @@ void MainContentComponent::selectPatch (int bank, int number)
     auxPage->updateArpModeControls();
     globalPage->updateWavePicture();
 
+    if (sendOnSelect)
+    {
+        // The device may hold anything (a patch picked on it, changes it
+        // missed): every value of the patch goes out, once, after what the
+        // pass posted.
+        ++wholePatchSendsDue;
+        postMessage (new CCustomMessage (MSG_SEND_CURRENT_PATCH));
+    }
+
     if (! loadInitPatch)
     {
         currentBank = slotBank;

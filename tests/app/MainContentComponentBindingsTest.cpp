@@ -164,9 +164,14 @@ TEST_F (Bindings, NotifyingListsPostOnlyWhenTheirItemChanges)
     EXPECT_EQ (counter1.changes, 0);
     EXPECT_EQ (counter2.changes, 1); // synchronous, from within the pass
     EXPECT_EQ (wave2.getSelectedId(), 4);
+    // Sent once each, with the whole patch: no echo of their own.
     drainMessages();
-    for (const auto& change : parameterChangesSent())
-        EXPECT_TRUE (change.first != P_OSC1_WAVE && change.first != P_OSC2_WAVE); // no echo of their own
+    const auto changes = parameterChangesSent();
+    EXPECT_EQ (std::count (changes.begin(), changes.end(), std::pair<int, int> (P_OSC1_WAVE, storeValue (0, 1, P_OSC1_WAVE))), 1);
+    EXPECT_EQ (std::count (changes.begin(), changes.end(), std::pair<int, int> (P_OSC2_WAVE, 3)), 1);
+    EXPECT_EQ (std::count_if (changes.begin(), changes.end(),
+                              [] (const auto& c) { return c.first == P_OSC1_WAVE || c.first == P_OSC2_WAVE; }),
+               2);
 
     wave1.removeListener (&counter1);
     wave2.removeListener (&counter2);

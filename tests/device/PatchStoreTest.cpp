@@ -40,7 +40,7 @@ protected:
     }
 };
 
-TEST_F (PatchStore, SelectionInTheEditorEchoesThePatchInParameterOrder)
+TEST_F (PatchStore, SelectionInTheEditorSendsTheSlotThenTheWholeSoundInParameterOrder)
 {
     bindControls();
     setStoreValue (1, 5, P_GLIDE_MODE, 1);
@@ -54,11 +54,20 @@ TEST_F (PatchStore, SelectionInTheEditorEchoesThePatchInParameterOrder)
     editor->postMessage (new CCustomMessage (MSG_SELECT_PATCH, 1, 5));
     drainMessages();
 
-    const std::vector<std::pair<int, int>> expected {
-        { 2, 1 }, { 3, 5 },                 // the slot first
-        { 0, 1 }, { 1, 33 }, { 24, 0x0B }, { 27, 70 }, { 36, 0 }, { 172, 5 }, { 176, 127 },
-        { 226, 0 },                         // the echoes mark nothing; the clearing goes out
-    };
+    // The slot first, then every parameter of the sound, bound to a control
+    // or not, in the form its control gives it (the latch on as 127, the
+    // cutoff's low seven bits before its high ones), each once; then the
+    // clearing of the modified mark.
+    std::vector<std::pair<int, int>> expected { { 2, 1 }, { 3, 5 } };
+    for (int p = 0; p < P_NAME_0; ++p)
+    {
+        if (p == P_BANK || p == P_PATCH || p == P_FILTER_CUTOFF_LSB)
+            continue;
+        if (p == P_FILTER_CUTOFF_MSB)
+            expected.emplace_back (P_FILTER_CUTOFF_LSB, storeValue (1, 5, P_FILTER_CUTOFF_LSB));
+        expected.emplace_back (p, p == P_ARP_LATCH ? 127 : storeValue (1, 5, p));
+    }
+    expected.emplace_back (226, 0);
     EXPECT_EQ (parameterChangesSent(), expected);
 
     EXPECT_EQ (glideMode.getSelectedId(), 2);

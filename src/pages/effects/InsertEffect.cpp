@@ -626,8 +626,9 @@ void InsertEffect::switchTempoSync()
         fx3SpeedLabel->setText (delayType ? TRANS ("Time L") : TRANS ("Speed"), juce::dontSendNotification);
     }
 
-    // The main component rebuilds parameter 36 from the switch.
-    post (MSG_RATE_MODES, 0, 1);
+    // The main component rebuilds parameter 36 from the switch; the time
+    // goes out from its control's report above (p3 1), once.
+    post (MSG_RATE_MODES, 0, 1, 1);
 }
 
 void InsertEffect::updateInsertControls()

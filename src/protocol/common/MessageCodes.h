@@ -55,6 +55,7 @@ enum MessageCode : int32_t
     MSG_FILE_DIALOG_OPEN_FILE    = 0x8038,
     MSG_REVERT_PARAM             = 0x8039,
     MSG_CLOCK_RUN                = 0x803D,
+    MSG_SEND_CURRENT_PATCH       = 0x803E,
 
     MSG_IN_NOTE_OFF              = 0x8100,
     MSG_IN_NOTE_ON               = 0x8101,

@@ -177,6 +177,24 @@ ParameterChangeResult storeParameterChange (int32_t* editBuffer, int p, int cont
     return result;
 }
 
+std::vector<std::pair<int, int>> wholePatchSends (const int32_t* editBuffer)
+{
+    std::vector<std::pair<int, int>> sends;
+    if (editBuffer == nullptr)
+        return sends;
+
+    sends.reserve ((size_t) P_NAME_0);
+    for (int p = 0; p < P_NAME_0; ++p)
+    {
+        if (p == P_BANK || p == P_PATCH || p == P_FILTER_CUTOFF_LSB)
+            continue;
+        if (p == P_FILTER_CUTOFF_MSB)
+            sends.emplace_back (P_FILTER_CUTOFF_LSB, editBuffer[P_FILTER_CUTOFF_LSB]);
+        sends.emplace_back (p, editBuffer[p]);
+    }
+    return sends;
+}
+
 //==============================================================================
 IncomingControllerTarget incomingControllerTarget (int c) noexcept
 {

@@ -61,6 +61,13 @@ struct ParameterChangeResult
     changes and sends nothing; one above the seven-bit range is clamped. */
 ParameterChangeResult storeParameterChange (int32_t* editBuffer, int parameter, int controlValue, int mask);
 
+/** The parameter changes that put a whole patch, parameters 0 to 177, on
+    the device, in parameter order and each in the form a control's change
+    sends it (the cutoff as its low, then its high seven bits); not its bank
+    and number (2, 3), which name its slot, nor its name, which travels
+    apart. */
+std::vector<std::pair<int, int>> wholePatchSends (const int32_t* editBuffer);
+
 /** Unison is on from 64: its switch, its two knobs and the synthesizer's
     controller all read a stored value the same way. */
 constexpr bool isUnisonOn (int value) noexcept

@@ -195,7 +195,7 @@ TEST_F (AuxPageInEditor, ValuesThatNameNoItemLeaveTheirListsEmptyAndTheStoreAlon
     EXPECT_FALSE (knob (fx2Level).isEnabled());
     EXPECT_FALSE (knob (fx3Level).isEnabled());
     EXPECT_EQ (list (arpPattern).getNumItems(), 128);
-    EXPECT_FALSE (sentAny (P_ARP_BANK)) << "no bank to send";
+    EXPECT_TRUE (sentChange (P_ARP_BANK, 2)) << "the device plays the bank the list cannot show";
 }
 
 TEST_F (AuxPageInEditor, APatchShowsItsArpeggiatorAndItsBankGoesOutBeforeItsPattern)

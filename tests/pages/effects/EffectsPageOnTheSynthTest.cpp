@@ -19,6 +19,8 @@
 #include "support/PatchFileBytes.h"
 #include "widgets/sliderComboBox.h"
 
+#include <algorithm>
+#include <functional>
 #include <tuple>
 
 namespace
@@ -334,6 +336,65 @@ TEST_F (AuxPageOnTheSynth, ARateModeChangeOnThePageWithNothingBeforeItKeepsAllTh
     global.setToggleState (! global.getToggleState(), juce::sendNotificationSync);
     pump();
     expectFx3 (true, 3);
+}
+
+//==============================================================================
+// One change of the FX 3 TempoSync, one message per parameter
+
+/** A patch shown, then one change on the page, and the values it sends
+    (among those of the knobs a type brings back), each once. */
+struct SyncChange
+{
+    const char* name;
+    Fx3 shown;
+    std::function<void()> change;
+    std::vector<std::pair<int, int>> sent;
+};
+
+TEST_F (AuxPageOnTheSynth, ATempoSyncChangeSendsEachValueItChangesOnce)
+{
+    constexpr int fx3TempoSyncChild = 90, fx3DepthParameter = 161;
+    const auto flipSwitch = [this] {
+        auto& toggle = dynamic_cast<juce::Button&> (*editor->getAuxPage().getChildComponent (fx3TempoSyncChild - 1));
+        toggle.setToggleState (! toggle.getToggleState(), juce::sendNotificationSync);
+    };
+    const SyncChange changes[] = {
+        { "switched on", { 1, false, 20 }, flipSwitch, { { P_TEMPO_SYNC_BITS, fx3SyncBit }, { P_FX3_SPEED_TIME_L, 7 } } },
+        { "switched off", { 1, true, 3 }, flipSwitch, { { P_TEMPO_SYNC_BITS, 0 }, { P_FX3_SPEED_TIME_L, 64 } } },
+        // A delay type's Time R comes back with its Time L.
+        { "switched off, delay", { 14, true, 3 }, flipSwitch,
+          { { P_TEMPO_SYNC_BITS, 0 }, { P_FX3_SPEED_TIME_L, 64 }, { fx3DepthParameter, 64 } } },
+        // Type 2 was left synced in patch 10: it comes back synced, at "1/4",
+        // with the knobs it remembers.
+        { "a type remembered synced", { 15, false, 20 },
+          [this] { fx3TypeList().setSelectedItemIndex (2, juce::sendNotificationAsync); },
+          { { P_FX3_TYPE, 2 }, { P_TEMPO_SYNC_BITS, fx3SyncBit }, { P_FX3_SPEED_TIME_L, 7 } } },
+    };
+    connectLoadedAndQuiet();
+
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.name);
+        putInStore (10, patchOf (10, Fx3 { 2, true, 10 }));
+        putInStore (11, patchOf (11, c.shown));
+        access->patchModified() = false;
+        select (10);
+        access->patchModified() = false;
+        select (11);
+        synth.clearReceived();
+
+        c.change();
+        pump();
+        const auto sent = patchValuesReceived();
+        for (const auto& value : c.sent)
+            EXPECT_NE (std::find (sent.begin(), sent.end(), value), sent.end()) << "parameter " << value.first;
+        for (const auto& [parameter, value] : sent)
+        {
+            EXPECT_EQ (std::count_if (sent.begin(), sent.end(), [p = parameter] (const auto& v) { return v.first == p; }), 1)
+                << "parameter " << parameter << " sent more than once";
+            EXPECT_EQ (onDevice (parameter), edited (parameter)) << "parameter " << parameter;
+        }
+    }
 }
 
 //==============================================================================

@@ -685,7 +685,7 @@ Posted param (int parameter, int value, int mask = 0)
     return { MSG_PATCH_PARAM, parameter, value, mask };
 }
 
-const Posted rateModes { MSG_RATE_MODES, 0, 1, 0 };
+const Posted rateModes { MSG_RATE_MODES, 0, 1, 1 }; // the time comes from its control
 
 TEST_F (AuxPage, EveryKnobPostsItsParameterAndTheTempoItsGlobalSetting)
 {
