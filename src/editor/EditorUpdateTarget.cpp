@@ -109,4 +109,7 @@ void EditorUpdateTarget::endDeviceWork()
     editor.loadSequence.abandonPendingRequests();
     editor.loadSequence.forgetDevice();
     editor.transfers.abandonPatchTransfer();
+    // The device leaves for its loader: a stream it was asked for is
+    // stopped while the link still lets the stop out.
+    editor.stopKeyStream();
 }

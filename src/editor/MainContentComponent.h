@@ -120,7 +120,8 @@ public:
     /** Forgets every input's RPN and NRPN selection (a new input opened). */
     void resetControllerSelection();
     void allNotesOff();
-    void sendSysEx (const uint8_t* bytes, int length);
+    /** True when the message went out (an output is open and no update holds the link). */
+    bool sendSysEx (const uint8_t* bytes, int length);
     void sendChannelMessage (int status, int data1, int data2);
 
     /** Lists a report of the editor in the MIDI monitor. */
@@ -152,8 +153,9 @@ public:
     /** The store message of a slot, or with bank 4 of the init patch, as
         held now; empty for a slot the store does not hold. */
     std::vector<uint8_t> patchStoreMessage (int bank, int number) const;
-    void sendKeyStream (bool start);
-    void sendSysEx (const std::vector<uint8_t>& message) { sendSysEx (message.data(), (int) message.size()); }
+    /** True when it went out. */
+    bool sendKeyStream (bool start);
+    bool sendSysEx (const std::vector<uint8_t>& message) { return sendSysEx (message.data(), (int) message.size()); }
 
     //==============================================================================
     // Main window controls
@@ -264,7 +266,12 @@ public:
 
     //==============================================================================
     // Device replies the editor's value handlers take
-    void updateKeyStream();
+    /** Switches the stream as the page wants it, on each message from the
+        device; a key level the page does not want stops the stream again. */
+    void updateKeyStream (sysex::MessageKind arrived);
+    /** Tells the device to stop a stream the editor started; called
+        whenever the editor stops listening on the ports it was started on. */
+    void stopKeyStream();
     /** A global, parameter or macro value the device reports. */
     void handleDeviceValue (sysex::MessageKind kind, const sysex::IndexValue& change);
     void applyDeviceParameter (int parameter, int value);

@@ -20,6 +20,7 @@ void MainContentComponent::refreshPorts()
 {
     if (loadAllRefusedWhileHeld())
         return;
+    stopKeyStream();
     deviceLink.closeOutput();
     closeInput();
     setConnectedPicture (false);

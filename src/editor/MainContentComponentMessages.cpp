@@ -126,7 +126,7 @@ std::vector<uint8_t> MainContentComponent::patchStoreMessage (int bank, int numb
     return sysex::buildPatchStore (bank, number, patchStore.getRawDataPointer() + slot);
 }
 
-void MainContentComponent::sendKeyStream (bool start)
+bool MainContentComponent::sendKeyStream (bool start)
 {
-    sendSysEx (sysex::buildKeyStream (start));
+    return sendSysEx (sysex::buildKeyStream (start));
 }

@@ -12,7 +12,7 @@
 
 void MainContentComponent::openDeviceOutput (PortRole role)
 {
-    keyStreamOn = false;
+    stopKeyStream();
 
     const auto listing = deviceLink.openOutput (role);
     reportPortError();
@@ -84,6 +84,7 @@ void MainContentComponent::openChosenOutput()
     // The update owns the ports until it lets the link go.
     if (deviceLink.isHeld())
         return;
+    stopKeyStream();
     deviceLink.openOutputAt (outputList->getSelectedItemIndex());
 }
 
@@ -91,6 +92,7 @@ void MainContentComponent::openChosenInput()
 {
     if (deviceLink.isHeld())
         return;
+    stopKeyStream();
     deviceLink.closeInput();
     allNotesOff();
 
@@ -103,6 +105,7 @@ void MainContentComponent::openChosenInput()
 
 void MainContentComponent::closeBothPorts()
 {
+    stopKeyStream();
     deviceLink.closeBoth();
 }
 
@@ -119,15 +122,17 @@ void MainContentComponent::allNotesOff()
     keyboardState.reset();
 }
 
-void MainContentComponent::sendSysEx (const uint8_t* bytes, int length)
+bool MainContentComponent::sendSysEx (const uint8_t* bytes, int length)
 {
     if (! deviceLink.hasOutput() || bytes == nullptr || length <= 0)
-        return;
+        return false;
 
     // Nothing goes out while an update holds the link, and the monitor
     // lists only what went out.
-    if (deviceLink.send (bytes, length))
-        monitor->addSysEx (MONITOR_OUT, bytes, length);
+    if (! deviceLink.send (bytes, length))
+        return false;
+    monitor->addSysEx (MONITOR_OUT, bytes, length);
+    return true;
 }
 
 void MainContentComponent::sendChannelMessage (int status, int data1, int data2)

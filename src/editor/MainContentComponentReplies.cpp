@@ -24,27 +24,37 @@
 #include "pages/expert/tabGlobal.h"
 #include "widgets/CMidiEventTableList.h"
 
-void MainContentComponent::updateKeyStream()
+void MainContentComponent::updateKeyStream (sysex::MessageKind arrived)
 {
     const bool wanted = pageTabs->getCurrentTabIndex() == expertTabIndex && expertPage->isAdvancedShown();
     if (wanted && ! keyStreamOn)
-    {
-        keyStreamOn = true;
-        sendKeyStream (true);
-    }
+        keyStreamOn = sendKeyStream (true); // a start that could not go out is tried again
     else if (! wanted && keyStreamOn)
-    {
-        keyStreamOn = false;
-        sendKeyStream (false);
-    }
+        stopKeyStream();
+    else if (! wanted && arrived == sysex::MessageKind::keyLevel)
+        sendKeyStream (false); // a stream whose stop was lost while the device was away
+}
+
+void MainContentComponent::stopKeyStream()
+{
+    // The device streams until it is told to stop: the stop goes out while
+    // the port it went out on is still open. Once the editor listens again,
+    // the next message starts the stream afresh if the page still wants it.
+    if (! keyStreamOn)
+        return;
+    keyStreamOn = false;
+    sendKeyStream (false);
 }
 
 void MainContentComponent::synthMessageArrived (const sysex::Classification& message, const uint8_t* bytes, int length)
 {
-    if (message.kind != sysex::MessageKind::keepAlive && message.kind != sysex::MessageKind::keyLevel)
+    // Keep-alives and key levels come too often to list; one that is not
+    // well formed is listed like any other malformed message.
+    const bool unlisted = message.kind == sysex::MessageKind::keepAlive || message.kind == sysex::MessageKind::keyLevel;
+    if (! unlisted || ! message.wellFormed())
         monitor->addSysEx (MONITOR_IN, bytes, length);
 
-    updateKeyStream();
+    updateKeyStream (message.kind);
 }
 
 void MainContentComponent::subscribeValueHandlers()

@@ -47,7 +47,10 @@ TEST_F (DeviceLevelsAndNotes, KeyLevelsShowOnTheWhiteOrBlackLabelOnlyWithAdvance
         EXPECT_EQ (expert().getWhiteKeyLevelLabel().getText(), c.white) << "note " << c.note;
         EXPECT_EQ (expert().getBlackKeyLevelLabel().getText(), c.black) << "note " << c.note;
     }
-    EXPECT_EQ (editor->getMonitor().getNumRows(), 0) << "key levels are not listed";
+    // What the editor sends (a stop for levels the page does not want) is listed; the levels are not.
+    auto& monitor = editor->getMonitor();
+    for (int row = 0; row < monitor.getNumRows(); ++row)
+        EXPECT_NE (monitor.getEventSource (row), MONITOR_IN) << "key levels are not listed";
 }
 
 TEST_F (DeviceLevelsAndNotes, LevelReportShowsTheMeterAsAPercentage)

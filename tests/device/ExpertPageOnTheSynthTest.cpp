@@ -10,6 +10,8 @@
 #include "pages/expert/ExpertPageChildren.h"
 #include "pages/expert/tabGlobal.h"
 
+#include <functional>
+
 namespace
 {
 using namespace tolvek::test;
@@ -37,6 +39,24 @@ protected:
 
     /** The last message the synthesizer received. */
     const VirtualSynth::Bytes& lastReceived() { return synth.received.back().bytes; }
+
+    /** A curve in x order that bends between the editor's points, which
+        sample it every 8 steps, put on the device (which keeps it reversed). */
+    void giveTheDeviceBendingCurves()
+    {
+        for (int c = 0; c < 5; ++c)
+            for (int x = 0; x < 256; ++x)
+                synth.curves[(size_t) c][(size_t) (255 - x)] = std::min (127, x / 2 + (x % 8 == 4 ? 3 : 0) + c);
+    }
+
+    /** The page's curve in the device's order. */
+    std::array<int, 256> deviceOrder (const tabGlobal::Curve& curve)
+    {
+        std::array<int, 256> wire {};
+        for (int x = 0; x < 256; ++x)
+            wire[(size_t) (255 - x)] = curve[(size_t) x];
+        return wire;
+    }
 };
 
 TEST_F (ExpertPageOnTheSynth, ShowSettingsStartsTheKeyStreamAtTheNextSynthesizerMessageAndHideStopsIt)
@@ -142,6 +162,145 @@ TEST_F (ExpertPageOnTheSynth, ACurveGoesOutReversedWithItsChecksumAndTheCurveAre
     for (int x = 0; x < 256; ++x)
         ASSERT_EQ (synth.curves[2][(size_t) (255 - x)], drawn[(size_t) x]) << x;
     EXPECT_EQ (synth.curves[2][255 - 248], 110);
+}
+
+TEST_F (ExpertPageOnTheSynth, ASaveWithNoCurveEditedSendsTheCurvesTheDeviceHolds)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> clicks;
+    };
+    const Case cases[] = {
+        { "the curve area's save", { "curveSelect2", "sendCurveButton" } },
+        { "the page's save", { "curveSelect2", "saveToDeviceButton" } },
+        { "another curve shown and back, then the curve area's save", { "curveSelect2", "curveSelect3", "curveSelect2", "sendCurveButton" } },
+        { "every curve shown, then the page's save", { "curveSelect2", "curveSelect3", "curveSelect4", "curveSelectAT", "curveSelect1", "saveToDeviceButton" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TearDown();
+        synth = VirtualSynth();
+        SetUp();
+        giveTheDeviceBendingCurves();
+        const auto held = synth.curves;
+        connectLoadedAndQuiet();
+        ASSERT_EQ (deviceOrder (expertPage().getTouchCurve (1)), held[1]);
+
+        for (const auto* name : c.clicks)
+            click (name);
+        ASSERT_GE (synth.countReceived (Request::touchCurveStore), 1);
+        for (int n = 0; n < 5; ++n)
+        {
+            int changed = 0;
+            for (int j = 0; j < 256; ++j)
+                changed += synth.curves[(size_t) n][(size_t) j] != held[(size_t) n][(size_t) j] ? 1 : 0;
+            EXPECT_EQ (changed, 0) << "curve " << n << ": values changed of 256";
+        }
+    }
+}
+
+TEST_F (ExpertPageOnTheSynth, AfterSmoothBothSavesSendTheSmoothedCurve)
+{
+    giveTheDeviceBendingCurves();
+    connectLoadedAndQuiet();
+    click ("curveSelect2");
+    auto smoothed = expertPage().getTouchCurve (1);
+    touchcurves::smoothTouchCurve (smoothed);
+
+    click ("smoothButton");
+    EXPECT_EQ (synth.countReceived (Request::touchCurveStore), 0) << "nothing goes out before a save";
+    click ("saveToDeviceButton");
+    EXPECT_EQ (synth.curves[1], deviceOrder (smoothed));
+
+    synth.curves[1].fill (0);
+    click ("sendCurveButton");
+    EXPECT_EQ (synth.curves[1], deviceOrder (smoothed)) << "the curve area's save sends another curve";
+}
+
+TEST_F (ExpertPageOnTheSynth, AVelocityEndTheUserDidNotMoveKeepsTheRecordsValue)
+{
+    // The device's record of C#3: "5 Linear", 0..100, gain 10; the slider starts at 1.
+    struct Case
+    {
+        const char* name;
+        std::function<void (tabGlobal&)> move;
+        VirtualSynth::KeyRecord sent;
+        const char* minimumShown;
+    };
+    const auto rangeSlider = [] (tabGlobal& page) -> juce::Slider& { return expertpage::child<juce::Slider> (page, "velocityRangeSlider"); };
+    const Case cases[] = {
+        { "the upper thumb", [&] (tabGlobal& p) { rangeSlider (p).setMaxValue (90, juce::sendNotificationSync); }, { 4, 0, 90, 10 }, "0" },
+        { "the lower thumb", [&] (tabGlobal& p) { rangeSlider (p).setMinValue (5, juce::sendNotificationSync); }, { 4, 5, 100, 10 }, "5" },
+        { "the gain", [] (tabGlobal& p) { expertpage::child<juce::Slider> (p, "velocityGainSlider").setValue (140, juce::sendNotificationSync); }, { 4, 0, 100, 20 }, "0" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TearDown();
+        synth = VirtualSynth();
+        SetUp();
+        synth.keyRecords[13] = { 4, 0, 100, 10 };
+        connectLoadedAndQuiet();
+        editor->getPageTabs().setCurrentTabIndex (MainContentComponent::expertTabIndex);
+        toggleSettings();
+        synth.sendUnasked ({ 0x90, 61, 50 }); // C#3 played shows its record
+        pump();
+        ASSERT_EQ (expertpage::child<juce::Label> (expertPage(), "velocityMinLabel").getText(), "0");
+        synth.clearReceived();
+
+        c.move (expertPage());
+        pump();
+        ASSERT_EQ (synth.countReceived (Request::singleValue), 1);
+        const auto& record = synth.keyRecords[13];
+        EXPECT_EQ (record.curve, c.sent.curve);
+        EXPECT_EQ (record.minVelocity, c.sent.minVelocity);
+        EXPECT_EQ (record.maxVelocity, c.sent.maxVelocity);
+        EXPECT_EQ (record.gain, c.sent.gain);
+        EXPECT_EQ (expertpage::child<juce::Label> (expertPage(), "velocityMinLabel").getText(), c.minimumShown);
+    }
+}
+
+TEST_F (ExpertPageOnTheSynth, AKeyLevelOfTheWrongLengthChangesNothingAndIsListedLikeItsNeighbours)
+{
+    connectLoadedAndQuiet();
+    editor->getPageTabs().setCurrentTabIndex (MainContentComponent::expertTabIndex);
+    toggleSettings();
+    struct Case
+    {
+        const char* name;
+        VirtualSynth::Bytes bytes;
+        bool listed;
+        const char* white;
+    };
+    const Case cases[] = {
+        { "a key level", VirtualSynth::frame ({ 0x02, 0x18, 0x00, 60, 0x05, 0x00, 0x00 }), false, "5.0" },
+        { "a key level one byte short", VirtualSynth::frame ({ 0x02, 0x18, 0x00, 62, 0x0A }), true, "5.0" },
+        { "a key level without its level", VirtualSynth::frame ({ 0x02, 0x18, 0x00, 64 }), true, "5.0" },
+        { "a hardware value one byte short", VirtualSynth::frame ({ 0x02, 0x16, 0x00, 0x02, 0x00 }), true, "5.0" },
+        { "a keep-alive", VirtualSynth::keepAlive(), false, "5.0" },
+        { "a keep-alive a byte long", VirtualSynth::frame ({ 0x77, 0x00, 0x00 }), true, "5.0" },
+    };
+    // Only what arrives counts: the stream's start goes out at the first message.
+    const auto rowsIn = [this] {
+        auto& monitor = editor->getMonitor();
+        int n = 0;
+        for (int row = 0; row < monitor.getNumRows(); ++row)
+            n += monitor.getEventSource (row) == MONITOR_IN ? 1 : 0;
+        return n;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const int rows = rowsIn();
+        synth.sendUnasked (c.bytes);
+        pump();
+        EXPECT_EQ (rowsIn() - rows, c.listed ? 1 : 0);
+        EXPECT_EQ (expertPage().getWhiteKeyLevelLabel().getText(), c.white);
+        EXPECT_EQ (expertPage().getBlackKeyLevelLabel().getText(), " ");
+    }
+    EXPECT_EQ (synth.countReceived (Request::singleValue), 0);
 }
 
 TEST_F (ExpertPageOnTheSynth, RangesThatArrivedReachTheSynthesizerBeforeTheCommitOfASendAll)

@@ -54,7 +54,7 @@ for flag in --help -h; do
     [ $status -eq 0 ] || { cat "$scratch/help.out" "$scratch/help.err"; fail "$flag ended with status $status"; }
     for option in --pace --answer-delay --tab --cc-page --level --snapshot --filter --categories --param --pages \
                   --export --import --dialog-snapshot --received --expert --settings-file --update --update-pictures \
-                  --vanish-half-way --switch-off --off-for --pictures --pick --panel-file --help; do
+                  --vanish-half-way --switch-off --off-for --pictures --pick --panel-file --key-levels --help; do
         grep -qE -- "^ *$option( |,|$)" "$scratch/help.out" || { cat "$scratch/help.out"; fail "$flag does not describe $option"; }
     done
     no_assertion "$scratch/help.err" "$flag"

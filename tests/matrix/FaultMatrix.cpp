@@ -327,17 +327,7 @@ public:
         drainMessages (2);
     }
 
-    void pump()
-    {
-        int quiet = 0;
-        size_t last = synth.allSent.size();
-        for (int i = 0; i < 5000 && quiet < 3; ++i)
-        {
-            drainMessagesWithoutWaiting (1);
-            quiet = synth.allSent.size() == last ? quiet + 1 : 0;
-            last = synth.allSent.size();
-        }
-    }
+    void pump() { pumpUntilQuiet (synth); }
 
     /** Fires the running timer that is due first; held (late) answers go
         out right after the repeat it causes. */
@@ -982,14 +972,7 @@ std::vector<Fault> faultsFor (const UpdateStep& step)
 /** Delivers what the editor and the device hand each other until they are quiet. */
 void pumpUpdate (Session& s)
 {
-    int quiet = 0;
-    size_t last = s.synth.allSent.size();
-    for (int i = 0; i < 2000000 && quiet < 3; ++i)
-    {
-        drainMessagesWithoutWaiting (1);
-        quiet = s.synth.allSent.size() == last ? quiet + 1 : 0;
-        last = s.synth.allSent.size();
-    }
+    pumpUntilQuiet (s.synth, 2000000);
 }
 
 /** Lets the update run, its timers fired in the order of their deadlines,

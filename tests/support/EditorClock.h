@@ -3,6 +3,7 @@
 #include "editor/MainContentComponent.h"
 #include "device/TimerIds.h"
 #include "support/MainContentComponentTestAccess.h"
+#include "support/MessagePump.h"
 #include "support/VirtualSynth.h"
 
 namespace tolvek::test
@@ -75,6 +76,21 @@ void letTimePass (MainContentComponent& editor, VirtualSynth& synth, int millise
         deliver();
     }
     moveTo (until);
+}
+
+/** Delivers what the editor and the virtual synthesizer hand each other, a
+    round at a time and without waiting for the clock, until the editor has
+    sent nothing for three rounds (or the bound is hit). */
+inline void pumpUntilQuiet (VirtualSynth& synth, int rounds = 5000)
+{
+    int quiet = 0;
+    size_t last = synth.allSent.size();
+    for (int i = 0; i < rounds && quiet < 3; ++i)
+    {
+        drainMessagesWithoutWaiting (1);
+        quiet = synth.allSent.size() == last ? quiet + 1 : 0;
+        last = synth.allSent.size();
+    }
 }
 
 /** No step of the load-all sequence is active or waits for an answer. */

@@ -104,6 +104,9 @@ const char* const usage =
     "                         choice on it does\n"
     "  --panel-file FILE      every file panel opened by hand (\"Export Patch(es)\", \"Open File...\") answers\n"
     "                         FILE at once, so that the window can be driven without a file browser\n"
+    "  --key-levels MS        every MS milliseconds a key (C#3) is pressed on the synthesizer: while the editor\n"
+    "                         has its key-level stream on, it reports the key's level (\"key level sent\" is\n"
+    "                         printed); each time the stream switches on or off a line says so\n"
     "  --help, -h             prints this and quits, before any window opens\n"
     "\n"
     "In the window, F8 switches the synthesizer off, or on again with a keep-alive, at any time (the same lines\n"
@@ -274,6 +277,7 @@ struct Options
     bool switchOffAfterLoad = false;
     int offFor = -1; // milliseconds; -1: until switched on by hand
     int pickBank = -1, pickNumber = -1; // -1: the synthesizer picks nothing after the load
+    int keyLevelsEvery = -1; // milliseconds between key presses; -1 none
 };
 
 /** Writes a picture of the component as it is drawn now. */
@@ -307,7 +311,7 @@ public:
           updateSize (options.updateSize), updatePictures (options.updatePictures), updateFile (updateFileToWrite),
           pictures (options.pictures), vanishHalfWay (options.vanishHalfWay),
           switchOffAt (options.switchOffAt), switchOffAfterLoad (options.switchOffAfterLoad), offFor (options.offFor),
-          pickBank (options.pickBank), pickNumber (options.pickNumber)
+          pickBank (options.pickBank), pickNumber (options.pickNumber), keyLevelsEvery (options.keyLevelsEvery)
     {
         synth.holdReplies (answerDelay >= 0 || options.pace > 0);
         startTimer (tick);
@@ -390,6 +394,9 @@ public:
             loadEndPrinted = true;
             std::cout << "the load ended at " << (int) (now - started) << " ms" << std::endl;
         }
+
+        if (keyLevelsEvery > 0)
+            pressKeysWhenDue (now);
 
         // Only the synthesizer sends keep-alives, not its loader, and not
         // while it is switched off.
@@ -490,6 +497,23 @@ public:
     }
 
 private:
+    /** --key-levels: a key pressed on the synthesizer, which reports its
+        level only while its stream is on; the stream's switches printed. */
+    void pressKeysWhenDue (juce::uint32 now)
+    {
+        const int at = (int) (now - started);
+        if (synth.keyStreamOn != streamSeenOn)
+        {
+            streamSeenOn = synth.keyStreamOn;
+            std::cout << "the synthesizer's key stream is " << (streamSeenOn ? "on" : "off") << " at " << at << " ms" << std::endl;
+        }
+        if ((int) (now - lastKeyPress) < keyLevelsEvery)
+            return;
+        lastKeyPress = now;
+        if (synth.pressKey (61, 640))
+            std::cout << "key level sent at " << at << " ms" << std::endl;
+    }
+
     void sendKeepAlive()
     {
         lastKeepAlive = juce::Time::getMillisecondCounter();
@@ -838,6 +862,9 @@ private:
     bool switchOffAfterLoad;
     int offFor;
     int pickBank, pickNumber;
+    int keyLevelsEvery;
+    juce::uint32 lastKeyPress = 0;
+    bool streamSeenOn = false;
     bool switchOnDue = false;
     bool losingNextRequest = false; // F10 pressed, and the request not lost yet
     juce::uint32 switchedOffSince = 0;
@@ -939,6 +966,8 @@ public:
             }
             else if (args[i] == "--off-for")
                 options.offFor = juce::jmax (0, args[i + 1].getIntValue());
+            else if (args[i] == "--key-levels")
+                options.keyLevelsEvery = juce::jmax (1, args[i + 1].getIntValue());
             else if (args[i] == "--pick")
             {
                 options.pickBank = juce::jlimit (0, 3, args[i + 1].upToFirstOccurrenceOf (":", false, false).getIntValue());

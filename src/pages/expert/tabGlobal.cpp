@@ -407,8 +407,16 @@ void tabGlobal::sliderValueChanged (juce::Slider* slider)
         auto& record = model.keyRecord (key);
         if (slider == velocityRangeSlider)
         {
-            record.minimum = (int) velocityRangeSlider->getMinValue();
-            record.maximum = (int) velocityRangeSlider->getMaxValue();
+            // Only the thumb that moved changes its end: the other keeps the
+            // record's value, also one the slider cannot show (a minimum of 0
+            // sits on the thumb at 1).
+            const auto shown = [this] (int end) { return (int) velocityRangeSlider->getRange().clipValue (end); };
+            const int lower = (int) velocityRangeSlider->getMinValue();
+            const int upper = (int) velocityRangeSlider->getMaxValue();
+            if (lower != shown (record.minimum))
+                record.minimum = lower;
+            if (upper != shown (record.maximum))
+                record.maximum = upper;
             velocityMinLabel->setText (juce::String (record.minimum), juce::dontSendNotification);
             velocityMaxLabel->setText (juce::String (record.maximum), juce::dontSendNotification);
         }
@@ -465,16 +473,13 @@ void tabGlobal::loadCurveIntoEditor (int curve)
     curveEdit->setCurve (&curvePoints);
 }
 
-void tabGlobal::storeEditedCurve()
-{
-    curveEdit->buildCurveTable (model.editableCurve (model.getCurrentCurve()).data());
-}
-
 void tabGlobal::keepShownCurveIfEdited()
 {
+    // The points sample the curve every 8 steps: drawn again untouched they
+    // would straighten what bends between them.
     if (curvePoints.points == pointsAsLoaded)
         return;
-    storeEditedCurve();
+    curveEdit->buildCurveTable (model.editableCurve (model.getCurrentCurve()).data());
     pointsAsLoaded = curvePoints.points;
 }
 
@@ -490,7 +495,7 @@ void tabGlobal::selectTouchCurve (int curve)
     if (! juce::isPositiveAndBelow (curve, numCurves) || curve == model.getCurrentCurve())
         return;
 
-    storeEditedCurve();
+    keepShownCurveIfEdited();
     highlightCurveNumber (model.getCurrentCurve(), false);
     model.selectCurve (curve);
     loadCurveIntoEditor (curve);
@@ -499,7 +504,7 @@ void tabGlobal::selectTouchCurve (int curve)
 
 void tabGlobal::sendCurrentCurve()
 {
-    storeEditedCurve();
+    keepShownCurveIfEdited();
     loadCurveIntoEditor (model.getCurrentCurve());
     model.postCurve (model.getCurrentCurve());
 }
@@ -507,7 +512,7 @@ void tabGlobal::sendCurrentCurve()
 void tabGlobal::smoothCurrentCurve()
 {
     // Kept smoothed; it reaches the device with the next send.
-    storeEditedCurve();
+    keepShownCurveIfEdited();
     model.smoothCurve (model.getCurrentCurve());
     loadCurveIntoEditor (model.getCurrentCurve());
 }

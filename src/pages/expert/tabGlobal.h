@@ -87,9 +87,10 @@ public:
     void resetCurrentCurve (int curve);
     /** Curves 0 to 4 as resetCurrentCurve: 5 posts. */
     void resetAllCurves();
-    /** Keeps the edited curve, shows it again as the editor's points and posts it. */
+    /** Keeps the curve as edited (an untouched one as it is), shows it
+        again as the editor's points and posts it. */
     void sendCurrentCurve();
-    /** Keeps the edited curve smoothed and shows it again; nothing is posted. */
+    /** Keeps the curve as edited, smoothed, and shows it again; nothing is posted. */
     void smoothCurrentCurve();
 
     /** Stores a curve received in device order (reversed) and reloads the
@@ -217,10 +218,9 @@ private:
     void showSingleValue (int index, int value);
     /** A valid range's slider and labels at a pair, without notification. */
     void showRange (int row, int lower, int upper);
-    /** Renders the editor's points into the shown curve. */
-    void storeEditedCurve();
-    /** Before the page's saves: the shown curve as its points are drawn, once
-        they were edited; an untouched curve stays as it was kept. */
+    /** Before anything reads the shown curve (a save, a smoothing, another
+        curve shown): the curve as its points are drawn, once they were
+        edited; an untouched curve stays as it was kept. */
     void keepShownCurveIfEdited();
     /** Marks a curve's number as the shown one or not. */
     void highlightCurveNumber (int curve, bool shown);

@@ -515,9 +515,9 @@ TEST_F (ExpertPageValues, SmoothKeepsTheSmoothedCurveInThePageAndTheEditorAndPos
     page.selectTouchCurve (2);
     take();
 
-    // What the editor's points render, smoothed.
+    // The curve as kept, smoothed: its points were not edited, so they are
+    // not drawn into it first.
     tabGlobal::Curve expected = page.getTouchCurve (2);
-    points().buildCurveTable (expected.data());
     touchcurves::smoothTouchCurve (expected);
 
     control<juce::Button> ("smoothButton").triggerClick();

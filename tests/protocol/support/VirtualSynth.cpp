@@ -718,6 +718,14 @@ void VirtualSynth::setParameterOnDevice (int parameter, int nrpnNumber, int valu
     changeOnDevice (parameter, value, nrpn (nrpnNumber, value));
 }
 
+bool VirtualSynth::pressKey (int note, int level)
+{
+    if (! keyStreamOn || ! poweredOn || ! present || deviceMode != Mode::synthesizer)
+        return false;
+    sendUnasked (frame ({ 0x02, 0x18, 0x00, note & 0x7F, (level >> 7) & 0x7F, level & 0x7F, 0x00 }));
+    return true;
+}
+
 void VirtualSynth::pickPatchByProgramChange (int bank, int number)
 {
     currentBank = bank & 3;

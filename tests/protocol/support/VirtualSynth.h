@@ -333,6 +333,13 @@ public:
     bool isSwitchedOn() const { return poweredOn; }
 
     //==============================================================================
+    // The key-level stream
+    /** A key pressed on the keyboard with this level (0..16383): while the
+        stream is on the device reports it (02 18 00 note LH LL 00), and
+        otherwise sends nothing. True when it reported it. */
+    bool pressKey (int note, int level);
+
+    //==============================================================================
     // The firmware loaders
     VirtualLoader loader;
 
