@@ -129,7 +129,8 @@ protected:
                   t.selector().fillFilteredPatchCombo();
                   t.selector().getPatchCombo().setSelectedItemIndex (1, juce::sendNotificationSync);
               },
-              "Change patch fail! A load is running.", true, selected },
+              // The filter's members need not hold another patch: asked for, the choice is not refused.
+              "Change patch fail! A load is running.", true, [] (PatchWorkAtTheLoadsEnd& t) { return t.failureRows().isEmpty(); } },
             { "\"Save Patch\" to Tolvek and Editor", [] (PatchWorkAtTheLoadsEnd& t) { t.saveInto (1); },
               "Dump patch fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.slotSaved() && t.storesWentOut(); } },
             { "\"Save Patch\" to Editor only", [] (PatchWorkAtTheLoadsEnd& t) { t.saveInto (2); },
