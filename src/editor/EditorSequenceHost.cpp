@@ -113,6 +113,9 @@ void EditorSequenceHost::loadAllStarting()
 
     if (editor.patchSelectorPanel->isFilterEnabled())
         editor.patchSelectorPanel->setFilterEnabled (false);
+
+    // Nothing is chosen until the device's current patch is shown.
+    editor.patchSelectorPanel->holdChoosing (true);
 }
 
 void EditorSequenceHost::versionRequested()
@@ -255,6 +258,7 @@ void EditorSequenceHost::allPatchesLoaded (bool duringLoadAll)
     auto& selector = *editor.patchSelectorPanel;
     if (duringLoadAll)
     {
+        // Choosing stays held until the device's current patch is shown.
         editor.updateAllPatchNames();
         selector.setControlsEnabled (true);
         selector.fillPatchCombo (0);
@@ -303,6 +307,11 @@ void EditorSequenceHost::devicePatchChosen (int bank, int number)
     }
 }
 
+void EditorSequenceHost::loadAllEnded()
+{
+    editor.patchSelectorPanel->holdChoosing (false);
+}
+
 bool EditorSequenceHost::transferRunning() const
 {
     return editor.transfers.isTransferring();
@@ -323,7 +332,7 @@ void EditorSequenceHost::sendCategoryStore (int index)
 
 bool EditorSequenceHost::loadRunning() const
 {
-    return editor.loadSequence.isLoading();
+    return editor.loadSequence.loadRunning();
 }
 
 void EditorSequenceHost::levelReported (int level)

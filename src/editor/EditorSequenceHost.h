@@ -56,6 +56,7 @@ public:
     void patchSlotsMissing() override;
     void patchLoadFailed (int scope) override;
     void devicePatchChosen (int bank, int number) override;
+    void loadAllEnded() override;
     bool transferRunning() const override;
 
     // TransferSource

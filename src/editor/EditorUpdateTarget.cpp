@@ -106,8 +106,7 @@ void EditorUpdateTarget::endDeviceWork()
     // A load the connection poll has just scheduled would talk into the update.
     editor.stopTimer (TIMER_LOAD_ALL_START);
     // Each ends with its failure row: the device may hold part of it.
-    editor.loadSequence.abandonPendingRequests();
-    editor.loadSequence.forgetDevice();
+    editor.loadSequence.endForUpdate();
     editor.transfers.abandonPatchTransfer();
     // The device leaves for its loader: a stream it was asked for is
     // stopped while the link still lets the stop out.

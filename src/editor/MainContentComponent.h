@@ -140,7 +140,6 @@ public:
     void requestHardwareUntimed() { requestHardware(); } // the load sequence keeps the time-outs
     void requestCategory();          // i = categoryIndex
     void requestPatch();             // requestedBank & 3, requestedNumber & 0x7F
-    void requestCurrentPatch();
     /** The 25 values of the GLOBAL dump and the global file, gathered from
         the "GLOBAL" and "AUX" pages. */
     std::array<int, 25> globalDumpValues();
@@ -148,8 +147,6 @@ public:
     void sendMacroDump();
     void sendMidiCcDump();
     void sendCategoryDump (int index);
-    void sendInitPatch();
-    void sendPatchDump (int bank, int number);
     /** The store message of a slot, or with bank 4 of the init patch, as
         held now; empty for a slot the store does not hold. */
     std::vector<uint8_t> patchStoreMessage (int bank, int number) const;
@@ -225,9 +222,6 @@ public:
     void loadPatchesFromDevice();
     void savePatchesToDevice();
     void saveSinglePatch (int bank, int number);
-    /** Whether a save into the slot with the dialog's choice may go ahead;
-        a row says why not. */
-    bool maySaveIntoSlot (int bank, int number);
     void keepEditedPatchAfterRefusedSave();
     /** Before a save to the device: settles a pending rename and keeps the
         edit buffer in the current slot, which then counts as unmodified. */
@@ -282,6 +276,27 @@ public:
         the file dialog. */
     void showStoredPatchName (int bank, int number);
     void applyMacroValues (const std::array<int, 64>& values);
+
+    //==============================================================================
+    // Work that selects a patch or stores one (MainContentComponentPatchWork.cpp)
+    enum class PatchWork
+    {
+        select,           // shows a slot and sends it: the step buttons, the patch, bank and filter lists
+        keep,             // writes the editor's slots or a file only: "Save to Editor only", a file, an export
+        keepAndStoreIfThere, // the editor's slots, and the device's when it is connected: "Save Patch", a file to it
+        store             // the device's slots: "Save Patch(es) to Tolvek", the init patch
+    };
+    /** The one question every path that selects or stores a patch asks:
+        may it run now? Empty when it may; otherwise the row that says why
+        not, failureRow followed by the reason ("An update is running.",
+        "A load is running.", and for the device's slots the transfers' own
+        rows: "Device not connected.", "Another transfer is running.").
+        The load-all counts as running until the device's current patch is
+        shown, its verdict given; scope and bank name a store (as
+        startPatchTransfer takes them). Lists nothing. */
+    juce::String patchWorkRefusal (PatchWork work, const juce::String& failureRow, int scope = 0, int bank = 0) const;
+    /** Asks patchWorkRefusal and lists its row; true when the work may run. */
+    bool mayRunPatchWork (PatchWork work, const juce::String& failureRow, int scope = 0, int bank = 0);
 
     //==============================================================================
     // Transfers to the device (TransferEngine; these forward to it)
@@ -518,7 +533,7 @@ private:
     void showInSelector (int bank, int number) override;
     void refreshWavePictures() override;
     void startStore (int scope, int bank, int number) override;
-    bool isStoreHeldUp() const override { return transfers.isPatchTransferHeldUp(); }
+    bool isStoreHeldUp() const override;
 
     /** Patch files: export and load. Declared last, so it is destroyed first. */
     PatchFiles patchFiles { *this, dialogService };

@@ -41,12 +41,8 @@ void MainContentComponent::handleFileDialogExecute (int mode, int choice, int sl
         case saveLoadFileDialog::exportToFile:
             // A load from the device fills the store slot by slot: the file
             // would mix the device's patches with the ones they replace.
-            if (loadSequence.bringsPatches())
-            {
-                addReport (PatchFiles::exportFailureRow (choice) + " A load is running.");
-                break;
-            }
-            exportPatchesToFile (choice);
+            if (mayRunPatchWork (PatchWork::keep, PatchFiles::exportFailureRow (choice)))
+                exportPatchesToFile (choice);
             break;
         case saveLoadFileDialog::loadFromFile:
         {
@@ -58,11 +54,8 @@ void MainContentComponent::handleFileDialogExecute (int mode, int choice, int sl
                 return;
             // A load from the device fills the store slot by slot: the file
             // would stay only in the slots the load has passed.
-            if (loadSequence.bringsPatches())
-            {
-                addReport ("Load file fail! A load is running.");
+            if (! mayRunPatchWork (choice == 1 ? PatchWork::keepAndStoreIfThere : PatchWork::keep, "Load file fail!"))
                 break;
-            }
             fileDialogChoice = choice;
             loadPatchesFromFile (fileDialog->getFilePathLabel().getText(), kind, bankIndex & 3, patchIndex & 0x7F);
             break;

@@ -50,11 +50,6 @@ void MainContentComponent::requestPatch()
     loadSequence.sendRequest (TIMER_PATCH);
 }
 
-void MainContentComponent::requestCurrentPatch()
-{
-    loadSequence.requestCurrentPatch();
-}
-
 std::array<int, 25> MainContentComponent::globalDumpValues()
 {
     return GlobalPageModel::dumpValues ([this] (int index) { return globalPage->getGlobalParameter (index); },
@@ -94,21 +89,6 @@ void MainContentComponent::sendCategoryDump (int index)
     const bool inUse = index < categoryManager->getNumCategories();
     sendSysEx (sysex::buildCategoryDump (index, inUse ? categoryManager->getCategoryName (index) : juce::String(),
                                          inUse ? categoryManager->getCategoryMembers (index) : std::vector<int32_t>()));
-}
-
-void MainContentComponent::sendInitPatch()
-{
-    sendSysEx (patchStoreMessage (kInitPatchBank, 0));
-}
-
-void MainContentComponent::sendPatchDump (int bank, int number)
-{
-    if (bank == kInitPatchBank)
-        return;
-
-    const auto message = patchStoreMessage (bank, number);
-    if (! message.empty())
-        sendSysEx (message);
 }
 
 std::vector<uint8_t> MainContentComponent::patchStoreMessage (int bank, int number) const

@@ -36,26 +36,6 @@ void MainContentComponent::keepEditsForDeviceSave()
         showStoredPatchName (renamedBank, renamedProgram);
 }
 
-bool MainContentComponent::maySaveIntoSlot (int bank, int number)
-{
-    // With no device the slot still takes the patch; only work that runs
-    // refuses it. A load writes into the slots and shows what it brings, so
-    // not even the editor's copy is saved then: it could be a placeholder.
-    if (fileDialogChoice == 1 && transfers.isPatchTransferHeldUp())
-    {
-        startPatchTransfer (0, bank, number); // lists why
-        return false;
-    }
-    // Until the load-all's last answer, the device's current patch, comes,
-    // the pages show no patch of the device's: nothing of them is saved.
-    if (loadSequence.isLoading() || loadSequence.awaitsCurrentPatch())
-    {
-        addReport (fileDialogChoice == 1 ? "Dump patch fail! A load is running." : "Save patch fail! A load is running.");
-        return false;
-    }
-    return true;
-}
-
 void MainContentComponent::keepEditedPatchAfterRefusedSave()
 {
     // Asked for by choosing another patch: the edited patch stays current
@@ -69,8 +49,13 @@ void MainContentComponent::saveSinglePatch (int bank, int number)
     bank &= 3;
     number &= 0x7F;
 
-    // All or nothing: a refused save changes neither the slot nor the device.
-    if (! maySaveIntoSlot (bank, number))
+    // All or nothing: a refused save changes neither the slot nor the
+    // device. With no device the slot still takes the patch; a load writes
+    // into the slots and shows what it brings, so not even the editor's
+    // copy is saved then: it could be a placeholder.
+    const bool toDevice = fileDialogChoice == 1;
+    if (! mayRunPatchWork (toDevice ? PatchWork::keepAndStoreIfThere : PatchWork::keep,
+                           toDevice ? "Dump patch fail!" : "Save patch fail!", 0, bank))
     {
         keepEditedPatchAfterRefusedSave();
         return;
@@ -132,13 +117,12 @@ void MainContentComponent::saveEditsAsInitPatch()
     // Only a save that can start replaces the init patch: a refused one
     // lists why and keeps the one the device holds, which the next load or
     // save of it works from.
-    if (transfers.mayStartPatchTransfer())
-    {
-        for (int p = 0; p < patchSize; ++p)
-            initPatch[(size_t) p] = (uint8_t) (editBuffer[(size_t) p] & 0xFF);
-        initPatch[P_BANK] = kInitPatchBank;
-        initPatch[P_PATCH] = 0;
-    }
+    if (! mayRunPatchWork (PatchWork::store, TransferEngine::patchFailureRow (0, kInitPatchBank), 0, kInitPatchBank))
+        return;
+    for (int p = 0; p < patchSize; ++p)
+        initPatch[(size_t) p] = (uint8_t) (editBuffer[(size_t) p] & 0xFF);
+    initPatch[P_BANK] = kInitPatchBank;
+    initPatch[P_PATCH] = 0;
     // Through the transfer's own start: it gives the store a time-out.
     startPatchTransfer (0, kInitPatchBank, 0);
 }

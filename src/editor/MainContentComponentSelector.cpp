@@ -10,6 +10,14 @@
 
 void MainContentComponent::handleSelectPatchMessage (int bank, int number)
 {
+    // A choice queued before the selector went off: nothing is shown or
+    // sent, and the selector shows the patch being edited again.
+    if (! mayRunPatchWork (PatchWork::select, "Change patch fail!"))
+    {
+        patchSelectorPanel->selectPatch (currentBank, currentProgram);
+        return;
+    }
+
     const bool modified = isPatchModified();
 
     // The patch already being edited keeps its edits and asks nothing.

@@ -14,16 +14,16 @@
 
 void MainContentComponent::savePatchesToDevice()
 {
-    // Only a save that can start keeps the edits first; a refused start
-    // lists why and leaves the store as it was.
-    if (transfers.mayStartPatchTransfer())
-        keepEditsForDeviceSave();
-
     // 0: the selector's current patch; 1: its bank from number 0; 2: everything.
     const int scope = juce::jlimit (0, 2, fileDialogChoice);
     const int bank = scope == 2 ? 0 : (patchSelectorPanel->getCurrentBank() & 3);
     const int number = scope == 0 ? (patchSelectorPanel->getCurrentPatch() & 0x7F) : 0;
 
+    // Only a save that can start keeps the edits first; a refused start
+    // lists why and leaves the store as it was.
+    if (! mayRunPatchWork (PatchWork::store, TransferEngine::patchFailureRow (scope, bank), scope, bank))
+        return;
+    keepEditsForDeviceSave();
     startPatchTransfer (scope, bank, number);
 }
 

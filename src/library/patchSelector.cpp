@@ -310,8 +310,8 @@ void patchSelector::updateNavigationButtons()
     const int n = patchCombo->getNumItems();
     const int c = patchCombo->getSelectedItemIndex();
 
-    const bool canGoBack = n > 0 && c != 0;
-    const bool canGoOn = n > 0 && c != n - 1;
+    const bool canGoBack = choosingAllowed() && n > 0 && c != 0;
+    const bool canGoOn = choosingAllowed() && n > 0 && c != n - 1;
     prevButton->setEnabled (canGoBack);
     prevLabel->setEnabled (canGoBack);
     nextButton->setEnabled (canGoOn);
@@ -539,8 +539,8 @@ void patchSelector::applyFilterMode()
     if (isFilterEnabled())
     {
         categoryLabel->setText (categoryCombo->getText(), juce::dontSendNotification);
-        categoryLabel->setEnabled (true);
-        categoryCombo->setEnabled (true);
+        categoryLabel->setEnabled (choosingAllowed());
+        categoryCombo->setEnabled (choosingAllowed());
         bankCombo->setVisible (false);
         bankLabel->setVisible (false);
         return;
@@ -560,10 +560,24 @@ void patchSelector::applyFilterMode()
 
 void patchSelector::setControlsEnabled (bool on)
 {
-    for (auto* c : std::initializer_list<juce::Component*> { prevButton.get(), nextButton.get(), prevLabel.get(),
-                                                             nextLabel.get(), editButton.get(), bankCombo.get(),
-                                                             patchCombo.get(), bankLabel.get(), nameLabel.get(),
+    controlsEnabled = on;
+    for (auto* c : std::initializer_list<juce::Component*> { editButton.get(), bankLabel.get(), nameLabel.get(),
                                                              patchNumberLabel.get() })
+        c->setEnabled (on);
+    enableChoosing();
+}
+
+void patchSelector::holdChoosing (bool held)
+{
+    choosingHeld = held;
+    enableChoosing();
+}
+
+void patchSelector::enableChoosing()
+{
+    const bool on = choosingAllowed();
+    for (auto* c : std::initializer_list<juce::Component*> { prevButton.get(), nextButton.get(), prevLabel.get(),
+                                                             nextLabel.get(), bankCombo.get(), patchCombo.get() })
         c->setEnabled (on);
 
     if (on)
@@ -731,10 +745,16 @@ bool patchSelector::nameAcceptsInput() const
     return nameLabel->isEnabled() && patchCombo->isEnabled();
 }
 
+bool patchSelector::nameAcceptsRename() const
+{
+    // While choosing is held (a load-all) the patch being edited may still be renamed.
+    return nameLabel->isEnabled() && (patchCombo->isEnabled() || (controlsEnabled && choosingHeld));
+}
+
 void patchSelector::mouseDown (const juce::MouseEvent& e)
 {
     // Only the label itself: a press inside its open editor is the editor's.
-    if (e.eventComponent != nameLabel.get() || ! nameAcceptsInput())
+    if (e.eventComponent != nameLabel.get() || ! nameAcceptsRename())
         return;
 
     auto text = nameLabel->getText();

@@ -85,6 +85,12 @@ public:
     /** Selects the slot in view in the filter view when it is a member. */
     void selectCurrentInFilter (juce::NotificationType notification);
     void setControlsEnabled (bool on);
+    /** Held, the controls that choose a patch (the step buttons, the bank
+        and patch lists, the filter's switch and list) stay off whatever
+        else would turn them on: a slot shown, the filter's view changed,
+        setControlsEnabled. The name stays as setControlsEnabled left it. */
+    void holdChoosing (bool held);
+    bool isChoosingHeld() const noexcept { return choosingHeld; }
 
     /** The text the bank view shows for a slot ("  1 TolvekGO"). */
     juce::String bankItemText (int bank, int patch) const;
@@ -182,6 +188,13 @@ private:
         the patch list or any ancestor is disabled (a rename or a patch change
         must not start while a dialog or a transfer holds the selector). */
     bool nameAcceptsInput() const;
+    /** Whether a press over the name may open its editor: as for
+        nameAcceptsInput, but also while choosing is held. */
+    bool nameAcceptsRename() const;
+    /** The controls that choose a patch follow choosingAllowed(). */
+    void enableChoosing();
+    /** The controls that choose a patch may be on: enabled and not held. */
+    bool choosingAllowed() const noexcept { return controlsEnabled && ! choosingHeld; }
 
     juce::MessageListener* mainListener;
 
@@ -195,6 +208,8 @@ private:
     juce::String currentName;
     bool nameEditing = false;
     bool renamePending = false;
+    bool controlsEnabled = false; // off until the main component has a complete store
+    bool choosingHeld = false;
     PatchNameTable patchNames;
 
     // Declared before the children, one of which draws through it.

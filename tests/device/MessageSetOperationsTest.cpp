@@ -60,7 +60,6 @@ TEST_F (MessageSetOperations, RequestsCarryTheirIndexes)
           sysex::buildRequestPatch (2, 5) },
         { "init patch", [&] { access->requestedBank() = 4; access->requestedNumber() = 0; editor->requestPatch(); },
           { 0xF0, 0x00, 0x20, 0x54, 0x21, 0x00, 0x01, 0x01, 0x04, 0x00, 0xF7 } },
-        { "current patch", [&] { editor->requestCurrentPatch(); }, sysex::buildRequestCurrentPatch() },
         { "key stream start", [&] { editor->sendKeyStream (true); }, sysex::buildKeyStream (true), false },
         { "key stream stop", [&] { editor->sendKeyStream (false); }, sysex::buildKeyStream (false), false },
     };
@@ -142,22 +141,20 @@ TEST_F (MessageSetOperations, PatchStoresFromTheStoreAndTheInitPatch)
         store.set (base + i, 127);
     store.set (base + 5, 45);
 
-    editor->sendPatchDump (1, 5);
-    auto m = only();
+    // What a transfer sends for the slot.
+    auto m = editor->patchStoreMessage (1, 5);
     ASSERT_EQ (m.size(), 200u);
     EXPECT_EQ (m[8], 1);
     EXPECT_EQ (m[9], 5);
     EXPECT_EQ (m[198], 0x71);
 
-    // Slots that do not exist send nothing.
-    ports.clearSent();
-    editor->sendPatchDump (4, 0);
-    editor->sendPatchDump (0, 128);
-    editor->sendPatchDump (-1, 0);
-    EXPECT_TRUE (ports.sent.empty());
+    // Slots that do not exist have none.
+    EXPECT_TRUE (editor->patchStoreMessage (0, 128).empty());
+    EXPECT_TRUE (editor->patchStoreMessage (-1, 0).empty());
+    EXPECT_TRUE (editor->patchStoreMessage (5, 0).empty());
 
-    editor->sendInitPatch();
-    m = only();
+    m = editor->patchStoreMessage (kInitPatchBank, 0);
+    ASSERT_EQ (m.size(), 200u);
     EXPECT_EQ (m[8], 4);
     EXPECT_EQ (m[9], 0);
     EXPECT_TRUE (std::equal (m.begin() + 10, m.begin() + 178, editor->getInitPatch().begin()));

@@ -35,6 +35,8 @@ public:
             out += mc.loadSequence.requestsOut().requestsOut ((RequestsOutAccount::Kind) k);
         return out;
     }
+    /** Whether a request of the kind may still bring its answer (out, its answer not arrived). */
+    bool awaits (RequestsOutAccount::Kind kind) const { return mc.loadSequence.requestsOut().awaits (kind, mc.nowMs()); }
     bool& patchRequestPending() { return mc.loadSequence.state().patchRequestPending; }
     int32_t& patchLoadScope() { return mc.loadSequence.state().patchLoadScope; }
     int32_t& loadRetryCount() { return mc.loadSequence.state().loadRetryCount; }

@@ -149,6 +149,12 @@ void LoadSequence::forgetDevice()
     heldBackHardware.clear();
 }
 
+void LoadSequence::endForUpdate()
+{
+    abandonPendingRequests();
+    forgetDevice();
+}
+
 bool LoadSequence::refusedToStart (const char* failureRow, bool alreadyRunning)
 {
     // An update holds the link: a request would land in the firmware loader.
@@ -181,6 +187,7 @@ void LoadSequence::start()
 
     s.loadRetryCount = 0;
     s.loadAllActive = true;
+    s.currentPatchUnshown = true;
     target.loadAllStarting();
     sendTimedRequest (TIMER_VERSION);
 }
@@ -947,7 +954,7 @@ void LoadSequence::patchDumpReceived (const uint8_t* bytes, int length)
     const bool readable = patch && patch->checksumOk;
     std::optional<int> named;
     if (readable)
-        named = patch->parameters[P_BANK] * 128 + patch->parameters[P_PATCH];
+        named = slotNamed (patch->parameters);
     const auto [arrival, is] = account.patchDumpArrived (named, awaitedSlot(), host.nowMs());
 
     using PatchDump = RequestsOutAccount::PatchDump;
@@ -989,7 +996,7 @@ void LoadSequence::takeSlotAfterEarlierAnswers (const std::array<uint8_t, sysex:
     const auto take = [this, p] {
         // Judged later, it is taken only while its step still awaits it
         // (a copy of it may have been taken meanwhile).
-        if (awaitedSlot() != p[P_BANK] * 128 + p[P_PATCH])
+        if (awaitedSlot() != slotNamed (p))
             return;
         if (s.requestedBank == kInitPatchBank)
         {
@@ -1005,6 +1012,14 @@ void LoadSequence::takeSlotAfterEarlierAnswers (const std::array<uint8_t, sysex:
         judgeAfterQueuedMessages (take);
     else
         take();
+}
+
+int LoadSequence::slotNamed (const std::array<uint8_t, sysex::kPatchBytes>& p) noexcept
+{
+    // Bank 4 marks the init patch, whatever number it carries.
+    if (p[P_BANK] == kInitPatchBank)
+        return RequestsOutAccount::initPatchSlot;
+    return p[P_BANK] * 128 + p[P_PATCH];
 }
 
 void LoadSequence::judgeAfterQueuedMessages (std::function<void()> judge)
@@ -1046,6 +1061,10 @@ void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBy
     target.storePatch (bank, number, p.data());
     target.devicePatchChosen (bank, number);
     host.addReport ("Change patch OK.");
+    // A patch picked on the device while the load-all still asks shows no
+    // end of it: its own current patch comes last.
+    if (! s.loadAllActive && std::exchange (s.currentPatchUnshown, false))
+        target.loadAllEnded();
 }
 
 void LoadSequence::requestCurrentPatch()

@@ -79,6 +79,9 @@ public:
     /** The device sent a patch unasked (its current patch, or one chosen on
         it); already stored, it is shown and not sent back. */
     virtual void devicePatchChosen (int bank, int number) = 0;
+    /** The load-all's device patch is shown (just after devicePatchChosen):
+        what selects or stores a patch may run again. */
+    virtual void loadAllEnded() = 0;
 
     /** A patch or category transfer to the device runs: a load of patches
         or categories would change what it sends. */
@@ -143,6 +146,9 @@ public:
         int32_t midiCcRetryCount = 0;
         int32_t globalRetryCount = 0;
         int32_t macroRetryCount = 0; // the "MACRO" page's load alone
+        // A load-all started and has not shown the device's current patch
+        // yet: until then the pages hold no patch of the device's.
+        bool currentPatchUnshown = false;
     };
 
     LoadSequence (DeviceSequenceHost& host, LoadSequenceTarget& target);
@@ -160,12 +166,18 @@ public:
     /** The load-all sequence, a patch load or a category load runs: each
         writes into what a transfer would send. */
     bool isLoading() const noexcept { return s.loadAllActive || s.patchRequestPending || s.categoryPending; }
-    /** The load-all's last step waits: the device's current patch is asked
-        for and may still come. Until it does, the edit buffer holds what
-        the pages showed before the load, no patch of the device's. */
-    bool awaitsCurrentPatch() const { return account.awaits (RequestsOutAccount::Kind::currentPatch, host.nowMs()); }
-    /** Patches are still coming into the store or the edit buffer. */
-    bool bringsPatches() const { return s.loadAllActive || s.patchRequestPending || awaitsCurrentPatch(); }
+    /** The load-all runs until the device's current patch, its last
+        answer, is shown: not only while it asks, but also once that patch
+        came and waits for its verdict. Until then the edit buffer holds
+        what the pages showed before the load, no patch of the device's. A
+        load-all that fails, or whose current patch never comes, counts on
+        until a patch of the device's is shown (picked on it, or the next
+        load-all's): the placeholder is never saved nor sent. */
+    bool loadAllRunning() const noexcept { return s.loadAllActive || s.currentPatchUnshown; }
+    /** A load runs that writes into what the editor would store or send:
+        the load-all (as loadAllRunning() counts it), a patch load or a
+        category load. */
+    bool loadRunning() const noexcept { return isLoading() || s.currentPatchUnshown; }
 
     //==============================================================================
     // Starting
@@ -183,6 +195,10 @@ public:
         reconnection forgets nothing: the device may only have been slow,
         and its answers may still come on the ports opened again. */
     void forgetDevice();
+    /** An update takes the device: whatever load waits ends with its
+        failure row, and every request out is forgotten with the device
+        (abandonPendingRequests, then forgetDevice). */
+    void endForUpdate();
     /** Asks for the categories from category 0. */
     void startCategoryLoad();
     /** The categories alone (a page asked); the selected one is selected
@@ -318,6 +334,9 @@ private:
     /** The slot the patch step asks for (bank * 128 + number; the init
         patch RequestsOutAccount::initPatchSlot). */
     int requestedSlot() const noexcept;
+    /** The slot a patch dump names (bank * 128 + number; any of bank 4
+        RequestsOutAccount::initPatchSlot). */
+    static int slotNamed (const std::array<uint8_t, sysex::kPatchBytes>& parameters) noexcept;
     /** The slot a patch load waits for; nothing while none waits. */
     std::optional<int> awaitedSlot() const noexcept;
     /** An answer of the kind came: noted now, in the order of arrival. */

@@ -107,16 +107,6 @@ juce::String TransferEngine::patchTransferRefusal (int scope, int bank) const
     return {};
 }
 
-bool TransferEngine::mayStartPatchTransfer() const
-{
-    return patchTransferRefusal (0, 0).isEmpty();
-}
-
-bool TransferEngine::isPatchTransferHeldUp() const
-{
-    return host.isLinkHeld() || source.loadRunning() || s.patchDumpActive;
-}
-
 bool TransferEngine::startPatchTransfer (int scope, int bank, int number)
 {
     const auto refusal = patchTransferRefusal (scope, bank);

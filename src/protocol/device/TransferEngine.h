@@ -29,7 +29,8 @@ public:
     virtual void levelReported (int level) = 0;
 
     /** A load from the device runs: it writes into the stores and the
-        categories a transfer would send. */
+        categories a transfer would send (the load-all until the device's
+        current patch is shown). */
     virtual bool loadRunning() const = 0;
 };
 
@@ -90,12 +91,14 @@ public:
         says why, when not connected, while a load or another patch
         transfer runs, or while an update holds the link. */
     bool startPatchTransfer (int scope, int bank, int number);
-    /** Whether startPatchTransfer would start now; lists nothing. What a
-        save changes before it starts is changed only when it can. */
-    bool mayStartPatchTransfer() const;
-    /** Other work keeps a patch transfer from starting now: an update, a
-        load or another patch transfer (not a missing device). */
-    bool isPatchTransferHeldUp() const;
+    /** Why startPatchTransfer would not start now, as its row (an update,
+        no device, a load as the source counts it, another patch transfer);
+        empty when it would. Lists nothing: what a save changes before it
+        starts is changed only when it can. */
+    juce::String patchTransferRefusal (int scope, int bank) const;
+    /** The head of a patch transfer's failure rows: the init patch's own
+        ("Save init patch fail."), every other "Dump patch fail!". */
+    static juce::String patchFailureRow (int scope, int bank);
 
     /** Sends the listed categories one at a time (the list ends early at an
         entry outside 0..31). While a category transfer runs, the list joins
@@ -142,9 +145,6 @@ private:
     void answerPatchStore (Answer answer);
     void settlePatchStore (Decision decision);
     void endPatchTransfer (const juce::String& report);
-    static juce::String patchFailureRow (int scope, int bank);
-    /** Why a patch transfer may not start now, as its row; empty when it may. */
-    juce::String patchTransferRefusal (int scope, int bank) const;
     void patchStoreAccepted();
     void repeatRefusedStore();
 

@@ -59,9 +59,11 @@ TEST_F (LoadSequenceOnSynth, AWholeLoadAsksForEachBlockOnceInOrderAndTakesEveryA
     EXPECT_TRUE (noStepWaits (host.load.state()));
     EXPECT_TRUE (host.timers.empty()) << "a time-out outlived its answered step";
 
-    // The device's current patch, asked for last, is shown as one it chose.
+    // The device's current patch, asked for last, is shown as one it chose,
+    // and with it the load-all ends.
     EXPECT_EQ (host.events.joinIntoString (" | "), "load all | version asked | categories kept | categories loaded, 0 selected"
-                                                   " | categories shown | all patches, load all | init patch | device chose 0 0");
+                                                   " | categories shown | all patches, load all | init patch | device chose 0 0"
+                                                   " | load-all ended");
     // Every block's row is the sequence's own.
     EXPECT_EQ (host.reports.joinIntoString (" | "), "Get versions. | Load MACRO OK. | Load Global data OK. | Load MIDI CC OK."
                                                     " | Load HARDWARE OK. | Load CATEGORY OK! | Start to load all patches:"

@@ -169,11 +169,11 @@ TEST_F (TransferEngineOnSynth, NothingStartsWithoutTheDevice)
     EXPECT_FALSE (host.transfers.state().categorySendActive);
 }
 
-TEST_F (TransferEngineOnSynth, APatchTransferRefusedBesideAnotherOrALoadSaysWhyAndMayStartAnswersAlike)
+TEST_F (TransferEngineOnSynth, APatchTransferRefusedBesideAnotherOrALoadSaysWhyAndItsRefusalAnswersAlike)
 {
     synth.holdReplies (true);
     ASSERT_TRUE (host.transfers.startPatchTransfer (1, 1, 0));
-    EXPECT_FALSE (host.transfers.mayStartPatchTransfer());
+    EXPECT_FALSE (host.transfers.patchTransferRefusal (0, 0).isEmpty());
     EXPECT_FALSE (host.transfers.startPatchTransfer (0, kInitPatchBank, 0));
     EXPECT_FALSE (host.transfers.startPatchTransfer (2, 0, 0));
     EXPECT_EQ (host.reports.joinIntoString (" | "),
@@ -185,12 +185,12 @@ TEST_F (TransferEngineOnSynth, APatchTransferRefusedBesideAnotherOrALoadSaysWhyA
     synth.releaseHeld();
     host.deliver();
     EXPECT_EQ (host.reports.strings.getLast(), "Dump bank patches OK.");
-    EXPECT_TRUE (host.transfers.mayStartPatchTransfer());
+    EXPECT_TRUE (host.transfers.patchTransferRefusal (0, 0).isEmpty());
 
     host.reports.clear();
     synth.staySilent (VirtualSynth::Request::category, 1);
     host.load.loadCategories (0);
-    EXPECT_FALSE (host.transfers.mayStartPatchTransfer());
+    EXPECT_FALSE (host.transfers.patchTransferRefusal (0, 0).isEmpty());
     EXPECT_FALSE (host.transfers.startPatchTransfer (0, kInitPatchBank, 0));
     EXPECT_EQ (host.reports.joinIntoString (" | "), "Save init patch fail. A load is running.");
 }

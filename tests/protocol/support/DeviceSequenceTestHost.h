@@ -115,12 +115,13 @@ public:
     void patchSlotsMissing() override { events.add ("slots missing"); }
     void patchLoadFailed (int scope) override { events.add ("patch load failed " + juce::String (scope)); }
     void devicePatchChosen (int bank, int number) override;
+    void loadAllEnded() override { events.add ("load-all ended"); }
     bool transferRunning() const override { return transfers.isTransferring(); }
 
     // TransferSource
     std::vector<uint8_t> patchStoreMessage (int bank, int number) const override;
     void sendCategoryStore (int index) override;
-    bool loadRunning() const override { return load.isLoading(); }
+    bool loadRunning() const override { return load.loadRunning(); }
     void levelReported (int level) override { events.add ("level " + juce::String (level)); }
 
     // The blocks' values as they came, for the tests to compare, and what

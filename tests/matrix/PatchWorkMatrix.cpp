@@ -1,0 +1,305 @@
+// Every way to select a patch and every way to store one, taken at each wait
+// of the start-up load's end: a patch slot, the init patch, the device's
+// current patch while it is asked for, between its arrival and its verdict,
+// and past its patience when it never comes. Before the device's current
+// patch is shown nothing reaches the device, nothing is selected or stored,
+// the step buttons and the lists stay off, and each refusal lists its row;
+// once it is shown each works. The table prints its case count and lists
+// every violation.
+
+#include "device/RequestsOutFixture.h"
+
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+#include "library/category_manage.h"
+#include "library/patchSelector.h"
+#include "library/saveLoadFileDialog.h"
+#include "support/PatchFileBytes.h"
+
+#include <functional>
+#include <iostream>
+#include <sstream>
+
+using namespace tolvek::test;
+
+namespace
+{
+enum class Wait
+{
+    aSlot,          // the load at A-118
+    theInitPatch,   // the init patch, the step before the current patch
+    asked,          // the current patch asked for
+    beforeVerdict,  // the current patch arrived, its verdict not given
+    pastPatience,   // the current patch never came, its patience ran out
+};
+
+const char* waitName (Wait wait)
+{
+    switch (wait)
+    {
+        case Wait::aSlot: return "the load at A-118";
+        case Wait::theInitPatch: return "the init patch";
+        case Wait::asked: return "the current patch asked for";
+        case Wait::beforeVerdict: return "the current patch before its verdict";
+        case Wait::pastPatience: return "the current patch past its patience";
+    }
+    return "";
+}
+
+constexpr Wait kWaits[] = { Wait::aSlot, Wait::theInitPatch, Wait::asked, Wait::beforeVerdict, Wait::pastPatience };
+
+class PatchWorkAtTheLoadsEnd : public RequestsOut
+{
+protected:
+    /** One way to select or store: how it runs (without letting the message
+        loop turn, so that it can come between an answer and its verdict),
+        the row its refusal lists (none for a step that has nowhere to go),
+        and whether it did its work once allowed. */
+    struct Work
+    {
+        const char* name;
+        std::function<void (PatchWorkAtTheLoadsEnd&)> run;
+        const char* refusalRow;
+        bool selects;
+        std::function<bool (PatchWorkAtTheLoadsEnd&)> done;
+    };
+
+    juce::File patchFile, exportFile;
+    std::vector<int32_t> storeBefore;
+    std::array<uint8_t, 188> initBefore {};
+
+    void handleNow (int code, int p1 = 0, int p2 = 0, int p3 = 0) { editor->handleMessage (CCustomMessage (code, p1, p2, p3)); }
+    patchSelector& selector() { return editor->getPatchSelector(); }
+
+    int changesSent()
+    {
+        return synth.countReceived (Request::singleValue) + synth.countReceived (Request::patchStore)
+             + synth.countReceived (Request::patchName);
+    }
+
+    bool choosingIsOff()
+    {
+        return ! selector().getNextButton().isEnabled() && ! selector().getPrevButton().isEnabled()
+            && ! selector().getPatchCombo().isEnabled() && ! selector().getBankCombo().isEnabled()
+            && ! selector().getCategoryCombo().isEnabled();
+    }
+
+    std::vector<int32_t> store() const
+    {
+        const auto& s = editor->getPatchStore();
+        return std::vector<int32_t> (s.begin(), s.end());
+    }
+
+    void saveInto (int choice)
+    {
+        handleNow (MSG_SAVE_PATCH_DIALOG);
+        editor->getFileDialog().getNameLabel().setText ("Saved", juce::dontSendNotification);
+        handleNow (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::savePatchToSlot, choice, 2 << 8 | 9);
+    }
+
+    void loadTheFile (int choice)
+    {
+        editor->getFileDialog().setMode (saveLoadFileDialog::loadFromFile);
+        dialogs.fileAnswers.push_back (patchFile);
+        handleNow (MSG_FILE_DIALOG_OPEN_FILE);
+        handleNow (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::loadFromFile, choice, 2 << 8 | 9);
+    }
+
+    bool slotSaved() { return patchNameFromValues (editor->getPatchStore().getRawDataPointer() + patchStoreIndex (2, 9)).trimEnd() == "Saved"; }
+    bool slotFromFile() { return patchNameFromValues (editor->getPatchStore().getRawDataPointer() + patchStoreIndex (2, 9)).trimEnd() == "File 3"; }
+    bool storesWentOut() { return synth.countReceived (Request::patchStore) > 0; }
+    bool selectedOtherThan (int bank, int number) { return access->currentBank() != bank || access->currentProgram() != number; }
+
+    std::vector<Work> works()
+    {
+        const auto selected = [] (PatchWorkAtTheLoadsEnd& t) { return t.selectedOtherThan (2, 10); };
+        return {
+            { "\">\"", [] (PatchWorkAtTheLoadsEnd& t) { t.selector().buttonClicked (&t.selector().getNextButton()); },
+              "Change patch fail! A load is running.", true, selected },
+            { "\"<\"", [] (PatchWorkAtTheLoadsEnd& t) { t.selector().buttonClicked (&t.selector().getPrevButton()); },
+              "Change patch fail! A load is running.", true, selected },
+            { "the patch list", [] (PatchWorkAtTheLoadsEnd& t) { t.selector().getPatchCombo().setSelectedItemIndex (40, juce::sendNotificationSync); },
+              "Change patch fail! A load is running.", true, selected },
+            { "the bank list", [] (PatchWorkAtTheLoadsEnd& t) { t.selector().getBankCombo().setSelectedItemIndex (3, juce::sendNotificationSync); },
+              "Change patch fail! A load is running.", true, selected },
+            { "the category filter's list",
+              [] (PatchWorkAtTheLoadsEnd& t) {
+                  t.selector().setFilterEnabled (true);
+                  t.selector().takeCategoryMembers (t.editor->getCategoryManager());
+                  t.selector().fillFilteredPatchCombo();
+                  t.selector().getPatchCombo().setSelectedItemIndex (1, juce::sendNotificationSync);
+              },
+              // The filter's members need not hold another patch: asked for, the choice is not refused.
+              "Change patch fail! A load is running.", true, [] (PatchWorkAtTheLoadsEnd& t) { return t.failureRows().isEmpty(); } },
+            { "\"Save Patch\" to Tolvek and Editor", [] (PatchWorkAtTheLoadsEnd& t) { t.saveInto (1); },
+              "Dump patch fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.slotSaved() && t.storesWentOut(); } },
+            { "\"Save Patch\" to Editor only", [] (PatchWorkAtTheLoadsEnd& t) { t.saveInto (2); },
+              "Save patch fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.slotSaved(); } },
+            { "\"Save Patch(es) to Tolvek\", the patch",
+              [] (PatchWorkAtTheLoadsEnd& t) { t.handleNow (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::saveToDevice, 0, 0); },
+              "Dump patch fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.storesWentOut(); } },
+            { "\"Save Patch(es) to Tolvek\", the bank",
+              [] (PatchWorkAtTheLoadsEnd& t) { t.handleNow (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::saveToDevice, 1, 0); },
+              "Dump patch fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.storesWentOut(); } },
+            { "\"Save Patch(es) to Tolvek\", all",
+              [] (PatchWorkAtTheLoadsEnd& t) { t.handleNow (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::saveToDevice, 2, 0); },
+              "Dump patch fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.storesWentOut(); } },
+            { "\"Save current patch as Init patch\"", [] (PatchWorkAtTheLoadsEnd& t) { t.handleNow (MSG_SAVE_INIT_PATCH); },
+              "Save init patch fail. A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.storesWentOut(); } },
+            { "a patch file to Tolvek and Editor", [] (PatchWorkAtTheLoadsEnd& t) { t.loadTheFile (1); },
+              "Load file fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.slotFromFile() && t.storesWentOut(); } },
+            { "a patch file to the Editor", [] (PatchWorkAtTheLoadsEnd& t) { t.loadTheFile (2); },
+              "Load file fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.slotFromFile(); } },
+            { "an export of all patches",
+              [] (PatchWorkAtTheLoadsEnd& t) {
+                  t.dialogs.fileAnswers.push_back (t.exportFile);
+                  t.handleNow (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::exportToFile, 0, 0);
+              },
+              "Export all patches fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.exportFile.existsAsFile(); } },
+        };
+    }
+
+    /** The device plays C-011 with an edit it never saved; the start-up
+        load runs to the wait, where the work runs. */
+    void runAtTheWait (Wait wait, const Work& work, std::vector<std::string>& violations)
+    {
+        const auto violation = [&] (const std::string& what) { violations.push_back (std::string (work.name) + " at " + waitName (wait) + ": " + what); };
+
+        startAfresh();
+        synth.fillWithTestContent (4);
+        synth.currentBank = 2;
+        synth.currentNumber = 10;
+        synth.editBuffer = synth.patches[2][10];
+        synth.editBuffer[P_GLIDE_TIME] = 99;
+        const auto bytes = patchRecord (0, 0, patchWith (3, "File 3"));
+        patchFile = files.write ("single3.syx", bytes.data(), bytes.size());
+        exportFile = files.folder.getChildFile ("export.syx");
+        exportFile.deleteFile();
+
+        fire (TIMER_CONNECT_POLL);
+        if (wait == Wait::pastPatience)
+            synth.staySilent (Request::currentPatch);
+        holdFrom (0, wait == Wait::aSlot ? Request::patch : wait == Wait::theInitPatch ? Request::patch : Request::currentPatch,
+                  wait == Wait::aSlot ? 117 : wait == Wait::theInitPatch ? 4 * 128 : 0);
+        if (wait == Wait::pastPatience)
+        {
+            synth.holdReplies (false);
+            synth.releaseHeld();
+            pump();
+            letTimePass (30000);
+        }
+        clearTheMonitor();
+        const int sentBefore = changesSent();
+        storeBefore = store();
+        std::copy (editor->getInitPatch().begin(), editor->getInitPatch().end(), initBefore.begin());
+        const auto bufferBefore = access->editBuffer();
+        const int bankBefore = access->currentBank(), numberBefore = access->currentProgram();
+
+        bool choosingOff = false;
+        const auto runIt = [&] {
+            work.run (*this);
+            choosingOff = choosingIsOff();
+        };
+        if (wait == Wait::beforeVerdict)
+        {
+            synth.holdReplies (false);
+            synth.releaseHeld();
+            bool inTheGap = false;
+            juce::MessageManager::callAsync ([&] {
+                inTheGap = ! access->awaits (RequestsOutAccount::Kind::currentPatch) && ! reports().contains ("Change patch OK.");
+                runIt();
+            });
+            drainMessages (1);
+            if (! inTheGap)
+                violation ("did not run between the current patch's arrival and its verdict");
+        }
+        else
+        {
+            runIt();
+        }
+        // What the work posted is handled; the answers stay held.
+        if (wait != Wait::beforeVerdict)
+            drainMessages (4);
+
+        const auto rows = failureRows();
+        const bool rowAsExpected = rows == juce::StringArray (work.refusalRow) || (work.selects && rows.isEmpty());
+        if (! rowAsExpected)
+            violation ("rows \"" + rows.joinIntoString (" | ").toStdString() + "\", not \"" + work.refusalRow + "\"");
+        if (changesSent() != sentBefore)
+            violation ("sent " + std::to_string (changesSent() - sentBefore) + " changes or stores to the device");
+        // The verdict stores and shows the device's current patch: before
+        // it, nothing else changes.
+        if (wait != Wait::beforeVerdict)
+        {
+            if (store() != storeBefore)
+                violation ("the editor's slots changed");
+            if (access->editBuffer() != bufferBefore || access->currentBank() != bankBefore || access->currentProgram() != numberBefore)
+                violation ("a patch was selected");
+        }
+        else if (! std::equal (storeBefore.begin() + patchStoreIndex (2, 9), storeBefore.begin() + patchStoreIndex (2, 10),
+                               editor->getPatchStore().begin() + patchStoreIndex (2, 9)))
+        {
+            violation ("the slot saved into changed");
+        }
+        if (! std::equal (initBefore.begin(), initBefore.end(), editor->getInitPatch().begin()))
+            violation ("the editor's init patch changed");
+        if (! choosingOff)
+            violation ("the step buttons or lists are on");
+        if (exportFile.existsAsFile())
+            violation ("a file was written");
+        dialogs.fileAnswers.clear();
+
+        // The device's current patch comes (or, past its patience, one is
+        // picked on the synthesizer): it is shown, and the work now works.
+        if (wait == Wait::pastPatience)
+        {
+            synth.clearFaults();
+            synth.choosePatchOnDevice (2, 10);
+            synth.editBuffer[P_GLIDE_TIME] = 99; // as the device kept it: the pick sent the stored one
+            pump();
+        }
+        else
+        {
+            letTheAnswersCome();
+        }
+        if (countReports ("Change patch OK.") != 1)
+            violation ("\"Change patch OK.\" listed " + std::to_string (countReports ("Change patch OK.")) + " times");
+        if (access->currentBank() != 2 || access->currentProgram() != 10 || selector().getCurrentBank() != 2 || selector().getCurrentPatch() != 10)
+            violation ("the device's current patch is not the one shown");
+        if (wait != Wait::pastPatience && synth.editBuffer[P_GLIDE_TIME] != 99)
+            violation ("the device's unsaved sound was replaced");
+        if (! work.selects && changesSent() != sentBefore)
+            violation ("a refused save went out after the load");
+        if (choosingIsOff())
+            violation ("the step buttons stay off after the load");
+
+        clearTheMonitor();
+        synth.clearReceived();
+        exportFile.deleteFile();
+        if (work.name == std::string ("\"<\"") || work.name == std::string ("\">\""))
+            selector().selectPatch (2, 10);
+        work.run (*this);
+        pump();
+        runTransferToItsEnd();
+        if (! work.done (*this))
+            violation ("does not work once the current patch is shown: " + reports().joinIntoString (" | ").toStdString());
+    }
+};
+
+TEST_F (PatchWorkAtTheLoadsEnd, EverySelectionAndSaveWaitsForTheDevicesCurrentPatchToBeShown)
+{
+    std::vector<std::string> violations;
+    int cases = 0;
+    for (const auto wait : kWaits)
+        for (const auto& work : works())
+        {
+            ++cases;
+            runAtTheWait (wait, work, violations);
+        }
+    for (const auto& v : violations)
+        std::cout << "  " << v << "\n";
+    std::cout << "fault matrix: " << cases << " cases (selections and saves x the waits of the load-all's end), " << violations.size()
+              << " violations" << std::endl;
+    EXPECT_TRUE (violations.empty());
+}
+} // namespace
