@@ -41,7 +41,7 @@ void MainContentComponent::handleFileDialogExecute (int mode, int choice, int sl
         case saveLoadFileDialog::exportToFile:
             // A load from the device fills the store slot by slot: the file
             // would mix the device's patches with the ones they replace.
-            if (loadSequence.bringsPatches())
+            if (loadSequence.bringsPatches() || reloadAfterResetRuns())
             {
                 addReport (PatchFiles::exportFailureRow (choice) + " A load is running.");
                 break;
@@ -58,7 +58,7 @@ void MainContentComponent::handleFileDialogExecute (int mode, int choice, int sl
                 return;
             // A load from the device fills the store slot by slot: the file
             // would stay only in the slots the load has passed.
-            if (loadSequence.bringsPatches())
+            if (loadSequence.bringsPatches() || reloadAfterResetRuns())
             {
                 addReport ("Load file fail! A load is running.");
                 break;

@@ -7,6 +7,8 @@
 #include "library/patchSelector.h"
 #include "library/saveLoadFileDialog.h"
 
+#include <utility>
+
 void MainContentComponent::keepEditsForDeviceSave()
 {
     if (! isStoreComplete())
@@ -48,7 +50,7 @@ bool MainContentComponent::maySaveIntoSlot (int bank, int number)
     }
     // Until the load-all's last answer, the device's current patch, comes,
     // the pages show no patch of the device's: nothing of them is saved.
-    if (loadSequence.isLoading() || loadSequence.awaitsCurrentPatch())
+    if (loadSequence.isLoading() || loadSequence.awaitsCurrentPatch() || reloadAfterResetRuns())
     {
         addReport (fileDialogChoice == 1 ? "Dump patch fail! A load is running." : "Save patch fail! A load is running.");
         return false;
@@ -129,16 +131,25 @@ void MainContentComponent::saveSinglePatch (int bank, int number)
 
 void MainContentComponent::saveEditsAsInitPatch()
 {
-    // Only a save that can start replaces the init patch: a refused one
-    // lists why and keeps the one the device holds, which the next load or
-    // save of it works from.
-    if (transfers.mayStartPatchTransfer())
-    {
-        for (int p = 0; p < patchSize; ++p)
-            initPatch[(size_t) p] = (uint8_t) (editBuffer[(size_t) p] & 0xFF);
-        initPatch[P_BANK] = kInitPatchBank;
-        initPatch[P_PATCH] = 0;
-    }
-    // Through the transfer's own start: it gives the store a time-out.
-    startPatchTransfer (0, kInitPatchBank, 0);
+    // The editor's init patch stays the one the device holds until the
+    // device keeps this one: "INIT  SOUND" and the init patch picked on the
+    // synthesizer never bring a patch it refused.
+    std::array<uint8_t, patchSize> patch {};
+    for (int p = 0; p < patchSize; ++p)
+        patch[(size_t) p] = (uint8_t) (editBuffer[(size_t) p] & 0xFF);
+    patch[P_BANK] = kInitPatchBank;
+    patch[P_PATCH] = 0;
+    // Through the transfer's own start: it gives the store a time-out, and
+    // takes the store it sends from initPatchToStore. Refused, it leaves
+    // that of a running init-patch save as it was.
+    auto running = std::exchange (initPatchToStore, patch);
+    if (! startPatchTransfer (0, kInitPatchBank, 0))
+        initPatchToStore = std::move (running);
+}
+
+void MainContentComponent::initPatchStoreEnded (bool kept)
+{
+    if (kept && initPatchToStore)
+        initPatch = *initPatchToStore;
+    initPatchToStore.reset();
 }

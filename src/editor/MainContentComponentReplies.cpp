@@ -45,6 +45,7 @@ void MainContentComponent::synthMessageArrived (const sysex::Classification& mes
         monitor->addSysEx (MONITOR_IN, bytes, length);
 
     updateKeyStream();
+    deviceAnswersAfterReset();
 }
 
 void MainContentComponent::subscribeValueHandlers()

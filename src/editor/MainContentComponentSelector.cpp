@@ -16,6 +16,15 @@ void MainContentComponent::handleSelectPatchMessage (int bank, int number)
     if (modified && bank == currentBank && number == currentProgram)
         return;
 
+    // After a factory reset the store holds patches the device no longer
+    // has: none is shown or sent until the load brought the device's.
+    if (reloadAfterResetRuns())
+    {
+        addReport ("Change patch fail! A load is running.");
+        patchSelectorPanel->selectPatch (currentBank, currentProgram);
+        return;
+    }
+
     selectionPending = modified;
     pendingBank = bank;
     pendingProgram = number;
