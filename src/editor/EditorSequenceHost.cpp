@@ -104,6 +104,10 @@ void EditorSequenceHost::loadAllStarting()
     // attempt ends before the load replaces what it sends from.
     editor.transfers.abandonTransfers();
 
+    // Whatever started it, this load brings what a reset left on the device.
+    if (editor.reloadAfterResetRuns())
+        editor.resetReload = MainContentComponent::ResetReload::loading;
+
     if (editor.categoryManager->isVisible())
     {
         editor.categoryManager->setVisible (false);
@@ -224,6 +228,10 @@ void EditorSequenceHost::storePatch (int bank, int number, const uint8_t* parame
 void EditorSequenceHost::storeInitPatch (const uint8_t* parameters)
 {
     std::copy (parameters, parameters + MainContentComponent::patchSize, editor.initPatch.begin());
+
+    // The load-all's last step before the device's current patch.
+    if (editor.resetReload == MainContentComponent::ResetReload::loading && editor.loadSequence.state().loadAllActive)
+        editor.resetReload = MainContentComponent::ResetReload::awaitingCurrentPatch;
 }
 
 void EditorSequenceHost::editLoadedPatch (int bank, int number)
@@ -299,6 +307,8 @@ void EditorSequenceHost::devicePatchChosen (int bank, int number)
 
     editor.showStoredPatchName (bank, number);
     editor.showPatchChosenOnDevice (bank, number, bank);
+    if (editor.resetReload == MainContentComponent::ResetReload::awaitingCurrentPatch)
+        editor.resetReload = MainContentComponent::ResetReload::none;
 
     if (renameTaken)
     {
@@ -332,10 +342,15 @@ void EditorSequenceHost::sendCategoryStore (int index)
 
 bool EditorSequenceHost::loadRunning() const
 {
-    return editor.loadSequence.loadRunning();
+    return editor.loadSequence.loadRunning() || editor.reloadAfterResetRuns();
 }
 
 void EditorSequenceHost::levelReported (int level)
 {
     editor.showLevelReport (level);
+}
+
+void EditorSequenceHost::initPatchStoreEnded (bool kept)
+{
+    editor.initPatchStoreEnded (kept);
 }

@@ -64,6 +64,7 @@ public:
     void sendCategoryStore (int index) override;
     bool loadRunning() const override;
     void levelReported (int level) override;
+    void initPatchStoreEnded (bool kept) override;
 
 private:
     MainContentComponent& editor;

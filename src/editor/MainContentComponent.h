@@ -380,6 +380,9 @@ private:
     int32_t pendingBank = 0;
     int32_t pendingProgram = 0;
     std::array<uint8_t, patchSize> initPatch {};
+    // The edit buffer as the init patch, on its way to the device: the
+    // editor's init patch becomes it only once the device keeps it.
+    std::optional<std::array<uint8_t, patchSize>> initPatchToStore;
     juce::File textBankFolder;
     std::array<int32_t, numInputSlots> rpnNumber;
     std::array<int32_t, numInputSlots> nrpnNumber;
@@ -488,10 +491,35 @@ private:
     void sendClockRun (int number, int running);
     /** Tempo 120, the global defaults and the default controller map. */
     void resetGlobalSettings();
-    /** Asks before the device is reset to its factory state. */
+    /** Asks before the device is reset to its factory state; refused with a
+        row while other work talks to the device, or with no device. */
     void askForFactoryReset();
-    /** The edit buffer becomes the init patch, stored on the device. */
+    /** "Yes": the reset goes out, unless work started meanwhile. */
+    void factoryResetConfirmed();
+    /** Why a factory reset may not go out now, as its row; empty when it may. */
+    juce::String factoryResetRefusal() const;
+    /** A load, a page's load included, runs or awaits the device's current patch. */
+    bool deviceLoadRuns() const;
+    /** The device spoke: a reload a reset owes starts. */
+    void deviceAnswersAfterReset();
+    /** From a factory reset until the load that follows shows the device's
+        current patch, the editor holds content the device no longer has:
+        nothing of it is saved or sent, as while a load runs. */
+    bool reloadAfterResetRuns() const noexcept { return resetReload != ResetReload::none; }
+    /** Where that reload stands; the load sequence moves it on. */
+    enum class ResetReload
+    {
+        none,
+        awaitingDevice,       // the reset went out; the load starts once the device speaks
+        loading,              // the load-all runs (or failed, and waits for the next)
+        awaitingCurrentPatch, // it ended; the device's current patch is still to be shown
+    };
+    ResetReload resetReload = ResetReload::none;
+    /** The edit buffer is stored on the device as its init patch, and
+        becomes the editor's once the device keeps it. */
     void saveEditsAsInitPatch();
+    /** The init patch's store ended, kept by the device or not. */
+    void initPatchStoreEnded (bool kept);
     /** "Refresh": both ports closed, looked for again after a pause. */
     void refreshPorts();
     /** A port scan opened the output: the input opens and the load starts. */

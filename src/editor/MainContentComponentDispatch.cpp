@@ -90,8 +90,19 @@ void MainContentComponent::handleMessage (const juce::Message& message)
 
         case MSG_LOAD_GLOBAL: loadGlobalFromDevice(); break;
 
-        case MSG_SEND_GLOBAL: sendGlobalDump(); break;
-        case MSG_SEND_MIDI_CC_MAP: sendMidiCcDump(); break;
+        // After a factory reset the page holds the block from before it.
+        case MSG_SEND_GLOBAL:
+            if (reloadAfterResetRuns())
+                addReport ("Dump Global fail. A load is running.");
+            else
+                sendGlobalDump();
+            break;
+        case MSG_SEND_MIDI_CC_MAP:
+            if (reloadAfterResetRuns())
+                addReport ("Dump MIDI CC fail. A load is running.");
+            else
+                sendMidiCcDump();
+            break;
         case MSG_SEND_MACRO: sendMacroDump(); break;
 
         case MSG_RESET_GLOBAL: resetGlobalSettings(); break;

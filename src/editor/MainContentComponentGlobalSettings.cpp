@@ -1,9 +1,8 @@
 // The global settings' requests: a value or the clock sent to the device,
-// the defaults, and the device's factory reset.
+// and the defaults.
 
 #include "editor/MainContentComponent.h"
 
-#include "common/DialogService.h"
 #include "device/GlobalBlock.h"
 #include "device/SysExMessages.h"
 #include "pages/effects/InsertEffect.h"
@@ -26,15 +25,4 @@ void MainContentComponent::resetGlobalSettings()
     auxPage->setTempo (globalblock::kTempoDefault, juce::sendNotificationSync);
     globalPage->loadGlobalDefaults();
     globalPage->resetCcMap();
-}
-
-void MainContentComponent::askForFactoryReset()
-{
-    juce::Component::SafePointer<MainContentComponent> self (this);
-    dialogService.showOkCancel (TRANS ("Factory reset"), TRANS ("Do you really want to factory reset?"),
-                                TRANS ("Yes"), TRANS ("No"), [self] (bool yes) {
-                                    if (self == nullptr || ! yes)
-                                        return;
-                                    self->sendSysEx (sysex::buildFactoryReset());
-                                });
 }

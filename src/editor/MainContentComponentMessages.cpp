@@ -94,7 +94,7 @@ void MainContentComponent::sendCategoryDump (int index)
 std::vector<uint8_t> MainContentComponent::patchStoreMessage (int bank, int number) const
 {
     if (bank == kInitPatchBank)
-        return sysex::buildPatchStore (kInitPatchBank, 0, initPatch.data());
+        return sysex::buildPatchStore (kInitPatchBank, 0, (initPatchToStore ? *initPatchToStore : initPatch).data());
 
     if (bank < 0 || bank >= numBanks || number < 0 || number >= patchesPerBank)
         return {};

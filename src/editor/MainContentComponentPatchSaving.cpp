@@ -7,6 +7,8 @@
 #include "library/patchSelector.h"
 #include "library/saveLoadFileDialog.h"
 
+#include <utility>
+
 void MainContentComponent::keepEditsForDeviceSave()
 {
     if (! isStoreComplete())
@@ -114,15 +116,30 @@ void MainContentComponent::saveSinglePatch (int bank, int number)
 
 void MainContentComponent::saveEditsAsInitPatch()
 {
-    // Only a save that can start replaces the init patch: a refused one
-    // lists why and keeps the one the device holds, which the next load or
-    // save of it works from.
+    // Only a save that can start may replace the init patch, and only
+    // once the device keeps it.
     if (! mayRunPatchWork (PatchWork::store, TransferEngine::patchFailureRow (0, kInitPatchBank), 0, kInitPatchBank))
         return;
+
+    // The editor's init patch stays the one the device holds until the
+    // device keeps this one: "INIT  SOUND" and the init patch picked on the
+    // synthesizer never bring a patch it refused.
+    std::array<uint8_t, patchSize> patch {};
     for (int p = 0; p < patchSize; ++p)
-        initPatch[(size_t) p] = (uint8_t) (editBuffer[(size_t) p] & 0xFF);
-    initPatch[P_BANK] = kInitPatchBank;
-    initPatch[P_PATCH] = 0;
-    // Through the transfer's own start: it gives the store a time-out.
-    startPatchTransfer (0, kInitPatchBank, 0);
+        patch[(size_t) p] = (uint8_t) (editBuffer[(size_t) p] & 0xFF);
+    patch[P_BANK] = kInitPatchBank;
+    patch[P_PATCH] = 0;
+    // Through the transfer's own start: it gives the store a time-out, and
+    // takes the store it sends from initPatchToStore. Refused, it leaves
+    // that of a running init-patch save as it was.
+    auto running = std::exchange (initPatchToStore, patch);
+    if (! startPatchTransfer (0, kInitPatchBank, 0))
+        initPatchToStore = std::move (running);
+}
+
+void MainContentComponent::initPatchStoreEnded (bool kept)
+{
+    if (kept && initPatchToStore)
+        initPatch = *initPatchToStore;
+    initPatchToStore.reset();
 }

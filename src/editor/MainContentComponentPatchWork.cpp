@@ -20,8 +20,9 @@ juce::String MainContentComponent::patchWorkRefusal (PatchWork work, const juce:
     // hold a placeholder: it is neither sent nor saved, and a patch shown
     // meanwhile would send the slot over the device's unsaved sound. A
     // load of patches or categories alone writes into the slots a save
-    // or a file would take, but leaves a choice free.
-    if (work == PatchWork::select ? loadSequence.loadAllRunning() : loadSequence.loadRunning())
+    // or a file would take, but leaves a choice free. After a factory reset
+    // the store holds what the device no longer has, until the reload.
+    if (reloadAfterResetRuns() || (work == PatchWork::select ? loadSequence.loadAllRunning() : loadSequence.loadRunning()))
         return failureRow + " A load is running.";
 
     // Without a device the editor's slot still takes the patch.

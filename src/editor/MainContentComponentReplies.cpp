@@ -55,6 +55,7 @@ void MainContentComponent::synthMessageArrived (const sysex::Classification& mes
         monitor->addSysEx (MONITOR_IN, bytes, length);
 
     updateKeyStream (message.kind);
+    deviceAnswersAfterReset();
 }
 
 void MainContentComponent::subscribeValueHandlers()

@@ -162,10 +162,9 @@ TEST_F (Dispatcher, FactoryResetAsksFirst)
 TEST_F (Dispatcher, SavingTheInitPatchStartsItsTransfer)
 {
     access->editBuffer()[P_GLIDE_TIME] = 99;
+    const auto initPatch = editor->getInitPatch();
     handle (MSG_SAVE_INIT_PATCH);
-    EXPECT_EQ (editor->getInitPatch()[P_GLIDE_TIME], 99);
-    EXPECT_EQ (editor->getInitPatch()[P_BANK], 4);
-    EXPECT_EQ (editor->getInitPatch()[P_PATCH], 0);
+    EXPECT_EQ (editor->getInitPatch(), initPatch) << "it changes once the device keeps the store";
     EXPECT_TRUE (access->patchDumpActive());
     EXPECT_EQ (access->dumpBank(), 4);
     ASSERT_EQ (sent().size(), 1u);

@@ -215,6 +215,27 @@ protected:
         return true;
     }
 
+    /** As storeHoldsTheDevicesPatches, but the slot of the patch the device
+        plays may hold it as played (with changes not saved on the device). */
+    bool storeHoldsWhatTheDeviceHolds()
+    {
+        const auto& store = editor->getPatchStore();
+        const int played = synth.editBuffer[2] * 128 + synth.editBuffer[3];
+        for (int slot = 0; slot < 512; ++slot)
+        {
+            const auto& patch = synth.patches[(size_t) (slot / 128)][(size_t) (slot % 128)];
+            const auto holds = [&] (const std::array<uint8_t, 188>& p) {
+                for (int k = 0; k < 188; ++k)
+                    if (store[slot * 188 + k] != p[(size_t) k])
+                        return false;
+                return true;
+            };
+            if (! holds (patch) && ! (slot == played && holds (synth.editBuffer)))
+                return false;
+        }
+        return true;
+    }
+
     /** Connects with one kind of request unanswered: it goes out once under
         its time-out, and five expiries send it five times more, each after
         a retry row. The sixth expiry, which gives the step up, is the

@@ -142,7 +142,7 @@ TEST_F (Transfers, InitPatchGoesToBankFourAndIsRepeatedAsTheInitPatch)
     for (const auto& r : synth.received)
         EXPECT_EQ (r.bytes.size(), 200u);
     EXPECT_EQ (synth.initPatch[60], 42);
-    const juce::StringArray expected { "Dump patch fail.Retry...", "Save init patch OK." };
+    const juce::StringArray expected { "Save init patch fail.Retry...", "Save init patch OK." };
     EXPECT_EQ (reports(), expected);
 }
 
@@ -427,7 +427,7 @@ TEST_F (Transfers, NothingStartsWithoutTheDevice)
           [this] { editor->postMessage (new CCustomMessage (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::saveToDevice, 2)); },
           "Dump patch fail! Device not connected." },
         { "save the init patch", [this] { editor->postMessage (new CCustomMessage (MSG_SAVE_INIT_PATCH)); },
-          "Dump patch fail! Device not connected." },
+          "Save init patch fail. Device not connected." },
     };
 
     for (const auto& s : starts)

@@ -183,8 +183,8 @@ const char* const kOutcomeReports[] = {
     "Get versions.", "Load version fail! Ignore", "Load MACRO OK.", "Load Global data OK.", "Load MIDI CC OK.",
     "Load HARDWARE OK.", "Load CATEGORY OK!", "Start to load all patches:", "Load all patches OK.",
     "Load init patch OK.", "Load all fail!", "Dump patch OK.", "Dump bank patches OK.", "Dump all patches OK.",
-    "Save init patch OK.", "Save init patch fail.", "Dump patch fail!", "Dump patch fail.Exit dump", "Dump CATEGORY OK.",
-    "Dump patch fail! A load is running.", "Save init patch fail. A load is running.", "Dump CATEGORY fail. A load is running.",
+    "Save init patch OK.", "Save init patch fail.", "Dump patch fail!", "Dump patch fail.Exit dump", "Save init patch fail.Exit dump",
+    "Dump CATEGORY OK.", "Dump patch fail! A load is running.", "Save init patch fail. A load is running.", "Dump CATEGORY fail. A load is running.",
     "Load file fail! A load is running.", "Load GLOBAL fail! A load is running.",
 };
 
@@ -769,13 +769,14 @@ void giveTheEditorItsOwnEdits (Session& s, const Target& target)
 }
 
 /** What each part should leave on the device: the editor's slot (512: the
-    init patch) as the transfer found it. */
-std::vector<int> editedParts (Session& s)
+    init patch) as the transfer found it; the edit buffer, saved as the init
+    patch. */
+std::vector<int> editedParts (Session& s, const Target& target)
 {
     std::vector<int> edited (513, -1);
     for (int slot = 0; slot < 512; ++slot)
         edited[(size_t) slot] = s.editor->getPatchStore()[slot * 188 + 40];
-    edited[512] = s.editor->getInitPatch()[40];
+    edited[512] = target.start == Start::initPatch ? (s.access->editBuffer()[40] & 0xFF) : s.editor->getInitPatch()[40];
     return edited;
 }
 
@@ -785,7 +786,8 @@ void checkTransferEnding (Session& s, const Target& target, const std::vector<in
 {
     int endings = 0;
     for (const char* end : { "Dump patch OK.", "Dump bank patches OK.", "Dump all patches OK.", "Save init patch OK.",
-                             "Save init patch fail.", "Dump patch fail!", "Dump patch fail.Exit dump", "Dump CATEGORY OK." })
+                             "Save init patch fail.", "Dump patch fail!", "Dump patch fail.Exit dump",
+                             "Save init patch fail.Exit dump", "Dump CATEGORY OK." })
         endings += (int) std::count (texts.begin(), texts.end(), juce::String (end));
     const bool succeeded = texts.contains ("Dump patch OK.") || texts.contains ("Dump bank patches OK.")
                            || texts.contains ("Dump all patches OK.") || texts.contains ("Save init patch OK.")
@@ -817,6 +819,9 @@ void checkTransferEnding (Session& s, const Target& target, const std::vector<in
             else
                 for (int slot = target.scope == 1 ? target.bank * 128 : 0; slot < (target.scope == 1 ? (target.bank + 1) * 128 : 512); ++slot)
                     parts.push_back (slot);
+            // The init patch the device kept is the editor's too.
+            if (target.start == Start::initPatch && s.editor->getInitPatch() != s.synth.initPatch)
+                s.violation ("the device kept the init patch, the editor did not");
             for (int part : parts)
             {
                 const int held = part == 512 ? s.synth.initPatch[40] : s.synth.patchInSlot (part)[40];
@@ -866,7 +871,7 @@ CaseResult runTransferCase (const Target& target, std::optional<Fault> fault, Ov
 
     const bool started = startTransfer (s, target);
 
-    const auto edited = editedParts (s);
+    const auto edited = editedParts (s, target);
 
     if (overlap == Overlap::duringLoad)
     {
@@ -1238,7 +1243,7 @@ CaseResult runUpdateStartsCase (const Target& target, std::optional<Fault> fault
     }
     if (! started)
         return { {}, { "the work did not start" } };
-    const auto edited = editedParts (s);
+    const auto edited = editedParts (s, target);
     if (! s.stepUntilAsked (target.kind, target.arg, asked))
         return { {}, { "the work never reached its cut point" } };
 

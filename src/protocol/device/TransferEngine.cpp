@@ -96,7 +96,7 @@ juce::String TransferEngine::patchTransferRefusal (int scope, int bank) const
     if (host.isLinkHeld())
         return patchFailureRow (scope, bank) + " An update is running.";
     if (! host.isDeviceConnected())
-        return "Dump patch fail! Device not connected.";
+        return patchFailureRow (scope, bank) + " Device not connected.";
     // The load writes into the store the transfer would send from.
     if (source.loadRunning())
         return patchFailureRow (scope, bank) + " A load is running.";
@@ -176,18 +176,19 @@ void TransferEngine::settlePatchStore (Decision decision)
     {
         case Decision::advance: patchStoreAccepted(); break;
         case Decision::repeat: repeatRefusedStore(); break;
-        case Decision::fail:
-            endPatchTransfer (s.patchDumpScope == 0 && s.dumpBank == kInitPatchBank ? "Save init patch fail." : "Dump patch fail!");
-            break;
+        case Decision::fail: endPatchTransfer (patchFailureRow (s.patchDumpScope, s.dumpBank)); break;
         case Decision::wait: keepWaiting (TIMER_PATCH_STORE); break;
     }
 }
 
-void TransferEngine::endPatchTransfer (const juce::String& report)
+void TransferEngine::endPatchTransfer (const juce::String& report, bool kept)
 {
     host.stopTimer (TIMER_PATCH_STORE);
     s.patchDumpActive = false;
     storesToSend.clear();
+    // The editor's init patch follows the device's before the row tells of it.
+    if (s.patchDumpScope == 0 && s.dumpBank == kInitPatchBank)
+        source.initPatchStoreEnded (kept);
     if (report.isNotEmpty())
         host.addReport (report);
 }
@@ -198,7 +199,7 @@ void TransferEngine::patchStoreAccepted()
     const int scope = s.patchDumpScope;
     if (scope == 0)
     {
-        endPatchTransfer (s.dumpBank == kInitPatchBank ? "Save init patch OK." : "Dump patch OK.");
+        endPatchTransfer (s.dumpBank == kInitPatchBank ? "Save init patch OK." : "Dump patch OK.", true);
         return;
     }
     if (scope != 1 && scope != 2)
@@ -214,7 +215,7 @@ void TransferEngine::patchStoreAccepted()
         s.dumpNumber = 0;
         if (scope == 2)
             s.dumpBank = 0;
-        endPatchTransfer (scope == 1 ? "Dump bank patches OK." : "Dump all patches OK.");
+        endPatchTransfer (scope == 1 ? "Dump bank patches OK." : "Dump all patches OK.", true);
         return;
     }
 
@@ -228,13 +229,13 @@ void TransferEngine::repeatRefusedStore()
 {
     if (s.patchDumpRetryCount++ < maxRetries)
     {
-        host.addReport ("Dump patch fail.Retry...");
+        host.addReport (patchRepeatRow (s.patchDumpScope, s.dumpBank, "Retry..."));
         sendCurrentStore();
         return;
     }
 
     s.patchDumpRetryCount = 0;
-    endPatchTransfer ("Dump patch fail.Exit dump");
+    endPatchTransfer (patchRepeatRow (s.patchDumpScope, s.dumpBank, "Exit dump"));
 }
 
 //==============================================================================
@@ -366,6 +367,11 @@ void TransferEngine::abandonPatchTransfer()
 juce::String TransferEngine::patchFailureRow (int scope, int bank)
 {
     return scope == 0 && bank == kInitPatchBank ? "Save init patch fail." : "Dump patch fail!";
+}
+
+juce::String TransferEngine::patchRepeatRow (int scope, int bank, const char* what)
+{
+    return juce::String (scope == 0 && bank == kInitPatchBank ? "Save init patch fail." : "Dump patch fail.") + what;
 }
 
 std::vector<int32_t> TransferEngine::unsentCategories() const

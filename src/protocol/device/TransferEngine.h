@@ -27,6 +27,9 @@ public:
     virtual void sendCategoryStore (int index) = 0;
     /** The device reported a level (seven bits) in an acknowledgement of its own. */
     virtual void levelReported (int level) = 0;
+    /** A transfer of the init patch (bank 4) ended: kept when the device
+        acknowledged the store, otherwise it keeps the init patch it had. */
+    virtual void initPatchStoreEnded (bool kept) = 0;
 
     /** A load from the device runs: it writes into the stores and the
         categories a transfer would send (the load-all until the device's
@@ -144,7 +147,9 @@ private:
     void sendCurrentStore();
     void answerPatchStore (Answer answer);
     void settlePatchStore (Decision decision);
-    void endPatchTransfer (const juce::String& report);
+    void endPatchTransfer (const juce::String& report, bool kept = false);
+    /** A row of the repeats of a refused store, for the patch or the init patch. */
+    static juce::String patchRepeatRow (int scope, int bank, const char* what);
     void patchStoreAccepted();
     void repeatRefusedStore();
 

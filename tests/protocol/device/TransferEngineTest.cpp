@@ -113,7 +113,7 @@ TEST_F (TransferEngineOnSynth, AStoreThatIsNeverAnsweredIsSentAgainWhenItsTimerF
     host.deliver();
 
     EXPECT_EQ (synth.countReceived (VirtualSynth::Request::patchStore), 2);
-    EXPECT_EQ (host.reports.joinIntoString (" | "), "Dump patch fail.Retry... | Save init patch OK.");
+    EXPECT_EQ (host.reports.joinIntoString (" | "), "Save init patch fail.Retry... | Save init patch OK.");
     EXPECT_FALSE (host.transfers.state().patchDumpActive);
     EXPECT_TRUE (host.timers.empty());
 }

@@ -123,6 +123,7 @@ public:
     void sendCategoryStore (int index) override;
     bool loadRunning() const override { return load.loadRunning(); }
     void levelReported (int level) override { events.add ("level " + juce::String (level)); }
+    void initPatchStoreEnded (bool kept) override { events.add (kept ? "init patch kept" : "init patch not kept"); }
 
     // The blocks' values as they came, for the tests to compare, and what
     // came in order ("version 1.2.3", "global values", "MIDI CC map",

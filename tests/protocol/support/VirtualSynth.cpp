@@ -876,6 +876,7 @@ void VirtualSynth::readMessage (const juce::String& port, const Bytes& m)
         case 0x09:
             ++factoryResets;
             received.push_back ({ Request::factoryReset, 0, m });
+            takeFactoryContent();
             break;
         default:
             received.push_back ({ Request::other, 0, m });
@@ -1302,5 +1303,59 @@ std::unique_ptr<MidiInputPort> VirtualSynth::openInput (int index, MidiInputRece
     if (names[index] == loaderName)
         return loaderPorts.makeInput (names[index], callback);
     return ports.makeInput (names[index], callback, names[index] == portName());
+}
+//==============================================================================
+// Factory reset
+
+std::array<uint8_t, VirtualSynth::patchBytes> VirtualSynth::factoryPatch (int bank, int number)
+{
+    std::array<uint8_t, patchBytes> p {};
+    for (int k = 0; k < patchBytes; ++k)
+        p[(size_t) k] = (uint8_t) ((bank * 19 + number * 3 + k * 7 + 9) & 0x7F);
+    p[2] = (uint8_t) bank;
+    p[3] = (uint8_t) number;
+    const auto name = "Fac " + juce::String::charToString ((juce::juce_wchar) ('A' + bank)) + "-"
+                      + juce::String (number + 1).paddedLeft ('0', 3);
+    for (int k = 0; k < 10; ++k)
+        p[(size_t) (178 + k)] = (uint8_t) (k < name.length() ? name[k] : ' ');
+    return p;
+}
+
+std::array<int, 25> VirtualSynth::factoryGlobal()
+{
+    // Each within the range its setting takes; the tempo 120, the routing bits 1.
+    return { 511, 16, 0, 1, 1, 1, 1, 1, 1, 64, 64, 120, 0, 0, 0, 2, 127, 0, 1, 1, 0, 1, 1, 1, 1 };
+}
+
+std::array<int, 16> VirtualSynth::factoryCcMap()
+{
+    return { 45, 46, 47, 48, 66, 67, 68, 69, 80, 81, 82, 92, 94, 95, 96, 97 };
+}
+
+void VirtualSynth::takeFactoryContent()
+{
+    for (int b = 0; b < numBanks; ++b)
+        for (int n = 0; n < patchesPerBank; ++n)
+            patches[(size_t) b][(size_t) n] = factoryPatch (b, n);
+    global = factoryGlobal();
+    ccMap = factoryCcMap();
+    for (auto& category : categories)
+        category = {};
+    currentBank = 0;
+    currentNumber = 0;
+    editBuffer = patches[0][0];
+
+    if (restartsOnReset)
+    {
+        switchOff();
+        restartingAfterReset = true;
+    }
+}
+
+void VirtualSynth::finishRestart()
+{
+    restartingAfterReset = false;
+    switchOn();
+    sendKeepAlive();
 }
 } // namespace tolvek::test

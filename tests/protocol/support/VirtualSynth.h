@@ -340,6 +340,26 @@ public:
     bool pressKey (int note, int level);
 
     //==============================================================================
+    // Factory reset
+
+    /** The factory content, unlike the test content: patch (bank, number)
+        byte k is (bank * 19 + number * 3 + k * 7 + 9) & 0x7F, its
+        parameters 2 and 3 its slot, its name "Fac B-nnn"; the global
+        settings and the MIDI CC map as the device leaves the factory. */
+    static std::array<uint8_t, patchBytes> factoryPatch (int bank, int number);
+    static std::array<int, 25> factoryGlobal();
+    static std::array<int, 16> factoryCcMap();
+
+    /** The device restarts on a factory reset, as a real one does: it
+        reads nothing and sends nothing until finishRestart(). Without, it
+        takes the factory content and goes on at once. */
+    bool restartsOnReset = false;
+    /** The restart after a reset ends: the device reads again and says so
+        with a keep-alive. */
+    void finishRestart();
+    bool isRestartingAfterReset() const { return restartingAfterReset; }
+
+    //==============================================================================
     // The firmware loaders
     VirtualLoader loader;
 
@@ -455,5 +475,12 @@ private:
     Mode deviceMode = Mode::synthesizer;
     juce::String loaderName { "QELHK-FMIDI" };
     int restartListings = 0;
+
+    /** A factory reset: every patch, the global settings and the MIDI CC map
+        as they left the factory, no categories, and the device plays its
+        A-001; the init patch, the macro block, the curves and the hardware
+        values stay. */
+    void takeFactoryContent();
+    bool restartingAfterReset = false;
 };
 } // namespace tolvek::test

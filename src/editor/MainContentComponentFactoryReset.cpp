@@ -1,0 +1,70 @@
+// The device's factory reset: asked for, refused beside other work on the
+// device, and followed by the load-all once the device speaks again. Until
+// that load shows the device's current patch, the editor holds content the
+// device no longer has, and nothing of it is saved or sent.
+
+#include "editor/MainContentComponent.h"
+
+#include "common/DialogService.h"
+#include "device/SysExMessages.h"
+
+bool MainContentComponent::deviceLoadRuns() const
+{
+    const auto& load = loadSequence.state();
+    return loadSequence.isLoading() || loadSequence.awaitsCurrentPatch() || load.versionPending || load.macroPending
+           || load.globalPending || load.midiCcPending || load.hardwarePending || reloadAfterResetRuns();
+}
+
+juce::String MainContentComponent::factoryResetRefusal() const
+{
+    // What runs would go on against a device that no longer holds what it
+    // asked for or wrote: a load would show a mix of both contents, a
+    // transfer would write the content from before over the reset one.
+    if (deviceLink.isHeld())
+        return "Factory reset fail. An update is running.";
+    if (! isDeviceConnected())
+        return "Factory reset fail. Device not connected.";
+    if (deviceLoadRuns())
+        return "Factory reset fail. A load is running.";
+    if (transfers.isTransferring())
+        return "Factory reset fail. A transfer is running.";
+    return {};
+}
+
+void MainContentComponent::askForFactoryReset()
+{
+    const auto refusal = factoryResetRefusal();
+    if (refusal.isNotEmpty())
+        return addReport (refusal);
+
+    juce::Component::SafePointer<MainContentComponent> self (this);
+    dialogService.showOkCancel (TRANS ("Factory reset"), TRANS ("Do you really want to factory reset?"),
+                                TRANS ("Yes"), TRANS ("No"), [self] (bool yes) {
+                                    if (self != nullptr && yes)
+                                        self->factoryResetConfirmed();
+                                });
+}
+
+void MainContentComponent::factoryResetConfirmed()
+{
+    // The question waits for its answer while the editor goes on: work
+    // started meanwhile refuses the reset as well.
+    const auto refusal = factoryResetRefusal();
+    if (refusal.isNotEmpty())
+        return addReport (refusal);
+
+    sendSysEx (sysex::buildFactoryReset());
+    addReport ("Factory reset sent.");
+    resetReload = ResetReload::awaitingDevice;
+    // The device holds no categories now: what the manager could not send
+    // before must not go out at its next close.
+    transfers.forgetUnsentCategories();
+}
+
+void MainContentComponent::deviceAnswersAfterReset()
+{
+    // A device that restarts after its reset is silent meanwhile: the load
+    // waits for it rather than spending its repeats on it.
+    if (resetReload == ResetReload::awaitingDevice && scheduleLoadAll ("Load all start ..."))
+        resetReload = ResetReload::loading;
+}
