@@ -44,6 +44,8 @@ void MainContentComponent::keepEditedPatchAfterRefusedSave()
     // with its edits, and the selector shows it again.
     selectionPending = false;
     patchSelectorPanel->selectPatch (currentBank, currentProgram);
+    if (nameEdited && (savedBank & 3) == currentBank && (savedProgram & 0x7F) == currentProgram)
+        patchSelectorPanel->keepRename (savedName);
 }
 
 void MainContentComponent::saveSinglePatch (int bank, int number)

@@ -2,6 +2,7 @@
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
+#include "device/PatchName.h"
 #include "device/PatchRecord.h"
 #include "library/FactoryPatchNames.h"
 #include "lookandfeel/Palette.h"
@@ -635,6 +636,13 @@ void patchSelector::setShowModified (bool show, bool notify)
         post (MSG_MODIFIED_FLAG, kPseudoModified, marked ? 1 : 0);
 }
 
+void patchSelector::keepRename (const juce::String& name)
+{
+    currentName = name;
+    renamePending = true;
+    refreshPatchLabels();
+}
+
 void patchSelector::forgetEdits()
 {
     modifiedFlag = false;
@@ -655,6 +663,8 @@ void patchSelector::comboBoxChanged (juce::ComboBox* combo)
         if (position < 0)
             return;
 
+        const int bankBefore = currentBank;
+        const int patchBefore = currentPatch;
         if (isFilterEnabled())
         {
             const auto code = position < maxMembers ? filterMembers[(size_t) position] : -1;
@@ -671,7 +681,10 @@ void patchSelector::comboBoxChanged (juce::ComboBox* combo)
             currentPatch = position;
         }
 
-        renamePending = false;
+        // A rename not yet stored is the slot in view's: the main component
+        // keeps it, edits and all, when that slot is chosen again.
+        if (currentBank != bankBefore || currentPatch != patchBefore)
+            renamePending = false;
         post (MSG_SELECT_PATCH, currentBank, currentPatch);
         updateNavigationButtons();
         refreshPatchLabels();
@@ -757,18 +770,9 @@ void patchSelector::mouseDown (const juce::MouseEvent& e)
     if (e.eventComponent != nameLabel.get() || ! nameAcceptsRename())
         return;
 
-    auto text = nameLabel->getText();
-    if (markRuleHolds() && text.endsWithChar ('*'))
-        text = text.dropLastCharacters (1);
-    if (isFilterEnabled() && currentMemberPosition() >= 0)
-        text = text.substring (kFilterPrefix);
-
-    nameLabel->setText (text, juce::dontSendNotification);
-    currentName = text;
+    // The edit begins when the editor shows (beginNameEdit), as it does when
+    // the Tab key or an accessibility action opens it.
     nameLabel->showEditor();
-    if (auto* editor = nameLabel->getCurrentTextEditor())
-        editor->setInputFilter (new juce::TextEditor::LengthAndCharacterRestriction (kNameLength, kNameCharacters), true);
-    nameEditing = true;
 }
 
 void patchSelector::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -811,10 +815,38 @@ void patchSelector::labelTextChanged (juce::Label* label)
         commitNameEdit();
 }
 
+void patchSelector::editorShown (juce::Label* label, juce::TextEditor& editor)
+{
+    if (label == nameLabel.get())
+        beginNameEdit (editor);
+}
+
 void patchSelector::editorHidden (juce::Label* label, juce::TextEditor&)
 {
     if (label == nameLabel.get())
         commitNameEdit();
+}
+
+const juce::String& patchSelector::heldName() const
+{
+    return renamePending ? currentName : getPatchName (currentBank, currentPatch);
+}
+
+void patchSelector::beginNameEdit (juce::TextEditor& editor)
+{
+    // The editor opens on the name alone, without the member's code, the mark
+    // or the blanks that pad a stored name to ten characters, so that typing
+    // goes on at its end. The label keeps its text (setting it would close the
+    // editor): Escape leaves that text, which the end of the edit tells apart.
+    labelTextBeforeEdit = nameLabel->getText();
+    editor.setText (heldName().trimEnd(), false);
+    editor.selectAll();
+
+    // Only what a patch can store; while the selector takes no input (a
+    // dialog or a transfer holds it) nothing at all.
+    editor.setInputFilter (new juce::TextEditor::LengthAndCharacterRestriction (kNameLength, kNameCharacters), true);
+    editor.setReadOnly (! nameAcceptsInput());
+    nameEditing = true;
 }
 
 void patchSelector::commitNameEdit()
@@ -824,27 +856,28 @@ void patchSelector::commitNameEdit()
         return;
     nameEditing = false;
 
-    // A text ending in the mark is no name: the label shows the name again.
+    // The label's own text (an edit called off) or one ending in the mark is
+    // no name: the label shows the name again.
     const auto text = nameLabel->getText();
-    if (text.endsWithChar ('*'))
+    if (text == labelTextBeforeEdit || text.endsWithChar ('*'))
     {
         showName (markRuleHolds());
         return;
     }
 
-    renamePending = false;
-    updateLabelTexts();
-
-    if (text.isNotEmpty() && text != currentName)
+    // Names compare as the patch stores them: blank-padded ten bytes. A
+    // rename back to the stored name is a rename too, since the edit buffer
+    // and the device hold the pending one.
+    if (text.isNotEmpty() && patchname::encode (text) != patchname::encode (heldName()))
     {
         currentName = text;
         renamePending = true;
         modifiedFlag = true;
         modifiedBank = (uint8_t) currentBank;
         modifiedPatch = (uint8_t) currentPatch;
-        updateLabelTexts();
         post (MSG_PATCH_RENAMED, currentBank, currentPatch);
     }
 
+    updateLabelTexts();
     showName (markRuleHolds());
 }

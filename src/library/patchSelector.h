@@ -45,6 +45,7 @@ public:
     void comboBoxChanged (juce::ComboBox* combo) override;
     void buttonClicked (juce::Button* button) override;
     void labelTextChanged (juce::Label* label) override;
+    void editorShown (juce::Label* label, juce::TextEditor& editor) override;
     void editorHidden (juce::Label* label, juce::TextEditor&) override;
 
     //==============================================================================
@@ -97,6 +98,11 @@ public:
     /** The text the filter view shows for a member ("A001 TolvekGO"). */
     juce::String filterItemText (PatchCode code) const;
 
+    /** The slot in view carries a rename not yet stored, which a choice of
+        another slot dropped from view before that choice was called off:
+        the label shows it again, marked. */
+    void keepRename (const juce::String& name);
+
     /** The device chose a patch: the patch counts as unmodified for every
         slot and a name edit or rename in progress is dropped, without
         touching the labels or posting. */
@@ -141,7 +147,8 @@ public:
     /** Takes a name for the slot in view as a finished rename leaves it; the
         lists and labels keep what they show. */
     void setCurrentName (const juce::String& name) { currentName = name; }
-    /** A press opened the name editor and the end of that edit is not handled yet. */
+    /** The name editor was opened (by a press, the Tab key or otherwise) and
+        the end of that edit is not handled yet. */
     bool isNameEditing() const noexcept { return nameEditing; }
     /** The current name is a new one that the lists do not have yet. */
     bool isRenamePending() const noexcept { return renamePending; }
@@ -175,7 +182,12 @@ private:
     void post (int code, int p1, int p2) const;
     void updateLabelTexts();
     void applyFilterMode();
+    /** Readies an editor just opened on the name, however it was opened. */
+    void beginNameEdit (juce::TextEditor& editor);
     void commitNameEdit();
+    /** The name the patch in view holds: a rename not yet stored, else the
+        slot's stored name. */
+    const juce::String& heldName() const;
     /** Shows nameText, with the mark when `marked`. */
     void showName (bool marked);
     bool markRuleHolds() const noexcept;
@@ -210,6 +222,8 @@ private:
     bool renamePending = false;
     bool controlsEnabled = false; // off until the main component has a complete store
     bool choosingHeld = false;
+    /** What the name label showed when the name editor opened. */
+    juce::String labelTextBeforeEdit;
     PatchNameTable patchNames;
 
     // Declared before the children, one of which draws through it.

@@ -461,4 +461,190 @@ TEST_F (SelectorOnDevice, ABankLoadThatFailsHalfWayShowsTheNewNameOfEverySlotItC
         }
     }
 }
+
+//==============================================================================
+// Names typed in the selector, on screen as in the window (the name editor
+// takes the keyboard focus): what the label shows is what the edit buffer
+// and the device hold.
+class NamesOnDevice : public SelectorOnDevice
+{
+protected:
+    void SetUp() override
+    {
+        SelectorOnDevice::SetUp();
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+    }
+
+    juce::Label& nameLabel() { return selector().getNameLabel(); }
+    juce::String nameInEditBuffer() { return patchNameFromValues (access->editBuffer().data()); }
+    juce::String nameOnDevice()
+    {
+        juce::String name;
+        for (int k = 0; k < kNameLength; ++k)
+            name += juce::String::charToString ((juce::juce_wchar) synth.editBuffer[(size_t) (P_NAME_0 + k)]);
+        return name;
+    }
+
+    /** Opens the name editor with a press, as the window does. */
+    juce::TextEditor& openNameEditor()
+    {
+        selector().mouseDown (mouseEventOn (nameLabel(), 1234));
+        auto* nameEditor = nameLabel().getCurrentTextEditor();
+        EXPECT_NE (nameEditor, nullptr);
+        return *nameEditor;
+    }
+
+    void pressReturn (juce::TextEditor& nameEditor)
+    {
+        nameEditor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        pump();
+    }
+};
+
+TEST_F (NamesOnDevice, ARenameInTheFilterViewStaysWhenItsSlotIsChosenAgain)
+{
+    synth.categories[1].members = { 0x000, 0x001 }; // A001 in two categories
+    connect();
+    selector().getFilterToggle().triggerClick();
+    pump();
+    ASSERT_EQ (nameLabel().getText(), "A001 A-001     ");
+    renameInSelector (selector(), "Bass 1");
+    pump();
+    ASSERT_EQ (nameLabel().getText(), "A001 Bass 1*");
+
+    const auto expectRenameKept = [this] {
+        EXPECT_EQ (nameLabel().getText(), "A001 Bass 1*");
+        EXPECT_TRUE (selector().isRenamePending());
+        EXPECT_EQ (selector().getCurrentName(), "Bass 1");
+        EXPECT_EQ (nameInEditBuffer(), "Bass 1    ");
+        EXPECT_EQ (nameOnDevice(), "Bass 1    ");
+        EXPECT_TRUE (access->nameEdited());
+        EXPECT_TRUE (access->patchModified());
+        EXPECT_FALSE (editor->getFileDialog().isVisible()) << "the patch being edited asks nothing";
+    };
+
+    {
+        SCOPED_TRACE ("another category that holds the patch");
+        selector().getCategoryCombo().setSelectedItemIndex (1, juce::sendNotificationSync);
+        pump();
+        ASSERT_EQ (selector().getCategoryLabel().getText(), "Category 1");
+        expectRenameKept();
+    }
+    {
+        SCOPED_TRACE ("the same member picked again");
+        deviceParameter (kPseudoFilterCategory, 0); // the device's choice: a list without a selection
+        auto& list = selector().getPatchCombo();
+        ASSERT_EQ (list.getSelectedItemIndex(), -1);
+        list.setSelectedItemIndex (0, juce::sendNotificationSync); // A001, as the popup picks it
+        pump();
+        expectRenameKept();
+    }
+
+    // The rename is still the one "Save Patch" offers when another slot is chosen.
+    selector().getFilterToggle().triggerClick();
+    pump();
+    selector().getNextButton().triggerClick();
+    pump();
+    ASSERT_TRUE (editor->getFileDialog().isVisible());
+    EXPECT_EQ (editor->getFileDialog().getNameLabel().getText(), "Bass 1");
+}
+
+TEST_F (NamesOnDevice, ANameEditorTheTabKeyOpensTakesOnlyWhatAPatchStores)
+{
+    connect();
+    synth.clearReceived();
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    // Tab presses move the focus on until it reaches the name.
+    selector().getPatchCombo().grabKeyboardFocus();
+    for (int i = 0; i < 100 && ! nameLabel().isBeingEdited(); ++i)
+        peer->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
+    auto* nameEditor = nameLabel().getCurrentTextEditor();
+    ASSERT_NE (nameEditor, nullptr);
+    EXPECT_EQ (nameEditor->getText(), "A-001");
+
+    nameEditor->selectAll();
+    nameEditor->insertTextAtCaret (juce::String::fromUTF8 ("Caf\xc3\xa9 twelve chars"));
+    EXPECT_EQ (nameEditor->getText(), "Caf twelve");
+    pressReturn (*nameEditor);
+
+    EXPECT_EQ (nameLabel().getText(), "Caf twelve*");
+    EXPECT_EQ (nameInEditBuffer(), "Caf twelve");
+    EXPECT_EQ (nameOnDevice(), "Caf twelve");
+    EXPECT_TRUE (access->nameEdited());
+    EXPECT_EQ (synth.countReceived (Request::patchName), 1);
+}
+
+TEST_F (NamesOnDevice, TheStoredNameTypedAgainWithoutItsPaddingIsNoRename)
+{
+    connect();
+    synth.clearReceived();
+
+    // The editor opens on the name alone: typing goes on at its end.
+    auto& nameEditor = openNameEditor();
+    EXPECT_EQ (nameEditor.getText(), "A-001");
+    nameEditor.moveCaretToEnd();
+    nameEditor.insertTextAtCaret ("xyz");
+    EXPECT_EQ (nameEditor.getText(), "A-001xyz");
+
+    nameEditor.selectAll();
+    nameEditor.insertTextAtCaret ("A-001");
+    pressReturn (nameEditor);
+
+    EXPECT_EQ (nameLabel().getText(), "A-001     ");
+    EXPECT_FALSE (selector().isRenamePending());
+    EXPECT_FALSE (access->nameEdited());
+    EXPECT_FALSE (access->patchModified());
+    EXPECT_EQ (synth.countReceived (Request::patchName), 0);
+
+    // The next choice has nothing to save.
+    selector().getNextButton().triggerClick();
+    pump();
+    EXPECT_FALSE (editor->getFileDialog().isVisible());
+    EXPECT_EQ (access->currentProgram(), 1);
+}
+
+TEST_F (NamesOnDevice, TheStoredNameTypedOverAPendingRenameGoesBackToTheDevice)
+{
+    connect();
+    synth.clearReceived();
+    renameInSelector (selector(), "Bass 1");
+    pump();
+    ASSERT_EQ (nameOnDevice(), "Bass 1    ");
+
+    auto& nameEditor = openNameEditor();
+    EXPECT_EQ (nameEditor.getText(), "Bass 1");
+    nameEditor.selectAll();
+    nameEditor.insertTextAtCaret ("A-001");
+    pressReturn (nameEditor);
+
+    EXPECT_EQ (nameOnDevice(), "A-001     ");
+    EXPECT_EQ (nameInEditBuffer(), "A-001     ");
+    EXPECT_EQ (nameLabel().getText(), "A-001*");
+    EXPECT_EQ (synth.countReceived (Request::patchName), 2);
+}
+
+TEST_F (NamesOnDevice, ARenameStaysInViewWhenTheSaveAnotherChoiceAskedForIsRefused)
+{
+    connect();
+    renameInSelector (selector(), "Bass 1");
+    pump();
+
+    // A bank save runs: the save the next choice asks for is refused.
+    synth.staySilent (Request::patchStore, 1);
+    ASSERT_TRUE (editor->startPatchTransfer (1, 3, 0));
+    selector().getNextButton().triggerClick();
+    pump();
+    ASSERT_TRUE (editor->getFileDialog().isVisible());
+    handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::savePatchToSlot, 1, 0 << 8 | 1);
+    ASSERT_EQ (countReports ("Dump patch fail! Another transfer is running."), 1);
+
+    EXPECT_EQ (selector().getPatchNumberLabel().getText(), "001");
+    EXPECT_EQ (nameLabel().getText(), "Bass 1*");
+    EXPECT_EQ (nameInEditBuffer(), "Bass 1    ");
+    EXPECT_EQ (nameOnDevice(), "Bass 1    ");
+    EXPECT_TRUE (access->nameEdited());
+}
 } // namespace

@@ -642,7 +642,9 @@ TEST_F (PatchSelector, RenamePostsOnceAndShowsTheNewNameWithTheMark)
     ASSERT_NE (name().getCurrentTextEditor(), nullptr);
     EXPECT_EQ (name().getCurrentTextEditor()->getText(), "Bass 1");
     pressEscape (*name().getCurrentTextEditor());
-    EXPECT_EQ (posted(), (Posts { { MSG_PATCH_RENAMED, 0, 0, 0 } })) << "the pending name is renamed again";
+    EXPECT_TRUE (posted().empty()) << "Escape changes nothing";
+    EXPECT_EQ (name().getText(), "Bass 1*");
+    EXPECT_TRUE (selector->isRenamePending());
 
     // Choosing another slot drops the pending name.
     selector->getNextButton().triggerClick();
@@ -697,20 +699,27 @@ TEST_F (PatchSelector, RefusedEditsPostNothing)
     }
 }
 
-TEST_F (PatchSelector, AnEditorOpenedWithoutAPressIsNotARename)
+TEST_F (PatchSelector, AnEditorOpenedWithoutAPressEditsAsAPressDoes)
 {
     ready();
-    name().showEditor(); // as keyboard focus would open it
+    selector->setModified (0, 0, true);
+    showFilterView ({ 0x000 });
+    ASSERT_EQ (name().getText(), "A001 TolvekGO*");
+
+    name().showEditor(); // as the Tab key or an accessibility action opens it
     auto* editor = name().getCurrentTextEditor();
     ASSERT_NE (editor, nullptr);
+    EXPECT_TRUE (selector->isNameEditing());
+    EXPECT_EQ (editor->getText(), "TolvekGO");
     editor->selectAll();
     editor->insertTextAtCaret ("Twelve chars");
+    EXPECT_EQ (editor->getText(), "Twelve cha");
     pressReturn (*editor);
 
-    EXPECT_EQ (name().getText(), "Twelve chars");
-    EXPECT_TRUE (posted().empty());
-    EXPECT_EQ (selector->getCurrentName(), "TolvekGO");
-    EXPECT_FALSE (selector->isRenamePending());
+    EXPECT_EQ (posted(), (Posts { { MSG_PATCH_RENAMED, 0, 0, 0 } }));
+    EXPECT_EQ (name().getText(), "A001 Twelve cha*");
+    EXPECT_EQ (selector->getCurrentName(), "Twelve cha");
+    EXPECT_TRUE (selector->isRenamePending());
 }
 
 TEST_F (PatchSelector, APressOpensNoEditorWhileTheNameOrTheSelectorIsDisabled)
