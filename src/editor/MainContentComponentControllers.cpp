@@ -276,6 +276,7 @@ void MainContentComponent::applyNrpn (int number, int value)
         case T::updateReverb: auxPage->updateReverbControls(); break;
         case T::updateInsert: auxPage->updateInsertControls(); break;
         case T::updateFx3: auxPage->updateFx3Controls(); break;
+        case T::updateTremoloWave: globalPage->updateWavePicture(); break;
     }
 
     markPatchModified();
