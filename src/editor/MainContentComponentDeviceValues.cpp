@@ -16,6 +16,7 @@
 #include "pages/expert/tabGlobal.h"
 #include "pages/global/allOther.h"
 #include "pages/macros/tabMacro.h"
+#include "widgets/CSliderSpecial.h"
 
 //==============================================================================
 // Single values
@@ -81,7 +82,7 @@ void MainContentComponent::applyDeviceParameter (int parameter, int value)
 
         case P_ARP_OCTAVE:
             if (auto* slider = boundSliders[(size_t) parameter])
-                slider->setValue (value, juce::dontSendNotification);
+                showKnobValue (*slider, value);
             break;
 
         case P_ARP_SYNC_BIPOLAR:
