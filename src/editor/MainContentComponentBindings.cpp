@@ -213,11 +213,6 @@ void MainContentComponent::showPatchInControls()
                     modPage->setNodeLink (slot, modulationLinkItemId (slot, v));
                 }
             }
-            else if (p == P_ARP_MODE)
-            {
-                combo->setSelectedId (v < 2 ? v + 1 : 1, juce::dontSendNotification);
-                echo (p, v);
-            }
             else
             {
                 combo->setSelectedId (v + 1, juce::dontSendNotification);

@@ -698,13 +698,12 @@ void InsertEffect::updateFx3Controls()
 
 void InsertEffect::updateArpModeControls()
 {
+    // A mode the list does not name (it shows none) shows neither mode's own
+    // controls; the octave range belongs to every mode.
     const int mode = arpModeCombo->getSelectedId() - 1;
-    if (mode < 0 || mode > 2)
-        return;
-
     showAll ({ arpRootNoteCombo, arpRootNoteLabel }, mode == modePhrase);
     showAll ({ arpNoteOrderCombo, arpNoteOrderLabel, arpBipolarToggle }, mode == modeStandard);
-    showAll ({ arpOctaveSlider, arpOctaveLabel }, mode == modeStandard || mode == modePhrase);
+    showAll ({ arpOctaveSlider, arpOctaveLabel }, true);
 }
 
 void InsertEffect::storeTypeValues()

@@ -547,10 +547,10 @@ TEST_F (AuxPage, ArpeggiatorModeShowsItsOwnControls)
     page.updateArpModeControls();
     EXPECT_EQ (visibleAmong (modeControls), phrase);
 
-    // A mode the list does not hold changes nothing.
+    // A mode the list does not name shows neither mode's own controls.
     list (child::arpMode).setSelectedId (7, juce::dontSendNotification);
     page.updateArpModeControls();
-    EXPECT_EQ (visibleAmong (modeControls), phrase);
+    EXPECT_EQ (visibleAmong (modeControls), (std::set<int> { child::arpOctave, child::arpOctaveLabel }));
 
     list (child::arpMode).setSelectedId (1, juce::dontSendNotification);
     page.updateArpModeControls();

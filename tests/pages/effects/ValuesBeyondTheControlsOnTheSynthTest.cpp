@@ -1,6 +1,7 @@
 // The "AUX" page against the virtual synthesizer: a value a knob or a list
 // cannot show is shown as not shown, kept and sent as it is by every way a
-// patch comes to be shown.
+// patch comes to be shown; the arpeggiator's switches and mode show alike
+// whichever way their value comes, the synthesizer's report included.
 
 #include "device/PatchShownEveryWay.h"
 
@@ -58,6 +59,28 @@ protected:
             {
                 EXPECT_EQ (value, v) << context << ": parameter " << p << " sent";
             }
+    }
+
+    void noteFromTheSynth (int note)
+    {
+        synth.sendUnasked ({ (uint8_t) (0x90 | outChannel()), (uint8_t) note, 100 });
+        synth.sendUnasked ({ (uint8_t) (0x90 | outChannel()), (uint8_t) note, 0 });
+        pump();
+    }
+
+    /** Whether the synthesizer's note shows on the on-screen keyboard. */
+    bool noteShows (int note)
+    {
+        struct Pressed : juce::MidiKeyboardState::Listener
+        {
+            int last = -1;
+            void handleNoteOn (juce::MidiKeyboardState*, int, int n, float) override { last = n; }
+            void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override {}
+        } pressed;
+        editor->getKeyboardState().addListener (&pressed);
+        noteFromTheSynth (note);
+        editor->getKeyboardState().removeListener (&pressed);
+        return pressed.last == note;
     }
 };
 
@@ -147,4 +170,52 @@ TEST_F (AuxValuesOnTheSynth, ASyncedTimeBeyondTheDivisionsShowsNoDivisionAndStay
     expectSentAsItIs (P_FX3_SPEED_TIME_L, 127, "rate-mode change");
 }
 
+//==============================================================================
+TEST_F (AuxValuesOnTheSynth, ArpeggiatorSwitchesAndModeShowAlikeByEveryPathTheReportIncluded)
+{
+    struct Case
+    {
+        int enable, latch, mode;
+        bool on;
+    };
+    const Case cases[] = {
+        { 30, 30, 2, true },  // beyond what the lists name, below the controllers' half
+        { 127, 127, 1, true },
+        { 0, 0, 0, false },
+    };
+    const auto expectShown = [this] (const Case& c, const std::string& context) {
+        EXPECT_EQ (edited (P_ARP_ENABLE), c.enable) << context;
+        EXPECT_EQ (aux.toggles.at ({ P_ARP_ENABLE, 0 })->getToggleState(), c.on) << context << ": Enable";
+        EXPECT_EQ (aux.toggles.at ({ P_ARP_LATCH, 0 })->getToggleState(), c.on) << context << ": Latch";
+        EXPECT_EQ (edited (P_ARP_MODE), c.mode) << context;
+        auto& mode = *aux.combos.at (P_ARP_MODE);
+        EXPECT_EQ (mode.getSelectedId(), c.mode < 2 ? c.mode + 1 : 0) << context << ": a mode it names, or none";
+        EXPECT_EQ (aux.combos.at (P_ARP_ROOT_NOTE)->isVisible(), c.mode == 1) << context << ": Root Note";
+        EXPECT_EQ (aux.combos.at (P_ARP_NOTE_ORDER)->isVisible(), c.mode == 0) << context << ": Note Order";
+        EXPECT_TRUE (aux.sliders.at (P_ARP_OCTAVE)->isVisible()) << context << ": Octave";
+        EXPECT_EQ (noteShows (60), ! c.on) << context << ": the synthesizer's note on the keyboard";
+    };
+
+    for (const auto& c : cases)
+    {
+        // From the opposite state, so that every control has to change.
+        const Case before { c.on ? 0 : 127, c.on ? 0 : 127, c.mode == 1 ? 0 : 1, ! c.on };
+        for (const Way way : allWays)
+        {
+            const std::string context = std::string (wayName (way)) + ", enable " + std::to_string (c.enable);
+            showFirst ({ { P_ARP_ENABLE, before.enable }, { P_ARP_LATCH, before.latch }, { P_ARP_MODE, before.mode } });
+            show (way, { { P_ARP_ENABLE, c.enable }, { P_ARP_LATCH, c.latch }, { P_ARP_MODE, c.mode } });
+            expectShown (c, context);
+        }
+
+        const std::string context = "reported, enable " + std::to_string (c.enable);
+        showFirst ({ { P_ARP_ENABLE, before.enable }, { P_ARP_LATCH, before.latch }, { P_ARP_MODE, before.mode } });
+        for (const auto& [p, v] : { std::pair { P_ARP_ENABLE, c.enable }, std::pair { P_ARP_LATCH, c.latch },
+                                    std::pair { P_ARP_MODE, c.mode } })
+            synth.changeOnDevice (p, v, { VirtualSynth::parameterReport (p, v) });
+        pump();
+        expectShown (c, context);
+        EXPECT_TRUE (changesReceived().empty()) << context << ": nothing goes back";
+    }
+}
 } // namespace
