@@ -13,6 +13,7 @@
 #include "pages/global/allOther.h"
 #include "pages/modulation/ModulationRouter.h"
 #include "pages/voice/tabArgOsc.h"
+#include "widgets/CSliderSpecial.h"
 #include "widgets/sliderComboBox.h"
 
 namespace
@@ -183,12 +184,13 @@ void MainContentComponent::showPatchInControls()
             else if (p == P_FILTER_CUTOFF_MSB)
             {
                 const int cutoff = editBuffer[(size_t) P_FILTER_CUTOFF_MSB] * 128 + editBuffer[(size_t) P_FILTER_CUTOFF_LSB] - off;
-                slider->setValue (cutoff, juce::dontSendNotification);
+                showKnobValue (*slider, cutoff);
                 echo (p, cutoff);
             }
             else
             {
-                slider->setValue (v - off, juce::dontSendNotification);
+                // A value beyond the knob's range is shown and sent as it is.
+                showKnobValue (*slider, v - off);
                 echo (p, v - off);
             }
         }
@@ -210,11 +212,6 @@ void MainContentComponent::showPatchInControls()
                     const int slot = (p - P_MOD1_DEST) / 3;
                     modPage->setNodeLink (slot, modulationLinkItemId (slot, v));
                 }
-            }
-            else if (p == P_ARP_MODE)
-            {
-                combo->setSelectedId (v < 2 ? v + 1 : 1, juce::dontSendNotification);
-                echo (p, v);
             }
             else
             {
@@ -324,11 +321,26 @@ void MainContentComponent::revertParameter (int p)
             postMessage (new CCustomMessage (MSG_PATCH_PARAM, p, s, 0));
     }
     else if (rateBox != nullptr)
+    {
         rateBox->setValue (s, true);
+        // A division the list lacks is not reported by the list.
+        if (! rateBox->shows (s))
+            postMessage (new CCustomMessage (MSG_PATCH_PARAM, p, s, 0));
+    }
     else if (unison != nullptr)
         setToggleStateNotifyingLater (*unison, isUnisonOn (s));
     else
-        knob->setValue (s - parameterOffset (p), juce::sendNotificationAsync);
+    {
+        const int value = s - parameterOffset (p);
+        if (value >= knob->getMinimum() && value <= knob->getMaximum())
+            knob->setValue (value, juce::sendNotificationAsync);
+        else
+        {
+            // The knob would report its range's end: the value goes out as it is.
+            showKnobValue (*knob, value);
+            postMessage (new CCustomMessage (MSG_PATCH_PARAM, p, value, 0));
+        }
+    }
 
     markPatchModified();
 }

@@ -12,6 +12,7 @@
 #include "pages/global/allOther.h"
 #include "pages/modulation/ModulationRouter.h"
 #include "pages/voice/tabArgOsc.h"
+#include "widgets/CSliderSpecial.h"
 #include "widgets/sliderComboBox.h"
 
 namespace
@@ -48,7 +49,7 @@ void MainContentComponent::handlePatchParameter (int p, int controlValue, int ma
 void MainContentComponent::setIncomingKnob (int p, int controlValue)
 {
     if (auto* knob = boundSliders[(size_t) p])
-        knob->setValue (controlValue, juce::dontSendNotification);
+        showKnobValue (*knob, controlValue);
     editBuffer[(size_t) p] = clampStored (controlValue + parameterOffset (p));
 }
 
@@ -106,7 +107,7 @@ void MainContentComponent::handleIncomingController (int p1, int controller, int
             const int cutoff = target.kind == T::cutoffHigh ? value * 128 + (present & 127)
                                                              : (present & 0x3F80) + value;
             if (auto* knob = boundSliders[(size_t) P_FILTER_CUTOFF_MSB])
-                knob->setValue (cutoff, juce::dontSendNotification);
+                showKnobValue (*knob, cutoff);
             editBuffer[(size_t) P_FILTER_CUTOFF_MSB] = (cutoff >> 7) & 127;
             editBuffer[(size_t) P_FILTER_CUTOFF_LSB] = cutoff & 127;
             break;
@@ -118,11 +119,8 @@ void MainContentComponent::handleIncomingController (int p1, int controller, int
 
         case T::rateBox:
         {
-            auto* box = boundRateBoxes[(size_t) p];
-            // With TempoSync on only the 17 divisions exist; the box ignores more.
-            if (box != nullptr && box->tempoSyncToggle->getToggleState() && value > 16)
-                return;
-            if (box != nullptr)
+            // A division beyond the list is kept, the list blank.
+            if (auto* box = boundRateBoxes[(size_t) p])
                 box->setValue (value, false);
             editBuffer[(size_t) p] = value;
             break;
@@ -276,6 +274,7 @@ void MainContentComponent::applyNrpn (int number, int value)
         case T::updateReverb: auxPage->updateReverbControls(); break;
         case T::updateInsert: auxPage->updateInsertControls(); break;
         case T::updateFx3: auxPage->updateFx3Controls(); break;
+        case T::updateTremoloWave: globalPage->updateWavePicture(); break;
     }
 
     markPatchModified();

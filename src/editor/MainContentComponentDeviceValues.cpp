@@ -16,6 +16,7 @@
 #include "pages/expert/tabGlobal.h"
 #include "pages/global/allOther.h"
 #include "pages/macros/tabMacro.h"
+#include "widgets/CSliderSpecial.h"
 
 //==============================================================================
 // Single values
@@ -65,8 +66,9 @@ void MainContentComponent::applyDeviceParameter (int parameter, int value)
     {
         case P_ARP_ENABLE:
         case P_ARP_LATCH:
-            if (! boundToggles[(size_t) parameter].empty())
-                boundToggles[(size_t) parameter][0]->setToggleState (value >= 64, juce::dontSendNotification);
+            // On for any value but 0, as a patch shown has them.
+            if (auto* toggle = boundToggle (parameter))
+                toggle->setToggleState (value != 0, juce::dontSendNotification);
             break;
 
         case P_ARP_BANK:
@@ -81,7 +83,7 @@ void MainContentComponent::applyDeviceParameter (int parameter, int value)
 
         case P_ARP_OCTAVE:
             if (auto* slider = boundSliders[(size_t) parameter])
-                slider->setValue (value, juce::dontSendNotification);
+                showKnobValue (*slider, value);
             break;
 
         case P_ARP_SYNC_BIPOLAR:

@@ -93,9 +93,13 @@ void sliderComboBox::setValue (int32_t value, bool notify)
 
     if (tempoSyncToggle->getToggleState())
     {
-        if ((uint32_t) value > 16u)
+        if ((uint32_t) value > 127u)
             return;
-        syncCombo->setSelectedId (value + 1, notification);
+        // The list names no division beyond its items: it shows none.
+        if (shows (value))
+            syncCombo->setSelectedId (value + 1, notification);
+        else
+            syncCombo->setSelectedId (0, juce::dontSendNotification);
         modeLabel->setText (syncModeText, juce::dontSendNotification);
     }
     else
@@ -105,6 +109,12 @@ void sliderComboBox::setValue (int32_t value, bool notify)
         rateSlider->setValue ((double) value, notification);
         modeLabel->setText (rateModeText, juce::dontSendNotification);
     }
+}
+
+bool sliderComboBox::shows (int32_t value) const
+{
+    const int32_t last = tempoSyncToggle->getToggleState() ? syncCombo->getNumItems() - 1 : 127;
+    return value >= 0 && value <= last;
 }
 
 void sliderComboBox::setTempoSync (bool on)

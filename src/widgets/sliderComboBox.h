@@ -21,9 +21,12 @@ public:
     sliderComboBox();
     ~sliderComboBox() override;
 
-    /** Shows a value in the current form; out-of-range values (negative
-        included) are ignored. notify posts the change asynchronously. */
+    /** Shows a value in the current form; notify posts the change
+        asynchronously. A division the list lacks leaves the list blank and
+        posts nothing; a value beyond 0..127 is ignored. */
     void setValue (int32_t value, bool notify);
+    /** Whether the current form has a place for the value. */
+    bool shows (int32_t value) const;
 
     /** Switches the form silently; the mode label follows at the next setValue. */
     void setTempoSync (bool on);

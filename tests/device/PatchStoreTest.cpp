@@ -76,7 +76,7 @@ TEST_F (PatchStore, SelectionInTheEditorSendsTheSlotThenTheWholeSoundInParameter
     EXPECT_TRUE (sync2.getToggleState());   // bit 1
     EXPECT_FALSE (sync3.getToggleState());  // bit 2
     EXPECT_TRUE (ktrack1.getToggleState()); // bit 3
-    EXPECT_EQ (arpMode.getSelectedId(), 1);  // 5 is no mode: "Standard" shown, 5 echoed
+    EXPECT_EQ (arpMode.getSelectedId(), 0);  // 5 is no mode: none shown, 5 echoed
     EXPECT_TRUE (latch.getToggleState());
 
     // The echoes stored what they carried; the patch ends unmodified.

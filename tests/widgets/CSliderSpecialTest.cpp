@@ -222,3 +222,32 @@ TEST (CSliderSpecial, DoubleClickReachesTheParentWithTheSliderAsEventComponent)
     EXPECT_EQ (page.lastDoubleClickPosition, juce::Point<float> (3.0f, 4.0f)) << "the event is unchanged";
 }
 } // namespace
+
+TEST (CSliderSpecial, AValueBeyondTheRangeIsShownMarkedUntilAnotherIsShownOrTheUserMovesIt)
+{
+    CSliderSpecial knob;
+    knob.setRange (0.0, 12.0, 1.0);
+    knob.clampMax = 12.0;
+    const auto text = [&knob] { return knob.getTextFromValue (knob.getValue()); };
+
+    knob.showValue (13.0);
+    EXPECT_TRUE (knob.isShowingValueBeyondRange());
+    EXPECT_EQ (knob.getValue(), 12.0) << "the pointer at the nearest end";
+    EXPECT_EQ (knob.getShownValue(), 13.0);
+    EXPECT_EQ (text(), "(13)");
+
+    // The end itself, where the pointer already stands, is a value of the range.
+    knob.showValue (12.0);
+    EXPECT_FALSE (knob.isShowingValueBeyondRange());
+    EXPECT_EQ (text(), "12");
+
+    knob.showValue (-3.0);
+    EXPECT_EQ (knob.getValue(), 0.0);
+    EXPECT_EQ (text(), "(-3)");
+
+    // The user's move (a change that notifies) puts a value of the range in its place.
+    knob.setValue (5.0, juce::sendNotificationSync);
+    EXPECT_FALSE (knob.isShowingValueBeyondRange());
+    EXPECT_EQ (knob.getShownValue(), 5.0);
+    EXPECT_EQ (text(), "5");
+}

@@ -86,7 +86,7 @@ class RateBoxSetValue : public RateBox, public testing::WithParamInterface<SetVa
 {
 };
 
-TEST_P (RateBoxSetValue, ShowsInRangeValuesSilentlyAndIgnoresOthers)
+TEST_P (RateBoxSetValue, ShowsValuesSilentlyADivisionBeyondTheListAsNoneAndIgnoresOthers)
 {
     const auto& c = GetParam();
     box.setTempoSync (c.tempoSync);
@@ -96,7 +96,7 @@ TEST_P (RateBoxSetValue, ShowsInRangeValuesSilentlyAndIgnoresOthers)
     box.setValue (c.value, false);
 
     if (c.tempoSync)
-        EXPECT_EQ (box.syncCombo->getSelectedId(), c.accepted ? c.value + 1 : 4);
+        EXPECT_EQ (box.syncCombo->getSelectedId(), c.accepted ? (c.value < 17 ? c.value + 1 : 0) : 4);
     else
         EXPECT_DOUBLE_EQ (box.rateSlider->getValue(), c.accepted ? c.value : 3);
     EXPECT_EQ (box.modeLabel->getText(), c.accepted ? (c.tempoSync ? "Beat" : "Rate") : "marker");
@@ -107,7 +107,8 @@ TEST_P (RateBoxSetValue, ShowsInRangeValuesSilentlyAndIgnoresOthers)
 
 INSTANTIATE_TEST_SUITE_P (Cases, RateBoxSetValue,
                           testing::Values (SetValueCase { true, 7, true }, SetValueCase { true, 16, true },
-                                           SetValueCase { true, 17, false }, SetValueCase { true, -1, false },
+                                           SetValueCase { true, 17, true }, SetValueCase { true, 127, true },
+                                           SetValueCase { true, 128, false }, SetValueCase { true, -1, false },
                                            SetValueCase { false, 127, true }, SetValueCase { false, 0, true },
                                            SetValueCase { false, 128, false }, SetValueCase { false, -5, false }));
 

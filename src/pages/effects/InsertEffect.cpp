@@ -602,6 +602,7 @@ void InsertEffect::switchTempoSync()
         fx3DivisionCombo->setVisible (true);
         fx3SpeedSlider->setVisible (false);
         // Cleared first, so that the list always reports its "1/4".
+        timeBeyondDivisions = 0;
         fx3DivisionCombo->setSelectedId (0, juce::dontSendNotification);
         fx3DivisionCombo->setSelectedId (syncDivisionId, juce::sendNotificationAsync);
         remember (storeSlot (Memory::fx3, fx3Time), syncDivisionId - 1);
@@ -698,13 +699,12 @@ void InsertEffect::updateFx3Controls()
 
 void InsertEffect::updateArpModeControls()
 {
+    // A mode the list does not name (it shows none) shows neither mode's own
+    // controls; the octave range belongs to every mode.
     const int mode = arpModeCombo->getSelectedId() - 1;
-    if (mode < 0 || mode > 2)
-        return;
-
     showAll ({ arpRootNoteCombo, arpRootNoteLabel }, mode == modePhrase);
     showAll ({ arpNoteOrderCombo, arpNoteOrderLabel, arpBipolarToggle }, mode == modeStandard);
-    showAll ({ arpOctaveSlider, arpOctaveLabel }, mode == modeStandard || mode == modePhrase);
+    showAll ({ arpOctaveSlider, arpOctaveLabel }, true);
 }
 
 void InsertEffect::storeTypeValues()
@@ -748,21 +748,25 @@ void InsertEffect::setDelayTime (int value)
 {
     if (fx3TempoSyncToggle->getToggleState())
     {
-        // A time that names no division falls back to "1/4".
-        const int index = juce::isPositiveAndBelow (value, (int) kTempoDivisionNames.size()) ? value : syncDivisionId - 1;
-        fx3DivisionCombo->setSelectedItemIndex (index, juce::dontSendNotification);
+        // A time that names no division shows none and stays as it is.
+        const bool named = juce::isPositiveAndBelow (value, fx3DivisionCombo->getNumItems());
+        timeBeyondDivisions = named ? 0 : value;
+        fx3DivisionCombo->setSelectedItemIndex (named ? value : -1, juce::dontSendNotification);
     }
     else
     {
-        fx3SpeedSlider->setValue (value, juce::dontSendNotification);
+        fx3SpeedSlider->showValue (value);
     }
 }
 
 int InsertEffect::getDelayTime() const
 {
     if (fx3TempoSyncToggle->getToggleState())
-        return juce::jmax (0, fx3DivisionCombo->getSelectedItemIndex());
-    return (int) fx3SpeedSlider->getValue();
+    {
+        const int index = fx3DivisionCombo->getSelectedItemIndex();
+        return index >= 0 ? index : timeBeyondDivisions;
+    }
+    return (int) fx3SpeedSlider->getShownValue();
 }
 
 //==============================================================================

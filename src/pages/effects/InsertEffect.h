@@ -75,7 +75,9 @@ public:
     int getTempoSyncBit() const;
     void setTempoSyncBit (int value);
     /** Patch parameter 163: the division index while TempoSync is on, else
-        the speed knob's value. */
+        the speed knob's value. A time the division list or the knob cannot
+        show is kept as it is, the list blank or the knob marked, until the
+        user chooses another. */
     void setDelayTime (int value);
     int getDelayTime() const;
 
@@ -152,6 +154,7 @@ private:
     int32_t syncOffValue = 0;   // the speed a knob takes when TempoSync goes off
     int32_t syncDivisionId = 0; // the division ("1/4") the list takes when it goes on
     TypeValueStore typeValueStore {};
+    int32_t timeBeyondDivisions = 0; // parameter 163 while synced and the division list shows none
 
     // Owns the children in the order of creation (the stacking order).
     std::vector<std::unique_ptr<juce::Component>> children;

@@ -9,9 +9,9 @@ using namespace globalblock;
 
 namespace
 {
-// A single change reaches the page's values up to this one (21 and 22
-// are not taken from the device), a dump every value the page holds.
-constexpr int kLastSingleChange = GB_AT_FIRST_VALUE;
+// A single change reaches the page's values up to this one (23, the
+// audio interface, has a form of its own), a dump every value the page holds.
+constexpr int kLastSingleChange = GB_DIN_MIDI_IN_TO_ENGINE;
 constexpr int kLastDumpValue = kPageValues - 1;
 } // namespace
 

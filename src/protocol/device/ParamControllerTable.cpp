@@ -214,6 +214,8 @@ IncomingControllerTarget incomingControllerTarget (int c) noexcept
         case 5: return knob (1);
         case 6: return { T::dataEntry };
         case 7: return knob (117);
+        case 10: return knob (P_PAN);
+        case 19: return knob (P_DIRECT);
         case 14: return { T::rateBox, 43 };
         case 84: return { T::rateBox, 48 };
         case 86: return { T::rateBox, 38 };
@@ -335,6 +337,10 @@ IncomingNrpnTarget incomingNrpnTarget (int n) noexcept
         case 581: return knob (135, T::storeTypeValues);
         case 582: return knob (136, T::storeTypeValues);
         case 579: return target (T::listLowBit, 131);
+        case 593: return knob (P_TREMOLO_RATE);
+        case 594: return list (P_TREMOLO_WAVE, T::updateTremoloWave);
+        case 595: return knob (P_TREMOLO_VOL_DEPTH);
+        case 596: return knob (P_TREMOLO_PAN_DEPTH);
         case 584: return knob (137);
         case 585: return knob (138);
         case 586: return knob (139);

@@ -131,6 +131,7 @@ struct IncomingNrpnTarget
         updateReverb,
         updateInsert,
         updateFx3,
+        updateTremoloWave, // the "GLOBAL" page's wave picture
     };
 
     Kind kind = none;

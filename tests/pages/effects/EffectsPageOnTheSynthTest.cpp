@@ -313,15 +313,15 @@ TEST_F (AuxPageOnTheSynth, AnFx3TimeBeyondTheDivisionsWhileSyncedEndsAlikeAfterA
     putInStore (21, patchOf (21, Fx3 { 1, true, 3 }));
     select (21);
 
-    // NRPN 535: the FX 3 time. The list has no item for 100 and shows "1/4".
+    // NRPN 535: the FX 3 time. The list has no item for 100 and shows none.
     synth.changeOnDevice (P_FX3_SPEED_TIME_L, 100, synth.nrpn (535, 100));
     pump();
-    EXPECT_EQ (editor->getAuxPage().getDelayTime(), 7);
+    EXPECT_EQ (editor->getAuxPage().getDelayTime(), 100);
 
     auto& global = *rateBox (0).globalToggle;
     global.setToggleState (! global.getToggleState(), juce::sendNotificationSync);
     pump();
-    expectFx3 (true, 7);
+    expectFx3 (true, 100);
 }
 
 TEST_F (AuxPageOnTheSynth, ARateModeChangeOnThePageWithNothingBeforeItKeepsAllThreeAlike)

@@ -547,10 +547,10 @@ TEST_F (AuxPage, ArpeggiatorModeShowsItsOwnControls)
     page.updateArpModeControls();
     EXPECT_EQ (visibleAmong (modeControls), phrase);
 
-    // A mode the list does not hold changes nothing.
+    // A mode the list does not name shows neither mode's own controls.
     list (child::arpMode).setSelectedId (7, juce::dontSendNotification);
     page.updateArpModeControls();
-    EXPECT_EQ (visibleAmong (modeControls), phrase);
+    EXPECT_EQ (visibleAmong (modeControls), (std::set<int> { child::arpOctave, child::arpOctaveLabel }));
 
     list (child::arpMode).setSelectedId (1, juce::dontSendNotification);
     page.updateArpModeControls();
@@ -584,7 +584,8 @@ TEST_F (AuxPage, TempoSyncBitAndDelayTimeTravelThroughSwitchListAndKnob)
     {
         int value, division, time;
     };
-    for (const auto& c : { Case { 3, 3, 3 }, Case { 16, 16, 16 }, Case { 17, 7, 7 }, Case { 127, 7, 7 }, Case { 0, 0, 0 } })
+    // A time that names no division shows none and stays as it is.
+    for (const auto& c : { Case { 3, 3, 3 }, Case { 16, 16, 16 }, Case { 17, -1, 17 }, Case { 127, -1, 127 }, Case { 0, 0, 0 } })
     {
         page.setDelayTime (c.value);
         EXPECT_EQ (list (child::fx3Division).getSelectedItemIndex(), c.division) << c.value;

@@ -3,11 +3,12 @@
 // without being sent back, the channel and tremolo following the patch, and
 // the page's actions against the virtual synthesizer.
 
-#include "device/DeviceLinkTestFixture.h"
+#include "device/PatchShownEveryWay.h"
 #include "device/PatchEditorFixture.h"
 
 #include "device/PatchRecord.h"
 #include "pages/effects/InsertEffect.h"
+#include "pages/PageTestSupport.h"
 #include "pages/global/allOther.h"
 #include "resources/Pictures.h"
 #include "widgets/SliderConvertText.h"
@@ -146,27 +147,26 @@ TEST_F (GlobalPageOnTheSynth, ALoadShowsTheDevicesValuesAndSendsNoneBack)
     EXPECT_EQ (page.getMasterTuneSlider().getValue(), 600.0);
     EXPECT_TRUE (globalChangesReceived().empty());
 
-    // Single values: 22 and 21 are not taken, 23 is, and none goes back.
+    // Single values changed on the synthesizer, mod mode and the DIN input
+    // to the engine among them: each is shown, and none goes back.
+    const std::pair<int, int> changes[] = { { 22, 0 }, { 21, 1 }, { 23, 1 }, { 13, 41 } };
     synth.clearReceived();
-    synth.sendUnasked (sysex::buildGlobalChange (22, 0));
-    synth.sendUnasked (sysex::buildGlobalChange (21, 1));
-    synth.sendUnasked (sysex::buildGlobalChange (23, 1));
-    synth.sendUnasked (sysex::buildGlobalChange (13, 41));
+    for (const auto& [index, value] : changes)
+    {
+        synth.global[(size_t) index] = value;
+        synth.sendUnasked (sysex::buildGlobalChange (index, value));
+    }
     pump();
-    EXPECT_EQ (page.getGlobalParameter (22), 1);
-    EXPECT_EQ (page.getGlobalParameter (21), 0);
-    EXPECT_EQ (page.getGlobalParameter (23), 1);
-    EXPECT_EQ (page.getGlobalParameter (13), 41);
+    for (const auto& [index, value] : changes)
+        EXPECT_EQ (page.getGlobalParameter (index), value) << index;
     EXPECT_TRUE (globalChangesReceived().empty());
 
-    // What the editor sends back as a dump is what it showed.
-    editor->getGlobalPage().setGlobalParameter (23, 0, false);
+    // "Save to Tolvek" writes back what the synthesizer holds.
+    const auto held = synth.global;
     synth.global = {};
     editor->sendGlobalDump();
     pump();
-    auto expected = deviceValues;
-    expected[13] = 41;
-    EXPECT_EQ (synth.global, expected);
+    EXPECT_EQ (synth.global, held);
 }
 
 //==============================================================================
@@ -253,6 +253,64 @@ TEST_F (ChannelOnTheGlobalPage, UserChangesGoOutAsParameterChangesAndTheDevicesV
     drainMessages();
     EXPECT_EQ (volume().getValue(), 90.0);
     EXPECT_TRUE (sent().empty());
+}
+
+//==============================================================================
+// The channel and tremolo values turned on the synthesizer.
+
+class ChannelAndTremoloOnTheSynth : public PatchShownEveryWay
+{
+protected:
+    RecordingRegistry bound;
+
+    void SetUp() override
+    {
+        PatchShownEveryWay::SetUp();
+        editor->getGlobalPage().registerControls (bound);
+    }
+
+    int edited (int p) { return access->editBuffer()[(size_t) p]; }
+};
+
+TEST_F (ChannelAndTremoloOnTheSynth, ValuesTurnedOnTheSynthAreShownKeptAndSavedButNotSentBack)
+{
+    showFirst ({ { P_PAN, 118 }, { P_DIRECT, 20 }, { P_TREMOLO_WAVE, 0 }, { P_TREMOLO_RATE, 0 },
+                 { P_TREMOLO_VOL_DEPTH, 10 }, { P_TREMOLO_PAN_DEPTH, 11 } });
+
+    struct Turn
+    {
+        int parameter, value;
+        std::vector<VirtualSynth::Bytes> reports;
+    };
+    const Turn turns[] = {
+        { P_PAN, 5, { synth.controller (10, 5) } },
+        { P_DIRECT, 90, { synth.controller (19, 90) } },
+        { P_TREMOLO_RATE, 77, synth.nrpn (593, 77) },
+        { P_TREMOLO_WAVE, 2, synth.nrpn (594, 2) },
+        { P_TREMOLO_VOL_DEPTH, 33, synth.nrpn (595, 33) },
+        { P_TREMOLO_PAN_DEPTH, 101, synth.nrpn (596, 101) },
+    };
+    for (const auto& t : turns)
+    {
+        SCOPED_TRACE (t.parameter);
+        access->patchModified() = false;
+        synth.changeOnDevice (t.parameter, t.value, t.reports);
+        pump();
+        EXPECT_EQ (edited (t.parameter), t.value);
+        EXPECT_TRUE (access->patchModified());
+        if (t.parameter == P_TREMOLO_WAVE)
+            EXPECT_EQ (bound.combos.at (t.parameter)->getSelectedId(), t.value + 1);
+        else
+            EXPECT_EQ (bound.sliders.at (t.parameter)->getValue(), t.value);
+    }
+    EXPECT_EQ (childAt<juce::ImageButton> (editor->getGlobalPage(), { 355, 613, 80, 50 }).getNormalImage(),
+               lfoWavePicture (3));
+    EXPECT_TRUE (changesReceived().empty()) << "nothing goes back";
+
+    // A save stores what the synthesizer plays.
+    handle (MSG_FILE_DIALOG_EXECUTE, 3, 0, 0);
+    for (const auto& t : turns)
+        EXPECT_EQ (synth.patches[firstBank][firstNumber][(size_t) t.parameter], t.value) << t.parameter;
 }
 
 //==============================================================================

@@ -38,7 +38,8 @@ TEST (DeviceValues, GlobalChangesGoWhereThePagesShowThem)
         { 11, 241, none, none, none, none },
         { 20, 0x0100, none, true, 0, none },   // running, receive-clock off
         { 20, 0x0005, none, false, 1, none },  // stopped, receive-clock on
-        { 21, 5, none, none, none, none },     // not a single change the pages take
+        { 21, 1, none, none, 1, none },        // mod mode and the DIN input to the engine, as they come
+        { 22, 0, none, none, 0, none },
         { 23, 0x0080, none, none, 1, none },   // any bit is on
         { 23, 0, none, none, 0, none },
         { 24, 0x0185, none, none, none, 0x05 },

@@ -97,7 +97,8 @@ TEST (ParamControllerTable, IncomingControllerTargets)
         { 20, T::knob, 9 },        { 27, T::knob, 16 },       { 29, T::knob, 27 },       { 63, T::knob, 34 },
         { 14, T::rateBox, 43 },    { 86, T::rateBox, 38 },    { 85, T::waveList, 47 },   { 65, T::glideModeList, 0 },
         { 70, T::waveList, 105 },  { 103, T::knob, 54 },      { 118, T::knob, 99 },      { 83, T::rateModes, 36 },
-        { 126, T::monoPoly, 113 }, { 10, T::none, -1 },       { 55, T::none, -1 },       { 32, T::none, -1 },
+        { 126, T::monoPoly, 113 }, { 10, T::knob, 118 },      { 19, T::knob, 119 },      { 55, T::none, -1 },
+        { 32, T::none, -1 },
     };
     for (const auto& c : cases)
     {
@@ -115,7 +116,7 @@ TEST (ParamControllerTable, IncomingNrpnTargets)
         { 513, T::list, 153 },     { 529, T::list, 160 },     { 530, T::none, -1 },       { 535, T::delayTime, 163 },
         { 579, T::listLowBit, 131 }, { 588, T::none, -1 },    { 612, T::syncBit, 24 },    { 618, T::unison, 114 },
         { 634, T::waveList, 26 },  { 770, T::modDestination, 59 }, { 815, T::modSource, 97 }, { 847, T::knob, 99 },
-        { 514, T::none, -1 },      { 593, T::none, -1 },
+        { 514, T::none, -1 },      { 593, T::knob, 128 },     { 594, T::list, 127 },      { 596, T::knob, 130 },
     };
     for (const auto& c : cases)
     {
