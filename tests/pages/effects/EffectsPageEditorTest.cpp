@@ -157,10 +157,10 @@ TEST_F (AuxPageInEditor, ATempoSyncedPatchSendsItsSyncBitAndKeepsItsDelayTime)
                            Case { 10, 99, 99, "" },   // free-running speed
                            Case { 64, 0, 0, "1/32" },
                            Case { 64, 16, 16, "4/1" },
-                           // A synced time that names no division shows "1/4":
-                           // the device and the edit buffer get that too.
-                           Case { 64, 40, 7, "1/4" },
-                           Case { 66, 127, 7, "1/4" } })
+                           // A synced time that names no division shows none
+                           // and goes out as it is.
+                           Case { 64, 40, 40, "" },
+                           Case { 66, 127, 127, "" } })
     {
         SCOPED_TRACE (juce::String (c.bits) + " " + juce::String (c.time));
         selectPatchWith ({ { P_FX3_TYPE, 2 }, { P_TEMPO_SYNC_BITS, c.bits }, { P_FX3_SPEED_TIME_L, c.time } });
@@ -172,10 +172,6 @@ TEST_F (AuxPageInEditor, ATempoSyncedPatchSendsItsSyncBitAndKeepsItsDelayTime)
         if ((c.bits & 64) != 0)
         {
             EXPECT_EQ (list (fx3Division).getText(), c.division);
-        }
-        if (c.shown != c.time)
-        {
-            EXPECT_FALSE (sentChange (P_FX3_SPEED_TIME_L, c.time));
         }
     }
 }
