@@ -11,7 +11,7 @@
 bool MainContentComponent::deviceLoadRuns() const
 {
     const auto& load = loadSequence.state();
-    return loadSequence.isLoading() || loadSequence.awaitsCurrentPatch() || load.versionPending || load.macroPending
+    return loadSequence.loadRunning() || load.versionPending || load.macroPending
            || load.globalPending || load.midiCcPending || load.hardwarePending || reloadAfterResetRuns();
 }
 
