@@ -842,10 +842,11 @@ void patchSelector::beginNameEdit (juce::TextEditor& editor)
     editor.setText (heldName().trimEnd(), false);
     editor.selectAll();
 
-    // Only what a patch can store; while the selector takes no input (a
-    // dialog or a transfer holds it) nothing at all.
+    // Only what a patch can store; while the selector takes no rename (a
+    // dialog or a transfer holds it) nothing at all. A load-all that holds
+    // the choosing still lets the edited patch be renamed.
     editor.setInputFilter (new juce::TextEditor::LengthAndCharacterRestriction (kNameLength, kNameCharacters), true);
-    editor.setReadOnly (! nameAcceptsInput());
+    editor.setReadOnly (! nameAcceptsRename());
     nameEditing = true;
 }
 
