@@ -66,6 +66,10 @@ void MainContentComponent::buttonClicked (juce::Button* button)
     }
     else if (button == initSoundButton.get())
     {
+        // It replaces the device's sound: not before the load-all has read
+        // and shown the one the device plays.
+        if (! mayRunPatchWork (PatchWork::select, "Change patch fail!"))
+            return;
         selectPatch (currentBank | kSelectInitPatch, currentProgram);
         markPatchModified();
     }

@@ -100,7 +100,7 @@ protected:
 //==============================================================================
 // A refused "Save Patch" in the middle of the start-up load leaves the step
 // buttons and the lists off, and a step taken anyway (a choice still in the
-// queue) is refused: nothing is sent and nothing shown before the device's
+// queue, "INIT  SOUND") is refused: nothing is sent and nothing shown before the device's
 // current patch, which comes whole at the end.
 TEST_F (PatchWorkBeforeTheCurrentPatch, TheSelectorStaysOffThroughTheLoadWhateverIsRefused)
 {
@@ -134,6 +134,7 @@ TEST_F (PatchWorkBeforeTheCurrentPatch, TheSelectorStaysOffThroughTheLoadWhateve
                 offAfterTheRefusal = selectorIsOff();
                 handleNow (MSG_SELECT_PATCH, 0, 2);
                 handleNow (MSG_SELECT_PATCH, 3, 40);
+                editor->buttonClicked (&access->initSoundButton());
             };
             if (wait.gap)
                 ASSERT_NO_FATAL_FAILURE (inTheGapBeforeTheVerdict (steps));
@@ -143,7 +144,8 @@ TEST_F (PatchWorkBeforeTheCurrentPatch, TheSelectorStaysOffThroughTheLoadWhateve
             EXPECT_TRUE (offAfterTheRefusal) << "the refusal turned the selector on";
             EXPECT_EQ (failureRows().joinIntoString (" | "),
                        juce::String (choice == 1 ? "Dump patch fail! A load is running." : "Save patch fail! A load is running.")
-                           + " | Change patch fail! A load is running. | Change patch fail! A load is running.");
+                           + " | Change patch fail! A load is running. | Change patch fail! A load is running."
+                           + " | Change patch fail! A load is running.");
             EXPECT_EQ (changesSent(), sentBefore) << "values went to the device in the middle of the load";
 
             // Pressed while the load runs, the step button does nothing.
