@@ -44,21 +44,9 @@ protected:
         clearTheMonitor();
     }
 
-    /** The device's current patch comes, and the steps are handled from
-        the queue after its arrival and before its verdict, which the editor
-        gives two turns of the message loop later, as a choice or a save
-        the user made meanwhile would be. */
     void inTheGapBeforeTheVerdict (const std::function<void()>& steps)
     {
-        synth.holdReplies (false);
-        synth.releaseHeld();
-        bool inTheGap = false;
-        juce::MessageManager::callAsync ([&] {
-            inTheGap = ! access->awaits (RequestsOutAccount::Kind::currentPatch) && ! reports().contains ("Change patch OK.");
-            steps();
-        });
-        drainMessages (1);
-        ASSERT_TRUE (inTheGap) << "the steps did not come between the current patch's arrival and its verdict";
+        ASSERT_TRUE (runInTheGapBeforeTheVerdict (steps)) << "the steps did not come between the current patch's arrival and its verdict";
     }
 
     /** Steps taken as the message loop hands them over, without letting

@@ -17,6 +17,8 @@
 #include "pages/macros/MacroSetup.h"
 #include "pages/macros/tabMacro.h"
 
+#include <functional>
+
 namespace tolvek::test
 {
 class RequestsOut : public DeviceLinkTest
@@ -272,6 +274,24 @@ protected:
         ASSERT_LE (askedFor (Request::currentPatch, 0), 4) << "the current patch is asked for on and on";
         runLoadToItsEnd (300);
         ASSERT_TRUE (loadEnded());
+    }
+
+    /** The device's held answers go, the current patch's last, and the steps
+        are handled from the queue after its arrival and before its verdict,
+        which the editor gives two turns of the message loop later, as a
+        choice or a save the user made meanwhile would be. False when they
+        did not come in that gap. */
+    bool runInTheGapBeforeTheVerdict (const std::function<void()>& steps)
+    {
+        synth.holdReplies (false);
+        synth.releaseHeld();
+        bool inTheGap = false;
+        juce::MessageManager::callAsync ([&] {
+            inTheGap = ! access->awaits (RequestsOutAccount::Kind::currentPatch) && ! reports().contains ("Change patch OK.");
+            steps();
+        });
+        drainMessages (1);
+        return inTheGap;
     }
 
     void turnTheGlideKnob (int value) { editor->postMessage (new CCustomMessage (MSG_PATCH_PARAM, P_GLIDE_TIME, value)); }

@@ -202,15 +202,7 @@ protected:
         };
         if (wait == Wait::beforeVerdict)
         {
-            synth.holdReplies (false);
-            synth.releaseHeld();
-            bool inTheGap = false;
-            juce::MessageManager::callAsync ([&] {
-                inTheGap = ! access->awaits (RequestsOutAccount::Kind::currentPatch) && ! reports().contains ("Change patch OK.");
-                runIt();
-            });
-            drainMessages (1);
-            if (! inTheGap)
+            if (! runInTheGapBeforeTheVerdict (runIt))
                 violation ("did not run between the current patch's arrival and its verdict");
         }
         else
