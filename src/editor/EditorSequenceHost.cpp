@@ -342,7 +342,7 @@ void EditorSequenceHost::sendCategoryStore (int index)
 
 bool EditorSequenceHost::loadRunning() const
 {
-    return editor.loadSequence.loadRunning() || editor.reloadAfterResetRuns();
+    return editor.patchLoadRuns();
 }
 
 void EditorSequenceHost::levelReported (int level)

@@ -506,6 +506,9 @@ private:
         current patch, the editor holds content the device no longer has:
         nothing of it is saved or sent, as while a load runs. */
     bool reloadAfterResetRuns() const noexcept { return resetReload != ResetReload::none; }
+    /** A load writes into what the editor would store or send: a load of
+        the device's (LoadSequence::loadRunning) or the reload a reset owes. */
+    bool patchLoadRuns() const noexcept { return loadSequence.loadRunning() || reloadAfterResetRuns(); }
     /** Where that reload stands; the load sequence moves it on. */
     enum class ResetReload
     {

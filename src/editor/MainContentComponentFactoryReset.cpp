@@ -11,8 +11,8 @@
 bool MainContentComponent::deviceLoadRuns() const
 {
     const auto& load = loadSequence.state();
-    return loadSequence.loadRunning() || load.versionPending || load.macroPending
-           || load.globalPending || load.midiCcPending || load.hardwarePending || reloadAfterResetRuns();
+    return patchLoadRuns() || load.versionPending || load.macroPending || load.globalPending || load.midiCcPending
+           || load.hardwarePending;
 }
 
 juce::String MainContentComponent::factoryResetRefusal() const

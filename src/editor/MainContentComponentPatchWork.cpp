@@ -22,7 +22,7 @@ juce::String MainContentComponent::patchWorkRefusal (PatchWork work, const juce:
     // load of patches or categories alone writes into the slots a save
     // or a file would take, but leaves a choice free. After a factory reset
     // the store holds what the device no longer has, until the reload.
-    if (reloadAfterResetRuns() || (work == PatchWork::select ? loadSequence.loadAllRunning() : loadSequence.loadRunning()))
+    if (work == PatchWork::select ? reloadAfterResetRuns() || loadSequence.loadAllRunning() : patchLoadRuns())
         return failureRow + " A load is running.";
 
     // Without a device the editor's slot still takes the patch.
