@@ -84,13 +84,6 @@ protected:
             all.insert (all.end(), p.begin(), p.end());
         return all;
     }
-
-    /** Messages that change the device's slots or its current sound. */
-    int changesSent()
-    {
-        return synth.countReceived (Request::singleValue) + synth.countReceived (Request::patchStore)
-             + synth.countReceived (Request::patchName);
-    }
 };
 
 //==============================================================================

@@ -49,28 +49,10 @@ protected:
         ASSERT_TRUE (runInTheGapBeforeTheVerdict (steps)) << "the steps did not come between the current patch's arrival and its verdict";
     }
 
-    /** Steps taken as the message loop hands them over, without letting
-        anything else in. */
-    void handleNow (int code, int p1 = 0, int p2 = 0, int p3 = 0) { editor->handleMessage (CCustomMessage (code, p1, p2, p3)); }
-
-    /** Messages that change the device's slots or its current sound. */
-    int changesSent()
-    {
-        return synth.countReceived (Request::singleValue) + synth.countReceived (Request::patchStore)
-             + synth.countReceived (Request::patchName);
-    }
-
     void saveThroughTheDialog (int choice)
     {
         handleNow (MSG_SAVE_PATCH_DIALOG);
         handleNow (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::savePatchToSlot, choice, 2 << 8 | 9);
-    }
-
-    bool selectorIsOff()
-    {
-        auto& selector = editor->getPatchSelector();
-        return ! selector.getNextButton().isEnabled() && ! selector.getPrevButton().isEnabled()
-            && ! selector.getPatchCombo().isEnabled() && ! selector.getBankCombo().isEnabled();
     }
 
     void expectTheDevicesSoundKeptAndShown (bool edited = true)
@@ -81,7 +63,7 @@ protected:
         expectTheDevicesCurrentPatchShown();
         EXPECT_EQ (editor->getPatchSelector().getCurrentName(), editor->getPatchSelector().getPatchName (2, 10))
             << "the selector shows another slot's name";
-        EXPECT_FALSE (selectorIsOff());
+        EXPECT_FALSE (choosingIsOff());
     }
 };
 
@@ -119,7 +101,7 @@ TEST_F (PatchWorkBeforeTheCurrentPatch, TheSelectorStaysOffThroughTheLoadWhateve
             bool offAfterTheRefusal = false;
             const auto steps = [&] {
                 saveThroughTheDialog (choice);
-                offAfterTheRefusal = selectorIsOff();
+                offAfterTheRefusal = choosingIsOff();
                 handleNow (MSG_SELECT_PATCH, 0, 2);
                 handleNow (MSG_SELECT_PATCH, 3, 40);
                 editor->buttonClicked (&access->initSoundButton());
@@ -139,7 +121,7 @@ TEST_F (PatchWorkBeforeTheCurrentPatch, TheSelectorStaysOffThroughTheLoadWhateve
             // Pressed while the load runs, the step button does nothing.
             if (! wait.gap)
             {
-                EXPECT_TRUE (selectorIsOff());
+                EXPECT_TRUE (choosingIsOff());
                 editor->getPatchSelector().getNextButton().triggerClick();
                 pump();
                 EXPECT_EQ (changesSent(), sentBefore);
@@ -218,10 +200,7 @@ TEST_F (PatchWorkBeforeTheCurrentPatch, ACurrentPatchThatNeverComesKeepsSavesAnd
 {
     synth.staySilent (Request::currentPatch);
     ASSERT_NO_FATAL_FAILURE (startUpHeldAt (Request::currentPatch, 0));
-    synth.holdReplies (false);
-    synth.releaseHeld();
-    pump();
-    letTimePass (30000);
+    letTheCurrentPatchsPatiencePass();
     clearTheMonitor();
     const int sentBefore = changesSent();
 
@@ -233,12 +212,12 @@ TEST_F (PatchWorkBeforeTheCurrentPatch, ACurrentPatchThatNeverComesKeepsSavesAnd
     EXPECT_EQ (reports(), juce::StringArray ({ "Dump patch fail! A load is running.", "Save patch fail! A load is running.",
                                                "Save init patch fail. A load is running.", "Change patch fail! A load is running." }));
     EXPECT_EQ (changesSent(), sentBefore);
-    EXPECT_TRUE (selectorIsOff());
+    EXPECT_TRUE (choosingIsOff());
 
     synth.choosePatchOnDevice (1, 3);
     pump();
     EXPECT_TRUE (reports().contains ("Change patch OK."));
-    EXPECT_FALSE (selectorIsOff());
+    EXPECT_FALSE (choosingIsOff());
     clearTheMonitor();
     saveThroughTheDialog (2);
     pump();
@@ -280,7 +259,7 @@ TEST_F (PatchWorkBeforeTheCurrentPatch, ADumpOfBank4IsTheInitPatchWhateverItsNum
     pump();
     EXPECT_FALSE (reports().contains ("Change patch OK."));
     EXPECT_NE (editor->getPatchStore()[patchStoreIndex (0, 5) + P_GLIDE_TIME], 77);
-    EXPECT_TRUE (selectorIsOff());
+    EXPECT_TRUE (choosingIsOff());
     synth.choosePatchOnDevice (2, 10);
     pump();
     expectTheDevicesSoundKeptAndShown (false);

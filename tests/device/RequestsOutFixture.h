@@ -276,6 +276,36 @@ protected:
         ASSERT_TRUE (loadEnded());
     }
 
+    /** Steps taken as the message loop hands them over, without letting
+        anything else in. */
+    void handleNow (int code, int p1 = 0, int p2 = 0, int p3 = 0) { editor->handleMessage (CCustomMessage (code, p1, p2, p3)); }
+
+    /** Messages that change the device's slots or its current sound. */
+    int changesSent()
+    {
+        return synth.countReceived (Request::singleValue) + synth.countReceived (Request::patchStore)
+             + synth.countReceived (Request::patchName);
+    }
+
+    /** The selector's step buttons and lists, the filter's list among them, are off. */
+    bool choosingIsOff()
+    {
+        auto& selector = editor->getPatchSelector();
+        return ! selector.getNextButton().isEnabled() && ! selector.getPrevButton().isEnabled()
+            && ! selector.getPatchCombo().isEnabled() && ! selector.getBankCombo().isEnabled()
+            && ! selector.getCategoryCombo().isEnabled();
+    }
+
+    /** What the device holds back goes, but the current patch, which it
+        never sends, and the load-all's patience for it runs out. */
+    void letTheCurrentPatchsPatiencePass()
+    {
+        synth.holdReplies (false);
+        synth.releaseHeld();
+        pump();
+        letTimePass (30000);
+    }
+
     /** The device's held answers go, the current patch's last, and the steps
         are handled from the queue after its arrival and before its verdict,
         which the editor gives two turns of the message loop later, as a

@@ -68,21 +68,7 @@ protected:
     std::vector<int32_t> storeBefore;
     std::array<uint8_t, 188> initBefore {};
 
-    void handleNow (int code, int p1 = 0, int p2 = 0, int p3 = 0) { editor->handleMessage (CCustomMessage (code, p1, p2, p3)); }
     patchSelector& selector() { return editor->getPatchSelector(); }
-
-    int changesSent()
-    {
-        return synth.countReceived (Request::singleValue) + synth.countReceived (Request::patchStore)
-             + synth.countReceived (Request::patchName);
-    }
-
-    bool choosingIsOff()
-    {
-        return ! selector().getNextButton().isEnabled() && ! selector().getPrevButton().isEnabled()
-            && ! selector().getPatchCombo().isEnabled() && ! selector().getBankCombo().isEnabled()
-            && ! selector().getCategoryCombo().isEnabled();
-    }
 
     std::vector<int32_t> store() const
     {
@@ -182,12 +168,7 @@ protected:
         holdFrom (0, wait == Wait::aSlot ? Request::patch : wait == Wait::theInitPatch ? Request::patch : Request::currentPatch,
                   wait == Wait::aSlot ? 117 : wait == Wait::theInitPatch ? 4 * 128 : 0);
         if (wait == Wait::pastPatience)
-        {
-            synth.holdReplies (false);
-            synth.releaseHeld();
-            pump();
-            letTimePass (30000);
-        }
+            letTheCurrentPatchsPatiencePass();
         clearTheMonitor();
         const int sentBefore = changesSent();
         storeBefore = store();
