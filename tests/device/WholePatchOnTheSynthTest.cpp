@@ -5,6 +5,9 @@
 
 #include "device/DeviceLinkTestFixture.h"
 
+#include "common/CCustomMessage.h"
+#include "common/MessageCodes.h"
+
 #include "device/GlobalBlock.h"
 #include "device/PatchRecord.h"
 #include "device/SysExMessages.h"
@@ -186,6 +189,36 @@ TEST_P (WholePatchOnTheSynth, TheSynthesizerHoldsEveryParameterOfTheSoundSentOnc
     const int slotTimes = c.way == Way::initSound ? 0 : 1;
     for (int p = 0; p < P_NAME_0; ++p)
         EXPECT_EQ (times[(size_t) p], p == P_BANK || p == P_PATCH ? slotTimes : 1) << "parameter " << p << " sent";
+}
+
+// Patches chosen faster than the message loop sends them: only the last
+// goes out whole, once, and the synthesizer ends holding the edit buffer.
+TEST_F (WholePatchOnTheSynth, PatchesChosenInARowSendOnlyTheLastOneWhole)
+{
+    const auto last = toMakeCurrent();
+    auto first = patchWith (63);
+    first[P_BANK] = shownBank;
+    first[P_PATCH] = shownNumber;
+    putInStore (shownBank, shownNumber, first);
+    putInStore (nextBank, nextNumber, last);
+    access->patchModified() = false;
+
+    for (const auto& [bank, number] : { std::pair { shownBank, shownNumber }, std::pair { nextBank, nextNumber } })
+    {
+        editor->getPatchSelector().selectPatch (bank, number);
+        editor->handleMessage (CCustomMessage (MSG_SELECT_PATCH, bank, number));
+    }
+    pump();
+
+    const auto& edited = access->editBuffer();
+    const auto times = timesReceived();
+    for (int p = 0; p < P_NAME_0; ++p)
+    {
+        EXPECT_EQ ((int) synth.editBuffer[(size_t) p], edited[(size_t) p]) << "parameter " << p;
+        if (p != P_BANK && p != P_PATCH)
+            EXPECT_EQ (times[(size_t) p], 1) << "parameter " << p << " sent";
+    }
+    EXPECT_EQ (edited[P_GLIDE_TIME], selectedValue (last, P_GLIDE_TIME)) << "the last patch is shown";
 }
 
 INSTANTIATE_TEST_SUITE_P (
