@@ -105,7 +105,7 @@ void EditorSequenceHost::loadAllStarting()
     editor.transfers.abandonTransfers();
 
     // Whatever started it, this load brings what a reset left on the device.
-    if (editor.reloadAfterResetRuns())
+    if (editor.reloadAfterResetOwed())
         editor.resetReload = MainContentComponent::ResetReload::loading;
 
     if (editor.categoryManager->isVisible())
@@ -282,9 +282,11 @@ void EditorSequenceHost::allPatchesLoaded (bool duringLoadAll)
 
 void EditorSequenceHost::patchSlotsMissing()
 {
-    // The slots loaded before the failure are named as they now are.
+    // The slots loaded before the failure are named as they now are. The
+    // store is complete (the slots not loaded keep what the editor held),
+    // so every patch can still be chosen, edited and saved offline.
     editor.updateAllPatchNames();
-    editor.patchSelectorPanel->setControlsEnabled (false);
+    editor.patchSelectorPanel->setControlsEnabled (editor.isStoreComplete());
 }
 
 void EditorSequenceHost::patchLoadFailed (int)
@@ -317,9 +319,16 @@ void EditorSequenceHost::devicePatchChosen (int bank, int number)
     }
 }
 
-void EditorSequenceHost::loadAllEnded()
+void EditorSequenceHost::loadAllEnded (bool currentPatchShown)
 {
     editor.patchSelectorPanel->holdChoosing (false);
+
+    // A reload that ends without the device's current patch is still owed:
+    // the next load-all is it, and until then nothing from before the reset
+    // goes to the device. No load runs meanwhile.
+    using ResetReload = MainContentComponent::ResetReload;
+    if (! currentPatchShown && (editor.resetReload == ResetReload::loading || editor.resetReload == ResetReload::awaitingCurrentPatch))
+        editor.resetReload = ResetReload::owed;
 }
 
 bool EditorSequenceHost::transferRunning() const
@@ -343,6 +352,11 @@ void EditorSequenceHost::sendCategoryStore (int index)
 bool EditorSequenceHost::loadRunning() const
 {
     return editor.patchLoadRuns();
+}
+
+bool EditorSequenceHost::contentFromBeforeAReset() const
+{
+    return editor.reloadAfterResetOwed();
 }
 
 void EditorSequenceHost::levelReported (int level)

@@ -56,13 +56,14 @@ public:
     void patchSlotsMissing() override;
     void patchLoadFailed (int scope) override;
     void devicePatchChosen (int bank, int number) override;
-    void loadAllEnded() override;
+    void loadAllEnded (bool currentPatchShown) override;
     bool transferRunning() const override;
 
     // TransferSource
     std::vector<uint8_t> patchStoreMessage (int bank, int number) const override;
     void sendCategoryStore (int index) override;
     bool loadRunning() const override;
+    bool contentFromBeforeAReset() const override;
     void levelReported (int level) override;
     void initPatchStoreEnded (bool kept) override;
 

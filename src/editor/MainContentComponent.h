@@ -223,6 +223,9 @@ public:
     void savePatchesToDevice();
     void saveSinglePatch (int bank, int number);
     void keepEditedPatchAfterRefusedSave();
+    /** Whether what the pages show may be saved as a patch: not the values
+        they started with (the row, failureRow and why, is listed). */
+    bool mayKeepWhatThePagesShow (const juce::String& failureRow);
     /** Before a save to the device: settles a pending rename and keeps the
         edit buffer in the current slot, which then counts as unmodified. */
     void keepEditsForDeviceSave();
@@ -368,6 +371,10 @@ private:
     int32_t currentProgram = 0;
     std::array<int32_t, patchSize> editBuffer {};
     bool patchModified = false;
+    /** The pages show a patch, not the values they started with: only
+        then is what they show saved, as a slot, the init patch or in an
+        export. */
+    bool pagesShowAPatch = false;
     bool sendOnSelect = true;
     /** Patches made current that have still to go out whole. */
     int wholePatchSendsDue = 0;
@@ -502,10 +509,23 @@ private:
     bool deviceLoadRuns() const;
     /** The device spoke: a reload a reset owes starts. */
     void deviceAnswersAfterReset();
-    /** From a factory reset until the load that follows shows the device's
-        current patch, the editor holds content the device no longer has:
-        nothing of it is saved or sent, as while a load runs. */
-    bool reloadAfterResetRuns() const noexcept { return resetReload != ResetReload::none; }
+    /** The device was lost while a reset's reload waited for it to speak:
+        the reload fails with its row and stays owed. */
+    void resetReloadCannotStart();
+    /** From a factory reset until the load that follows has run as far as
+        the device's current patch, the editor holds content the device no
+        longer has: nothing of it is saved or sent, as while a load runs. */
+    bool reloadAfterResetRuns() const noexcept
+    {
+        return resetReload != ResetReload::none && resetReload != ResetReload::owed;
+    }
+    /** From a factory reset until a load-all shows the device's current
+        patch: nothing the editor held before goes to the device. */
+    bool reloadAfterResetOwed() const noexcept { return resetReload != ResetReload::none; }
+    /** Why a write of a page's or the editor's content to the device is
+        refused after a factory reset, as failureRow and its reason; empty
+        when no reset waits for its reload. */
+    juce::String resetReloadRefusal (const juce::String& failureRow) const;
     /** A load writes into what the editor would store or send: a load of
         the device's (LoadSequence::loadRunning) or the reload a reset owes. */
     bool patchLoadRuns() const noexcept { return loadSequence.loadRunning() || reloadAfterResetRuns(); }
@@ -514,8 +534,10 @@ private:
     {
         none,
         awaitingDevice,       // the reset went out; the load starts once the device speaks
-        loading,              // the load-all runs (or failed, and waits for the next)
-        awaitingCurrentPatch, // it ended; the device's current patch is still to be shown
+        loading,              // the load-all runs
+        awaitingCurrentPatch, // it asked for the device's current patch, still to be shown
+        owed,                 // no load runs: the device went away first, or the load ended
+                              // without the current patch; the next load-all is the reload
     };
     ResetReload resetReload = ResetReload::none;
     /** The edit buffer is stored on the device as its init patch, and
@@ -547,7 +569,9 @@ private:
     // What the patch files reach of the editor
     const juce::Array<int32_t>& readPatchStore() const override { return patchStore; }
     juce::Array<int32_t>& changePatchStore() override { return patchStore; }
-    const int32_t* readEditBuffer() const override { return editBuffer.data(); }
+    /** The current slot as an export takes it: the edit buffer, or, while
+        the pages show no patch, the slot as the store holds it. */
+    const int32_t* readEditBuffer() const override;
     int editedBank() const override { return currentBank; }
     int editedProgram() const override { return currentProgram; }
     void listReport (const juce::String& text) override { addReport (text); }

@@ -92,14 +92,14 @@ void MainContentComponent::handleMessage (const juce::Message& message)
 
         // After a factory reset the page holds the block from before it.
         case MSG_SEND_GLOBAL:
-            if (reloadAfterResetRuns())
-                addReport ("Dump Global fail. A load is running.");
+            if (const auto refusal = resetReloadRefusal ("Dump Global fail."); refusal.isNotEmpty())
+                addReport (refusal);
             else
                 sendGlobalDump();
             break;
         case MSG_SEND_MIDI_CC_MAP:
-            if (reloadAfterResetRuns())
-                addReport ("Dump MIDI CC fail. A load is running.");
+            if (const auto refusal = resetReloadRefusal ("Dump MIDI CC fail."); refusal.isNotEmpty())
+                addReport (refusal);
             else
                 sendMidiCcDump();
             break;

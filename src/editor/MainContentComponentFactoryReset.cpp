@@ -61,6 +61,25 @@ void MainContentComponent::factoryResetConfirmed()
     transfers.forgetUnsentCategories();
 }
 
+juce::String MainContentComponent::resetReloadRefusal (const juce::String& failureRow) const
+{
+    if (reloadAfterResetRuns())
+        return failureRow + " A load is running.";
+    if (reloadAfterResetOwed())
+        return failureRow + " " + TransferEngine::notReloadedSinceReset;
+    return {};
+}
+
+void MainContentComponent::resetReloadCannotStart()
+{
+    // The device went away before it spoke again: no load will run until
+    // it is back, so none may be said to run meanwhile.
+    if (resetReload != ResetReload::awaitingDevice)
+        return;
+    addReport ("Factory reset reload fail. Device lost.");
+    resetReload = ResetReload::owed;
+}
+
 void MainContentComponent::deviceAnswersAfterReset()
 {
     // A device that restarts after its reset is silent meanwhile: the load

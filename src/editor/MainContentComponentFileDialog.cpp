@@ -17,6 +17,14 @@ void MainContentComponent::handleFileDialogCancel()
     if (! selectionPending)
         return;
 
+    // A load-all may have started while the question was open: the choice
+    // is refused as any other, and the edited patch stays current.
+    if (! mayRunPatchWork (PatchWork::select, "Change patch fail!"))
+    {
+        keepEditedPatchAfterRefusedSave();
+        return;
+    }
+
     selectionPending = false;
     if (nameEdited)
     {

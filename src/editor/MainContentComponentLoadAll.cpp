@@ -62,6 +62,7 @@ void MainContentComponent::deviceLost()
 {
     if (isDeviceConnected())
         addReport ("Device lost, try to connect again...");
+    resetReloadCannotStart();
 
     closeBothPorts();
     firstConnectAttempt = false;

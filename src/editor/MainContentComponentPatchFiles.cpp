@@ -18,6 +18,15 @@ void MainContentComponent::loadPatchesFromFile (const juce::String& path, int fi
     patchFiles.loadPatches (path, fileKind, bank, number, fileDialogChoice);
 }
 
+const int32_t* MainContentComponent::readEditBuffer() const
+{
+    // The values the pages started with are nobody's patch: the export
+    // takes the slot as the editor holds it.
+    if (! pagesShowAPatch && isStoreComplete())
+        return patchStore.getRawDataPointer() + patchStoreIndex (currentBank, currentProgram);
+    return editBuffer.data();
+}
+
 //==============================================================================
 void MainContentComponent::nameSlot (int bank, int number, const juce::String& name)
 {

@@ -38,6 +38,16 @@ void MainContentComponent::keepEditsForDeviceSave()
         showStoredPatchName (renamedBank, renamedProgram);
 }
 
+bool MainContentComponent::mayKeepWhatThePagesShow (const juce::String& failureRow)
+{
+    // The values the pages started with, kept after a load-all that ended
+    // without the device's current patch, are no patch of anybody's.
+    if (pagesShowAPatch)
+        return true;
+    addReport (failureRow + " Choose a patch first.");
+    return false;
+}
+
 void MainContentComponent::keepEditedPatchAfterRefusedSave()
 {
     // Asked for by choosing another patch: the edited patch stays current
@@ -58,8 +68,9 @@ void MainContentComponent::saveSinglePatch (int bank, int number)
     // into the slots and shows what it brings, so not even the editor's
     // copy is saved then: it could be a placeholder.
     const bool toDevice = fileDialogChoice == 1;
-    if (! mayRunPatchWork (toDevice ? PatchWork::keepAndStoreIfThere : PatchWork::keep,
-                           toDevice ? "Dump patch fail!" : "Save patch fail!", 0, bank))
+    const juce::String failureRow = toDevice ? "Dump patch fail!" : "Save patch fail!";
+    if (! mayRunPatchWork (toDevice ? PatchWork::keepAndStoreIfThere : PatchWork::keep, failureRow, 0, bank)
+        || ! mayKeepWhatThePagesShow (failureRow))
     {
         keepEditedPatchAfterRefusedSave();
         return;
@@ -120,7 +131,8 @@ void MainContentComponent::saveEditsAsInitPatch()
 {
     // Only a save that can start may replace the init patch, and only
     // once the device keeps it.
-    if (! mayRunPatchWork (PatchWork::store, TransferEngine::patchFailureRow (0, kInitPatchBank), 0, kInitPatchBank))
+    const auto failureRow = TransferEngine::patchFailureRow (0, kInitPatchBank);
+    if (! mayRunPatchWork (PatchWork::store, failureRow, 0, kInitPatchBank) || ! mayKeepWhatThePagesShow (failureRow))
         return;
 
     // The editor's init patch stays the one the device holds until the

@@ -54,6 +54,7 @@ void MainContentComponent::selectPatch (int bank, int number)
     }
 
     showPatchInControls();
+    pagesShowAPatch = true;
 
     auxPage->refresh (8);
     auxPage->updateArpModeControls();

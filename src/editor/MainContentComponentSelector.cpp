@@ -18,7 +18,9 @@ void MainContentComponent::handleSelectPatchMessage (int bank, int number)
         return;
     }
 
-    const bool modified = isPatchModified();
+    // The values the pages started with are no patch: changed, they are
+    // not offered for saving.
+    const bool modified = pagesShowAPatch && isPatchModified();
 
     // The patch already being edited keeps its edits and asks nothing.
     if (modified && bank == currentBank && number == currentProgram)

@@ -21,9 +21,15 @@ void MainContentComponent::savePatchesToDevice()
 
     // Only a save that can start keeps the edits first; a refused start
     // lists why and leaves the store as it was.
-    if (! mayRunPatchWork (PatchWork::store, TransferEngine::patchFailureRow (scope, bank), scope, bank))
+    const auto failureRow = TransferEngine::patchFailureRow (scope, bank);
+    if (! mayRunPatchWork (PatchWork::store, failureRow, scope, bank))
         return;
-    keepEditsForDeviceSave();
+    // A bank or all patches go as the editor holds them when the pages
+    // show no patch; the current patch alone would be nobody's.
+    if (scope == 0 && ! mayKeepWhatThePagesShow (failureRow))
+        return;
+    if (pagesShowAPatch)
+        keepEditsForDeviceSave();
     startPatchTransfer (scope, bank, number);
 }
 

@@ -13,8 +13,8 @@
 
 namespace tolvek::test
 {
-/** An editor connected to the synthesizer's ports, with a complete store
-    and nothing sent yet. */
+/** An editor connected to the synthesizer's ports, with a complete store,
+    its pages taken for slot A-001's patch, and nothing sent yet. */
 class PatchEditorFixture : public EditorFixture
 {
 protected:
@@ -31,6 +31,7 @@ protected:
         editor->openDeviceInput();
         ASSERT_EQ (editor->getPortState(), 3);
         editor->fillStoreFromFactoryBank();
+        access->pagesShowAPatch() = true;
         if (! keepPageBindings)
             access->clearBindings();
         drainMessages();

@@ -193,31 +193,31 @@ TEST_F (PatchWorkBeforeTheCurrentPatch, EverySaveToTheDeviceWaitsForTheCurrentPa
 }
 
 //==============================================================================
-// A current patch that never comes: the load-all counts as running, so the
-// placeholder is neither saved nor sent however long it waits, each refusal
-// listing its row; a patch picked on the synthesizer is shown and ends it.
-TEST_F (PatchWorkBeforeTheCurrentPatch, ACurrentPatchThatNeverComesKeepsSavesAndChoicesRefusedUntilAPatchIsShown)
+// A current patch that never comes: once its patience has run out the
+// load-all ends with its row, and the values the pages started with are
+// neither saved nor sent, each refusal listing its row; choosing works, and
+// a patch picked on the synthesizer is shown as well.
+TEST_F (PatchWorkBeforeTheCurrentPatch, ACurrentPatchThatNeverComesEndsTheLoadAndLeavesThePlaceholderUnsaved)
 {
     synth.staySilent (Request::currentPatch);
     ASSERT_NO_FATAL_FAILURE (startUpHeldAt (Request::currentPatch, 0));
     letTheCurrentPatchsPatiencePass();
+    EXPECT_EQ (reports(), juce::StringArray ("Load current patch fail!"));
     clearTheMonitor();
     const int sentBefore = changesSent();
 
     saveThroughTheDialog (1);
     saveThroughTheDialog (2);
     handleNow (MSG_SAVE_INIT_PATCH);
-    handleNow (MSG_SELECT_PATCH, 0, 4);
     pump();
-    EXPECT_EQ (reports(), juce::StringArray ({ "Dump patch fail! A load is running.", "Save patch fail! A load is running.",
-                                               "Save init patch fail. A load is running.", "Change patch fail! A load is running." }));
+    EXPECT_EQ (reports(), juce::StringArray ({ "Dump patch fail! Choose a patch first.", "Save patch fail! Choose a patch first.",
+                                               "Save init patch fail. Choose a patch first." }));
     EXPECT_EQ (changesSent(), sentBefore);
-    EXPECT_TRUE (choosingIsOff());
+    EXPECT_FALSE (choosingIsOff());
 
     synth.choosePatchOnDevice (1, 3);
     pump();
     EXPECT_TRUE (reports().contains ("Change patch OK."));
-    EXPECT_FALSE (choosingIsOff());
     clearTheMonitor();
     saveThroughTheDialog (2);
     pump();

@@ -2569,9 +2569,19 @@ CaseResult runCurrentPatchCase (const PatchChange& change, Answer answer, const 
         s.synth.releaseHeld();
     s.pump();
 
-    const auto texts = s.finishLoadAndCheck ("the load");
+    auto texts = s.finishLoadAndCheck ("the load");
     if (! texts.contains ("Load all patches OK."))
         s.violation ("the load-all failed beside the change");
+    // A current patch that never comes ends the load-all, with its row,
+    // once its patience has run out.
+    if (answer == Answer::lost)
+    {
+        const juce::String ended ("Load current patch fail!");
+        if (! s.runUntil ([&s, &ended] { return s.reports().contains (ended); }))
+            s.violation ("the load-all never ended without its current patch");
+        texts = s.reports();
+        texts.removeString (ended);
+    }
     for (const auto& [parameter, value] : change.held)
     {
         if (s.synth.editBuffer[(size_t) parameter] != value)

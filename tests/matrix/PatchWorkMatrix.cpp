@@ -1,11 +1,13 @@
 // Every way to select a patch and every way to store one, taken at each wait
 // of the start-up load's end: a patch slot, the init patch, the device's
-// current patch while it is asked for, between its arrival and its verdict,
-// and past its patience when it never comes. Before the device's current
-// patch is shown nothing reaches the device, nothing is selected or stored,
-// the step buttons and the lists stay off, and each refusal lists its row;
-// once it is shown each works. The table prints its case count and lists
-// every violation.
+// current patch while it is asked for, and between its arrival and its
+// verdict. Before the device's current patch is shown nothing reaches the
+// device, nothing is selected or stored, the step buttons and the lists
+// stay off, and each refusal lists its row; once it is shown each works.
+// Then each way the load-all ends without that patch, each followed by
+// every way to select or store: each works as after a complete load, but
+// what the pages started with is never saved. The tables print their case
+// counts and list every violation.
 
 #include "device/RequestsOutFixture.h"
 
@@ -30,7 +32,6 @@ enum class Wait
     theInitPatch,   // the init patch, the step before the current patch
     asked,          // the current patch asked for
     beforeVerdict,  // the current patch arrived, its verdict not given
-    pastPatience,   // the current patch never came, its patience ran out
 };
 
 const char* waitName (Wait wait)
@@ -41,12 +42,11 @@ const char* waitName (Wait wait)
         case Wait::theInitPatch: return "the init patch";
         case Wait::asked: return "the current patch asked for";
         case Wait::beforeVerdict: return "the current patch before its verdict";
-        case Wait::pastPatience: return "the current patch past its patience";
     }
     return "";
 }
 
-constexpr Wait kWaits[] = { Wait::aSlot, Wait::theInitPatch, Wait::asked, Wait::beforeVerdict, Wait::pastPatience };
+constexpr Wait kWaits[] = { Wait::aSlot, Wait::theInitPatch, Wait::asked, Wait::beforeVerdict };
 
 class PatchWorkAtTheLoadsEnd : public RequestsOut
 {
@@ -62,6 +62,16 @@ protected:
         const char* refusalRow;
         bool selects;
         std::function<bool (PatchWorkAtTheLoadsEnd&)> done;
+        /** It saves what the pages show, which must be a patch. */
+        bool savesThePages = false;
+        /** What it writes of the device: nothing, the device's slots when
+            there is a device (after the editor's), or only the device's. */
+        enum class Device
+        {
+            nothing,
+            ifThere,
+            only
+        } device = Device::nothing;
     };
 
     juce::File patchFile, exportFile;
@@ -118,22 +128,24 @@ protected:
               // The filter's members need not hold another patch: asked for, the choice is not refused.
               "Change patch fail! A load is running.", true, [] (PatchWorkAtTheLoadsEnd& t) { return t.failureRows().isEmpty(); } },
             { "\"Save Patch\" to Tolvek and Editor", [] (PatchWorkAtTheLoadsEnd& t) { t.saveInto (1); },
-              "Dump patch fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.slotSaved() && t.storesWentOut(); } },
+              "Dump patch fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.slotSaved() && t.storesWentOut(); },
+              true, Work::Device::ifThere },
             { "\"Save Patch\" to Editor only", [] (PatchWorkAtTheLoadsEnd& t) { t.saveInto (2); },
-              "Save patch fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.slotSaved(); } },
+              "Save patch fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.slotSaved(); }, true },
             { "\"Save Patch(es) to Tolvek\", the patch",
               [] (PatchWorkAtTheLoadsEnd& t) { t.handleNow (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::saveToDevice, 0, 0); },
-              "Dump patch fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.storesWentOut(); } },
+              "Dump patch fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.storesWentOut(); }, true, Work::Device::only },
             { "\"Save Patch(es) to Tolvek\", the bank",
               [] (PatchWorkAtTheLoadsEnd& t) { t.handleNow (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::saveToDevice, 1, 0); },
-              "Dump patch fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.storesWentOut(); } },
+              "Dump patch fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.storesWentOut(); }, false, Work::Device::only },
             { "\"Save Patch(es) to Tolvek\", all",
               [] (PatchWorkAtTheLoadsEnd& t) { t.handleNow (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::saveToDevice, 2, 0); },
-              "Dump patch fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.storesWentOut(); } },
+              "Dump patch fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.storesWentOut(); }, false, Work::Device::only },
             { "\"Save current patch as Init patch\"", [] (PatchWorkAtTheLoadsEnd& t) { t.handleNow (MSG_SAVE_INIT_PATCH); },
-              "Save init patch fail. A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.storesWentOut(); } },
+              "Save init patch fail. A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.storesWentOut(); }, true, Work::Device::only },
             { "a patch file to Tolvek and Editor", [] (PatchWorkAtTheLoadsEnd& t) { t.loadTheFile (1); },
-              "Load file fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.slotFromFile() && t.storesWentOut(); } },
+              "Load file fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.slotFromFile() && t.storesWentOut(); },
+              false, Work::Device::ifThere },
             { "a patch file to the Editor", [] (PatchWorkAtTheLoadsEnd& t) { t.loadTheFile (2); },
               "Load file fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.slotFromFile(); } },
             { "an export of all patches",
@@ -163,12 +175,8 @@ protected:
         exportFile.deleteFile();
 
         fire (TIMER_CONNECT_POLL);
-        if (wait == Wait::pastPatience)
-            synth.staySilent (Request::currentPatch);
         holdFrom (0, wait == Wait::aSlot ? Request::patch : wait == Wait::theInitPatch ? Request::patch : Request::currentPatch,
                   wait == Wait::aSlot ? 117 : wait == Wait::theInitPatch ? 4 * 128 : 0);
-        if (wait == Wait::pastPatience)
-            letTheCurrentPatchsPatiencePass();
         clearTheMonitor();
         const int sentBefore = changesSent();
         storeBefore = store();
@@ -222,24 +230,13 @@ protected:
             violation ("a file was written");
         dialogs.fileAnswers.clear();
 
-        // The device's current patch comes (or, past its patience, one is
-        // picked on the synthesizer): it is shown, and the work now works.
-        if (wait == Wait::pastPatience)
-        {
-            synth.clearFaults();
-            synth.choosePatchOnDevice (2, 10);
-            synth.editBuffer[P_GLIDE_TIME] = 99; // as the device kept it: the pick sent the stored one
-            pump();
-        }
-        else
-        {
-            letTheAnswersCome();
-        }
+        // The device's current patch comes: it is shown, and the work now works.
+        letTheAnswersCome();
         if (countReports ("Change patch OK.") != 1)
             violation ("\"Change patch OK.\" listed " + std::to_string (countReports ("Change patch OK.")) + " times");
         if (access->currentBank() != 2 || access->currentProgram() != 10 || selector().getCurrentBank() != 2 || selector().getCurrentPatch() != 10)
             violation ("the device's current patch is not the one shown");
-        if (wait != Wait::pastPatience && synth.editBuffer[P_GLIDE_TIME] != 99)
+        if (synth.editBuffer[P_GLIDE_TIME] != 99)
             violation ("the device's unsaved sound was replaced");
         if (! work.selects && changesSent() != sentBefore)
             violation ("a refused save went out after the load");
@@ -257,6 +254,160 @@ protected:
         if (! work.done (*this))
             violation ("does not work once the current patch is shown: " + reports().joinIntoString (" | ").toStdString());
     }
+
+    /** A way the start-up load-all ends before it shows the device's
+        current patch: where it is held, what ends it, its row, and whether
+        the device's ports are gone after it. */
+    struct Ending
+    {
+        const char* name;
+        Request heldAt;
+        int arg;
+        std::function<void (PatchWorkAtTheLoadsEnd&)> end;
+        const char* row;
+        bool deviceGone;
+    };
+
+    std::vector<Ending> endings()
+    {
+        return {
+            { "the ports gone at A-118", Request::patch, 117,
+              [] (PatchWorkAtTheLoadsEnd& t) {
+                  t.synth.vanish();
+                  t.letTimePass (60000);
+              },
+              "Load all fail!", true },
+            { "the ports gone after the current patch's request", Request::currentPatch, 0,
+              [] (PatchWorkAtTheLoadsEnd& t) {
+                  t.synth.vanish();
+                  t.letTimePass (16000);
+              },
+              "Load current patch fail!", true },
+            { "\"Refresh\", the ports gone before the scan", Request::currentPatch, 0,
+              [] (PatchWorkAtTheLoadsEnd& t) {
+                  t.handle (MSG_REFRESH_PORTS, -1);
+                  t.synth.vanish();
+                  t.fire (TIMER_PORT_SCAN);
+              },
+              "Load current patch fail!", true },
+            { "the current patch's patience", Request::currentPatch, 0,
+              [] (PatchWorkAtTheLoadsEnd& t) {
+                  t.synth.dropHeld();
+                  t.letTheCurrentPatchsPatiencePass();
+              },
+              "Load current patch fail!", false },
+            { "the output chosen by hand", Request::currentPatch, 0,
+              [] (PatchWorkAtTheLoadsEnd& t) {
+                  t.synth.dropHeld();
+                  t.handle (MSG_OUTPUT_PORT_CHANGED);
+                  t.letTheCurrentPatchsPatiencePass();
+              },
+              "Load current patch fail!", false },
+            { "the input chosen by hand", Request::currentPatch, 0,
+              [] (PatchWorkAtTheLoadsEnd& t) {
+                  t.synth.dropHeld();
+                  t.handle (MSG_INPUT_PORT_CHANGED);
+                  t.letTheCurrentPatchsPatiencePass();
+              },
+              "Load current patch fail!", false },
+        };
+    }
+
+    /** The device plays C-011 with an edit it never saved; the start-up
+        load ends as `ending` says, then the work runs: it works as after a
+        complete load, except that what the pages started with is no patch
+        to save, and the device's slots need the device. */
+    void runAfterTheEnd (const Ending& ending, const Work& work, std::vector<std::string>& violations)
+    {
+        const auto violation = [&] (const std::string& what) { violations.push_back (std::string (work.name) + " after " + ending.name + ": " + what); };
+
+        startAfresh();
+        synth.fillWithTestContent (4);
+        synth.currentBank = 2;
+        synth.currentNumber = 10;
+        synth.editBuffer = synth.patches[2][10];
+        synth.editBuffer[P_GLIDE_TIME] = 99;
+        const auto bytes = patchRecord (0, 0, patchWith (3, "File 3"));
+        patchFile = files.write ("single3.syx", bytes.data(), bytes.size());
+        exportFile = files.folder.getChildFile ("export.syx");
+        exportFile.deleteFile();
+
+        fire (TIMER_CONNECT_POLL);
+        holdFrom (0, ending.heldAt, ending.arg);
+        synth.holdReplies (false);
+        clearTheMonitor();
+        ending.end (*this);
+        if (countReports (ending.row) != 1)
+            violation (std::string ("the load-all's end did not list \"") + ending.row + "\" once: " + reports().joinIntoString (" | ").toStdString());
+        if (! loadEnded() || editor->getPatchSelector().isChoosingHeld())
+            violation ("a load still counts as running");
+        if (choosingIsOff())
+            violation ("the step buttons or lists are off");
+        if (synth.editBuffer[P_GLIDE_TIME] != 99)
+            violation ("the device's unsaved sound was replaced before anything was chosen");
+
+        // The refusal a save of the pages meets before a patch is chosen,
+        // and a write of the device's slots without the device; a write
+        // of the editor's slots and the device's keeps the editor's.
+        const auto head = juce::String (work.refusalRow).upToFirstOccurrenceOf (" A load is running.", false, false);
+        const bool deviceRefuses = ending.deviceGone && work.device != Work::Device::nothing;
+        const auto notConnected = (work.device == Work::Device::ifThere && ! work.savesThePages ? juce::String ("Dump patch fail!") : head)
+                                  + " Device not connected.";
+        juce::String refusal;
+        if (deviceRefuses && work.device == Work::Device::only)
+            refusal = notConnected;
+        else if (work.savesThePages)
+            refusal = head + " Choose a patch first.";
+        else if (deviceRefuses)
+            refusal = notConnected;
+
+        const auto runTheWork = [&] {
+            clearTheMonitor();
+            synth.clearReceived();
+            exportFile.deleteFile();
+            if (work.name == std::string ("\"<\"") || work.name == std::string ("\">\""))
+                selector().selectPatch (2, 10);
+            work.run (*this);
+            pump();
+            runTransferToItsEnd();
+        };
+        const auto expectItWorks = [&] (const char* when) {
+            const auto rows = failureRows();
+            if (refusal.isEmpty())
+            {
+                if (! rows.isEmpty())
+                    violation (std::string (when) + ": rows \"" + rows.joinIntoString (" | ").toStdString() + "\"");
+                if (! work.done (*this))
+                    violation (std::string (when) + ": does not work: " + reports().joinIntoString (" | ").toStdString());
+            }
+            else if (rows != juce::StringArray (refusal))
+            {
+                violation (std::string (when) + ": rows \"" + rows.joinIntoString (" | ").toStdString() + "\", not \"" + refusal.toStdString() + "\"");
+            }
+        };
+
+        const int bankBefore = access->currentBank(), numberBefore = access->currentProgram();
+        const auto bufferBefore = access->editBuffer();
+        runTheWork();
+        expectItWorks ("at once");
+        if (work.savesThePages && (access->editBuffer() != bufferBefore || access->currentBank() != bankBefore || access->currentProgram() != numberBefore))
+            violation ("a refused save changed what the pages show");
+        if (work.savesThePages && refusal.endsWith ("Choose a patch first.") && synth.countReceived (Request::patchStore) > 0)
+            violation ("the values the pages started with went to the device");
+
+        // Once a patch is chosen the pages' saves work too.
+        if (work.savesThePages)
+        {
+            select (1, 4);
+            if (access->currentBank() != 1 || access->currentProgram() != 4)
+                violation ("B-005 could not be chosen");
+            refusal = deviceRefuses ? notConnected : juce::String();
+            runTheWork();
+            expectItWorks ("chosen");
+        }
+        if (reports().joinIntoString (" | ").contains ("A load is running"))
+            violation ("a row says a load runs");
+    }
 };
 
 TEST_F (PatchWorkAtTheLoadsEnd, EverySelectionAndSaveWaitsForTheDevicesCurrentPatchToBeShown)
@@ -273,6 +424,23 @@ TEST_F (PatchWorkAtTheLoadsEnd, EverySelectionAndSaveWaitsForTheDevicesCurrentPa
         std::cout << "  " << v << "\n";
     std::cout << "fault matrix: " << cases << " cases (selections and saves x the waits of the load-all's end), " << violations.size()
               << " violations" << std::endl;
+    EXPECT_TRUE (violations.empty());
+}
+
+TEST_F (PatchWorkAtTheLoadsEnd, EachEndOfTheLoadAllBeforeTheCurrentPatchLeavesEveryPatchActionWorking)
+{
+    std::vector<std::string> violations;
+    int cases = 0;
+    for (const auto& ending : endings())
+        for (const auto& work : works())
+        {
+            ++cases;
+            runAfterTheEnd (ending, work, violations);
+        }
+    for (const auto& v : violations)
+        std::cout << "  " << v << "\n";
+    std::cout << "fault matrix: " << cases << " cases (the load-all's ends before its current patch x selections and saves), "
+              << violations.size() << " violations" << std::endl;
     EXPECT_TRUE (violations.empty());
 }
 } // namespace

@@ -9,14 +9,14 @@
 namespace tolvek::test
 {
 /** The running timer whose deadline on the editor's hand clock comes first;
-    0 when no timer runs. Every id of the device link, 1 to 16; among timers
+    0 when no timer runs. Every id of the device link, 1 to 17; among timers
     due at once the load's steps go first, then the stores, the watchdog
     and the poll. */
 inline int nextDueTimer (MainContentComponent& editor)
 {
     int due = 0;
     for (int id : { TIMER_LOAD_ALL_START, TIMER_VERSION, TIMER_MACRO, TIMER_GLOBAL, TIMER_HARDWARE, TIMER_PATCH,
-                    TIMER_CATEGORY, TIMER_MIDI_CC, TIMER_PATCH_STORE, TIMER_CATEGORY_STORE, TIMER_WATCHDOG,
+                    TIMER_CATEGORY, TIMER_MIDI_CC, TIMER_CURRENT_PATCH, TIMER_PATCH_STORE, TIMER_CATEGORY_STORE, TIMER_WATCHDOG,
                     TIMER_CONNECT_POLL, TIMER_PORT_SCAN, TIMER_LOADER_STEP, TIMER_LOADER_PORTS, TIMER_UPDATE_PROGRESS })
         if (editor.isTimerRunning (id) && (due == 0 || editor.getTimerDeadline (id) < editor.getTimerDeadline (due)))
             due = id;

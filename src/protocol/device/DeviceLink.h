@@ -22,7 +22,7 @@
     output, 2 synthesizer input, 4 loader output, 8 loader input.
 
     A message is classified once and handed, with its length, to the one
-    subscriber of its kind; a timer id 1..16 that fires is stopped and handed
+    subscriber of its kind; a timer id 1..17 that fires is stopped and handed
     to the one subscriber of that id. What nobody took is dropped. Sequences,
     the editor's value handlers alike, subscribe once for their kinds and
     ids, so no switch over kinds or ids lives anywhere else.
@@ -40,7 +40,7 @@ public:
     static constexpr uint8_t loaderOutputOpen = 0x04, loaderInputOpen = 0x08;
     static constexpr uint8_t synthConnected = synthOutputOpen | synthInputOpen; // 3
     static constexpr uint8_t loaderConnected = loaderOutputOpen | loaderInputOpen; // 12
-    static constexpr int firstTimerId = 1, lastTimerId = 16;
+    static constexpr int firstTimerId = 1, lastTimerId = 17;
     static constexpr int watchdogMs = 12000;
 
     using PortRole = ::PortRole;

@@ -94,6 +94,7 @@ void LoadSequence::subscribe (DeviceLink& link)
     });
     for (const auto& step : kLoadSteps)
         link.subscribeTimer (step.timerId, [this] (int timerId) { stepTimedOut (timerId); });
+    link.subscribeTimer (TIMER_CURRENT_PATCH, [this] (int) { currentPatchTimedOut(); });
     link.subscribeSent ([this] (const uint8_t* bytes, int length) { messageSent (bytes, length); });
 }
 
@@ -133,9 +134,11 @@ void LoadSequence::abandonPendingRequests()
             stepGivenUp (step.timerId, false);
 
     // The load-all sequence also ends between its steps (its next request
-    // may still be queued behind an answer).
+    // may still be queued behind an answer), and while it waits for the
+    // device's current patch, its last answer.
     if (std::exchange (s.loadAllActive, false))
         host.addReport ("Load all fail!");
+    endWithoutCurrentPatch (s.currentPatchUnshown ? "Load current patch fail!" : nullptr);
     s.hardwareRequestIndex = 0;
     // What was asked is still counted: its answers may yet come, late, and
     // must not pass for answers to the next load.
@@ -477,6 +480,7 @@ void LoadSequence::stepGivenUp (int timerId, bool reconnect)
     {
         s.loadAllActive = false;
         host.addReport ("Load all fail!");
+        endWithoutCurrentPatch (nullptr);
         // The watchdog treats the device as lost: it reconnects and loads again.
         if (reconnect)
             host.startTimer (TIMER_WATCHDOG, kReconnectAfterFailureMs);
@@ -1064,12 +1068,46 @@ void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBy
     // A patch picked on the device while the load-all still asks shows no
     // end of it: its own current patch comes last.
     if (! s.loadAllActive && std::exchange (s.currentPatchUnshown, false))
-        target.loadAllEnded();
+    {
+        host.stopTimer (TIMER_CURRENT_PATCH);
+        target.loadAllEnded (true);
+    }
 }
 
 void LoadSequence::requestCurrentPatch()
 {
     sendNoted (sysex::buildRequestCurrentPatch(), RequestsOutAccount::Kind::currentPatch, kCurrentPatchPatienceMs, std::nullopt);
+    // Without a time-out a current patch that never comes would leave the
+    // load-all running for ever, and every choice refused for it.
+    if (s.currentPatchUnshown)
+        host.startTimer (TIMER_CURRENT_PATCH, kCurrentPatchPatienceMs);
+}
+
+void LoadSequence::currentPatchTimedOut()
+{
+    // An answer that came before the time-out is judged first: shown, it
+    // ends the load-all as it should; taken for too old, it asks again and
+    // the wait goes on.
+    host.callAfterQueuedMessages ([this] {
+        host.callAfterQueuedMessages ([this] {
+            if (s.loadAllActive || ! s.currentPatchUnshown || host.isTimerRunning (TIMER_CURRENT_PATCH))
+                return;
+            if (verdictsDeferred > 0)
+                currentPatchTimedOut();
+            else
+                endWithoutCurrentPatch ("Load current patch fail!");
+        });
+    });
+}
+
+void LoadSequence::endWithoutCurrentPatch (const char* failureRow)
+{
+    host.stopTimer (TIMER_CURRENT_PATCH);
+    if (! std::exchange (s.currentPatchUnshown, false))
+        return;
+    if (failureRow != nullptr)
+        host.addReport (failureRow);
+    target.loadAllEnded (false);
 }
 
 void LoadSequence::advancePatchLoad()

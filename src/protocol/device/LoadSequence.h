@@ -79,9 +79,11 @@ public:
     /** The device sent a patch unasked (its current patch, or one chosen on
         it); already stored, it is shown and not sent back. */
     virtual void devicePatchChosen (int bank, int number) = 0;
-    /** The load-all's device patch is shown (just after devicePatchChosen):
-        what selects or stores a patch may run again. */
-    virtual void loadAllEnded() = 0;
+    /** The load-all ended: its device patch is shown (just after
+        devicePatchChosen), or it ended without it (given up, abandoned, the
+        current patch's patience run out), its failure row listed. Either
+        way no load runs any more, and what selects a patch may run again. */
+    virtual void loadAllEnded (bool currentPatchShown) = 0;
 
     /** A patch or category transfer to the device runs: a load of patches
         or categories would change what it sends. */
@@ -146,8 +148,9 @@ public:
         int32_t midiCcRetryCount = 0;
         int32_t globalRetryCount = 0;
         int32_t macroRetryCount = 0; // the "MACRO" page's load alone
-        // A load-all started and has not shown the device's current patch
-        // yet: until then the pages hold no patch of the device's.
+        // A load-all started and has neither shown the device's current
+        // patch nor ended without it: until then the pages hold no patch of
+        // the device's.
         bool currentPatchUnshown = false;
     };
 
@@ -169,10 +172,9 @@ public:
     /** The load-all runs until the device's current patch, its last
         answer, is shown: not only while it asks, but also once that patch
         came and waits for its verdict. Until then the edit buffer holds
-        what the pages showed before the load, no patch of the device's. A
-        load-all that fails, or whose current patch never comes, counts on
-        until a patch of the device's is shown (picked on it, or the next
-        load-all's): the placeholder is never saved nor sent. */
+        what the pages showed before the load, no patch of the device's. It
+        ends without that patch, with a failure row, once it gives up or is
+        abandoned, or once the current patch's patience has run out. */
     bool loadAllRunning() const noexcept { return s.loadAllActive || s.currentPatchUnshown; }
     /** A load runs that writes into what the editor would store or send:
         the load-all (as loadAllRunning() counts it), a patch load or a
@@ -233,8 +235,13 @@ public:
         categoryIndex, or patch requestedBank/requestedNumber (bank 4: the
         init patch). */
     void sendRequest (int timerId);
-    /** Asks for the patch the device plays; its answer is shown, not sent back. */
+    /** Asks for the patch the device plays; its answer is shown, not sent
+        back. During the load-all the request waits under the patience of
+        its own timer. */
     void requestCurrentPatch();
+    /** The current patch's patience ran out: unless it came meanwhile, or
+        was asked for again, the load-all ends without it. */
+    void currentPatchTimedOut();
     /** A step's answer came but was spoiled: the step waits on, its
         time-out shortened, and then asks again as after a time-out. */
     void retryAfterBadReply (int timerId);
@@ -350,6 +357,9 @@ private:
         step the load's. */
     int32_t& retryCount (int timerId) noexcept;
     void takeInitPatch (const uint8_t* parameters);
+    /** The load-all ends without showing the device's current patch: its
+        wait stops, the row (if any) is listed and the target told. */
+    void endWithoutCurrentPatch (const char* failureRow);
     /** A step that waited no longer ends: its failure row, and the pages
         take back what they kept; the load-all sequence ends with it and,
         when asked to, the watchdog reconnects. */

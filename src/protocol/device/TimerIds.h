@@ -20,4 +20,5 @@ enum TimerId
     TIMER_LOADER_PORTS = 14,
     TIMER_UPDATE_PROGRESS = 15,
     TIMER_WATCHDOG = 16,
+    TIMER_CURRENT_PATCH = 17, // the load-all's last answer, the device's current patch, may still come
 };

@@ -100,6 +100,8 @@ juce::String TransferEngine::patchTransferRefusal (int scope, int bank) const
     // The load writes into the store the transfer would send from.
     if (source.loadRunning())
         return patchFailureRow (scope, bank) + " A load is running.";
+    if (source.contentFromBeforeAReset())
+        return patchFailureRow (scope, bank) + " " + notReloadedSinceReset;
     // A transfer that runs is not cut short: its remaining patches would
     // never reach the device.
     if (s.patchDumpActive)
@@ -248,7 +250,7 @@ void TransferEngine::startCategoryTransfer (const int32_t* list, int count)
         ++valid;
 
     // A refused send stays owed: the next one takes these categories along.
-    const auto refuse = [this, list, valid] (const char* row) {
+    const auto refuse = [this, list, valid] (const juce::String& row) {
         for (int i = 0; i < valid; ++i)
             s.categoryUnsent[(size_t) list[i]] = true;
         host.addReport (row);
@@ -263,6 +265,8 @@ void TransferEngine::startCategoryTransfer (const int32_t* list, int count)
     // A category load empties the manager the stores are built from.
     if (source.loadRunning())
         return refuse ("Dump CATEGORY fail. A load is running.");
+    if (source.contentFromBeforeAReset())
+        return refuse (juce::String ("Dump CATEGORY fail. ") + notReloadedSinceReset);
 
     // Started again, the running send would lose its place and take the
     // answer to its store for the first of the new list.

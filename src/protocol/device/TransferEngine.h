@@ -35,6 +35,10 @@ public:
         categories a transfer would send (the load-all until the device's
         current patch is shown). */
     virtual bool loadRunning() const = 0;
+    /** The device was reset to its factory content and the editor has not
+        loaded it since: what the editor holds is from before, and none of
+        it may overwrite what the device now has. */
+    virtual bool contentFromBeforeAReset() const = 0;
 };
 
 class DeviceLink;
@@ -102,6 +106,9 @@ public:
     /** The head of a patch transfer's failure rows: the init patch's own
         ("Save init patch fail."), every other "Dump patch fail!". */
     static juce::String patchFailureRow (int scope, int bank);
+    /** The reason every write of the editor's content to the device lists
+        after a factory reset, until the device's content is loaded again. */
+    static constexpr const char* notReloadedSinceReset = "Not reloaded since the factory reset.";
 
     /** Sends the listed categories one at a time (the list ends early at an
         entry outside 0..31). While a category transfer runs, the list joins

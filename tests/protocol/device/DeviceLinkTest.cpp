@@ -172,7 +172,7 @@ TEST_F (DeviceLinkRouting, ASecondSubscriberForAKindOrAnIdIsRefusedAndTheFirstSt
     // Each refusal is an assertion, which the tests turn into a failure.
     EXPECT_JUCE_ASSERTION (EXPECT_FALSE (link.subscribe (MessageKind::keepAlive, recorder ("second"))));
     EXPECT_JUCE_ASSERTION (EXPECT_FALSE (link.subscribeTimer (TIMER_WATCHDOG, [] (int) {})));
-    EXPECT_JUCE_ASSERTION (EXPECT_FALSE (link.subscribeTimer (17, [] (int) {})));
+    EXPECT_JUCE_ASSERTION (EXPECT_FALSE (link.subscribeTimer (DeviceLink::lastTimerId + 1, [] (int) {})));
 
     const auto keepAlive = sysex::buildKeepAlive();
     link.sysExReceived (keepAlive.data(), (int) keepAlive.size());

@@ -57,6 +57,8 @@ public:
     juce::StringArray events;
 
     bool connected = true;
+    /** The device was reset and its content not loaded since. */
+    bool resetNotReloaded = false;
 
     // Content
     std::vector<Patch> store;   // bank * 128 + number
@@ -115,13 +117,17 @@ public:
     void patchSlotsMissing() override { events.add ("slots missing"); }
     void patchLoadFailed (int scope) override { events.add ("patch load failed " + juce::String (scope)); }
     void devicePatchChosen (int bank, int number) override;
-    void loadAllEnded() override { events.add ("load-all ended"); }
+    void loadAllEnded (bool currentPatchShown) override
+    {
+        events.add (currentPatchShown ? "load-all ended" : "load-all ended without the current patch");
+    }
     bool transferRunning() const override { return transfers.isTransferring(); }
 
     // TransferSource
     std::vector<uint8_t> patchStoreMessage (int bank, int number) const override;
     void sendCategoryStore (int index) override;
     bool loadRunning() const override { return load.loadRunning(); }
+    bool contentFromBeforeAReset() const override { return resetNotReloaded; }
     void levelReported (int level) override { events.add ("level " + juce::String (level)); }
     void initPatchStoreEnded (bool kept) override { events.add (kept ? "init patch kept" : "init patch not kept"); }
 
