@@ -14,6 +14,7 @@
 #include "pages/macros/tabMacro.h"
 
 #include <functional>
+#include <stdexcept>
 #include <utility>
 
 namespace
