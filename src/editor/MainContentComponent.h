@@ -237,6 +237,13 @@ public:
     void loadMacroFile();
     /** A settings file may be loaded now; a row says why not. */
     bool maySetSettingsFromFile();
+    /** Why a page's own block (its "Save to Tolvek", its settings file) may
+        not go to the device now, as failureRow and the reason ("An update
+        is running.", "Device not connected.", "A load is running."); empty
+        when it may. */
+    juce::String blockSaveRefusal (const juce::String& failureRow) const;
+    /** True when the block may go out; otherwise lists the refusal. */
+    bool maySaveBlock (const juce::String& failureRow);
     // Firmware update (UpdateSequence; these forward to it)
     void startUpdateFromFile();
     void startBuiltInUpdate();

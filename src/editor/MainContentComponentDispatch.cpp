@@ -90,20 +90,28 @@ void MainContentComponent::handleMessage (const juce::Message& message)
 
         case MSG_LOAD_GLOBAL: loadGlobalFromDevice(); break;
 
-        // After a factory reset the page holds the block from before it.
+        // A page's own save: its block goes to the synthesizer only, and
+        // not while the pages hold the blocks from before a factory reset.
         case MSG_SEND_GLOBAL:
-            if (const auto refusal = resetReloadRefusal ("Dump Global fail."); refusal.isNotEmpty())
-                addReport (refusal);
-            else
+            if (maySaveBlock ("Dump Global fail."))
                 sendGlobalDump();
             break;
         case MSG_SEND_MIDI_CC_MAP:
-            if (const auto refusal = resetReloadRefusal ("Dump MIDI CC fail."); refusal.isNotEmpty())
-                addReport (refusal);
-            else
+            if (maySaveBlock ("Dump MIDI CC fail."))
                 sendMidiCcDump();
             break;
-        case MSG_SEND_MACRO: sendMacroDump(); break;
+        case MSG_SEND_MACRO:
+            if (maySaveBlock ("Dump MACRO fail."))
+                sendMacroDump();
+            break;
+        case MSG_SAVE_HARDWARE:
+            if (maySaveBlock ("Dump Hardware fail."))
+                expertPage->sendAllToDevice();
+            break;
+        case MSG_SAVE_TOUCH_CURVE:
+            if (juce::isPositiveAndBelow (p1, tabGlobal::numCurves) && maySaveBlock ("Dump Touch curve fail."))
+                sendSysEx (sysex::buildTouchCurveDump (p1, expertPage->getTouchCurveForDevice (p1)));
+            break;
 
         case MSG_RESET_GLOBAL: resetGlobalSettings(); break;
 

@@ -1,5 +1,6 @@
 // The settings blocks as the load brings them: the load sequence reads and
 // checks each dump and hands the values over through EditorSequenceHost.
+// And whether a page may send its own block.
 
 #include "editor/MainContentComponent.h"
 
@@ -9,4 +10,26 @@ void MainContentComponent::applyMacroValues (const std::array<int, 64>& values)
 {
     // As one block, so that each range arrives as a pair.
     macroPage->setValues (values);
+}
+
+juce::String MainContentComponent::blockSaveRefusal (const juce::String& failureRow) const
+{
+    if (deviceLink.isHeld())
+        return failureRow + " An update is running.";
+    // With no synthesizer found the output open is the computer's first,
+    // some other device's port.
+    if (! isDeviceConnected())
+        return failureRow + " Device not connected.";
+    // After a factory reset the pages hold the blocks from before it until
+    // the reload has brought the device's.
+    return resetReloadRefusal (failureRow);
+}
+
+bool MainContentComponent::maySaveBlock (const juce::String& failureRow)
+{
+    const auto refusal = blockSaveRefusal (failureRow);
+    if (refusal.isEmpty())
+        return true;
+    addReport (refusal);
+    return false;
 }

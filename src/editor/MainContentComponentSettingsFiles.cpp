@@ -39,13 +39,9 @@ void MainContentComponent::loadMacroFile()
 bool MainContentComponent::maySetSettingsFromFile()
 {
     // A file beside a load goes out: an answer it overtakes is asked for
-    // again by the load, which then brings the file's values.
-    if (deviceLink.isHeld())
-    {
-        addReport ("Load file fail! An update is running.");
-        return false;
-    }
-    return true;
+    // again by the load, which then brings the file's values. Refused, the
+    // file sets nothing either: the values it sets go out one by one.
+    return maySaveBlock ("Load file fail!");
 }
 
 void MainContentComponent::askForSettingsFileToSave (bool global)

@@ -12,8 +12,10 @@ public:
     virtual ~SettingsFileHost() = default;
 
     /** A file may be set on the pages and sent now: not while an update
-        holds the link (a row in the monitor says so). Beside a load it goes
-        out; the load asks again for an answer the file overtakes. */
+        holds the link, with no synthesizer connected, or while the pages
+        hold the blocks from before a factory reset (a row in the monitor
+        says so). Beside a load it goes out; the load asks again for an
+        answer the file overtakes. */
     virtual bool mayLoadFile() = 0;
 
     //==============================================================================

@@ -339,13 +339,10 @@ TEST_F (PageSaveDuringItsLoad, GoesOutAndThePageEndsShowingWhatTheDeviceHolds)
         { "GLOBAL, the global block awaited", MSG_LOAD_GLOBAL, 1, changeGlobal, [this] { return globalPage(); }, globalSave, false,
           { Request::midiCcStore, Request::globalStore } },
         { "EXPERT MODE, touch curve 2 awaited, the curve saved", MSG_LOAD_HARDWARE, 2, changeHardware,
-          [this] { return expertPage(); }, [this] { post (MSG_SEND_TOUCH_CURVE, 2); }, false, { Request::touchCurveStore } },
+          [this] { return expertPage(); }, [this] { post (MSG_SAVE_TOUCH_CURVE, 2); }, false, { Request::touchCurveStore } },
         { "EXPERT MODE, the hardware values awaited, everything saved", MSG_LOAD_HARDWARE, 5, changeHardware,
           [this] { return expertPage(); },
-          [this] {
-              editor->getExpertPage().sendAllToDevice();
-              pump();
-          },
+          [this] { post (MSG_SAVE_HARDWARE); },
           false, { Request::singleValue, Request::touchCurveStore } },
     };
     for (const auto& c : cases)

@@ -266,16 +266,43 @@ TEST_F (ResetMatrix, AnAllowedResetLeavesTheEditorHoldingTheDevicesContent)
         for (const auto& reload : reloads)
         {
             startCase (std::string (restarts ? "restarting" : "going on at once") + ", " + reload.name);
+            // The settings files of the pages as they stand before the reset.
+            const ScratchFolder files;
+            const struct
+            {
+                int save, open;
+                juce::File file;
+            } settingsFiles[] = {
+                { MSG_SAVE_GLOBAL_FILE, MSG_OPEN_GLOBAL_FILE, files.folder.getChildFile ("global.syx") },
+                { MSG_SAVE_EXPERT_FILE, MSG_OPEN_EXPERT_FILE, files.folder.getChildFile ("expert.syx") },
+                { MSG_SAVE_MACRO_FILE, MSG_OPEN_MACRO_FILE, files.folder.getChildFile ("macro.syx") },
+            };
+            for (const auto& f : settingsFiles)
+            {
+                dialogs.fileAnswers.push_back (f.file);
+                handle (f.save);
+                if (! f.file.existsAsFile())
+                    violation ("a settings file was not written");
+            }
             synth.restartsOnReset = restarts;
             pressResetAndYes();
+            const auto sentAtReset = synth.allSent.size();
             if (synth.factoryResets != 1 || countReports ("Factory reset sent.") != 1)
                 violation ("the reset did not go out once with its row");
 
             // Before the device speaks, and again during the reload: the
             // content from before is asked to go out.
-            const auto tryTheOldContent = [this] {
+            const auto tryTheOldContent = [this, &settingsFiles] {
                 handle (MSG_SEND_MIDI_CC_MAP);
                 handle (MSG_SEND_GLOBAL);
+                handle (MSG_SEND_MACRO);
+                handle (MSG_SAVE_HARDWARE);
+                handle (MSG_SAVE_TOUCH_CURVE, 2);
+                for (const auto& f : settingsFiles)
+                {
+                    dialogs.fileAnswers.push_back (f.file);
+                    handle (f.open);
+                }
                 select (0, 5);
                 handle (MSG_FILE_DIALOG_EXECUTE, 3, 2, 0);
                 handle (MSG_SAVE_INIT_PATCH);
@@ -306,10 +333,12 @@ TEST_F (ResetMatrix, AnAllowedResetLeavesTheEditorHoldingTheDevicesContent)
                     break;
             }
 
-            for (const auto& r : synth.received)
-                if (r.kind == VirtualSynth::Request::patchStore || r.kind == VirtualSynth::Request::categoryStore
-                    || r.kind == VirtualSynth::Request::globalStore || r.kind == VirtualSynth::Request::midiCcStore
-                    || (r.kind == VirtualSynth::Request::singleValue && r.bytes.size() > 7 && r.bytes[7] == 0x09))
+            // Content travels in data messages (02): stores, dumps, names
+            // and single values; a global value aside, as the reload's
+            // tempo comes back as one. Counted as sent, also while the
+            // device restarts and reads nothing.
+            for (size_t i = sentAtReset; i < synth.allSent.size(); ++i)
+                if (const auto& m = synth.allSent[i]; m.size() > 7 && m[6] == 0x02 && m[7] != 0x08)
                 {
                     violation ("content from before the reset went out");
                     break;

@@ -1837,7 +1837,7 @@ const BlockChange kBlockChanges[] = {
     curveChange (2),
     curveChange (3),
     curveChange (4),
-    { "Save to Tolvek on EXPERT MODE", Block::expert, [] (Session& s) { s.editor->getExpertPage().sendAllToDevice(); }, nullptr },
+    { "Save to Tolvek on EXPERT MODE", Block::expert, [] (Session& s) { postToEditor (s, MSG_SAVE_HARDWARE); }, nullptr },
     { "an EXPERT settings file", Block::expert, [] (Session& s) { postToEditor (s, MSG_OPEN_EXPERT_FILE); }, expertHeld,
       MSG_SAVE_EXPERT_FILE, MSG_OPEN_EXPERT_FILE },
 };

@@ -191,6 +191,11 @@ TEST_F (UpdateHoldsTheLink, WhileItHoldsTheLinkNothingElseReachesTheDeviceAndEve
     handle (MSG_LOAD_MACRO);
     handle (MSG_LOAD_CATEGORIES);
     handle (MSG_SEND_CATEGORIES);
+    handle (MSG_SEND_MIDI_CC_MAP);
+    handle (MSG_SEND_GLOBAL);
+    handle (MSG_SEND_MACRO);
+    handle (MSG_SAVE_HARDWARE);
+    handle (MSG_SAVE_TOUCH_CURVE, 2);
     handle (MSG_GLOBAL_PARAM, 2, 5);
     dialogs.fileAnswers.push_back (globalFile);
     handle (MSG_OPEN_GLOBAL_FILE);
@@ -203,7 +208,10 @@ TEST_F (UpdateHoldsTheLink, WhileItHoldsTheLinkNothingElseReachesTheDeviceAndEve
     EXPECT_EQ (reports(), juce::StringArray ({ "Load all fail! An update is running.", "Load all fail! An update is running.",
                                                "Load GLOBAL fail! An update is running.", "Load HARDWARE fail! An update is running.",
                                                "Load MACRO fail! An update is running.", "Load CATEGORY fail! An update is running.",
-                                               "Dump CATEGORY fail. An update is running.", "Load file fail! An update is running." }));
+                                               "Dump CATEGORY fail. An update is running.", "Dump MIDI CC fail. An update is running.",
+                                               "Dump Global fail. An update is running.", "Dump MACRO fail. An update is running.",
+                                               "Dump Hardware fail. An update is running.", "Dump Touch curve fail. An update is running.",
+                                               "Load file fail! An update is running." }));
     EXPECT_EQ (editor->getMonitor().getNumRows(), reports().size()) << "nothing listed as sent";
 
     // A file dialog's answer that comes meanwhile leaves the window to the update.

@@ -319,8 +319,10 @@ void tabGlobal::buttonClicked (juce::Button* button)
 {
     if (button == saveToDeviceButton)
     {
+        // The main component decides whether the block may go out now and
+        // then has the page post it.
         keepShownCurveIfEdited();
-        sendAllToDevice();
+        model.post (MSG_SAVE_HARDWARE);
     }
     else if (button == loadFromDeviceButton)
         model.post (MSG_LOAD_HARDWARE);
@@ -506,7 +508,7 @@ void tabGlobal::sendCurrentCurve()
 {
     keepShownCurveIfEdited();
     loadCurveIntoEditor (model.getCurrentCurve());
-    model.postCurve (model.getCurrentCurve());
+    model.post (MSG_SAVE_TOUCH_CURVE, model.getCurrentCurve());
 }
 
 void tabGlobal::smoothCurrentCurve()

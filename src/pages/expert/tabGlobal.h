@@ -88,7 +88,7 @@ public:
     /** Curves 0 to 4 as resetCurrentCurve: 5 posts. */
     void resetAllCurves();
     /** Keeps the curve as edited (an untouched one as it is), shows it
-        again as the editor's points and posts it. */
+        again as the editor's points and asks the main component to save it. */
     void sendCurrentCurve();
     /** Keeps the curve as edited, smoothed, and shows it again; nothing is posted. */
     void smoothCurrentCurve();

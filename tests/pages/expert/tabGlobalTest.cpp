@@ -497,7 +497,7 @@ TEST_F (ExpertPageValues, SaveToTolvekInTheCurveAreaKeepsTheEditedCurveAndPostsI
     take();
 
     control<juce::Button> ("sendCurveButton").triggerClick();
-    EXPECT_EQ (take(), (std::vector<Posted> { { MSG_SEND_TOUCH_CURVE, 3, 0, 0 } }));
+    EXPECT_EQ (take(), (std::vector<Posted> { { MSG_SAVE_TOUCH_CURVE, 3, 0, 0 } }));
     CurvePointList list;
     list.points = edited;
     tabGlobal::Curve rendered {};

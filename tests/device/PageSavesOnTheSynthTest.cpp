@@ -1,0 +1,261 @@
+// The pages' own saves to the synthesizer ("Save to Tolvek" on "GLOBAL",
+// "MACRO" and "EXPERT MODE", the curve area's, and each settings file
+// loaded into it): they go out to the synthesizer, and only there. With no
+// synthesizer found the output open is some other port of the computer's,
+// and after a factory reset the pages hold the blocks from before it until
+// the reload has shown the device's content: each is then refused with its
+// row, and nothing reaches any port.
+
+#include "device/DeviceLinkTestFixture.h"
+
+#include "pages/expert/ExpertPageChildren.h"
+#include "pages/expert/tabGlobal.h"
+#include "pages/global/allOther.h"
+#include "pages/macros/tabMacro.h"
+
+#include <functional>
+#include <stdexcept>
+#include <utility>
+
+namespace
+{
+using namespace tolvek::test;
+
+class PageSavesOnTheSynth : public DeviceLinkTest
+{
+protected:
+    ScratchFolder scratch;
+    juce::File globalFile, expertFile, macroFile;
+
+    struct PageSave
+    {
+        const char* name;
+        std::function<void()> press;
+        juce::StringArray refusalRows;                // each followed by the reason
+        std::vector<std::pair<Request, int>> reaches; // what the synthesizer receives when it goes out
+    };
+
+    std::vector<PageSave> saves()
+    {
+        return {
+            { "Save to Tolvek on GLOBAL", [this] { click (globalPageButton ("Save to Tolvek")); },
+              { "Dump MIDI CC fail.", "Dump Global fail." }, { { Request::midiCcStore, 1 }, { Request::globalStore, 1 } } },
+            { "Save to Tolvek on MACRO", [this] { click (editor->getMacroPage().getSaveToDeviceButton()); },
+              { "Dump MACRO fail." }, { { Request::macroStore, 1 } } },
+            { "Save to Tolvek on EXPERT MODE", [this] { click (expertPageButton ("saveToDeviceButton")); },
+              { "Dump Hardware fail." }, { { Request::touchCurveStore, 5 }, { Request::singleValue, 39 } } },
+            { "the curve area's Save to Tolvek", [this] { click (expertPageButton ("sendCurveButton")); },
+              { "Dump Touch curve fail." }, { { Request::touchCurveStore, 1 } } },
+            { "a GLOBAL settings file",
+              [this] {
+                  dialogs.fileAnswers.push_back (globalFile);
+                  click (globalPageButton ("Load file"));
+              },
+              { "Load file fail!" }, { { Request::globalStore, 1 }, { Request::midiCcStore, 1 } } },
+            { "an EXPERT settings file",
+              [this] {
+                  dialogs.fileAnswers.push_back (expertFile);
+                  click (expertPageButton ("loadFileButton"));
+              },
+              { "Load file fail!" }, { { Request::touchCurveStore, 5 }, { Request::singleValue, 39 } } },
+            { "a MACRO settings file",
+              [this] {
+                  dialogs.fileAnswers.push_back (macroFile);
+                  click (editor->getMacroPage().getLoadFileButton());
+              },
+              { "Load file fail!" }, { { Request::macroStore, 1 } } },
+        };
+    }
+
+    void click (juce::Button& button)
+    {
+        button.triggerClick();
+        pump();
+    }
+
+    juce::Button& globalPageButton (const juce::String& text)
+    {
+        for (auto* child : editor->getGlobalPage().getChildren())
+            if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == text)
+                return *b;
+        throw std::runtime_error ("no button " + text.toStdString());
+    }
+
+    juce::Button& expertPageButton (const std::string& name)
+    {
+        return expertpage::child<juce::Button> (editor->getExpertPage(), name);
+    }
+
+    /** The three settings files, saved from the pages; the pages then show
+        other values, so that a file taken would show. */
+    void writeSettingsFiles()
+    {
+        globalFile = scratch.folder.getChildFile ("global.syx");
+        expertFile = scratch.folder.getChildFile ("expert.syx");
+        macroFile = scratch.folder.getChildFile ("macro.syx");
+        for (const auto& [code, file] : { std::make_pair (MSG_SAVE_GLOBAL_FILE, globalFile),
+                                          std::make_pair (MSG_SAVE_EXPERT_FILE, expertFile),
+                                          std::make_pair (MSG_SAVE_MACRO_FILE, macroFile) })
+        {
+            dialogs.fileAnswers.push_back (file);
+            handle (code);
+            ASSERT_TRUE (file.existsAsFile());
+        }
+
+        auto& global = editor->getGlobalPage();
+        global.setGlobalParameter (13, (global.getGlobalParameter (13) + 1) % 100, false);
+        auto& expert = editor->getExpertPage();
+        expert.setHardwareValue (2, 0, (expert.getHardwareValue (2, 0) + 5) % 64);
+        auto& macro = editor->getMacroPage();
+        std::array<int, tabMacro::numValues> block {};
+        for (int i = 0; i < tabMacro::numValues; ++i)
+            block[(size_t) i] = macro.getValue (i);
+        block[0] = (block[0] + 9) % 100;
+        macro.setValues (block);
+        pump();
+    }
+
+    /** What the three pages show of their blocks. */
+    std::vector<int> pagesContent()
+    {
+        std::vector<int> values;
+        for (int k = 0; k < 24; ++k)
+            values.push_back (editor->getGlobalPage().getGlobalParameter (k));
+        for (int s = 0; s < 16; ++s)
+            values.push_back (editor->getGlobalPage().getCcNumber (s));
+        for (int i = 0; i < tabMacro::numValues; ++i)
+            values.push_back (editor->getMacroPage().getValue (i));
+        const auto [expertValues, curves] = expertpage::content (editor->getExpertPage());
+        values.insert (values.end(), expertValues.begin(), expertValues.end());
+        for (const auto& curve : curves)
+            values.insert (values.end(), curve.begin(), curve.end());
+        return values;
+    }
+
+    int outRows()
+    {
+        auto& monitor = editor->getMonitor();
+        int n = 0;
+        for (int row = 0; row < monitor.getNumRows(); ++row)
+            if (monitor.getEventSource (row) == MONITOR_OUT)
+                ++n;
+        return n;
+    }
+
+    /** Each save is refused with its rows, sends nothing to any port, lists
+        nothing as sent and leaves the pages as they were. */
+    void expectEachRefused (const juce::String& reason)
+    {
+        for (const auto& save : saves())
+        {
+            SCOPED_TRACE (save.name);
+            editor->getMonitor().clearEvents();
+            const auto sentBefore = synth.allSent.size();
+            const auto elsewhereBefore = synth.sentElsewhere.size();
+            const auto pagesBefore = pagesContent();
+
+            save.press();
+
+            juce::StringArray expected;
+            for (const auto& row : save.refusalRows)
+                expected.add (row + " " + reason);
+            EXPECT_EQ (reports().joinIntoString (" | "), expected.joinIntoString (" | "));
+            EXPECT_EQ (synth.allSent.size(), sentBefore) << "reached the synthesizer's port";
+            EXPECT_EQ (synth.sentElsewhere.size(), elsewhereBefore) << "reached another port";
+            EXPECT_EQ (outRows(), 0);
+            EXPECT_EQ (pagesContent(), pagesBefore);
+        }
+    }
+
+    /** Each save reaches the synthesizer whole and lists no failure. */
+    void expectEachGoesOut()
+    {
+        for (const auto& save : saves())
+        {
+            SCOPED_TRACE (save.name);
+            editor->getMonitor().clearEvents();
+            synth.clearReceived();
+
+            save.press();
+
+            for (const auto& [kind, count] : save.reaches)
+                EXPECT_EQ (synth.countReceived (kind), count) << (int) kind;
+            EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+            EXPECT_GT (outRows(), 0);
+        }
+    }
+
+    void resetWithYes()
+    {
+        dialogs.okCancelAnswers.push_back (true);
+        handle (MSG_FACTORY_RESET);
+        ASSERT_EQ (synth.factoryResets, 1);
+    }
+};
+
+TEST_F (PageSavesOnTheSynth, WithTheDeviceThereEachSaveGoesOut)
+{
+    connectLoadedAndQuiet();
+    writeSettingsFiles();
+    expectEachGoesOut();
+    EXPECT_TRUE (synth.sentElsewhere.empty());
+}
+
+TEST_F (PageSavesOnTheSynth, WithNoDeviceEachSaveIsRefusedAndNothingReachesTheOtherPortOpen)
+{
+    // The computer lists only another port: the editor opens it as its output.
+    access.reset();
+    editor.reset();
+    drainMessages (2);
+    synth.vanish();
+    synth.otherOutputs = { "Midi Through Port-0" };
+    synth.otherInputs = { "Midi Through Port-0" };
+    DeviceLinkTest::SetUp();
+    pump();
+    ASSERT_TRUE (editor->getDeviceLink().hasOutput());
+    ASSERT_EQ (editor->getPortState(), 0);
+    ASSERT_EQ (editor->getOutputList().getText(), "Midi Through Port-0");
+
+    writeSettingsFiles();
+    synth.sentElsewhere.clear();
+    expectEachRefused ("Device not connected.");
+
+    // Once the synthesizer is there and loaded, they go out to it.
+    synth.reappear();
+    connectLoadedAndQuiet();
+    synth.sentElsewhere.clear();
+    expectEachGoesOut();
+    EXPECT_TRUE (synth.sentElsewhere.empty());
+}
+
+TEST_F (PageSavesOnTheSynth, AfterAFactoryResetEachSaveIsRefusedUntilTheReloadShowsTheDevicesContent)
+{
+    connectLoadedAndQuiet();
+    writeSettingsFiles();
+
+    synth.restartsOnReset = true;
+    resetWithYes();
+    {
+        SCOPED_TRACE ("the device restarting");
+        expectEachRefused ("A load is running.");
+    }
+
+    synth.injectFault (Request::currentPatch, -1, VirtualSynth::Fault::late);
+    synth.finishRestart();
+    pump();
+    fire (TIMER_LOAD_ALL_START);
+    runLoadToItsEnd();
+    ASSERT_TRUE (reports().contains ("Load init patch OK."));
+    ASSERT_FALSE (reports().contains ("Change patch OK."));
+    {
+        SCOPED_TRACE ("the reload, before the device's current patch");
+        expectEachRefused ("A load is running.");
+    }
+
+    synth.releaseHeld();
+    pump();
+    ASSERT_TRUE (reports().contains ("Change patch OK."));
+    writeSettingsFiles();
+    expectEachGoesOut();
+}
+} // namespace
