@@ -42,20 +42,6 @@ protected:
         synth.fillWithTestContent (4);
     }
 
-    /** The device plays C-011 with an edit it never saved; the ports open
-        and the start-up load runs with the device's answers held until
-        (kind, arg) is asked for. */
-    void startUpHeldAt (Request kind, int arg)
-    {
-        synth.currentBank = 2;
-        synth.currentNumber = 10;
-        synth.editBuffer = synth.patches[2][10];
-        synth.editBuffer[P_GLIDE_TIME] = 99;
-        fire (TIMER_CONNECT_POLL);
-        ASSERT_EQ (editor->getPortState(), 3);
-        ASSERT_NO_FATAL_FAILURE (holdFrom (0, kind, arg));
-    }
-
     Slot editorSlot (int bank, int number)
     {
         const auto* values = editor->getPatchStore().getRawDataPointer() + patchStoreIndex (bank, number);
@@ -200,7 +186,7 @@ TEST_F (LoadAllWithoutTheCurrentPatch, EachEndListsItsRowAndLeavesTheEditorALibr
         SCOPED_TRACE (ending.name);
         startAfresh();
         synth.fillWithTestContent (4);
-        ASSERT_NO_FATAL_FAILURE (startUpHeldAt (ending.heldAt, ending.arg));
+        ASSERT_NO_FATAL_FAILURE (startUpPlayingAnUnsavedEditHeldAt (ending.heldAt, ending.arg));
         synth.holdReplies (false);
         clearTheMonitor();
         ending.end();
@@ -224,7 +210,7 @@ TEST_F (LoadAllWithoutTheCurrentPatch, EachEndListsItsRowAndLeavesTheEditorALibr
 // not replaced, whatever the user chose meanwhile.
 TEST_F (LoadAllWithoutTheCurrentPatch, ADeviceThatComesBackLoadsAndShowsItsOwnSound)
 {
-    ASSERT_NO_FATAL_FAILURE (startUpHeldAt (Request::currentPatch, 0));
+    ASSERT_NO_FATAL_FAILURE (startUpPlayingAnUnsavedEditHeldAt (Request::currentPatch, 0));
     synth.holdReplies (false);
     synth.switchOff();
     letTimePass (16000);

@@ -29,18 +29,10 @@ protected:
         synth.fillWithTestContent (4);
     }
 
-    /** The device plays C-011 with an edit it never saved; the ports open
-        and the start-up load runs with the device's answers held until
-        (kind, arg) is asked for. */
+    /** startUpPlayingAnUnsavedEditHeldAt, with the monitor cleared. */
     void startUpHeldAt (Request kind, int arg)
     {
-        synth.currentBank = 2;
-        synth.currentNumber = 10;
-        synth.editBuffer = synth.patches[2][10];
-        synth.editBuffer[P_GLIDE_TIME] = 99;
-        fire (TIMER_CONNECT_POLL);
-        ASSERT_EQ (editor->getPortState(), 3);
-        ASSERT_NO_FATAL_FAILURE (holdFrom (0, kind, arg));
+        ASSERT_NO_FATAL_FAILURE (startUpPlayingAnUnsavedEditHeldAt (kind, arg));
         clearTheMonitor();
     }
 

@@ -95,6 +95,20 @@ protected:
         pump();
     }
 
+    /** The device plays C-011 with an edit it never saved (glide 99); the
+        ports open and the start-up load runs with the device's answers
+        held until (kind, arg) is asked for. */
+    void startUpPlayingAnUnsavedEditHeldAt (Request kind, int arg)
+    {
+        synth.currentBank = 2;
+        synth.currentNumber = 10;
+        synth.editBuffer = synth.patches[2][10];
+        synth.editBuffer[P_GLIDE_TIME] = 99;
+        fire (TIMER_CONNECT_POLL);
+        ASSERT_EQ (editor->getPortState(), 3);
+        ASSERT_NO_FATAL_FAILURE (holdFrom (0, kind, arg));
+    }
+
     /** The patch dialog in "Load Patch(es) from Tolvek", run with one of
         its scopes: 0 the selector's patch, 1 its bank, 2 all patches. */
     void loadPatchesFromTheDialog (int scope)

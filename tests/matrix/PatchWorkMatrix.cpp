@@ -165,18 +165,13 @@ protected:
 
         startAfresh();
         synth.fillWithTestContent (4);
-        synth.currentBank = 2;
-        synth.currentNumber = 10;
-        synth.editBuffer = synth.patches[2][10];
-        synth.editBuffer[P_GLIDE_TIME] = 99;
         const auto bytes = patchRecord (0, 0, patchWith (3, "File 3"));
         patchFile = files.write ("single3.syx", bytes.data(), bytes.size());
         exportFile = files.folder.getChildFile ("export.syx");
         exportFile.deleteFile();
 
-        fire (TIMER_CONNECT_POLL);
-        holdFrom (0, wait == Wait::aSlot ? Request::patch : wait == Wait::theInitPatch ? Request::patch : Request::currentPatch,
-                  wait == Wait::aSlot ? 117 : wait == Wait::theInitPatch ? 4 * 128 : 0);
+        startUpPlayingAnUnsavedEditHeldAt (wait == Wait::aSlot ? Request::patch : wait == Wait::theInitPatch ? Request::patch : Request::currentPatch,
+                                           wait == Wait::aSlot ? 117 : wait == Wait::theInitPatch ? 4 * 128 : 0);
         clearTheMonitor();
         const int sentBefore = changesSent();
         storeBefore = store();
@@ -323,17 +318,12 @@ protected:
 
         startAfresh();
         synth.fillWithTestContent (4);
-        synth.currentBank = 2;
-        synth.currentNumber = 10;
-        synth.editBuffer = synth.patches[2][10];
-        synth.editBuffer[P_GLIDE_TIME] = 99;
         const auto bytes = patchRecord (0, 0, patchWith (3, "File 3"));
         patchFile = files.write ("single3.syx", bytes.data(), bytes.size());
         exportFile = files.folder.getChildFile ("export.syx");
         exportFile.deleteFile();
 
-        fire (TIMER_CONNECT_POLL);
-        holdFrom (0, ending.heldAt, ending.arg);
+        startUpPlayingAnUnsavedEditHeldAt (ending.heldAt, ending.arg);
         synth.holdReplies (false);
         clearTheMonitor();
         ending.end (*this);
