@@ -151,26 +151,11 @@ TEST_F (LoadAllWithoutTheCurrentPatch, EachEndListsItsRowAndLeavesTheEditorALibr
               runLoadToItsEnd (300);
           },
           "Load current patch fail!", Device::silent },
-        { "the current patch's patience runs out", Request::currentPatch, 0,
-          [this] {
-              synth.staySilent (Request::currentPatch);
-              synth.dropHeld();
-              letTheCurrentPatchsPatiencePass();
-          },
+        { "the current patch's patience runs out", Request::currentPatch, 0, [this] { loseTheCurrentPatchBeside (0); },
           "Load current patch fail!", Device::listening },
-        { "the output chosen by hand", Request::currentPatch, 0,
-          [this] {
-              synth.dropHeld();
-              handle (MSG_OUTPUT_PORT_CHANGED);
-              letTheCurrentPatchsPatiencePass();
-          },
+        { "the output chosen by hand", Request::currentPatch, 0, [this] { loseTheCurrentPatchBeside (MSG_OUTPUT_PORT_CHANGED); },
           "Load current patch fail!", Device::listening },
-        { "the input chosen by hand", Request::currentPatch, 0,
-          [this] {
-              synth.dropHeld();
-              handle (MSG_INPUT_PORT_CHANGED);
-              letTheCurrentPatchsPatiencePass();
-          },
+        { "the input chosen by hand", Request::currentPatch, 0, [this] { loseTheCurrentPatchBeside (MSG_INPUT_PORT_CHANGED); },
           "Load current patch fail!", Device::listening },
         { "\"Refresh\", the device gone before the port scan", Request::currentPatch, 0,
           [this] {

@@ -320,6 +320,17 @@ protected:
         letTimePass (30000);
     }
 
+    /** The load-all's request for the current patch is out: its answer is
+        lost, the step `code` names (0: none) is handled, and the current
+        patch's patience runs out. */
+    void loseTheCurrentPatchBeside (int code)
+    {
+        synth.dropHeld();
+        if (code != 0)
+            handle (code);
+        letTheCurrentPatchsPatiencePass();
+    }
+
     /** The device's held answers go, the current patch's last, and the steps
         are handled from the queue after its arrival and before its verdict,
         which the editor gives two turns of the message loop later, as a

@@ -285,26 +285,12 @@ protected:
                   t.fire (TIMER_PORT_SCAN);
               },
               "Load current patch fail!", true },
-            { "the current patch's patience", Request::currentPatch, 0,
-              [] (PatchWorkAtTheLoadsEnd& t) {
-                  t.synth.dropHeld();
-                  t.letTheCurrentPatchsPatiencePass();
-              },
+            { "the current patch's patience", Request::currentPatch, 0, [] (PatchWorkAtTheLoadsEnd& t) { t.loseTheCurrentPatchBeside (0); },
               "Load current patch fail!", false },
             { "the output chosen by hand", Request::currentPatch, 0,
-              [] (PatchWorkAtTheLoadsEnd& t) {
-                  t.synth.dropHeld();
-                  t.handle (MSG_OUTPUT_PORT_CHANGED);
-                  t.letTheCurrentPatchsPatiencePass();
-              },
-              "Load current patch fail!", false },
+              [] (PatchWorkAtTheLoadsEnd& t) { t.loseTheCurrentPatchBeside (MSG_OUTPUT_PORT_CHANGED); }, "Load current patch fail!", false },
             { "the input chosen by hand", Request::currentPatch, 0,
-              [] (PatchWorkAtTheLoadsEnd& t) {
-                  t.synth.dropHeld();
-                  t.handle (MSG_INPUT_PORT_CHANGED);
-                  t.letTheCurrentPatchsPatiencePass();
-              },
-              "Load current patch fail!", false },
+              [] (PatchWorkAtTheLoadsEnd& t) { t.loseTheCurrentPatchBeside (MSG_INPUT_PORT_CHANGED); }, "Load current patch fail!", false },
         };
     }
 
