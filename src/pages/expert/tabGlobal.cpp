@@ -553,6 +553,34 @@ void tabGlobal::showSingleValue (int index, int value)
     }
 }
 
+std::vector<int64_t> tabGlobal::hardwareValuesShown() const
+{
+    std::vector<int64_t> shown;
+    shown.reserve ((size_t) numHardwareValues);
+    for (int index = 0; index < firstKeyIndex; ++index)
+    {
+        int64_t value = getHardwareValue (index, 0);
+        const int rangeEnd = index - ExpertPageModel::firstRangeIndex;
+        if (juce::isPositiveAndBelow (rangeEnd, 2 * ExpertPageModel::numRanges))
+        {
+            const auto* slider = rangeSliders[(size_t) (rangeEnd / 2)];
+            value = value * 256 + (int) (rangeEnd % 2 == 0 ? slider->getMinValue() : slider->getMaxValue());
+        }
+        shown.push_back (value);
+    }
+    for (int key = 0; key < numKeys; ++key)
+    {
+        int64_t record = 0;
+        for (int part = 0; part < 4; ++part)
+            record = record * 256 + getHardwareValue (firstKeyIndex + key, part);
+        if (key == model.getCurrentKey())
+            for (double thumb : { velocityRangeSlider->getMinValue(), velocityRangeSlider->getMaxValue(), velocityGainSlider->getValue() })
+                record = record * 1024 + (int) thumb;
+        shown.push_back (record);
+    }
+    return shown;
+}
+
 ExpertPageModel::SingleValues tabGlobal::heldSingleValues() const
 {
     ExpertPageModel::SingleValues values {};
