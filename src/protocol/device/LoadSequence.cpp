@@ -868,14 +868,15 @@ void LoadSequence::hardwareValueArrived (const sysex::HardwareChange& change, bo
         heldBackHardware.clear();
 
     // Shown as it comes, unless it contradicts a change that an answer from
-    // before it may still carry; then it waits for its answer's verdict. A
-    // value the user changed on the page since the answer began, sent or
-    // not, is newer than the answer: it is never shown over.
+    // before it may still carry; then it waits for its answer's verdict.
+    // Once the user changed a value on the pages since the answer began,
+    // sent or not, the answer is older than the change and nothing more of
+    // it is shown: showing one value may move another's control (a valid
+    // range's thumbs), a move its slider has not reported yet among them.
     if (shown)
     {
         hardwareAnswer[(size_t) change.index] = word;
-        const bool changedOnThePage = shownAtStart != nullptr
-                                      && target.valuesShown (values)[(size_t) change.index] != (*shownAtStart)[(size_t) change.index];
+        const bool changedOnThePage = shownAtStart != nullptr && changedSince (values, *shownAtStart);
         if (! changedOnThePage && account.agrees (values, change.index, word))
             showHardwareValue (*shown, shownAtStart.get());
         else if (! changedOnThePage)

@@ -117,7 +117,8 @@ public:
     a change the page already shows goes out first. A change the pages
     show by then that has not gone out yet (its control notifies from the
     queue) counts against the answer as one sent after every request out;
-    an answer's hardware value is not shown over such a change. One that lacks a value
+    a hardware answer, shown value by value as it comes, shows nothing more
+    once such a change is made. One that lacks a value
     the editor sent while it was asked for is not applied: its step asks
     again, without counting a repeat, unless a request sent after the
     change is out already; the answer to that holds the change. Should
