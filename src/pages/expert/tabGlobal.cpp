@@ -573,11 +573,21 @@ std::vector<int64_t> tabGlobal::hardwareValuesShown() const
         int64_t record = 0;
         for (int part = 0; part < 4; ++part)
             record = record * 256 + getHardwareValue (firstKeyIndex + key, part);
-        if (key == model.getCurrentKey())
-            for (double thumb : { velocityRangeSlider->getMinValue(), velocityRangeSlider->getMaxValue(), velocityGainSlider->getValue() })
-                record = record * 1024 + (int) thumb;
         shown.push_back (record);
     }
+    // The shown key's controls take the user's move before its record does:
+    // how far they stand from the record (showing another key moves nothing).
+    if (! ExpertPageModel::isKey (model.getCurrentKey()))
+        return shown;
+    const auto& record = model.keyRecord (model.getCurrentKey());
+    const auto clipped = [this] (int end) { return (int) velocityRangeSlider->getRange().clipValue (end); };
+    int64_t moved = 0;
+    for (int offset : { keyCurveCombo->getSelectedId() - 1 - record.curve,
+                        (int) velocityRangeSlider->getMinValue() - clipped (record.minimum),
+                        (int) velocityRangeSlider->getMaxValue() - clipped (record.maximum),
+                        (int) velocityGainSlider->getValue() - ExpertPageModel::gainToSliderValue (record.gain) })
+        moved = moved * 1024 + 512 + offset;
+    shown.push_back (moved);
     return shown;
 }
 

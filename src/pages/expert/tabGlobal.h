@@ -71,8 +71,8 @@ public:
     /** Each hardware value 0..40 as the page holds it, with the slider
         that shows it where the slider may hold a move it has not reported
         yet (a thumb drag reports from the message queue): a valid range's
-        thumb, the shown key's velocity range and gain. Any change of the
-        user's shows here at once. */
+        thumbs; then the shown key's curve list, velocity range and gain.
+        Any change of the user's shows here at once. */
     std::vector<int64_t> hardwareValuesShown() const;
     /** Posts every hardware value (2, 0, 1, 9..14, 4, 6, 7, 8), the 25 key
         records, the five touch curves as they are kept and last the commit. */

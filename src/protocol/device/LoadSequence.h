@@ -82,7 +82,8 @@ public:
         being edited with its name), in a form of the target's own that
         changes whenever they do: a change the user makes shows here at
         once, before its control's notification sends it. The hardware
-        values take one entry an index, 0..40; the other kinds any number. */
+        values take one entry an index, 0..40, first; any kind may take
+        more entries. */
     virtual std::vector<int64_t> valuesShown (RequestsOutAccount::Kind kind) const = 0;
 
     /** The device sent a patch unasked (its current patch, or one chosen on

@@ -187,10 +187,19 @@ std::vector<int64_t> DeviceSequenceTestHost::valuesShown (RequestsOutAccount::Ki
             }
             break;
         case Kind::currentPatch: take (shownPatch); break;
-        default:
+        case Kind::touchCurve0:
+        case Kind::touchCurve1:
+        case Kind::touchCurve2:
+        case Kind::touchCurve3:
+        case Kind::touchCurve4:
             if (const auto curve = touchCurves.find ((int) kind - (int) Kind::touchCurve0); curve != touchCurves.end())
                 take (curve->second);
             break;
+        case Kind::version:
+        case Kind::serial:
+        case Kind::category:
+        case Kind::patch:
+        case Kind::endOfKinds: break;
     }
     return shown;
 }
