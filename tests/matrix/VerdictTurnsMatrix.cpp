@@ -16,6 +16,7 @@
 #include "device/PatchRecord.h"
 #include "device/TouchCurves.h"
 #include "pages/expert/ExpertPageChildren.h"
+#include "pages/effects/InsertEffect.h"
 #include "pages/global/allOther.h"
 #include "support/PatchNameTables.h"
 
@@ -152,6 +153,9 @@ protected:
             { "GLOBAL: the audio interface switched by a key", Answer::global,
               [] (T& t) { t.globalPage().getAudioInterfaceToggle().triggerClick(); },
               [] (T& t) { return t.globalPage().getGlobalParameter (23); }, [] (T& t) { return t.synth.global[23]; }, 1 },
+            { "GLOBAL: the AUX page's tempo knob turned to 99", Answer::global,
+              [] (T& t) { t.editor->getAuxPage().getTempoSlider().setValue (99, juce::sendNotificationSync); },
+              [] (T& t) { return t.editor->getAuxPage().getTempo(); }, [] (T& t) { return t.synth.global[11]; }, 99 },
             { "GLOBAL: MIDI CC slot 1 set to 40", Answer::global,
               [] (T& t) { t.globalPage().setCcMapEntry (1, *ccmap::itemOfController (40)); },
               [] (T& t) { return t.globalPage().getCcNumber (1); }, [] (T& t) { return t.synth.ccMap[1]; }, 40, false, true },
@@ -171,6 +175,12 @@ protected:
             { "EXPERT MODE: the black keys' range Min thumb dragged to 5", Answer::expert,
               [] (T& t) { t.expertSlider ("blackKeyRangeSlider").setMinValue (5, juce::sendNotificationAsync); }, expertShown (11),
               expertHeld (11), 5 },
+            { "EXPERT MODE: key 3's curve chosen in its list", Answer::expert,
+              [] (T& t) {
+                  t.expertPage().showKeyParameters (ExpertPageModel::firstKeyNote + 3);
+                  t.expertList ("keyCurveCombo").setSelectedId (2 + 1, juce::sendNotificationAsync);
+              },
+              [] (T& t) { return t.expertPage().getHardwareValue (16 + 3, 0); }, [] (T& t) { return t.synth.keyRecords[3].curve; }, 2 },
             { "EXPERT MODE: touch curve 2 reset", Answer::expert, [] (T& t) { t.expertPage().resetCurrentCurve (2); },
               [] (T& t) { return t.expertPage().getTouchCurve (2)[100]; }, [] (T& t) { return t.synth.curves[2][255 - 100]; },
               (*touchcurves::defaultCurve (2))[100], true },
@@ -202,6 +212,7 @@ protected:
         synth.hardwareValues[2] = { 0, 5 };
         synth.hardwareValues[11] = { 0, 2 };
         synth.hardwareValues[12] = { 0, 13 };
+        synth.keyRecords[3] = { 1, 1, 127, 0 };
         for (auto& value : synth.curves[2])
             value = 5;
         synth.patches[0][0][P_GLIDE_TIME] = 3;
