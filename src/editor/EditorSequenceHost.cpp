@@ -7,6 +7,7 @@
 #include "library/patchSelector.h"
 #include "pages/expert/tabGlobal.h"
 #include "pages/global/allOther.h"
+#include "pages/macros/tabMacro.h"
 #include "widgets/CMidiEventTableList.h"
 
 #include <algorithm>
@@ -294,6 +295,45 @@ void EditorSequenceHost::patchLoadFailed (int)
     // Each slot that came before the failure keeps the device's patch: the
     // three name tables and the list in view show its name.
     editor.updateAllPatchNames();
+}
+
+std::vector<int64_t> EditorSequenceHost::valuesShown (RequestsOutAccount::Kind kind) const
+{
+    using Kind = RequestsOutAccount::Kind;
+    std::vector<int64_t> shown;
+    switch (kind)
+    {
+        case Kind::macro:
+            for (int index = 0; index < sysex::kMacroValues; ++index)
+                shown.push_back (editor.macroPage->getValue (index));
+            break;
+        case Kind::global:
+            for (const int value : editor.globalDumpValues())
+                shown.push_back (value);
+            break;
+        case Kind::midiCc:
+            for (int slot = 0; slot < sysex::kCcSlots; ++slot)
+                shown.push_back (editor.globalPage->getCcNumber (slot));
+            for (int column = 0; column < GlobalPageModel::ccColumns; ++column)
+                shown.push_back (editor.globalPage->getCcListChoice (column));
+            break;
+        case Kind::touchCurve0:
+        case Kind::touchCurve1:
+        case Kind::touchCurve2:
+        case Kind::touchCurve3:
+        case Kind::touchCurve4:
+            for (const int value : editor.expertPage->getTouchCurveForDevice ((int) kind - (int) Kind::touchCurve0))
+                shown.push_back (value);
+            break;
+        case Kind::hardwareValues: return editor.expertPage->hardwareValuesShown();
+        case Kind::currentPatch: return editor.patchShownInControls();
+        case Kind::version:
+        case Kind::serial:
+        case Kind::category:
+        case Kind::patch:
+        case Kind::endOfKinds: break;
+    }
+    return shown;
 }
 
 void EditorSequenceHost::devicePatchChosen (int bank, int number)

@@ -55,6 +55,7 @@ public:
     void allPatchesLoaded (bool duringLoadAll) override;
     void patchSlotsMissing() override;
     void patchLoadFailed (int scope) override;
+    std::vector<int64_t> valuesShown (RequestsOutAccount::Kind kind) const override;
     void devicePatchChosen (int bank, int number) override;
     void loadAllEnded (bool currentPatchShown) override;
     bool transferRunning() const override;

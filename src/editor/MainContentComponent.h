@@ -192,6 +192,10 @@ public:
     void registerCombo (int parameter, juce::ComboBox* combo) override;
     void registerRateBox (int parameter, sliderComboBox* box) override;
     void showPatchInControls();
+    /** What the controls of the patch being edited show, its name in the
+        selector too (and in its open editor): a change the user makes shows
+        here at once, before the control reports it. */
+    std::vector<int64_t> patchShownInControls() const;
     void revertParameter (int parameter);
 
     //==============================================================================

@@ -16,6 +16,8 @@
 #include "widgets/CSliderSpecial.h"
 #include "widgets/sliderComboBox.h"
 
+#include <cmath>
+
 namespace
 {
 bool isModulationList (int p) noexcept
@@ -273,6 +275,40 @@ void MainContentComponent::showPatchInControls()
             }
         }
     }
+}
+
+std::vector<int64_t> MainContentComponent::patchShownInControls() const
+{
+    std::vector<int64_t> shown;
+    const auto add = [&shown] (double value) { shown.push_back (std::llround (value * 1000.0)); };
+    for (int p = 0; p < patchSize; ++p)
+    {
+        if (const auto* slider = boundSliders[(size_t) p])
+            add (slider->getValue());
+        if (const auto* combo = boundCombos[(size_t) p])
+            add (combo->getSelectedId());
+        if (const auto* box = boundRateBoxes[(size_t) p])
+        {
+            add (box->rateSlider->getValue());
+            add (box->syncCombo->getSelectedId());
+            add (box->tempoSyncToggle->getToggleState());
+            add (box->globalToggle->getToggleState());
+        }
+        for (const auto* toggle : boundToggles[(size_t) p])
+            if (toggle != nullptr)
+                add (toggle->getToggleState());
+    }
+
+    // A name typed into the open editor is a rename on its way.
+    auto& name = patchSelectorPanel->getNameLabel();
+    const auto* typing = name.getCurrentTextEditor();
+    for (const auto& text : { patchSelectorPanel->getCurrentName(), typing != nullptr ? typing->getText() : juce::String() })
+    {
+        for (const auto character : text)
+            add ((double) character);
+        add (-1.0);
+    }
+    return shown;
 }
 
 //==============================================================================

@@ -555,6 +555,44 @@ void tabGlobal::showSingleValue (int index, int value)
     }
 }
 
+std::vector<int64_t> tabGlobal::hardwareValuesShown() const
+{
+    std::vector<int64_t> shown;
+    shown.reserve ((size_t) numHardwareValues);
+    for (int index = 0; index < firstKeyIndex; ++index)
+    {
+        int64_t value = getHardwareValue (index, 0);
+        const int rangeEnd = index - ExpertPageModel::firstRangeIndex;
+        if (juce::isPositiveAndBelow (rangeEnd, 2 * ExpertPageModel::numRanges))
+        {
+            const auto* slider = rangeSliders[(size_t) (rangeEnd / 2)];
+            value = value * 256 + (int) (rangeEnd % 2 == 0 ? slider->getMinValue() : slider->getMaxValue());
+        }
+        shown.push_back (value);
+    }
+    for (int key = 0; key < numKeys; ++key)
+    {
+        int64_t record = 0;
+        for (int part = 0; part < 4; ++part)
+            record = record * 256 + getHardwareValue (firstKeyIndex + key, part);
+        shown.push_back (record);
+    }
+    // The shown key's controls take the user's move before its record does:
+    // how far they stand from the record (showing another key moves nothing).
+    if (! ExpertPageModel::isKey (model.getCurrentKey()))
+        return shown;
+    const auto& record = model.keyRecord (model.getCurrentKey());
+    const auto clipped = [this] (int end) { return (int) velocityRangeSlider->getRange().clipValue (end); };
+    int64_t moved = 0;
+    for (int offset : { keyCurveCombo->getSelectedId() - 1 - record.curve,
+                        (int) velocityRangeSlider->getMinValue() - clipped (record.minimum),
+                        (int) velocityRangeSlider->getMaxValue() - clipped (record.maximum),
+                        (int) velocityGainSlider->getValue() - ExpertPageModel::gainToSliderValue (record.gain) })
+        moved = moved * 1024 + 512 + offset;
+    shown.push_back (moved);
+    return shown;
+}
+
 ExpertPageModel::SingleValues tabGlobal::heldSingleValues() const
 {
     ExpertPageModel::SingleValues values {};

@@ -68,6 +68,12 @@ public:
         index 16..40 a field of that key's record, part 0 curve, 1 minimum,
         2 maximum, 3 gain; 0 for 15 and anything else. */
     int getHardwareValue (int index, int part) const;
+    /** Each hardware value 0..40 as the page holds it, with the slider
+        that shows it where the slider may hold a move it has not reported
+        yet (a thumb drag reports from the message queue): a valid range's
+        thumbs; then the shown key's curve list, velocity range and gain.
+        Any change of the user's shows here at once. */
+    std::vector<int64_t> hardwareValuesShown() const;
     /** Posts every hardware value (2, 0, 1, 9..14, 4, 6, 7, 8), the 25 key
         records, the five touch curves as they are kept and last the commit. */
     void sendAllToDevice();

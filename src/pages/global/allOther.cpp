@@ -469,6 +469,11 @@ void allOther::sliderValueChanged (juce::Slider* slider)
         postSettingOf (slider);
 }
 
+int allOther::getCcListChoice (int column) const
+{
+    return juce::isPositiveAndBelow (column, GlobalPageModel::ccColumns) ? ccSlotBoxes[(size_t) column]->getSelectedId() : 0;
+}
+
 void allOther::comboBoxChanged (juce::ComboBox* list)
 {
     if (list == tremoloWaveBox)

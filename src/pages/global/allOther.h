@@ -84,6 +84,9 @@ public:
     void setCcNumber (int slot, int controller);
     /** The controller number of a CC-map slot (1..5, 7..119); 0 for no slot. */
     int getCcNumber (int slot) const;
+    /** The item id a CC-map list of the page shown, column 0..3, shows:
+        a choice shows there before the list reports it. */
+    int getCcListChoice (int column) const;
     /** The CC map's page shown, 0..3. */
     int getCcPage() const noexcept { return model.getCcPage(); }
 

@@ -150,6 +150,7 @@ void LoadSequence::forgetDevice()
     hardwareAnswer.fill (-1);
     hardwareAnswerLast = -1;
     heldBackHardware.clear();
+    hardwareShownAtStart.reset();
 }
 
 void LoadSequence::endForUpdate()
@@ -648,9 +649,9 @@ void LoadSequence::versionReplyReceived (const uint8_t* bytes, int length)
 }
 
 bool LoadSequence::settleAnswer (int timerId, const RequestsOutAccount::Arrival& arrival, const int* answer, bool awaited,
-                                 RequestsOutAccount::JudgeAgain judgeAgain)
+                                 RequestsOutAccount::JudgeAgain judgeAgain, bool changedSinceArrival)
 {
-    const auto verdict = account.endWithVerdict (arrival, answer, awaited, std::move (judgeAgain));
+    const auto verdict = account.endWithVerdict (arrival, answer, awaited, std::move (judgeAgain), changedSinceArrival);
     // It holds values from before a change the device has since taken:
     // the answer to a request sent after the change holds it.
     if (verdict == RequestsOutAccount::Verdict::askAgain)
@@ -660,7 +661,8 @@ bool LoadSequence::settleAnswer (int timerId, const RequestsOutAccount::Arrival&
 
 template <typename Apply>
 void LoadSequence::blockReceived (int timerId, const RequestsOutAccount::Arrival& arrival, const int* answer, const char* errorRow,
-                                  const char* okRow, RequestsOutAccount::JudgeAgain judgeAgain, Apply&& apply)
+                                  const char* okRow, RequestsOutAccount::JudgeAgain judgeAgain, bool changedSinceArrival,
+                                  Apply&& apply)
 {
     const bool awaited = takeAnswer (timerId);
 
@@ -676,7 +678,7 @@ void LoadSequence::blockReceived (int timerId, const RequestsOutAccount::Arrival
         return;
     }
 
-    if (! settleAnswer (timerId, arrival, answer, awaited, std::move (judgeAgain)) || ! awaited)
+    if (! settleAnswer (timerId, arrival, answer, awaited, std::move (judgeAgain), changedSinceArrival) || ! awaited)
     {
         // Still waiting for the answer that holds the change.
         if (awaited)
@@ -703,9 +705,9 @@ void LoadSequence::dataDumpReceived (const sysex::Classification& message, const
             const auto kind = RequestsOutAccount::kindOfDump (message);
             if (! kind)
                 break;
-            judgeAfterQueuedMessages ([this, message, arrival = arrived (*kind),
-                                       copy = sysex::Bytes (bytes, bytes + length)] {
-                blockDumpArrived (message, arrival, copy.data(), (int) copy.size());
+            judgeAfterQueuedMessages ([this, message, arrival = arrived (*kind), copy = sysex::Bytes (bytes, bytes + length),
+                                       shown = target.valuesShown (*kind)] {
+                blockDumpArrived (message, arrival, copy.data(), (int) copy.size(), shown);
             });
             break;
         }
@@ -715,10 +717,12 @@ void LoadSequence::dataDumpReceived (const sysex::Classification& message, const
             // macro block, judged as one that answers no request: it is not
             // shown while it lacks a macro change an answer may still bring.
             const auto dump = sysex::parseHardwareDump (bytes, length);
+            const auto macro = RequestsOutAccount::Kind::macro;
             if (dump && dump->checksumOk)
-                judgeAfterQueuedMessages ([this, values = dump->values] {
-                    const auto unasked = RequestsOutAccount::unasked (RequestsOutAccount::Kind::macro);
-                    if (account.endWithVerdict (unasked, values.data(), false) == RequestsOutAccount::Verdict::apply)
+                judgeAfterQueuedMessages ([this, values = dump->values, shown = target.valuesShown (macro)] {
+                    const auto unasked = RequestsOutAccount::unasked (macro);
+                    if (account.endWithVerdict (unasked, values.data(), false, {}, changedSince (macro, shown))
+                        == RequestsOutAccount::Verdict::apply)
                         target.macroValuesLoaded (values);
                 });
             break;
@@ -753,13 +757,18 @@ void LoadSequence::judgeHeldAgain (int timerId, const RequestsOutAccount::HeldAn
 }
 
 void LoadSequence::blockDumpArrived (const sysex::Classification& message, const RequestsOutAccount::Arrival& arrival,
-                                     const uint8_t* bytes, int length)
+                                     const uint8_t* bytes, int length, const Shown& shownAtArrival)
 {
     // Should it be held for a later request, it is judged again as that
-    // one's answer.
-    RequestsOutAccount::JudgeAgain judgeAgain = [this, message, copy = sysex::Bytes (bytes, bytes + length)] (const auto& owner) {
-        blockDumpArrived (message, owner, copy.data(), (int) copy.size());
+    // one's answer, against what the pages showed when it came.
+    RequestsOutAccount::JudgeAgain judgeAgain = [this, message, copy = sysex::Bytes (bytes, bytes + length),
+                                                 shownAtArrival] (const auto& owner) {
+        blockDumpArrived (message, owner, copy.data(), (int) copy.size(), shownAtArrival);
     };
+    // A change the user made since it came, which its control may not have
+    // sent yet, is newer than the answer.
+    const auto kind = RequestsOutAccount::kindOfDump (message);
+    const bool changed = kind && changedSince (*kind, shownAtArrival);
 
     switch (message.dumpType)
     {
@@ -771,30 +780,30 @@ void LoadSequence::blockDumpArrived (const sysex::Classification& message, const
             for (int k = dump ? dump->valueCount : 0; k < sysex::kGlobalValues; ++k)
                 held[(size_t) k] = -1;
             blockReceived (TIMER_GLOBAL, arrival, dump && dump->checksumOk ? held.data() : nullptr, "Global data error.",
-                           "Load Global data OK.", std::move (judgeAgain), [&] { target.globalValuesLoaded (*dump); });
+                           "Load Global data OK.", std::move (judgeAgain), changed, [&] { target.globalValuesLoaded (*dump); });
             break;
         }
         case sysex::DUMP_MIDI_CC:
         {
             const auto dump = sysex::parseMidiCcDump (bytes, length);
             blockReceived (TIMER_MIDI_CC, arrival, dump && dump->checksumOk ? dump->controllers.data() : nullptr, "MIDI CC data error.",
-                           "Load MIDI CC OK.", std::move (judgeAgain), [&] { target.midiCcLoaded (dump->controllers); });
+                           "Load MIDI CC OK.", std::move (judgeAgain), changed, [&] { target.midiCcLoaded (dump->controllers); });
             break;
         }
         case sysex::DUMP_MACRO:
         {
             const auto dump = sysex::parseMacroDump (bytes, length, sysex::DumpForm::device);
             blockReceived (TIMER_MACRO, arrival, dump && dump->checksumOk ? dump->values.data() : nullptr, "MACRO data error.",
-                           "Load MACRO OK.", std::move (judgeAgain), [&] { target.macroValuesLoaded (dump->values); });
+                           "Load MACRO OK.", std::move (judgeAgain), changed, [&] { target.macroValuesLoaded (dump->values); });
             break;
         }
-        case sysex::DUMP_TOUCH_CURVE: touchCurveReceived (message.index, arrival, bytes, length, std::move (judgeAgain)); break;
+        case sysex::DUMP_TOUCH_CURVE: touchCurveReceived (message.index, arrival, bytes, length, std::move (judgeAgain), changed); break;
         default: break;
     }
 }
 
 void LoadSequence::touchCurveReceived (int curve, const RequestsOutAccount::Arrival& arrival, const uint8_t* bytes, int length,
-                                       RequestsOutAccount::JudgeAgain judgeAgain)
+                                       RequestsOutAccount::JudgeAgain judgeAgain, bool changedSinceArrival)
 {
     const auto dump = sysex::parseTouchCurveDump (bytes, length, sysex::DumpForm::device);
     const bool awaited = awaitsTouchCurve (curve);
@@ -806,7 +815,7 @@ void LoadSequence::touchCurveReceived (int curve, const RequestsOutAccount::Arri
         return;
     }
 
-    if (! settleAnswer (TIMER_HARDWARE, arrival, dump->values.data(), awaited, std::move (judgeAgain)) || ! awaited)
+    if (! settleAnswer (TIMER_HARDWARE, arrival, dump->values.data(), awaited, std::move (judgeAgain), changedSinceArrival) || ! awaited)
         return;
 
     target.touchCurveLoaded (curve, dump->values);
@@ -832,11 +841,18 @@ void LoadSequence::hardwareValueReceived (const uint8_t* bytes, int length)
         arrival = arrived (RequestsOutAccount::Kind::hardwareValues);
         hardwareAnswerLast = -1;
     }
-    judgeAfterQueuedMessages ([this, value = *change, inAnswer, arrival] { hardwareValueArrived (value, inAnswer, arrival); });
+    // What the pages show as the answer begins: a change the user makes
+    // after it is newer than the answer, whenever its control sends it.
+    if (inAnswer && index == 0)
+        hardwareShownAtStart = std::make_shared<Shown> (target.valuesShown (RequestsOutAccount::Kind::hardwareValues));
+    auto shown = hardwareShownAtStart;
+    if (arrival)
+        hardwareShownAtStart.reset();
+    judgeAfterQueuedMessages ([this, value = *change, inAnswer, arrival, shown] { hardwareValueArrived (value, inAnswer, arrival, shown); });
 }
 
 void LoadSequence::hardwareValueArrived (const sysex::HardwareChange& change, bool inAnswer,
-                                         const std::optional<RequestsOutAccount::Arrival>& arrival)
+                                         const std::optional<RequestsOutAccount::Arrival>& arrival, const std::shared_ptr<Shown>& shownAtStart)
 {
     const auto values = RequestsOutAccount::Kind::hardwareValues;
     const auto shown = devicevalues::shownHardwareValue (change);
@@ -846,7 +862,7 @@ void LoadSequence::hardwareValueArrived (const sysex::HardwareChange& change, bo
     if (! inAnswer)
     {
         if (shown)
-            target.hardwareValueLoaded (shown->index, shown->first, shown->second);
+            showHardwareValue (*shown, shownAtStart.get());
         return;
     }
 
@@ -857,12 +873,17 @@ void LoadSequence::hardwareValueArrived (const sysex::HardwareChange& change, bo
 
     // Shown as it comes, unless it contradicts a change that an answer from
     // before it may still carry; then it waits for its answer's verdict.
+    // Once the user changed a value on the pages since the answer began,
+    // sent or not, the answer is older than the change and nothing more of
+    // it is shown: showing one value may move another's control (a valid
+    // range's thumbs), a move its slider has not reported yet among them.
     if (shown)
     {
         hardwareAnswer[(size_t) change.index] = word;
-        if (account.agrees (values, change.index, word))
-            target.hardwareValueLoaded (shown->index, shown->first, shown->second);
-        else
+        const bool changedOnThePage = shownAtStart != nullptr && changedSince (values, *shownAtStart);
+        if (! changedOnThePage && account.agrees (values, change.index, word))
+            showHardwareValue (*shown, shownAtStart.get());
+        else if (! changedOnThePage)
             heldBackHardware.push_back (*shown);
     }
 
@@ -880,17 +901,38 @@ void LoadSequence::hardwareValueArrived (const sysex::HardwareChange& change, bo
         account.endWithoutVerdict (*arrival);
         return;
     }
-    hardwareAnswerCame (*arrival, answer, heldBack);
+    hardwareAnswerCame (*arrival, answer, heldBack, shownAtStart);
+}
+
+void LoadSequence::showHardwareValue (const devicevalues::HardwareValue& value, Shown* shownAtStart)
+{
+    if (shownAtStart == nullptr)
+    {
+        target.hardwareValueLoaded (value.index, value.first, value.second);
+        return;
+    }
+    // What the showing changes on the pages (a valid range's other end
+    // too) is not the user's; a value the user changed stays counted.
+    const auto hardware = RequestsOutAccount::Kind::hardwareValues;
+    const auto before = target.valuesShown (hardware);
+    target.hardwareValueLoaded (value.index, value.first, value.second);
+    const auto after = target.valuesShown (hardware);
+    for (size_t k = 0; k < std::min ({ before.size(), after.size(), shownAtStart->size() }); ++k)
+        if (before[k] != after[k] && before[k] == (*shownAtStart)[k])
+            (*shownAtStart)[k] = after[k];
 }
 
 void LoadSequence::hardwareAnswerCame (const RequestsOutAccount::Arrival& arrival, const std::array<int, sysex::kHardwareKeyLast + 1>& answer,
-                                       const std::vector<devicevalues::HardwareValue>& heldBack)
+                                       const std::vector<devicevalues::HardwareValue>& heldBack, const std::shared_ptr<Shown>& shownAtStart)
 {
     // Only the answer to the step's last request ends it: a key record that
     // comes while a touch curve is awaited would skip the curves still to come.
     const bool awaited = awaitsHardwareValues();
-    const auto judgeAgain = [this, answer, heldBack] (const auto& owner) { hardwareAnswerCame (owner, answer, heldBack); };
-    if (! settleAnswer (TIMER_HARDWARE, arrival, answer.data(), awaited, judgeAgain))
+    const auto judgeAgain = [this, answer, heldBack, shownAtStart] (const auto& owner) {
+        hardwareAnswerCame (owner, answer, heldBack, shownAtStart);
+    };
+    const bool changed = shownAtStart != nullptr && changedSince (RequestsOutAccount::Kind::hardwareValues, *shownAtStart);
+    if (! settleAnswer (TIMER_HARDWARE, arrival, answer.data(), awaited, judgeAgain, changed))
         return;
 
     // The device has the last word on values it keeps otherwise.
@@ -981,9 +1023,16 @@ void LoadSequence::patchDumpReceived (const uint8_t* bytes, int length)
             return;
         case PatchDump::currentPatch:
         case PatchDump::picked:
-            // The device's current patch, asked for or picked on it.
-            judgeAfterQueuedMessages ([this, parameters = p, arrival = arrival] { devicePatchArrived (parameters, arrival); });
+        {
+            // The device's current patch, asked for or picked on it. A patch
+            // picked on the synthesizer replaces its whole sound: what the
+            // user changed meanwhile belonged to the patch it replaced.
+            std::optional<Shown> shown;
+            if (is == PatchDump::currentPatch)
+                shown = target.valuesShown (RequestsOutAccount::Kind::currentPatch);
+            judgeAfterQueuedMessages ([this, parameters = p, arrival = arrival, shown] { devicePatchArrived (parameters, arrival, shown); });
             return;
+        }
         case PatchDump::lateAnswer:
         case PatchDump::misfit:
         case PatchDump::surplus:
@@ -1041,14 +1090,22 @@ void LoadSequence::judgeAfterQueuedMessages (std::function<void()> judge)
     });
 }
 
-void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBytes>& p, const RequestsOutAccount::Arrival& arrival)
+bool LoadSequence::changedSince (RequestsOutAccount::Kind kind, const Shown& shown) const
+{
+    return target.valuesShown (kind) != shown;
+}
+
+void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBytes>& p, const RequestsOutAccount::Arrival& arrival,
+                                       const std::optional<Shown>& shownAtArrival)
 {
     // An answer to the request for the current patch that a patch value
     // or name sent after it overtook holds the old one: the patch is asked
-    // for again, and nothing of it is shown.
+    // for again, and nothing of it is shown. So does one that a change made
+    // on the pages since it came overtakes, sent or not yet.
     std::array<int, sysex::kPatchBytes> answer {};
     std::copy (p.begin(), p.end(), answer.begin());
-    const auto verdict = account.endWithVerdict (arrival, answer.data(), true);
+    const bool changed = shownAtArrival && changedSince (RequestsOutAccount::Kind::currentPatch, *shownAtArrival);
+    const auto verdict = account.endWithVerdict (arrival, answer.data(), true, {}, changed);
     if (verdict == RequestsOutAccount::Verdict::askAgain)
         requestCurrentPatch();
     if (verdict != RequestsOutAccount::Verdict::apply)

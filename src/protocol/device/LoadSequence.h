@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -76,6 +77,15 @@ public:
         so far keep the device's patches, and their names follow them. */
     virtual void patchLoadFailed (int scope) = 0;
 
+    /** What the pages show now of the values an answer of the kind
+        carries (the blocks, the curves, the hardware values, the patch
+        being edited with its name), in a form of the target's own that
+        changes whenever they do: a change the user makes shows here at
+        once, before its control's notification sends it. The hardware
+        values take one entry an index, 0..40, first; any kind may take
+        more entries. */
+    virtual std::vector<int64_t> valuesShown (RequestsOutAccount::Kind kind) const = 0;
+
     /** The device sent a patch unasked (its current patch, or one chosen on
         it); already stored, it is shown and not sent back. */
     virtual void devicePatchChosen (int bank, int number) = 0;
@@ -107,7 +117,11 @@ public:
     or comes in, which settles the request each answer answers and the
     requests lost. A block, touch curve, hardware or current-patch answer
     is judged once the messages queued when it came are handled, so that
-    a change the page already shows goes out first. One that lacks a value
+    a change the page already shows goes out first. A change the pages
+    show by then that has not gone out yet (its control notifies from the
+    queue) counts against the answer as one sent after every request out;
+    a hardware answer, shown value by value as it comes, shows nothing more
+    once such a change is made. One that lacks a value
     the editor sent while it was asked for is not applied: its step asks
     again, without counting a repeat, unless a request sent after the
     change is out already; the answer to that holds the change. Should
@@ -301,26 +315,37 @@ private:
         answer to a request sent after the change; held meanwhile, it is
         judged again with judgeAgain. */
     bool settleAnswer (int timerId, const RequestsOutAccount::Arrival& arrival, const int* answer, bool awaited,
-                       RequestsOutAccount::JudgeAgain judgeAgain);
+                       RequestsOutAccount::JudgeAgain judgeAgain, bool changedSinceArrival);
     /** A macro, global or MIDI CC block (nullptr: spoiled): taken once
         while its step waits; a spoiled one lists its error row and is asked
         for again, a whole one goes to the pages and lists its row before
         the load goes on. */
     template <typename Apply>
     void blockReceived (int timerId, const RequestsOutAccount::Arrival& arrival, const int* answer, const char* errorRow,
-                        const char* okRow, RequestsOutAccount::JudgeAgain judgeAgain, Apply&& apply);
+                        const char* okRow, RequestsOutAccount::JudgeAgain judgeAgain, bool changedSinceArrival, Apply&& apply);
+    /** What the pages showed of the kind's values when an answer came. */
+    using Shown = std::vector<int64_t>;
+    /** A block or curve answer, with what the pages showed of its values
+        when it came. */
     void blockDumpArrived (const sysex::Classification& message, const RequestsOutAccount::Arrival& arrival, const uint8_t* bytes,
-                           int length);
+                           int length, const Shown& shownAtArrival);
     void touchCurveReceived (int curve, const RequestsOutAccount::Arrival& arrival, const uint8_t* bytes, int length,
-                             RequestsOutAccount::JudgeAgain judgeAgain);
+                             RequestsOutAccount::JudgeAgain judgeAgain, bool changedSinceArrival);
+    /** Whether the pages show other values of the kind than they did. */
+    bool changedSince (RequestsOutAccount::Kind kind, const Shown& shown) const;
     /** A hardware value, of an answer or sent alone; the last of an answer
-        comes with the request it answers. */
+        comes with the request it answers. `shownAtStart` is what the pages
+        showed of the hardware values when the answer's first value came,
+        as the load has shown values since (none for a value sent alone). */
     void hardwareValueArrived (const sysex::HardwareChange& change, bool inAnswer,
-                               const std::optional<RequestsOutAccount::Arrival>& arrival);
+                               const std::optional<RequestsOutAccount::Arrival>& arrival, const std::shared_ptr<Shown>& shownAtStart);
+    /** Shows a hardware value; what it changes on the pages is the load's
+        own, not the user's: `shownAtStart` follows it. */
+    void showHardwareValue (const devicevalues::HardwareValue& value, Shown* shownAtStart);
     /** A whole hardware answer came: judged, and shown with the values held
         back from it when applied. */
     void hardwareAnswerCame (const RequestsOutAccount::Arrival& arrival, const std::array<int, sysex::kHardwareKeyLast + 1>& answer,
-                             const std::vector<devicevalues::HardwareValue>& heldBack);
+                             const std::vector<devicevalues::HardwareValue>& heldBack, const std::shared_ptr<Shown>& shownAtStart);
     /** The step timed out with an answer held for its last request, or
         the device answered a later request first: the held answer is
         judged as that request's. False when none is held. */
@@ -330,8 +355,10 @@ private:
     void judgeHeldAgain (int timerId, const RequestsOutAccount::HeldAnswer& held);
     /** After an answer was noted: the held answers it shows answered. */
     void judgeOwnedHeldAnswers();
-    /** The device sent a patch unasked, or its current patch. */
-    void devicePatchArrived (const std::array<uint8_t, sysex::kPatchBytes>& parameters, const RequestsOutAccount::Arrival& arrival);
+    /** The device sent a patch unasked, or its current patch (asked for:
+        with what the pages showed of the patch being edited when it came). */
+    void devicePatchArrived (const std::array<uint8_t, sysex::kPatchBytes>& parameters, const RequestsOutAccount::Arrival& arrival,
+                             const std::optional<Shown>& shownAtArrival);
     /** A slot's answer (or the init patch's) is stored and the patch load
         goes on, once the answers that came before it are judged. */
     void takeSlotAfterEarlierAnswers (const std::array<uint8_t, sysex::kPatchBytes>& parameters);
@@ -383,6 +410,9 @@ private:
     std::vector<devicevalues::HardwareValue> heldBackHardware;
     /** The index of the hardware answer's value that came last; -1 between answers. */
     int hardwareAnswerLast = -1;
+    /** What the pages showed of the hardware values when the answer coming
+        began (shared with its values, which are judged later). */
+    std::shared_ptr<Shown> hardwareShownAtStart;
     /** Answers noted on arrival whose verdict waits behind the queued
         messages, of any kind. */
     int verdictsDeferred = 0;

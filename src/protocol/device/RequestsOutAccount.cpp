@@ -268,7 +268,7 @@ RequestsOutAccount::PatchArrival RequestsOutAccount::patchDumpArrived (std::opti
 }
 
 RequestsOutAccount::Verdict RequestsOutAccount::endWithVerdict (const Arrival& arrival, const int* answer, bool awaited,
-                                                                JudgeAgain judgeAgain)
+                                                                JudgeAgain judgeAgain, bool changedSinceArrival)
 {
     const auto kind = arrival.kindAnswered;
     auto& block = of (kind);
@@ -287,6 +287,16 @@ RequestsOutAccount::Verdict RequestsOutAccount::endWithVerdict (const Arrival& a
             lacksOlderChangeOnly = false;
     }
 
+    // A change the pages made since it arrived is newer than every request
+    // out: none of their answers is known to hold it, and the device is
+    // asked afresh whether it takes it.
+    if (changedSinceArrival)
+    {
+        lacksChange = true;
+        lacksOlderChangeOnly = false;
+        block.disagreements = 0;
+    }
+
     auto verdict = Verdict::apply;
     if (lacksChange)
     {
@@ -295,7 +305,7 @@ RequestsOutAccount::Verdict RequestsOutAccount::endWithVerdict (const Arrival& a
             // It answers nothing (a copy, or sent on its own): not applied.
             verdict = Verdict::wait;
         }
-        else if (hasRequestOutAfter (kind, std::max (request, block.lastChange)))
+        else if (! changedSinceArrival && hasRequestOutAfter (kind, std::max (request, block.lastChange)))
         {
             // A request sent after the change is out, and its answer may be
             // this one: the device may have lost the request matched to it.

@@ -196,8 +196,14 @@ public:
         answer that waits for a later request of its kind is held, with
         `judgeAgain` (see heldAnswerOwner); one that lacks only older
         changes counts towards the device's last word; what is kept is
-        forgotten once none of the kind's requests is out. */
-    Verdict endWithVerdict (const Arrival& arrival, const int* answer, bool awaited, JudgeAgain judgeAgain = {});
+        forgotten once none of the kind's requests is out.
+        `changedSinceArrival`: the pages changed some of the values after
+        the answer arrived, and the change may not have gone out yet (a
+        control notifies from the message queue): the answer lacks a change
+        made after its request and after every request out, as one sent
+        now would be, so it is not applied. */
+    Verdict endWithVerdict (const Arrival& arrival, const int* answer, bool awaited, JudgeAgain judgeAgain = {},
+                            bool changedSinceArrival = false);
     /** The answer that arrived ends its request and holds nothing to judge
         (it came spoiled, or its kind carries no values). */
     void endWithoutVerdict (const Arrival& arrival);

@@ -546,6 +546,86 @@ TEST_F (LoadSequenceOnSynth, AnAnswerAChangeOvertookIsNotAppliedAndItsValuesAreA
     }
 }
 
+TEST_F (LoadSequenceOnSynth, AChangeThePagesShowBeforeTheVerdictCountsThoughItGoesOutAfterIt)
+{
+    // The answer is handled; a turn later the page shows the user's change,
+    // whose control reports it from the queue after the verdict.
+    struct Case
+    {
+        const char* name;
+        std::function<void()> start;
+        std::string awaited;
+        std::function<void()> show;
+        sysex::Bytes change;
+        std::function<bool()> shownAndHeld;
+        const char* row;
+    };
+    std::array<int, sysex::kTouchCurveValues> ramp {};
+    for (int x = 0; x < sysex::kTouchCurveValues; ++x)
+        ramp[(size_t) x] = x / 2;
+    const auto noiseFloor40 = sysex::buildHardwareChange (2, 40);
+    const auto shown40 = *devicevalues::shownHardwareValue (*sysex::parseHardwareChange (noiseFloor40.data(), (int) noiseFloor40.size()));
+    const Case cases[] = {
+        { "the page's macro load", [this] { host.load.loadMacro(); }, "macro", [this] { host.macroValues[21] = 33; },
+          sysex::buildMacroChange (21, 33), [this] { return host.macroValues[21] == 33 && synth.macro[21] == 33; }, "Load MACRO OK." },
+        { "the load-all's macro step", [this] { host.load.start(); }, "macro", [this] { host.macroValues[21] = 33; },
+          sysex::buildMacroChange (21, 33), [this] { return host.macroValues[21] == 33 && synth.macro[21] == 33; }, "Load MACRO OK." },
+        { "the page's global load, its global block", [this] { host.load.loadGlobal(); }, "global", [this] { host.globalValues[10] = 66; },
+          sysex::buildGlobalChange (10, 66), [this] { return host.globalValues[10] == 66 && synth.global[10] == 66; },
+          "Load Global data OK." },
+        { "the page's hardware load, touch curve 2", [this] { host.load.loadHardware(); }, "hw 2",
+          [&] { host.touchCurves[2] = ramp; }, sysex::buildTouchCurveDump (2, ramp), [&] { return host.touchCurves[2] == ramp; },
+          "Load HARDWARE OK." },
+        { "the page's hardware load, its values", [this] { host.load.loadHardware(); }, "hw 5",
+          [&] { host.hardwareShown[2] = { shown40.first, shown40.second }; }, noiseFloor40,
+          [&] { return host.hardwareShown[2] == std::pair<int, int> { shown40.first, shown40.second } && synth.hardwareValues[2][1] == 40; },
+          "Load HARDWARE OK." },
+        { "the load-all's current patch", [this] { host.load.start(); }, "current", [this] { host.shownPatch[P_GLIDE_TIME] = 108; },
+          sysex::buildParamChange (P_GLIDE_TIME, 108),
+          [this] { return host.shownPatch[P_GLIDE_TIME] == 108 && synth.editBuffer[P_GLIDE_TIME] == 108; }, "Change patch OK." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        synth.fillWithTestContent();
+        synth.clearReceived();
+        host.reports.clear();
+        host.macroValues = {};
+        host.globalValues = {};
+        host.touchCurves.clear();
+        host.hardwareShown.clear();
+        host.shownPatch = {};
+
+        synth.holdReplies (true);
+        c.start();
+        const auto asked = [&] {
+            const auto log = synth.requestLog();
+            return std::count (log.begin(), log.end(), c.awaited);
+        };
+        for (int i = 0; i < 2000 && asked() == 0; ++i)
+        {
+            synth.releaseHeld (1);
+            host.deliver();
+        }
+        ASSERT_EQ (asked(), 1);
+        synth.holdReplies (false);
+        synth.releaseHeld();
+        host.callAfterQueuedMessages ([&] {
+            host.callAfterQueuedMessages ([&] {
+                c.show();
+                host.callAfterQueuedMessages ([&] { host.sendSysEx (c.change); });
+            });
+        });
+        host.deliver();
+
+        EXPECT_TRUE (c.shownAndHeld()) << "the answer from before the change was applied over it";
+        EXPECT_EQ (asked(), 3) << "asked again at the verdict, and again once the change went out";
+        EXPECT_EQ (host.countReports (c.row), 1) << host.reports.joinIntoString (" | ");
+        EXPECT_FALSE (host.reports.joinIntoString (" | ").contains ("fail"));
+        EXPECT_TRUE (noStepWaits (host.load.state()));
+    }
+}
+
 TEST_F (LoadSequenceOnSynth, AChangeOvertakesOnlyWhatIsOutAndLostAnswersCostTheNextLoadNothing)
 {
     // Not asked for yet, or answered already: nothing is asked twice.

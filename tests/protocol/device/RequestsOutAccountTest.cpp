@@ -74,7 +74,8 @@ TEST (RequestsOutAccount, EachMessageChangesTheValuesAsTheAnswerCarriesThem)
 
 // One event a word: r a request for global value 0 went out, cN a change
 // of it to N went out, aN an answer holding N came and was judged as the
-// step awaiting it judges it, uN the same not awaited (verdict: + applied,
+// step awaiting it judges it, mN the same with the value changed on the
+// pages since it came, not sent yet (nN not awaited), uN not awaited (verdict: + applied,
 // ? asks again, w not applied, waiting for a later answer), x a spoiled
 // answer came, v a version request went out, V its answer came, tN N ms
 // passed, T the step's time-out fired (the verdict on the answer held for
@@ -113,7 +114,9 @@ std::string verdictsOf (const char* events)
             default:
             {
                 answer[0] = n;
-                verdicts += verdictChar (answers.endWithVerdict (answers.answerArrived (Kind::global, now), answer.data(), e[0] == 'a'));
+                const bool changedSince = e[0] == 'm' || e[0] == 'n';
+                verdicts += verdictChar (answers.endWithVerdict (answers.answerArrived (Kind::global, now), answer.data(),
+                                                                 e[0] == 'a' || e[0] == 'm', {}, changedSince));
                 break;
             }
         }
@@ -166,6 +169,13 @@ TEST (RequestsOutAccount, AnAnswerIsAppliedOnlyWhenItHoldsWhatWasSentWhileItWasA
         // Slower than the time-out: the old answer is taken for the repeat's,
         // which then answers the request asked again.
         { "a device slower than the step's time-out", "r c5 r a1 T r a5 u5", "w?++" },
+        // The pages changed the value after the answer came, and its control
+        // sends it only after the verdict: asked again, held for no request.
+        { "a change shown before the verdict, sent after it", "r m1 r c5 a1 r a5", "??+" },
+        { "asked again, not held for a later request", "r r c5 m1 r a1 a5", "?w+" },
+        { "a change shown that never goes out", "r m1 r a1", "?+" },
+        { "the device asked afresh", "r c5 a1 r a7 r m7 r a7 r a7 r a7", "?????+" },
+        { "an unawaited answer is only not applied", "r n1 r a1", "w+" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (verdictsOf (c.events), c.verdicts) << c.name;

@@ -169,8 +169,44 @@ void DeviceSequenceTestHost::allPatchesLoaded (bool duringLoadAll)
     events.add (duringLoadAll ? "all patches, load all" : "all patches");
 }
 
+std::vector<int64_t> DeviceSequenceTestHost::valuesShown (RequestsOutAccount::Kind kind) const
+{
+    using Kind = RequestsOutAccount::Kind;
+    std::vector<int64_t> shown;
+    const auto take = [&shown] (const auto& values) { shown.assign (values.begin(), values.end()); };
+    switch (kind)
+    {
+        case Kind::macro: take (macroValues); break;
+        case Kind::global: take (globalValues); break;
+        case Kind::midiCc: take (ccMap); break;
+        case Kind::hardwareValues:
+            for (int index = 0; index <= sysex::kHardwareKeyLast; ++index)
+            {
+                const auto value = hardwareShown.find (index);
+                shown.push_back (value == hardwareShown.end() ? -1 : value->second.first * 128 + value->second.second);
+            }
+            break;
+        case Kind::currentPatch: take (shownPatch); break;
+        case Kind::touchCurve0:
+        case Kind::touchCurve1:
+        case Kind::touchCurve2:
+        case Kind::touchCurve3:
+        case Kind::touchCurve4:
+            if (const auto curve = touchCurves.find ((int) kind - (int) Kind::touchCurve0); curve != touchCurves.end())
+                take (curve->second);
+            break;
+        case Kind::version:
+        case Kind::serial:
+        case Kind::category:
+        case Kind::patch:
+        case Kind::endOfKinds: break;
+    }
+    return shown;
+}
+
 void DeviceSequenceTestHost::devicePatchChosen (int bank, int number)
 {
+    shownPatch = store[(size_t) (bank * 128 + number)];
     events.add ("device chose " + juce::String (bank) + " " + juce::String (number));
 }
 

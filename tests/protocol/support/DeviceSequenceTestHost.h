@@ -116,6 +116,7 @@ public:
     void allPatchesLoaded (bool duringLoadAll) override;
     void patchSlotsMissing() override { events.add ("slots missing"); }
     void patchLoadFailed (int scope) override { events.add ("patch load failed " + juce::String (scope)); }
+    std::vector<int64_t> valuesShown (RequestsOutAccount::Kind kind) const override;
     void devicePatchChosen (int bank, int number) override;
     void loadAllEnded (bool currentPatchShown) override
     {
@@ -144,6 +145,10 @@ public:
     /** The indexes of the hardware values shown, in order, and what each showed last. */
     juce::Array<int> hardwareValues;
     std::map<int, std::pair<int, int>> hardwareShown;
+    /** The patch the pages show: the device's current patch once it is
+        chosen. The values above and this stand for the pages: a test that
+        changes one makes a change on a page (LoadSequenceTarget::valuesShown). */
+    Patch shownPatch {};
 
 private:
     void midiReceived (const uint8_t* bytes, int length) override;
