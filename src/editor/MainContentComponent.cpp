@@ -179,6 +179,7 @@ MainContentComponent::MainContentComponent (EditorServices services)
     fileDialog->setVisible (false);
 
     closeBothPorts();
+    deviceLink.onOutputClosing = [this] { releaseKeysBeforeOutputCloses(); };
 
     // The sequences and the editor's value handlers each take their kinds
     // of message and their timers from the device link.
@@ -209,6 +210,10 @@ MainContentComponent::~MainContentComponent()
     // The MIDI input thread calls into this component until its input is
     // stopped: that comes first, before any part it may reach goes away.
     deviceLink.closeInput();
+
+    // A key still held ends on the device before its output closes.
+    releaseKeysBeforeOutputCloses();
+    deviceLink.onOutputClosing = nullptr;
 
     // Nothing may be handled or fire while the parts go away.
     for (int id = DeviceLink::firstTimerId; id <= DeviceLink::lastTimerId; ++id)

@@ -122,6 +122,7 @@ public:
     void allNotesOff();
     /** True when the message went out (an output is open and no update holds the link). */
     bool sendSysEx (const uint8_t* bytes, int length);
+    /** Sends on the "Send Channel" list's channel. */
     void sendChannelMessage (int status, int data1, int data2);
 
     /** Lists a report of the editor in the MIDI monitor. */
@@ -430,6 +431,23 @@ private:
     std::function<void()> closeAfterUpdate; // a close asked for during an update
     bool closeBoxOpen = false;
     juce::MidiKeyboardState keyboardState;
+
+    //==============================================================================
+    // Notes the on-screen keyboard sounds on the device
+    /** Where a note-on went out: its channel (0..15) and the output. */
+    struct SoundingNote
+    {
+        int channel = 0;
+        uint32_t output = 0;
+    };
+    std::array<std::optional<SoundingNote>, 128> soundingNotes;
+    /** True when the message went out on channel (0..15). */
+    bool sendChannelMessageOn (int channel, int status, int data1, int data2);
+    /** Ends the note where its note-on went, if that output is still open. */
+    void endSoundingNote (int note);
+    /** Lets every key go while the output they sound on can still send:
+        before it is closed or replaced. */
+    void releaseKeysBeforeOutputCloses();
 
     //==============================================================================
     // Pages, look-and-feel and children

@@ -21,10 +21,11 @@ void MainContentComponent::refreshPorts()
     if (loadAllRefusedWhileHeld())
         return;
     stopKeyStream();
+    // The keys' note-offs go out while the output they sound on is open.
+    allNotesOff();
     deviceLink.closeOutput();
     closeInput();
     setConnectedPicture (false);
-    allNotesOff();
     startTimer (TIMER_PORT_SCAN, 2000);
 }
 

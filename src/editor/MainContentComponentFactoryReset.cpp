@@ -22,7 +22,9 @@ juce::String MainContentComponent::factoryResetRefusal() const
     // transfer would write the content from before over the reset one.
     if (deviceLink.isHeld())
         return "Factory reset fail. An update is running.";
-    if (! isDeviceConnected())
+    // After "Refresh" the ports are closed before the port scan counts
+    // them closed.
+    if (! isDeviceConnected() || ! deviceLink.hasOutput())
         return "Factory reset fail. Device not connected.";
     if (deviceLoadRuns())
         return "Factory reset fail. A load is running.";

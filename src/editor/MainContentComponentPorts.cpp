@@ -10,6 +10,8 @@
 #include "widgets/CMidiEventTableList.h"
 #include "widgets/CustomComboBox.h"
 
+#include <utility>
+
 void MainContentComponent::openDeviceOutput (PortRole role)
 {
     stopKeyStream();
@@ -137,13 +139,19 @@ bool MainContentComponent::sendSysEx (const uint8_t* bytes, int length)
 
 void MainContentComponent::sendChannelMessage (int status, int data1, int data2)
 {
-    if (! deviceLink.hasOutput())
-        return;
+    sendChannelMessageOn (juce::jmax (0, channelList->getSelectedItemIndex()), status, data1, data2);
+}
 
-    const auto channel = juce::jmax (0, channelList->getSelectedItemIndex());
+bool MainContentComponent::sendChannelMessageOn (int channel, int status, int data1, int data2)
+{
+    if (! deviceLink.hasOutput())
+        return false;
+
     const juce::MidiMessage message ((int) (uint8_t) (status + channel), (int) (uint8_t) data1, (int) (uint8_t) data2, 0.0);
-    if (deviceLink.send (message.getRawData(), message.getRawDataSize()))
-        monitor->addEvent (MONITOR_OUT, message);
+    if (! deviceLink.send (message.getRawData(), message.getRawDataSize()))
+        return false;
+    monitor->addEvent (MONITOR_OUT, message);
+    return true;
 }
 
 void MainContentComponent::addReport (const juce::String& text)
@@ -168,7 +176,16 @@ void MainContentComponent::handleNoteOn (juce::MidiKeyboardState*, int midiChann
     int velocityByte = (int) (velocity * 127.0f);
     if (velocityByte == 0)
         velocityByte = 1;
-    sendChannelMessage (0x90, midiNoteNumber, velocityByte);
+
+    // The same key played again on another channel: the first note's own
+    // note-off would not reach it any more.
+    const int channel = juce::jmax (0, channelList->getSelectedItemIndex());
+    auto& sounding = soundingNotes[(size_t) (midiNoteNumber & 127)];
+    if (sounding && sounding->channel != channel)
+        endSoundingNote (midiNoteNumber);
+
+    if (sendChannelMessageOn (channel, 0x90, midiNoteNumber, velocityByte))
+        sounding = SoundingNote { channel, deviceLink.outputNumber() };
 }
 
 void MainContentComponent::handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float)
@@ -177,7 +194,26 @@ void MainContentComponent::handleNoteOff (juce::MidiKeyboardState*, int midiChan
     if (midiChannel != keyboard->getMidiChannel() || ! keyboard->isEnabled())
         return;
 
-    sendChannelMessage (0x90, midiNoteNumber, 0);
+    endSoundingNote (midiNoteNumber);
+}
+
+void MainContentComponent::endSoundingNote (int note)
+{
+    // A note-off goes where its note-on went: on the channel chosen then,
+    // and never on an output opened since, which reaches another port (or
+    // the same one anew, after its note was ended before it closed).
+    const auto sounding = std::exchange (soundingNotes[(size_t) (note & 127)], std::nullopt);
+    if (sounding && sounding->output == deviceLink.outputNumber())
+        sendChannelMessageOn (sounding->channel, 0x90, note, 0);
+}
+
+void MainContentComponent::releaseKeysBeforeOutputCloses()
+{
+    // The keys go up as if let go; what a disabled keyboard still sounds
+    // ends too.
+    keyboardState.allNotesOff (keyboard->getMidiChannel());
+    for (int note = 0; note < (int) soundingNotes.size(); ++note)
+        endSoundingNote (note);
 }
 
 void MainContentComponent::midiReceived (const uint8_t* bytes, int length)

@@ -153,6 +153,38 @@ TEST_F (FactoryReset, TheEditorLoadsTheDevicesContentOnceItSpeaksAndSendsNothing
     }
 }
 
+// Categories a send could not bring to the device are owed to it and go
+// out at the category manager's next close; the device holds none after a
+// reset, so nothing is owed any more: from the reset on, not only from the
+// reload's category step.
+TEST_F (FactoryReset, ForgetsTheCategoriesOwedToTheDevice)
+{
+    synth.refuseCategories (16);
+    handle (MSG_SEND_CATEGORIES);
+    runTransferToItsEnd();
+    synth.clearFaults();
+    ASSERT_FALSE (access->unsentCategories().empty()) << "nothing owed to begin with";
+
+    synth.restartsOnReset = true;
+    resetWithYes();
+    ASSERT_EQ (synth.factoryResets, 1);
+    EXPECT_TRUE (access->unsentCategories().empty());
+
+    // Reloaded, the manager opened and left with no edit sends nothing.
+    synth.finishRestart();
+    pump();
+    fire (TIMER_LOAD_ALL_START);
+    runLoadToItsEnd();
+    ASSERT_TRUE (reports().contains ("Change patch OK."));
+    synth.clearReceived();
+    editor->handleMessage (CCustomMessage (MSG_TOGGLE_CATEGORY_MANAGER));
+    pump();
+    editor->getCategoryManager().getExitButton().triggerClick();
+    pump();
+    runTransferToItsEnd();
+    EXPECT_EQ (synth.countReceived (Request::categoryStore), 0);
+}
+
 TEST_F (FactoryReset, IsRefusedBesideWorkOnTheDeviceAndWithNoDevice)
 {
     const struct

@@ -153,6 +153,44 @@ TEST_F (KeyStreamOnTheSynth, AnUpdatesStartStopsTheStreamBeforeTheLoadersFirstMe
     EXPECT_LT (stop, loaderFirst);
 }
 
+// A device that streams while the page does not want it (its stop lost
+// while the ports were away, or a stream the editor never started) is told
+// to stop by the first level that comes; levels the page wants are shown.
+TEST_F (KeyStreamOnTheSynth, AKeyLevelThePageDoesNotWantStopsTheStream)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> show;
+        bool wanted;
+    } cases[] = {
+        { "another tab in front", [this] { showTab (0); }, false },
+        { "the page in front, its settings hidden", [this] { showTab (MainContentComponent::expertTabIndex); }, false },
+        { "the page in front with its settings (control)", [this] { startTheStream(); }, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TearDown();
+        synth = VirtualSynth();
+        SetUp();
+        connectLoadedAndQuiet();
+        c.show();
+        ASSERT_EQ (expertPage().isAdvancedShown(), c.wanted);
+        synth.keyStreamOn = true;
+        synth.clearReceived();
+
+        ASSERT_TRUE (synth.pressKey (61, 640));
+        pump();
+
+        EXPECT_EQ (switches(), c.wanted ? std::vector<int> {} : std::vector<int> { 0 });
+        EXPECT_EQ (synth.keyStreamOn, c.wanted);
+        EXPECT_EQ (access->keyStreamOn(), c.wanted);
+        EXPECT_EQ (synth.pressKey (61, 640), c.wanted) << "the device streams on";
+        pump();
+    }
+}
+
 TEST_F (KeyStreamOnTheSynth, WithoutAnOutputAStartIsTriedAgainAtTheNextMessage)
 {
     connectLoadedAndQuiet();

@@ -12,6 +12,7 @@
 #include "device/DeviceLinkTestFixture.h"
 
 #include "device/GlobalBlock.h"
+#include "device/SysExMessages.h"
 #include "library/category_manage.h"
 #include "pages/effects/InsertEffect.h"
 #include "pages/global/allOther.h"
@@ -243,6 +244,92 @@ TEST_F (ResetMatrix, AResetAtEveryPartOfATransferIsRefused)
                 violation ("the editor's init patch is not the device's");
         }
     report ("a factory reset at every part of a transfer");
+}
+
+TEST_F (ResetMatrix, AResetWithNoDeviceIsRefused)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> loseTheDevice;
+        bool duringTheQuestion; // the device goes while "Yes" or "No" is still to be answered
+    } ways[] = {
+        { "never connected", [this] { fire (TIMER_CONNECT_POLL); }, false },
+        { "lost and looked for",
+          [this] {
+              synth.vanish();
+              fire (TIMER_WATCHDOG);
+              fire (TIMER_CONNECT_POLL);
+          },
+          false },
+        { "lost while the question waits",
+          [this] {
+              synth.vanish();
+              fire (TIMER_WATCHDOG);
+          },
+          true },
+        { "\"Refresh\", before the port scan", [this] { handle (MSG_REFRESH_PORTS, -1); }, false },
+        { "\"Refresh\", the scan finding none",
+          [this] {
+              synth.vanish();
+              handle (MSG_REFRESH_PORTS, -1);
+              fire (TIMER_PORT_SCAN);
+          },
+          false },
+        { "\"Refresh\" while the question waits", [this] { handle (MSG_REFRESH_PORTS, -1); }, true },
+    };
+
+    for (const auto& way : ways)
+    {
+        const bool neverConnected = way.name == std::string ("never connected");
+        if (neverConnected)
+        {
+            TearDown();
+            synth = VirtualSynth();
+            synth.vanish();
+            SetUp();
+            caseName = way.name;
+            ++cases;
+        }
+        else
+        {
+            startCase (way.name);
+        }
+        // Another port of the computer, which the editor opens without a device.
+        synth.otherOutputs = { "Other Out" };
+        // A refused reset asks nothing: an answer a case left must not answer the next question.
+        dialogs.okCancelAnswers.clear();
+
+        if (way.duringTheQuestion)
+        {
+            handle (MSG_FACTORY_RESET);
+            way.loseTheDevice();
+            if (! dialogs.answerOkCancel (true))
+                violation ("no question was asked");
+        }
+        else
+        {
+            way.loseTheDevice();
+            pressResetAndYes();
+        }
+        checkRefused ("Factory reset fail. Device not connected.");
+        for (const auto& m : synth.sentElsewhere)
+            if (m == sysex::buildFactoryReset())
+                violation ("the reset went out on another port");
+
+        // The device is found again: the editor loads and shows what it holds.
+        synth.reappear();
+        editor->getMonitor().clearEvents();
+        for (int i = 0; i < 50 && ! (loadEnded() && reports().contains ("Change patch OK.")); ++i)
+            if (! fireNextDue())
+                break;
+        if (! reports().contains ("Change patch OK."))
+            violation ("the device was not loaded again: " + reports().joinIntoString (" | ").toStdString());
+        if (! failureRows().isEmpty() && ! neverConnected)
+            violation ("rows " + failureRows().joinIntoString (" | ").toStdString());
+        checkHoldsTheDevicesContent();
+    }
+    report ("a factory reset with no device");
 }
 
 TEST_F (ResetMatrix, AnAllowedResetLeavesTheEditorHoldingTheDevicesContent)

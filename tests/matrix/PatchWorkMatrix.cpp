@@ -106,6 +106,22 @@ protected:
     bool storesWentOut() { return synth.countReceived (Request::patchStore) > 0; }
     bool selectedOtherThan (int bank, int number) { return access->currentBank() != bank || access->currentProgram() != number; }
 
+    /** The editor and the device play the editor's init patch (its
+        latch as the switch sends it: 127 for any value but 0). */
+    bool playsTheInitPatch()
+    {
+        const auto& init = editor->getInitPatch();
+        for (int p = 0; p < P_NAME_0; ++p)
+        {
+            if (p == P_BANK || p == P_PATCH)
+                continue;
+            const int expected = p == P_ARP_LATCH && init[(size_t) p] != 0 ? 127 : init[(size_t) p];
+            if (access->editBuffer()[(size_t) p] != expected || synth.editBuffer[(size_t) p] != expected)
+                return false;
+        }
+        return true;
+    }
+
     std::vector<Work> works()
     {
         const auto selected = [] (PatchWorkAtTheLoadsEnd& t) { return t.selectedOtherThan (2, 10); };
@@ -127,6 +143,8 @@ protected:
               },
               // The filter's members need not hold another patch: asked for, the choice is not refused.
               "Change patch fail! A load is running.", true, [] (PatchWorkAtTheLoadsEnd& t) { return t.failureRows().isEmpty(); } },
+            { "\"INIT  SOUND\"", [] (PatchWorkAtTheLoadsEnd& t) { t.editor->buttonClicked (&t.access->initSoundButton()); },
+              "Change patch fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.playsTheInitPatch(); } },
             { "\"Save Patch\" to Tolvek and Editor", [] (PatchWorkAtTheLoadsEnd& t) { t.saveInto (1); },
               "Dump patch fail! A load is running.", false, [] (PatchWorkAtTheLoadsEnd& t) { return t.slotSaved() && t.storesWentOut(); },
               true, Work::Device::ifThere },

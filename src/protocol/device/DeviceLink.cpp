@@ -25,6 +25,8 @@ DeviceLink::~DeviceLink()
 {
     for (int id = firstTimerId; id <= lastTimerId; ++id)
         juce::MultiTimer::stopTimer (id);
+    // Whoever listened may be gone already.
+    onOutputClosing = nullptr;
     closeBoth();
 }
 
@@ -77,7 +79,7 @@ bool DeviceLink::subscribeSent (SentHandler handler)
 DeviceLink::Listing DeviceLink::openOutput (PortRole role)
 {
     Listing listing { ports.getOutputNames(), -1 };
-    output.reset();
+    dropOutput();
 
     for (int i = 0; i < listing.names.size(); ++i)
     {
@@ -86,7 +88,7 @@ DeviceLink::Listing DeviceLink::openOutput (PortRole role)
 
         // The first port of the role is the device's, whether it opens or not.
         listing.chosen = i;
-        output = ports.openOutput (i);
+        takeOutput (i);
         if (output != nullptr)
         {
             state |= role == PortRole::synthesizer ? synthOutputOpen : loaderOutputOpen;
@@ -124,9 +126,9 @@ DeviceLink::Listing DeviceLink::openInput (PortRole role, MidiInputReceiver& rec
 
 bool DeviceLink::openOutputAt (int index)
 {
-    output.reset();
+    dropOutput();
     if (index >= 0)
-        output = ports.openOutput (index);
+        takeOutput (index);
     return output != nullptr;
 }
 
@@ -145,7 +147,23 @@ bool DeviceLink::openInputAt (int index, MidiInputReceiver& receiver)
 
 void DeviceLink::closeOutput()
 {
+    dropOutput();
+}
+
+void DeviceLink::dropOutput()
+{
+    if (output == nullptr)
+        return;
+    if (onOutputClosing)
+        onOutputClosing();
     output.reset();
+}
+
+void DeviceLink::takeOutput (int index)
+{
+    output = ports.openOutput (index);
+    if (output != nullptr)
+        ++outputsOpened;
 }
 
 void DeviceLink::closeInput()
@@ -160,7 +178,7 @@ void DeviceLink::closeBoth()
 {
     state = 0;
     currentPortName.clear();
-    output.reset();
+    dropOutput();
     closeInput();
 }
 

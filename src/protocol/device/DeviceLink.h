@@ -99,6 +99,15 @@ public:
     /** Closes output and input and clears every port bit. */
     void closeBoth();
 
+    /** Told just before the open output is closed or replaced, while it
+        can still send: what only that port can end (a note still sounding)
+        is ended there. */
+    std::function<void()> onOutputClosing;
+    /** Which output is open: each one opened gets a new number, so that a
+        message meant for the port an earlier one stood for is never sent
+        on another. */
+    uint32_t outputNumber() const noexcept { return outputsOpened; }
+
     uint8_t portState() const noexcept { return state; }
     /** Marks which ports count as open, whatever is open (the updater
         clears the bits before it looks for the loader's ports). */
@@ -157,6 +166,7 @@ public:
 private:
     MidiPortService& ports;
     std::unique_ptr<MidiOutputPort> output;
+    uint32_t outputsOpened = 0;
     std::unique_ptr<MidiInputPort> input;
     uint8_t state = 0;
     juce::String currentPortName;
@@ -170,6 +180,11 @@ private:
     std::map<sysex::LoaderKind, MessageHandler> loaderHandlers;
     std::array<TimerHandler, lastTimerId + 1> timerHandlers;
     SentHandler sentHandler;
+
+    /** Closes the open output, telling onOutputClosing first. */
+    void dropOutput();
+    /** Opens the output at a position of the listing; a new number when it opened. */
+    void takeOutput (int index);
 
     JUCE_DECLARE_NON_COPYABLE (DeviceLink)
 };

@@ -13,6 +13,7 @@
 #include "pages/global/allOther.h"
 #include "pages/voice/tabArgOsc.h"
 #include "resources/Pictures.h"
+#include "widgets/CSliderSpecial.h"
 #include "support/PatchFileBytes.h"
 #include "support/TextBankFiles.h"
 
@@ -228,6 +229,45 @@ TEST_F (VoicePageOnTheSynth, AValueBeyondAListRevertedGoesToTheDevice)
             EXPECT_EQ (synth.editBuffer[(size_t) l.parameter], value) << context << ": the device";
             EXPECT_EQ (list.getSelectedId(), beyond ? 0 : value + 1) << context;
         }
+    }
+}
+
+// "Uni Voices" (2 to 8) stored beyond its range; the user moves the knob,
+// then reverts with a double-click: the stored value goes back to the
+// device and the knob shows it marked, wherever the move left the knob.
+TEST_F (VoicePageOnTheSynth, AKnobValueBeyondItsRangeRevertedGoesToTheDeviceAsItIs)
+{
+    struct Case
+    {
+        int stored;
+        std::vector<int> moves;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { 12, { 4 }, "(12)" },
+        { 12, { 7, 8 }, "(12)" }, // back at the end where the knob's pointer shows 12
+        { 5, { 8 }, "5" },        // within the range (control)
+    };
+
+    for (const auto& c : cases)
+    {
+        const std::string context = "stored " + std::to_string (c.stored) + ", moved to " + std::to_string (c.moves.back());
+        showFirst ({ { P_UNISON, 127 }, { P_UNI_VOICES, c.stored } });
+        auto& knob = pageChild<CSliderSpecial> (uniVoicesChild);
+        for (const int v : c.moves)
+        {
+            knob.setValue (v, juce::sendNotificationSync);
+            pump();
+        }
+        ASSERT_EQ (synth.editBuffer[P_UNI_VOICES], c.moves.back()) << context << ": the move went out";
+        synth.clearReceived();
+
+        handle (MSG_REVERT_PARAM, P_UNI_VOICES);
+
+        EXPECT_EQ (access->editBuffer()[P_UNI_VOICES], c.stored) << context;
+        EXPECT_EQ (changesOf (P_UNI_VOICES), 1) << context << ": sent once";
+        EXPECT_EQ (synth.editBuffer[P_UNI_VOICES], c.stored) << context << ": the device";
+        EXPECT_EQ (knob.getTextFromValue (knob.getValue()), c.shown) << context;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -310,6 +311,53 @@ TEST (DeviceLinkPorts, WhileHeldOnlyTheHoldersMessagesGoOut)
     link.closeBoth();
     EXPECT_FALSE (link.sendAsHolder (loaderStep.data(), (int) loaderStep.size()));
     EXPECT_EQ (ports.sentBytes().size(), 3u);
+}
+
+// What only the open output can still end (a note sounding on it) is ended
+// there: the link's listener is told before an output is closed or
+// replaced, while it still sends, and each output opened gets a new number.
+TEST (DeviceLinkPorts, AnOutputIsAnnouncedWhileItCanStillSendBeforeItClosesOrIsReplaced)
+{
+    FakeMidiPortService ports;
+    ports.outputNames = { "Other", "TolVek MIDI 1" };
+    DeviceLink link (ports);
+    const Bytes noteOff { 0x90, 0x3C, 0x00 };
+    link.onOutputClosing = [&] { EXPECT_TRUE (link.send (noteOff.data(), (int) noteOff.size())); };
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> act;
+        const char* endedOn; // nullptr: nothing was open
+        bool opens;
+    };
+    const Step steps[] = {
+        { "the device's output found", [&] { link.openOutput (DeviceLink::PortRole::synthesizer); }, nullptr, true },
+        { "found again", [&] { link.openOutput (DeviceLink::PortRole::synthesizer); }, "TolVek MIDI 1", true },
+        { "another chosen by hand", [&] { link.openOutputAt (0); }, "TolVek MIDI 1", true },
+        { "closed", [&] { link.closeOutput(); }, "Other", false },
+        { "closed again", [&] { link.closeOutput(); }, nullptr, false },
+        { "chosen by hand", [&] { link.openOutputAt (1); }, nullptr, true },
+        { "both closed", [&] { link.closeBoth(); }, "TolVek MIDI 1", false },
+    };
+    auto number = link.outputNumber();
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        ports.clearSent();
+        step.act();
+        if (step.endedOn == nullptr)
+        {
+            EXPECT_TRUE (ports.sent.empty());
+        }
+        else
+        {
+            ASSERT_EQ (ports.sent.size(), 1u);
+            EXPECT_EQ (ports.sent[0].port, step.endedOn);
+        }
+        EXPECT_EQ (link.outputNumber() != number, step.opens);
+        number = link.outputNumber();
+    }
 }
 
 TEST (DeviceLinkPorts, ALoaderInputThatDoesNotOpenIsPassedOver)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace tolvek::test;
@@ -965,6 +966,76 @@ TEST_F (LoadSequenceOnSynth, TheCurrentPatchAskedForAfterAPatchValueChangedIsThe
     EXPECT_EQ (synth.countReceived (VirtualSynth::Request::currentPatch), 2);
     EXPECT_EQ (host.store[(size_t) (1 * 128 + 3)][P_GLIDE_TIME], 108) << "the old current patch was shown";
     EXPECT_EQ (host.countReports ("Change patch OK."), 1);
+}
+
+// The current patch is judged a few turns of the message loop after it
+// came. Until that verdict the pages hold no patch of the device's yet: the
+// load-all counts as running, and what selects or stores a patch waits.
+TEST_F (LoadSequenceOnSynth, TheLoadAllRunsOnFromItsCurrentPatchsArrivalToItsVerdict)
+{
+    synth.fillWithTestContent();
+    synth.holdReplies (true);
+    host.load.start();
+    for (int i = 0; i < 2000 && synth.countReceived (VirtualSynth::Request::currentPatch) == 0; ++i)
+    {
+        synth.releaseHeld (1);
+        host.deliver();
+    }
+    ASSERT_EQ (synth.countReceived (VirtualSynth::Request::currentPatch), 1);
+    ASSERT_EQ (synth.heldCount(), 1) << "the current patch's answer";
+    EXPECT_TRUE (host.load.loadAllRunning()) << "asked for";
+
+    synth.holdReplies (false);
+    synth.releaseHeld();
+    ASSERT_EQ (host.deliverOne(), DeviceSequenceTestHost::Delivered::message);
+
+    int turns = 0;
+    while (! host.events.contains ("device chose 0 0"))
+    {
+        SCOPED_TRACE ("turn " + std::to_string (turns) + " after the arrival");
+        EXPECT_TRUE (host.load.loadAllRunning());
+        EXPECT_TRUE (host.load.loadRunning());
+        EXPECT_FALSE (host.events.contains ("load-all ended")) << "choosing released before the verdict";
+        EXPECT_EQ (host.transfers.patchTransferRefusal (0, 1), "Dump patch fail! A load is running.");
+        ASSERT_EQ (host.deliverOne(), DeviceSequenceTestHost::Delivered::call) << "no verdict came";
+        ++turns;
+    }
+    EXPECT_GE (turns, 2) << "the verdict waits behind the messages queued";
+
+    EXPECT_FALSE (host.load.loadAllRunning());
+    EXPECT_FALSE (host.load.loadRunning());
+    EXPECT_EQ (host.events.strings.getLast(), "load-all ended");
+    EXPECT_TRUE (host.transfers.patchTransferRefusal (0, 1).isEmpty());
+}
+
+// Bank 4 names the init patch, whatever number the dump carries: asked for
+// by the load-all it is taken as the init patch, sent unasked it is neither
+// stored nor shown.
+TEST_F (LoadSequenceOnSynth, ABank4DumpIsTheInitPatchWhateverItsNumber)
+{
+    for (const int number : { 0, 5 })
+    {
+        SCOPED_TRACE ("numbered " + std::to_string (number));
+        VirtualSynth device;
+        DeviceSequenceTestHost h { device };
+        device.initPatch[3] = (uint8_t) number;
+
+        h.load.start();
+        h.deliver();
+        EXPECT_EQ (h.initPatch, device.initPatch);
+        EXPECT_EQ (h.countReports ("Load init patch OK."), 1);
+        const auto log = device.requestLog();
+        EXPECT_EQ (std::count (log.begin(), log.end(), "init"), 1) << "asked for again";
+        EXPECT_EQ (h.store[(size_t) number], device.patchInSlot (number)) << "stored as a patch";
+        EXPECT_TRUE (h.events.contains ("load-all ended"));
+
+        const auto store = h.store;
+        const auto events = h.events.size();
+        device.sendUnasked (VirtualSynth::patchDump (device.initPatch));
+        h.deliver();
+        EXPECT_EQ (h.store, store);
+        EXPECT_EQ (h.events.size(), events);
+    }
 }
 
 /** A load a page or the file dialog starts alone. */

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 
@@ -86,6 +87,28 @@ TEST (ParamControllerTable, StoringRule)
     EXPECT_EQ (edit[107], 44);
     EXPECT_TRUE (storeParameterChange (edit.data(), 188, 1, 0).sends.empty());
     EXPECT_TRUE (storeParameterChange (edit.data(), -1, 1, 0).sends.empty());
+}
+
+// A patch made current goes to the device whole: each parameter 0 to 177
+// once, in parameter order, with the value the edit buffer holds. Its bank
+// and number name a slot and stay out; the cutoff goes as its control sends
+// it, the low seven bits first.
+TEST (ParamControllerTable, AWholePatchSendsEachParameterOnceInParameterOrder)
+{
+    std::array<int32_t, kPatchSize> edit {};
+    for (int p = 0; p < kPatchSize; ++p)
+        edit[(size_t) p] = (p * 7 + 3) & 127;
+
+    Sends expected;
+    for (int p = 0; p < P_NAME_0; ++p)
+        if (p != P_BANK && p != P_PATCH)
+            expected.emplace_back (p, edit[(size_t) p]);
+    const auto cutoff = std::find (expected.begin(), expected.end(), std::pair { (int) P_FILTER_CUTOFF_MSB, edit[P_FILTER_CUTOFF_MSB] });
+    ASSERT_NE (cutoff + 1, expected.end());
+    std::iter_swap (cutoff, cutoff + 1);
+    ASSERT_EQ (expected.size(), 176u);
+
+    EXPECT_EQ (wholePatchSends (edit.data()), expected);
 }
 
 TEST (ParamControllerTable, IncomingControllerTargets)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tolvek::test;
 
 namespace
@@ -116,6 +118,49 @@ TEST_F (TransferEngineOnSynth, AStoreThatIsNeverAnsweredIsSentAgainWhenItsTimerF
     EXPECT_EQ (host.reports.joinIntoString (" | "), "Save init patch fail.Retry... | Save init patch OK.");
     EXPECT_FALSE (host.transfers.state().patchDumpActive);
     EXPECT_TRUE (host.timers.empty());
+}
+
+// The editor's init patch follows a save only when the device acknowledged
+// it, in either form; refused in either form, or never answered, the
+// device keeps the init patch it had.
+TEST_F (TransferEngineOnSynth, AnInitPatchSaveCountsAsKeptOnlyWhenAcknowledged)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (VirtualSynth&)> answer;
+        bool kept;
+    };
+    const Case cases[] = {
+        { "acknowledged in the long form", [] (VirtualSynth& s) { s.storeAck = VirtualSynth::StoreAck::longForm; }, true },
+        { "acknowledged in the short form", [] (VirtualSynth& s) { s.storeAck = VirtualSynth::StoreAck::shortForm; }, true },
+        { "refused in the long form", [] (VirtualSynth& s) { s.refuseStores (1, VirtualSynth::Refusal::longForm); }, false },
+        { "refused in the short form until given up",
+          [] (VirtualSynth& s) { s.refuseStores (4, VirtualSynth::Refusal::shortForm); }, false },
+        { "never answered", [] (VirtualSynth& s) { s.staySilent (VirtualSynth::Request::patchStore); }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VirtualSynth device;
+        DeviceSequenceTestHost h { device };
+        h.initPatch = editedPatch (4, 0);
+        const auto before = device.initPatch;
+        c.answer (device);
+
+        ASSERT_TRUE (h.transfers.startPatchTransfer (0, kInitPatchBank, 0));
+        h.deliver();
+        for (int i = 0; i < 10 && h.transfers.state().patchDumpActive; ++i)
+        {
+            h.fireTimer (TIMER_PATCH_STORE);
+            h.deliver();
+        }
+        ASSERT_FALSE (h.transfers.state().patchDumpActive);
+
+        EXPECT_EQ (h.events, juce::StringArray (c.kept ? "init patch kept" : "init patch not kept"));
+        EXPECT_EQ (device.initPatch, c.kept ? h.initPatch : before);
+    }
 }
 
 TEST_F (TransferEngineOnSynth, CategoriesGoOutInTheirListedOrderAndARefusedOneIsSentAgain)

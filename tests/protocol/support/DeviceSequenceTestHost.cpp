@@ -59,15 +59,25 @@ void DeviceSequenceTestHost::midiReceived (const uint8_t* bytes, int length)
 
 void DeviceSequenceTestHost::deliver()
 {
-    while (! queue.empty())
+    while (deliverOne() != Delivered::nothing)
     {
-        auto next = std::move (queue.front());
-        queue.pop_front();
-        if (auto* bytes = std::get_if<Bytes> (&next))
-            link.sysExReceived (bytes->data(), (int) bytes->size());
-        else
-            std::get<std::function<void()>> (next)();
     }
+}
+
+DeviceSequenceTestHost::Delivered DeviceSequenceTestHost::deliverOne()
+{
+    if (queue.empty())
+        return Delivered::nothing;
+
+    auto next = std::move (queue.front());
+    queue.pop_front();
+    if (auto* bytes = std::get_if<Bytes> (&next))
+    {
+        link.sysExReceived (bytes->data(), (int) bytes->size());
+        return Delivered::message;
+    }
+    std::get<std::function<void()>> (next)();
+    return Delivered::call;
 }
 
 //==============================================================================

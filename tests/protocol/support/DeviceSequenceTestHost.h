@@ -43,6 +43,16 @@ public:
     /** Handles the queued answers and deferred calls, also those that come
         meanwhile, until none is left. */
     void deliver();
+    /** What deliverOne() handed over. */
+    enum class Delivered
+    {
+        nothing,
+        message,
+        call,
+    };
+    /** Handles the first queued answer or deferred call alone: one turn of
+        the message loop. */
+    Delivered deliverOne();
 
     /** The timer fires: stopped, then handed to the sequence that owns it. */
     void fireTimer (int timerId) { link.timerCallback (timerId); }

@@ -836,6 +836,15 @@ void VirtualSynth::readMessage (const juce::String& port, const Bytes& m)
     if (! present || ! poweredOn || port != devicePortName())
         return;
 
+    if (m.size() == 3 && (m[0] & 0xE0) == 0x80)
+    {
+        const std::pair<int, int> note { (m[0] & 0x0F) + 1, m[1] };
+        if ((m[0] & 0xF0) == 0x90 && m[2] != 0)
+            notesSounding.insert (note);
+        else
+            notesSounding.erase (note);
+    }
+
     if (m.size() >= 7 && m[0] == 0xF0 && m[1] == 0x00 && m[2] == 0x20 && m[3] == 0x54 && (m[4] == 0x7B || m[4] == 0x7D))
     {
         receiveLoaderMessage (m);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,10 @@ public:
     int currentBank = 0;
     int currentNumber = 0;
     bool keyStreamOn = false;
+    /** The notes it plays from what it heard on its port, as (channel
+        1..16, note): a note-on with a velocity starts one, a note-off or a
+        note-on with velocity 0 ends it. */
+    std::set<std::pair<int, int>> notesSounding;
     bool hardwareCommitted = false;
     /** The single values 0..15 as they stood when the last commit came. */
     std::array<std::array<int, 2>, 16> hardwareValuesAtCommit {};
