@@ -14,6 +14,7 @@
 #include "pages/modulation/ModulationRouter.h"
 #include "pages/voice/tabArgOsc.h"
 #include "widgets/CSliderSpecial.h"
+#include "widgets/LaterNotification.h"
 #include "widgets/sliderComboBox.h"
 
 namespace
@@ -26,28 +27,6 @@ bool isModulationList (int p) noexcept
 bool isModulationDestination (int p) noexcept
 {
     return p >= P_MOD1_SOURCE && p <= P_MOD16_AMOUNT && (p - P_MOD1_SOURCE) % 3 == 1;
-}
-
-/** Shows the state at once and notifies the button's listeners from the
-    message queue, as sliders and lists do with an asynchronous notification:
-    JUCE's buttons cannot send their click asynchronously themselves. The
-    listeners hear the state the button has when the notification arrives,
-    so a patch shown in between is reported, never overwritten. */
-void setToggleStateNotifyingLater (juce::Button& button, bool on)
-{
-    jassert (button.getRadioGroupId() == 0); // the unseen flip below would reach the group
-
-    button.setToggleState (on, juce::dontSendNotification);
-    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<juce::Button> (&button)] {
-        if (safe == nullptr)
-            return;
-
-        // A button notifies only a change: it passes through the opposite
-        // state within this one callback, unseen and unreported.
-        const bool state = safe->getToggleState();
-        safe->setToggleState (! state, juce::dontSendNotification);
-        safe->setToggleState (state, juce::sendNotificationSync);
-    });
 }
 
 // Lists whose own change handler posts the value and updates a picture.
@@ -292,7 +271,7 @@ void MainContentComponent::revertParameter (int p)
 
         const int storedLow = patchStore[base + P_FILTER_CUTOFF_LSB];
         if (s != editBuffer[(size_t) P_FILTER_CUTOFF_MSB] || storedLow != editBuffer[(size_t) P_FILTER_CUTOFF_LSB])
-            knob->setValue (s * 128 + (storedLow & 127), juce::sendNotificationAsync);
+            LaterNotification::setValue (*knob, s * 128 + (storedLow & 127));
         markPatchModified();
         return;
     }
@@ -316,7 +295,7 @@ void MainContentComponent::revertParameter (int p)
         // A stored value the list has no item for is not reported by the
         // list, which then shows nothing: it goes out as the show pass sends it.
         const int id = list->getItemId (s);
-        list->setSelectedId (id, juce::sendNotificationAsync);
+        LaterNotification::setSelectedId (*list, id);
         if (id == 0)
             postMessage (new CCustomMessage (MSG_PATCH_PARAM, p, s, 0));
     }
@@ -328,12 +307,12 @@ void MainContentComponent::revertParameter (int p)
             postMessage (new CCustomMessage (MSG_PATCH_PARAM, p, s, 0));
     }
     else if (unison != nullptr)
-        setToggleStateNotifyingLater (*unison, isUnisonOn (s));
+        LaterNotification::setToggleState (*unison, isUnisonOn (s)); // a click that reports the switch's value
     else
     {
         const int value = s - parameterOffset (p);
         if (value >= knob->getMinimum() && value <= knob->getMaximum())
-            knob->setValue (value, juce::sendNotificationAsync);
+            LaterNotification::setValue (*knob, value);
         else
         {
             // The knob would report its range's end: the value goes out as it is.
