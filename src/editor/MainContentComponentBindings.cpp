@@ -359,10 +359,56 @@ void MainContentComponent::sendPatchValue (int p, int value)
 
 void MainContentComponent::sendWholePatch()
 {
-    // A patch made current after this one has its own message still to come.
-    if (wholePatchSendsDue == 0 || --wholePatchSendsDue > 0)
+    if (wholePatchSendsDue == 0)
+        return;
+    --wholePatchSendsDue;
+
+    // A patch made current after this one has its own message still to
+    // come, or was shown without being sent (a patch picked on the
+    // synthesizer, a file for the editor only): this one is no longer shown.
+    if (wholePatchSendsDue > 0 || patchShownMarksAhead > 0)
         return;
 
     for (const auto& [p, value] : wholePatchSends (editBuffer.data()))
         sendSysEx (sysex::buildParamChange (p, value));
+}
+
+//==============================================================================
+void MainContentComponent::cancelLaterNotifications()
+{
+    // The voice, modulation and effects pages show the patch (the effects
+    // page's tempo, clock and routing never notify later); the global page
+    // shows some of its parameters among the global settings.
+    for (juce::Component* page : { (juce::Component*) oscPage.get(), (juce::Component*) modPage.get(), (juce::Component*) auxPage.get() })
+        LaterNotification::cancelWithin (*page);
+
+    for (int p = 0; p < patchSize; ++p)
+    {
+        if (auto* knob = boundSliders[(size_t) p])
+            LaterNotification::cancel (*knob);
+        if (auto* list = boundCombos[(size_t) p])
+            LaterNotification::cancel (*list);
+        if (auto* box = boundRateBoxes[(size_t) p])
+            LaterNotification::cancelWithin (*box);
+        for (auto* toggle : boundToggles[(size_t) p])
+            if (toggle != nullptr)
+                LaterNotification::cancel (*toggle);
+    }
+}
+
+bool MainContentComponent::postedBeforeThePatchShown (int code) const noexcept
+{
+    if (patchShownMarksAhead == 0)
+        return false;
+
+    switch (code)
+    {
+        case MSG_PATCH_PARAM:
+        case MSG_RATE_MODES:
+        case MSG_REVERT_PARAM:
+        case MSG_CLEAR_MODIFIED: // a show pass's own, for a patch shown since
+            return true;
+        default:
+            return false;
+    }
 }

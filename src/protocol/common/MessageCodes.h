@@ -56,6 +56,7 @@ enum MessageCode : int32_t
     MSG_REVERT_PARAM             = 0x8039,
     MSG_CLOCK_RUN                = 0x803D,
     MSG_SEND_CURRENT_PATCH       = 0x803E,
+    MSG_PATCH_SHOWN              = 0x803F, // a patch comes to be shown: what was posted before is on the one before
 
     MSG_IN_NOTE_OFF              = 0x8100,
     MSG_IN_NOTE_ON               = 0x8101,
