@@ -390,6 +390,9 @@ private:
     bool sendOnSelect = true;
     /** Patches made current that have still to go out whole. */
     int wholePatchSendsDue = 0;
+    /** MSG_PATCH_SHOWN posted and not yet handled: while one is on its way,
+        a report handled was posted before that patch came to be shown. */
+    int patchShownMarksAhead = 0;
     bool firstConnectAttempt = true;
     bool nameEdited = false;
     juce::String savedName;
@@ -519,6 +522,13 @@ private:
     /** After a patch made current and what its show pass posted: its whole
         sound to the device (the last of several made current at once). */
     void sendWholePatch();
+    /** Takes back the notifications still to come (LaterNotification) from
+        the controls that show the patch: they would report on the patch
+        shown before. */
+    void cancelLaterNotifications();
+    /** A page's report (a value, a revert, the rate modes) or a show pass's
+        own message, posted before the last patch came to be shown. */
+    bool postedBeforeThePatchShown (int code) const noexcept;
     /** Asks for the file to save the global or the expert settings in. */
     void askForSettingsFileToSave (bool global);
     /** A global value to the device (11 also shows the tempo; 20 carries the clock's run bit). */

@@ -14,6 +14,7 @@
 #include "pages/modulation/ModulationRouter.h"
 #include "pages/voice/tabArgOsc.h"
 #include "widgets/CSliderSpecial.h"
+#include "widgets/LaterNotification.h"
 #include "widgets/sliderComboBox.h"
 
 #include <cmath>
@@ -28,28 +29,6 @@ bool isModulationList (int p) noexcept
 bool isModulationDestination (int p) noexcept
 {
     return p >= P_MOD1_SOURCE && p <= P_MOD16_AMOUNT && (p - P_MOD1_SOURCE) % 3 == 1;
-}
-
-/** Shows the state at once and notifies the button's listeners from the
-    message queue, as sliders and lists do with an asynchronous notification:
-    JUCE's buttons cannot send their click asynchronously themselves. The
-    listeners hear the state the button has when the notification arrives,
-    so a patch shown in between is reported, never overwritten. */
-void setToggleStateNotifyingLater (juce::Button& button, bool on)
-{
-    jassert (button.getRadioGroupId() == 0); // the unseen flip below would reach the group
-
-    button.setToggleState (on, juce::dontSendNotification);
-    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<juce::Button> (&button)] {
-        if (safe == nullptr)
-            return;
-
-        // A button notifies only a change: it passes through the opposite
-        // state within this one callback, unseen and unreported.
-        const bool state = safe->getToggleState();
-        safe->setToggleState (! state, juce::dontSendNotification);
-        safe->setToggleState (state, juce::sendNotificationSync);
-    });
 }
 
 // Lists whose own change handler posts the value and updates a picture.
@@ -328,7 +307,7 @@ void MainContentComponent::revertParameter (int p)
 
         const int storedLow = patchStore[base + P_FILTER_CUTOFF_LSB];
         if (s != editBuffer[(size_t) P_FILTER_CUTOFF_MSB] || storedLow != editBuffer[(size_t) P_FILTER_CUTOFF_LSB])
-            knob->setValue (s * 128 + (storedLow & 127), juce::sendNotificationAsync);
+            LaterNotification::setValue (*knob, s * 128 + (storedLow & 127));
         markPatchModified();
         return;
     }
@@ -352,7 +331,7 @@ void MainContentComponent::revertParameter (int p)
         // A stored value the list has no item for is not reported by the
         // list, which then shows nothing: it goes out as the show pass sends it.
         const int id = list->getItemId (s);
-        list->setSelectedId (id, juce::sendNotificationAsync);
+        LaterNotification::setSelectedId (*list, id);
         if (id == 0)
             postMessage (new CCustomMessage (MSG_PATCH_PARAM, p, s, 0));
     }
@@ -364,12 +343,12 @@ void MainContentComponent::revertParameter (int p)
             postMessage (new CCustomMessage (MSG_PATCH_PARAM, p, s, 0));
     }
     else if (unison != nullptr)
-        setToggleStateNotifyingLater (*unison, isUnisonOn (s));
+        LaterNotification::setToggleState (*unison, isUnisonOn (s)); // a click that reports the switch's value
     else
     {
         const int value = s - parameterOffset (p);
         if (value >= knob->getMinimum() && value <= knob->getMaximum())
-            knob->setValue (value, juce::sendNotificationAsync);
+            LaterNotification::setValue (*knob, value);
         else
         {
             // The knob would report its range's end: the value goes out as it is.
@@ -416,10 +395,56 @@ void MainContentComponent::sendPatchValue (int p, int value)
 
 void MainContentComponent::sendWholePatch()
 {
-    // A patch made current after this one has its own message still to come.
-    if (wholePatchSendsDue == 0 || --wholePatchSendsDue > 0)
+    if (wholePatchSendsDue == 0)
+        return;
+    --wholePatchSendsDue;
+
+    // A patch made current after this one has its own message still to
+    // come, or was shown without being sent (a patch picked on the
+    // synthesizer, a file for the editor only): this one is no longer shown.
+    if (wholePatchSendsDue > 0 || patchShownMarksAhead > 0)
         return;
 
     for (const auto& [p, value] : wholePatchSends (editBuffer.data()))
         sendSysEx (sysex::buildParamChange (p, value));
+}
+
+//==============================================================================
+void MainContentComponent::cancelLaterNotifications()
+{
+    // The voice, modulation and effects pages show the patch (the effects
+    // page's tempo, clock and routing never notify later); the global page
+    // shows some of its parameters among the global settings.
+    for (juce::Component* page : { (juce::Component*) oscPage.get(), (juce::Component*) modPage.get(), (juce::Component*) auxPage.get() })
+        LaterNotification::cancelWithin (*page);
+
+    for (int p = 0; p < patchSize; ++p)
+    {
+        if (auto* knob = boundSliders[(size_t) p])
+            LaterNotification::cancel (*knob);
+        if (auto* list = boundCombos[(size_t) p])
+            LaterNotification::cancel (*list);
+        if (auto* box = boundRateBoxes[(size_t) p])
+            LaterNotification::cancelWithin (*box);
+        for (auto* toggle : boundToggles[(size_t) p])
+            if (toggle != nullptr)
+                LaterNotification::cancel (*toggle);
+    }
+}
+
+bool MainContentComponent::postedBeforeThePatchShown (int code) const noexcept
+{
+    if (patchShownMarksAhead == 0)
+        return false;
+
+    switch (code)
+    {
+        case MSG_PATCH_PARAM:
+        case MSG_RATE_MODES:
+        case MSG_REVERT_PARAM:
+        case MSG_CLEAR_MODIFIED: // a show pass's own, for a patch shown since
+            return true;
+        default:
+            return false;
+    }
 }

@@ -34,10 +34,18 @@ void MainContentComponent::handleMessage (const juce::Message& message)
         return;
     }
 
+    // A report on the patch shown before changes nothing of the one shown now.
+    if (postedBeforeThePatchShown (code))
+        return;
+
     switch (code)
     {
         case MSG_PATCH_PARAM:
             handlePatchParameter (p1, p2, p3);
+            break;
+
+        case MSG_PATCH_SHOWN:
+            patchShownMarksAhead = juce::jmax (0, patchShownMarksAhead - 1);
             break;
 
         case MSG_CLEAR_MODIFIED: clearModifiedMark(); break;

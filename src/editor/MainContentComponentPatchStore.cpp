@@ -25,6 +25,12 @@ void MainContentComponent::selectPatch (int bank, int number)
     if (! loadInitPatch && ! isStoreComplete())
         fillStoreFromFactoryBank();
 
+    // What the pages posted before this patch is shown reports on the patch
+    // before: handled after this mark, it changes nothing of this one. The
+    // echoes of this pass come after the mark.
+    ++patchShownMarksAhead;
+    postMessage (new CCustomMessage (MSG_PATCH_SHOWN));
+
     const bool wasModified = patchModified;
     patchSelectorPanel->setShowModified (false, false);
 
@@ -59,6 +65,7 @@ void MainContentComponent::selectPatch (int bank, int number)
     auxPage->refresh (8);
     auxPage->updateArpModeControls();
     globalPage->updateWavePicture();
+    cancelLaterNotifications();
 
     if (sendOnSelect)
     {

@@ -1,5 +1,7 @@
 #include "widgets/CustomComboBox.h"
 
+#include "widgets/LaterNotification.h"
+
 CustomComboBox::CustomComboBox (const juce::String& name)
     : DoubleClickToParent (name)
 {
@@ -26,6 +28,29 @@ void CustomComboBox::mouseWheelMove (const juce::MouseEvent& e, const juce::Mous
 
     // No item at a negative index: an upward step with nothing selected keeps it so.
     setSelectedId (getItemId (index), juce::sendNotificationSync);
+}
+
+bool CustomComboBox::keyPressed (const juce::KeyPress& key)
+{
+    // The arrow keys step as the framework's list does, to the next enabled
+    // item; its own step notifies later in a way nothing can take back.
+    int step = 0;
+    if (key == juce::KeyPress::upKey || key == juce::KeyPress::leftKey)
+        step = -1;
+    else if (key == juce::KeyPress::downKey || key == juce::KeyPress::rightKey)
+        step = 1;
+    else
+        return juce::ComboBox::keyPressed (key);
+
+    for (int index = getSelectedItemIndex() + step; juce::isPositiveAndBelow (index, getNumItems()); index += step)
+    {
+        if (isItemEnabled (getItemId (index)))
+        {
+            LaterNotification::setSelectedId (*this, getItemId (index));
+            break;
+        }
+    }
+    return true;
 }
 
 void CustomComboBox::showPopup()
@@ -71,6 +96,6 @@ void CustomComboBox::showPopup()
         box->hidePopup();
 
         if (result != 0)
-            box->setSelectedId (result, juce::sendNotificationAsync);
+            LaterNotification::setSelectedId (*box, result);
     });
 }

@@ -8,7 +8,10 @@
 #include <cstdint>
 
 /** The editor's drop-down list: one item per wheel event, double-clicks
-    handed to the page, and a popup menu in the editor's colours. */
+    handed to the page, and a popup menu in the editor's colours. A choice
+    from the menu or an arrow key notifies one turn later, as the
+    framework's list does, through LaterNotification, which a patch shown
+    meanwhile takes back. */
 class CustomComboBox : public DoubleClickToParent<juce::ComboBox>
 {
 public:
@@ -17,6 +20,7 @@ public:
 
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void showPopup() override;
+    bool keyPressed (const juce::KeyPress& key) override;
 
     /** The same wheel event can arrive twice; this acts on it once. */
     WheelStep wheelStep;

@@ -3,6 +3,7 @@
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
 #include "lookandfeel/Palette.h"
+#include "widgets/LaterNotification.h"
 #include "widgets/TempoDivisionNames.h"
 
 namespace
@@ -89,15 +90,15 @@ sliderComboBox::~sliderComboBox()
 
 void sliderComboBox::setValue (int32_t value, bool notify)
 {
-    const auto notification = notify ? juce::sendNotificationAsync : juce::dontSendNotification;
-
     if (tempoSyncToggle->getToggleState())
     {
         if ((uint32_t) value > 127u)
             return;
         // The list names no division beyond its items: it shows none.
-        if (shows (value))
-            syncCombo->setSelectedId (value + 1, notification);
+        if (shows (value) && notify)
+            LaterNotification::setSelectedId (*syncCombo, value + 1);
+        else if (shows (value))
+            syncCombo->setSelectedId (value + 1, juce::dontSendNotification);
         else
             syncCombo->setSelectedId (0, juce::dontSendNotification);
         modeLabel->setText (syncModeText, juce::dontSendNotification);
@@ -106,7 +107,10 @@ void sliderComboBox::setValue (int32_t value, bool notify)
     {
         if ((uint32_t) value > 127u)
             return;
-        rateSlider->setValue ((double) value, notification);
+        if (notify)
+            LaterNotification::setValue (*rateSlider, (double) value);
+        else
+            rateSlider->setValue ((double) value, juce::dontSendNotification);
         modeLabel->setText (rateModeText, juce::dontSendNotification);
     }
 }
@@ -168,7 +172,7 @@ void sliderComboBox::buttonClicked (juce::Button* button)
             syncCombo->setVisible (true);
             rateSlider->setVisible (false);
             syncCombo->setSelectedId (127, juce::dontSendNotification);
-            syncCombo->setSelectedId (defaultSyncId, juce::sendNotificationAsync);
+            LaterNotification::setSelectedId (*syncCombo, defaultSyncId);
             modeLabel->setText (syncModeText, juce::dontSendNotification);
         }
         else
@@ -176,7 +180,7 @@ void sliderComboBox::buttonClicked (juce::Button* button)
             syncCombo->setVisible (false);
             rateSlider->setVisible (true);
             rateSlider->setValue (50.0, juce::dontSendNotification);
-            rateSlider->setValue ((double) defaultRate, juce::sendNotificationAsync);
+            LaterNotification::setValue (*rateSlider, (double) defaultRate);
             modeLabel->setText (rateModeText, juce::dontSendNotification);
         }
 

@@ -21,8 +21,8 @@ public:
     sliderComboBox();
     ~sliderComboBox() override;
 
-    /** Shows a value in the current form; notify posts the change
-        asynchronously. A division the list lacks leaves the list blank and
+    /** Shows a value in the current form; notify posts the change one
+        message-loop turn later (LaterNotification). A division the list lacks leaves the list blank and
         posts nothing; a value beyond 0..127 is ignored. */
     void setValue (int32_t value, bool notify);
     /** Whether the current form has a place for the value. */

@@ -116,8 +116,8 @@ TEST_F (Bindings, RevertOfUnisonShowsTheStoredStateAtOnceAndClicksTheToggleLater
     drainMessages();
     EXPECT_EQ (clicks.states, std::vector<bool> { true });
 
-    // The click reports the state the toggle has when it arrives, so a patch
-    // shown in between is echoed, not overwritten by the older revert.
+    // The click reports the state the toggle has when it arrives (a patch
+    // shown in between takes it back).
     clicks.states.clear();
     setStoreValue (0, 0, P_UNISON, 0);
     handle (MSG_REVERT_PARAM, P_UNISON);

@@ -126,6 +126,7 @@ TEST_F (SelectorOnPorts, ASelectionInTheEditorShowsNoMarkDuringItsEchoes)
     EXPECT_EQ (access->editBuffer()[P_GLIDE_TIME], 21);
     EXPECT_FALSE (selector().isModifiedMarkShown());
 
+    handle (MSG_PATCH_SHOWN); // the pass's mark, ahead of its echoes in the queue
     handle (MSG_PATCH_PARAM, P_GLIDE_TIME, 21); // one echo, as it arrives
     EXPECT_TRUE (selector().isModified());
     EXPECT_FALSE (selector().getNameLabel().getText().endsWithChar ('*'));

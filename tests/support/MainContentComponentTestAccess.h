@@ -79,6 +79,8 @@ public:
     }
     juce::Slider* boundSlider (int parameter) const { return mc.boundSliders[(size_t) parameter]; }
     juce::ComboBox* boundCombo (int parameter) const { return mc.boundCombos[(size_t) parameter]; }
+    juce::Button* boundToggle (int parameter, int bit = 0) const { return mc.boundToggle (parameter, bit); }
+    sliderComboBox* boundRateBox (int parameter) const { return mc.boundRateBoxes[(size_t) parameter]; }
     bool hasSynthOutput() const { return mc.deviceLink.hasOutput(); }
     bool hasSynthInput() const { return mc.deviceLink.hasInput(); }
 

@@ -7,6 +7,7 @@
 #include "pages/common/PageBuilder.h"
 #include "widgets/CSliderSpecial.h"
 #include "widgets/CustomComboBox.h"
+#include "widgets/LaterNotification.h"
 #include "widgets/TempoDivisionNames.h"
 
 #include <algorithm>
@@ -427,7 +428,7 @@ namespace
 void restoreKnob (juce::Slider& knob, int value)
 {
     if (knob.getValue() != (double) value)
-        knob.setValue (value, juce::sendNotificationAsync);
+        LaterNotification::setValue (knob, value);
 }
 } // namespace
 
@@ -579,7 +580,7 @@ void InsertEffect::restoreFx3Type()
         if (division >= fx3DivisionCombo->getNumItems())
             division = syncDivisionId - 1;
         if (fx3DivisionCombo->getSelectedItemIndex() != division)
-            fx3DivisionCombo->setSelectedItemIndex (division, juce::sendNotificationAsync);
+            LaterNotification::setSelectedId (*fx3DivisionCombo, fx3DivisionCombo->getItemId (division));
     }
     else
     {
@@ -604,7 +605,7 @@ void InsertEffect::switchTempoSync()
         // Cleared first, so that the list always reports its "1/4".
         timeBeyondDivisions = 0;
         fx3DivisionCombo->setSelectedId (0, juce::dontSendNotification);
-        fx3DivisionCombo->setSelectedId (syncDivisionId, juce::sendNotificationAsync);
+        LaterNotification::setSelectedId (*fx3DivisionCombo, syncDivisionId);
         remember (storeSlot (Memory::fx3, fx3Time), syncDivisionId - 1);
         fx3SpeedLabel->setText (TRANS ("Beat"), juce::dontSendNotification);
         showAll ({ fx3DepthSlider, fx3DepthLabel }, ! delayType);
@@ -616,12 +617,12 @@ void InsertEffect::switchTempoSync()
         fx3SpeedSlider->setVisible (true);
         // Moved away first, so that the knob always reports its value.
         fx3SpeedSlider->setValue (50, juce::dontSendNotification);
-        fx3SpeedSlider->setValue (syncOffValue, juce::sendNotificationAsync);
+        LaterNotification::setValue (*fx3SpeedSlider, syncOffValue);
         remember (storeSlot (Memory::fx3, fx3Time), syncOffValue);
         if (delayType)
         {
             fx3DepthSlider->setValue (50, juce::dontSendNotification);
-            fx3DepthSlider->setValue (syncOffValue, juce::sendNotificationAsync);
+            LaterNotification::setValue (*fx3DepthSlider, syncOffValue);
             remember (storeSlot (Memory::fx3, fx3Depth), syncOffValue);
         }
         fx3SpeedLabel->setText (delayType ? TRANS ("Time L") : TRANS ("Speed"), juce::dontSendNotification);
