@@ -106,8 +106,9 @@ protected:
     bool storesWentOut() { return synth.countReceived (Request::patchStore) > 0; }
     bool selectedOtherThan (int bank, int number) { return access->currentBank() != bank || access->currentProgram() != number; }
 
-    /** The editor and the device play the editor's init patch (its
-        latch as the switch sends it: 127 for any value but 0). */
+    /** The editor, and the device where it is there, play the editor's
+        init patch (its latch as the switch sends it: 127 for any value
+        but 0). */
     bool playsTheInitPatch()
     {
         const auto& init = editor->getInitPatch();
@@ -116,7 +117,7 @@ protected:
             if (p == P_BANK || p == P_PATCH)
                 continue;
             const int expected = p == P_ARP_LATCH && init[(size_t) p] != 0 ? 127 : init[(size_t) p];
-            if (access->editBuffer()[(size_t) p] != expected || synth.editBuffer[(size_t) p] != expected)
+            if (access->editBuffer()[(size_t) p] != expected || (synth.isPresent() && synth.editBuffer[(size_t) p] != expected))
                 return false;
         }
         return true;
