@@ -5,7 +5,7 @@
 // modified mark or the page. A change made once the patch is shown still
 // goes out.
 
-#include "device/DeviceLinkTestFixture.h"
+#include "device/LoadedFromTheSynthFixture.h"
 
 #include "device/GlobalBlock.h"
 #include "device/ParamControllerTable.h"
@@ -99,21 +99,12 @@ void PrintTo (const LateReportCase& c, std::ostream* os)
     *os << describe (c);
 }
 
-class LateReportsOnTheSynth : public DeviceLinkTest, public ::testing::WithParamInterface<LateReportCase>
+class LateReportsOnTheSynth : public LoadedFromTheSynth, public ::testing::WithParamInterface<LateReportCase>
 {
 protected:
     static constexpr int firstBank = 1, firstNumber = 5; // shown first, in the editor
     static constexpr int pickedBank = 2, pickedNumber = 9; // picked on the synthesizer
     static constexpr int beforeBank = 3, beforeNumber = 3;
-
-    void SetUp() override
-    {
-        DeviceLinkTest::SetUp();
-        synth.fillWithTestContent();
-        connectLoadedAndQuiet();
-        ASSERT_LT (editor->getGlobalPage().getGlobalParameter (globalblock::GB_MIDI_OUT_CHANNEL), 16)
-            << "the synthesizer's choices are heard on it";
-    }
 
     /** The stored values (synthesizer and editor alike) that make the
         control show value; the LFO rates stay free rates. */
@@ -373,20 +364,11 @@ void PrintTo (const InARowCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class PatchesShownInARow : public tolvek::test::DeviceLinkTest, public ::testing::WithParamInterface<InARowCase>
+class PatchesShownInARow : public tolvek::test::LoadedFromTheSynth, public ::testing::WithParamInterface<InARowCase>
 {
 protected:
     static constexpr int firstBank = 1, firstNumber = 5;
     static constexpr int secondBank = 2, secondNumber = 9;
-
-    void SetUp() override
-    {
-        DeviceLinkTest::SetUp();
-        synth.fillWithTestContent();
-        connectLoadedAndQuiet();
-        ASSERT_LT (editor->getGlobalPage().getGlobalParameter (globalblock::GB_MIDI_OUT_CHANNEL), 16)
-            << "the synthesizer's choices are heard on it";
-    }
 
     /** What the page's bound controls show, parameter by parameter; a
         control hidden in its form (a rate knob while a division is shown)

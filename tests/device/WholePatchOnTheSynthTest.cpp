@@ -3,7 +3,7 @@
 // synthesizer whole, whatever the synthesizer played before: every
 // parameter of the sound, each once.
 
-#include "device/DeviceLinkTestFixture.h"
+#include "device/LoadedFromTheSynthFixture.h"
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
@@ -55,19 +55,10 @@ void PrintTo (const Case& c, std::ostream* os)
 constexpr int shownBank = 0, shownNumber = 20; // the patch shown before
 constexpr int nextBank = 2, nextNumber = 9;     // where the patch made current comes to
 
-class WholePatchOnTheSynth : public DeviceLinkTest, public ::testing::WithParamInterface<Case>
+class WholePatchOnTheSynth : public LoadedFromTheSynth, public ::testing::WithParamInterface<Case>
 {
 protected:
     ScratchFolder files;
-
-    void SetUp() override
-    {
-        DeviceLinkTest::SetUp();
-        synth.fillWithTestContent();
-        connectLoadedAndQuiet();
-        ASSERT_LT (editor->getGlobalPage().getGlobalParameter (globalblock::GB_MIDI_OUT_CHANNEL), 16)
-            << "the synthesizer's choices are heard on it";
-    }
 
     void putInStore (int bank, int number, const PatchBytes& patch)
     {

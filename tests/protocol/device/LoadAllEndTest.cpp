@@ -84,11 +84,7 @@ TEST (LoadAllEnd, ACurrentPatchThatArrivedBeforeItsTimeOutIsShownNotFailed)
     DeviceSequenceTestHost h { synth };
     synth.holdReplies (true);
     h.load.start();
-    for (int i = 0; i < 2000 && synth.countReceived (Request::currentPatch) == 0; ++i)
-    {
-        synth.releaseHeld (1);
-        h.deliver();
-    }
+    h.releaseUntilAsked ("current");
     ASSERT_EQ (synth.countReceived (Request::currentPatch), 1);
 
     // The answer is handled, its verdict still queued, when the time-out fires.

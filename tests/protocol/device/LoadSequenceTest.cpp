@@ -521,11 +521,7 @@ TEST_F (LoadSequenceOnSynth, AnAnswerAChangeOvertookIsNotAppliedAndItsValuesAreA
             const auto log = synth.requestLog();
             return std::count (log.begin(), log.end(), c.awaited);
         };
-        for (int i = 0; i < 100 && asked() == 0; ++i)
-        {
-            synth.releaseHeld (1);
-            host.deliver();
-        }
+        host.releaseUntilAsked (c.awaited, 100);
         ASSERT_EQ (asked(), 1);
         ASSERT_GT (synth.heldCount(), 0);
         host.sendSysEx (c.change);
@@ -603,11 +599,7 @@ TEST_F (LoadSequenceOnSynth, AChangeThePagesShowBeforeTheVerdictCountsThoughItGo
             const auto log = synth.requestLog();
             return std::count (log.begin(), log.end(), c.awaited);
         };
-        for (int i = 0; i < 2000 && asked() == 0; ++i)
-        {
-            synth.releaseHeld (1);
-            host.deliver();
-        }
+        host.releaseUntilAsked (c.awaited);
         ASSERT_EQ (asked(), 1);
         synth.holdReplies (false);
         synth.releaseHeld();
@@ -951,11 +943,7 @@ TEST_F (LoadSequenceOnSynth, TheCurrentPatchAskedForAfterAPatchValueChangedIsThe
     // The load-all's last request is out when the patch value goes out.
     synth.holdReplies (true);
     host.load.start();
-    for (int i = 0; i < 2000 && synth.countReceived (VirtualSynth::Request::currentPatch) == 0; ++i)
-    {
-        synth.releaseHeld (1);
-        host.deliver();
-    }
+    host.releaseUntilAsked ("current");
     ASSERT_EQ (synth.countReceived (VirtualSynth::Request::currentPatch), 1);
     host.reports.clear();
     host.sendSysEx (sysex::buildParamChange (P_GLIDE_TIME, 108));
@@ -976,11 +964,7 @@ TEST_F (LoadSequenceOnSynth, TheLoadAllRunsOnFromItsCurrentPatchsArrivalToItsVer
     synth.fillWithTestContent();
     synth.holdReplies (true);
     host.load.start();
-    for (int i = 0; i < 2000 && synth.countReceived (VirtualSynth::Request::currentPatch) == 0; ++i)
-    {
-        synth.releaseHeld (1);
-        host.deliver();
-    }
+    host.releaseUntilAsked ("current");
     ASSERT_EQ (synth.countReceived (VirtualSynth::Request::currentPatch), 1);
     ASSERT_EQ (synth.heldCount(), 1) << "the current patch's answer";
     EXPECT_TRUE (host.load.loadAllRunning()) << "asked for";

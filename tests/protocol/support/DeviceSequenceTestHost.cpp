@@ -3,6 +3,8 @@
 #include "device/SysExMessages.h"
 #include "device/TimerIds.h"
 
+#include <algorithm>
+
 namespace tolvek::test
 {
 DeviceSequenceTestHost::DeviceSequenceTestHost (VirtualSynth& s)
@@ -55,6 +57,20 @@ void DeviceSequenceTestHost::midiReceived (const uint8_t* bytes, int length)
 {
     if (length > 0 && bytes[0] == 0xF0)
         queue.emplace_back (Bytes (bytes, bytes + length));
+}
+
+bool DeviceSequenceTestHost::releaseUntilAsked (const std::string& request, int bound)
+{
+    const auto asked = [this, &request] {
+        const auto log = synth.requestLog();
+        return std::find (log.begin(), log.end(), request) != log.end();
+    };
+    for (int i = 0; i < bound && ! asked(); ++i)
+    {
+        synth.releaseHeld (1);
+        deliver();
+    }
+    return asked();
 }
 
 void DeviceSequenceTestHost::deliver()

@@ -43,6 +43,10 @@ public:
     /** Handles the queued answers and deferred calls, also those that come
         meanwhile, until none is left. */
     void deliver();
+    /** With the device holding its answers, lets them out one at a time
+        until `request` (as the device's request log names it) has been
+        asked for; false when it never was within `bound` answers. */
+    bool releaseUntilAsked (const std::string& request, int bound = 2000);
     /** What deliverOne() handed over. */
     enum class Delivered
     {
