@@ -176,6 +176,20 @@ protected:
         };
     }
 
+    /** The work, run on a quiet monitor and device, a step from C-011
+        where it steps, to its transfer's end. */
+    void runToItsEnd (const Work& work)
+    {
+        clearTheMonitor();
+        synth.clearReceived();
+        exportFile.deleteFile();
+        if (work.name == std::string ("\"<\"") || work.name == std::string ("\">\""))
+            selector().selectPatch (2, 10);
+        work.run (*this);
+        pump();
+        runTransferToItsEnd();
+    }
+
     /** The device plays C-011 with an edit it never saved; the start-up
         load runs to the wait, where the work runs. */
     void runAtTheWait (Wait wait, const Work& work, std::vector<std::string>& violations)
@@ -257,14 +271,7 @@ protected:
         if (choosingIsOff())
             violation ("the step buttons stay off after the load");
 
-        clearTheMonitor();
-        synth.clearReceived();
-        exportFile.deleteFile();
-        if (work.name == std::string ("\"<\"") || work.name == std::string ("\">\""))
-            selector().selectPatch (2, 10);
-        work.run (*this);
-        pump();
-        runTransferToItsEnd();
+        runToItsEnd (work);
         if (! work.done (*this))
             violation ("does not work once the current patch is shown: " + reports().joinIntoString (" | ").toStdString());
     }
@@ -356,16 +363,6 @@ protected:
         else if (deviceRefuses)
             refusal = notConnected;
 
-        const auto runTheWork = [&] {
-            clearTheMonitor();
-            synth.clearReceived();
-            exportFile.deleteFile();
-            if (work.name == std::string ("\"<\"") || work.name == std::string ("\">\""))
-                selector().selectPatch (2, 10);
-            work.run (*this);
-            pump();
-            runTransferToItsEnd();
-        };
         const auto expectItWorks = [&] (const char* when) {
             const auto rows = failureRows();
             if (refusal.isEmpty())
@@ -383,7 +380,7 @@ protected:
 
         const int bankBefore = access->currentBank(), numberBefore = access->currentProgram();
         const auto bufferBefore = access->editBuffer();
-        runTheWork();
+        runToItsEnd (work);
         expectItWorks ("at once");
         if (work.savesThePages && (access->editBuffer() != bufferBefore || access->currentBank() != bankBefore || access->currentProgram() != numberBefore))
             violation ("a refused save changed what the pages show");
@@ -397,7 +394,7 @@ protected:
             if (access->currentBank() != 1 || access->currentProgram() != 4)
                 violation ("B-005 could not be chosen");
             refusal = deviceRefuses ? notConnected : juce::String();
-            runTheWork();
+            runToItsEnd (work);
             expectItWorks ("chosen");
         }
         if (reports().joinIntoString (" | ").contains ("A load is running"))
