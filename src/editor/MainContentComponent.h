@@ -127,6 +127,8 @@ public:
 
     /** Lists a report of the editor in the MIDI monitor. */
     void addReport (const juce::String& text);
+    /** Lists a refusal row; true when there is none, and the work may run. */
+    bool listsNoRefusal (const juce::String& refusal);
 
     //==============================================================================
     // System Exclusive message set: each operation builds one message (two

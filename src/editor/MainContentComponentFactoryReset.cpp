@@ -35,9 +35,8 @@ juce::String MainContentComponent::factoryResetRefusal() const
 
 void MainContentComponent::askForFactoryReset()
 {
-    const auto refusal = factoryResetRefusal();
-    if (refusal.isNotEmpty())
-        return addReport (refusal);
+    if (! listsNoRefusal (factoryResetRefusal()))
+        return;
 
     juce::Component::SafePointer<MainContentComponent> self (this);
     dialogService.showOkCancel (TRANS ("Factory reset"), TRANS ("Do you really want to factory reset?"),
@@ -51,9 +50,8 @@ void MainContentComponent::factoryResetConfirmed()
 {
     // The question waits for its answer while the editor goes on: work
     // started meanwhile refuses the reset as well.
-    const auto refusal = factoryResetRefusal();
-    if (refusal.isNotEmpty())
-        return addReport (refusal);
+    if (! listsNoRefusal (factoryResetRefusal()))
+        return;
 
     sendSysEx (sysex::buildFactoryReset());
     addReport ("Factory reset sent.");

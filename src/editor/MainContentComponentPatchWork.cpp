@@ -33,11 +33,7 @@ juce::String MainContentComponent::patchWorkRefusal (PatchWork work, const juce:
 
 bool MainContentComponent::mayRunPatchWork (PatchWork work, const juce::String& failureRow, int scope, int bank)
 {
-    const auto refusal = patchWorkRefusal (work, failureRow, scope, bank);
-    if (refusal.isEmpty())
-        return true;
-    addReport (refusal);
-    return false;
+    return listsNoRefusal (patchWorkRefusal (work, failureRow, scope, bank));
 }
 
 bool MainContentComponent::isStoreHeldUp() const

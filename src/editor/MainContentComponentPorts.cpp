@@ -159,6 +159,14 @@ void MainContentComponent::addReport (const juce::String& text)
     monitor->addReport (text);
 }
 
+bool MainContentComponent::listsNoRefusal (const juce::String& refusal)
+{
+    if (refusal.isEmpty())
+        return true;
+    addReport (refusal);
+    return false;
+}
+
 void MainContentComponent::handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity)
 {
     if (midiChannel != keyboard->getMidiChannel())

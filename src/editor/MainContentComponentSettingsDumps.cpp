@@ -27,9 +27,5 @@ juce::String MainContentComponent::blockSaveRefusal (const juce::String& failure
 
 bool MainContentComponent::maySaveBlock (const juce::String& failureRow)
 {
-    const auto refusal = blockSaveRefusal (failureRow);
-    if (refusal.isEmpty())
-        return true;
-    addReport (refusal);
-    return false;
+    return listsNoRefusal (blockSaveRefusal (failureRow));
 }

@@ -79,7 +79,7 @@ bool DeviceLink::subscribeSent (SentHandler handler)
 DeviceLink::Listing DeviceLink::openOutput (PortRole role)
 {
     Listing listing { ports.getOutputNames(), -1 };
-    dropOutput();
+    closeOutput();
 
     for (int i = 0; i < listing.names.size(); ++i)
     {
@@ -126,7 +126,7 @@ DeviceLink::Listing DeviceLink::openInput (PortRole role, MidiInputReceiver& rec
 
 bool DeviceLink::openOutputAt (int index)
 {
-    dropOutput();
+    closeOutput();
     if (index >= 0)
         takeOutput (index);
     return output != nullptr;
@@ -146,11 +146,6 @@ bool DeviceLink::openInputAt (int index, MidiInputReceiver& receiver)
 }
 
 void DeviceLink::closeOutput()
-{
-    dropOutput();
-}
-
-void DeviceLink::dropOutput()
 {
     if (output == nullptr)
         return;
@@ -178,7 +173,7 @@ void DeviceLink::closeBoth()
 {
     state = 0;
     currentPortName.clear();
-    dropOutput();
+    closeOutput();
     closeInput();
 }
 

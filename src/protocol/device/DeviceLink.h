@@ -94,6 +94,7 @@ public:
         device's, without a bit (a port chosen by hand). */
     bool openOutputAt (int index);
     bool openInputAt (int index, MidiInputReceiver& receiver);
+    /** Closes the open output, telling onOutputClosing first. */
     void closeOutput();
     void closeInput();
     /** Closes output and input and clears every port bit. */
@@ -181,8 +182,6 @@ private:
     std::array<TimerHandler, lastTimerId + 1> timerHandlers;
     SentHandler sentHandler;
 
-    /** Closes the open output, telling onOutputClosing first. */
-    void dropOutput();
     /** Opens the output at a position of the listing; a new number when it opened. */
     void takeOutput (int index);
 

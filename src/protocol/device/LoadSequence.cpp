@@ -1082,11 +1082,16 @@ void LoadSequence::judgeAfterQueuedMessages (std::function<void()> judge)
     // they post in turn (a button pressed by key or a dialog's answer is
     // itself handled from the queue and posts its change from there).
     ++verdictsDeferred;
-    host.callAfterQueuedMessages ([this, judge = std::move (judge)]() mutable {
-        host.callAfterQueuedMessages ([this, judge = std::move (judge)] {
-            --verdictsDeferred;
-            judge();
-        });
+    afterQueuedMessages ([this, judge = std::move (judge)] {
+        --verdictsDeferred;
+        judge();
+    });
+}
+
+void LoadSequence::afterQueuedMessages (std::function<void()> call)
+{
+    host.callAfterQueuedMessages ([this, call = std::move (call)]() mutable {
+        host.callAfterQueuedMessages (std::move (call));
     });
 }
 
@@ -1124,11 +1129,8 @@ void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBy
     host.addReport ("Change patch OK.");
     // A patch picked on the device while the load-all still asks shows no
     // end of it: its own current patch comes last.
-    if (! s.loadAllActive && std::exchange (s.currentPatchUnshown, false))
-    {
-        host.stopTimer (TIMER_CURRENT_PATCH);
-        target.loadAllEnded (true);
-    }
+    if (! s.loadAllActive)
+        endCurrentPatchWait (true);
 }
 
 void LoadSequence::requestCurrentPatch()
@@ -1145,26 +1147,28 @@ void LoadSequence::currentPatchTimedOut()
     // An answer that came before the time-out is judged first: shown, it
     // ends the load-all as it should; taken for too old, it asks again and
     // the wait goes on.
-    host.callAfterQueuedMessages ([this] {
-        host.callAfterQueuedMessages ([this] {
-            if (s.loadAllActive || ! s.currentPatchUnshown || host.isTimerRunning (TIMER_CURRENT_PATCH))
-                return;
-            if (verdictsDeferred > 0)
-                currentPatchTimedOut();
-            else
-                endWithoutCurrentPatch ("Load current patch fail!");
-        });
+    afterQueuedMessages ([this] {
+        if (s.loadAllActive || ! s.currentPatchUnshown || host.isTimerRunning (TIMER_CURRENT_PATCH))
+            return;
+        if (verdictsDeferred > 0)
+            currentPatchTimedOut();
+        else
+            endWithoutCurrentPatch ("Load current patch fail!");
     });
 }
 
 void LoadSequence::endWithoutCurrentPatch (const char* failureRow)
 {
-    host.stopTimer (TIMER_CURRENT_PATCH);
-    if (! std::exchange (s.currentPatchUnshown, false))
-        return;
-    if (failureRow != nullptr)
+    if (s.currentPatchUnshown && failureRow != nullptr)
         host.addReport (failureRow);
-    target.loadAllEnded (false);
+    endCurrentPatchWait (false);
+}
+
+void LoadSequence::endCurrentPatchWait (bool shown)
+{
+    host.stopTimer (TIMER_CURRENT_PATCH);
+    if (std::exchange (s.currentPatchUnshown, false))
+        target.loadAllEnded (shown);
 }
 
 void LoadSequence::advancePatchLoad()

@@ -376,6 +376,8 @@ private:
     /** An answer of the kind came: noted now, in the order of arrival. */
     RequestsOutAccount::Arrival arrived (RequestsOutAccount::Kind kind);
     void judgeAfterQueuedMessages (std::function<void()> judge);
+    /** Calls after the messages queued now, and after what they post in turn. */
+    void afterQueuedMessages (std::function<void()> call);
     void startPatchStep();
     void advancePatchLoad();
     void finishCategoryLoad();
@@ -387,6 +389,9 @@ private:
     /** The load-all ends without showing the device's current patch: its
         wait stops, the row (if any) is listed and the target told. */
     void endWithoutCurrentPatch (const char* failureRow);
+    /** The load-all's wait for the device's current patch ends, shown or
+        not: its time-out stops and the target is told, once. */
+    void endCurrentPatchWait (bool shown);
     /** A step that waited no longer ends: its failure row, and the pages
         take back what they kept; the load-all sequence ends with it and,
         when asked to, the watchdog reconnects. */
