@@ -15,6 +15,7 @@
 #include "library/saveLoadFileDialog.h"
 #include "support/PatchFileBytes.h"
 
+#include <algorithm>
 #include <functional>
 #include <tuple>
 
@@ -88,9 +89,25 @@ protected:
                                                          + (device == Device::gone ? "Device not connected." : "Choose a patch first."));
         EXPECT_EQ (editorSlot (2, 9), c010Before);
 
+        // An export takes the current slot as the editor holds it, not those values.
+        const int current = access->currentBank() * 128 + access->currentProgram();
+        const auto currentSlot = editorSlot (access->currentBank(), access->currentProgram());
+        const auto early = files.folder.getChildFile ("before-a-choice.syx");
+        dialogs.fileAnswers.push_back (early);
+        handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::exportToFile, 0, 0);
+        juce::MemoryBlock written;
+        ASSERT_TRUE (early.loadFileAsData (written));
+        ASSERT_EQ (written.getSize(), 512u * 200u);
+        const auto* record = static_cast<const uint8_t*> (written.getData()) + (size_t) current * 200 + 10;
+        EXPECT_TRUE (std::equal (currentSlot.begin(), currentSlot.end(), record)) << "the export took what the pages started with";
+
+        // Changed on the pages, those values offer nothing to save at a choice.
+        handle (MSG_PATCH_PARAM, P_GLIDE_TIME, 33);
+
         // Chosen, edited and saved into the editor.
         clearTheMonitor();
         select (2, 9);
+        EXPECT_FALSE (editor->getFileDialog().isVisible()) << "the save question opened for no patch";
         EXPECT_EQ (access->currentBank(), 2);
         EXPECT_EQ (access->currentProgram(), 9);
         EXPECT_EQ (access->editBuffer()[P_GLIDE_TIME], c010Before[(size_t) P_GLIDE_TIME]);
