@@ -1,4 +1,5 @@
 #include "support/EditorFixture.h"
+#include "support/PatchFileBytes.h"
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
@@ -41,7 +42,8 @@ protected:
             std::array<uint8_t, kPatchSize> parameters {};
             parameters[P_BANK] = (uint8_t) ownBank;
             parameters[P_PATCH] = (uint8_t) ownNumber;
-            const auto record = sysex::buildPatchStore (0, i & 127, parameters.data());
+            // Written as a file from elsewhere may be: the records' own slot is not their head's.
+            const auto record = patchRecord (0, i & 127, parameters);
             bytes.insert (bytes.end(), record.begin(), record.end());
         }
         dialogs.fileAnswers.push_back (textBanks.write ("chosen.syx", bytes.data(), bytes.size()));

@@ -5,6 +5,7 @@
 #include "device/SysExMessages.h"
 #include "library/PatchFileCheck.h"
 #include "support/FakeDialogService.h"
+#include "support/PatchFileBytes.h"
 #include "support/MessagePump.h"
 #include "support/ScratchFolder.h"
 #include "widgets/WidgetTestSupport.h"
@@ -24,7 +25,8 @@ std::vector<uint8_t> patchFile (int count, int ownBank = 0, int ownNumber = 0, s
         parameters.fill (0x20);
         parameters[P_BANK] = (uint8_t) (i == 0 ? ownBank : (i / 128) & 3);
         parameters[P_PATCH] = (uint8_t) (i == 0 ? ownNumber : i % 128);
-        const auto record = sysex::buildPatchStore ((i / 128) & 3, i % 128, parameters.data());
+        // Written as a file from elsewhere may be: the first record's own slot is not its head's.
+        const auto record = patchRecord ((i / 128) & 3, i % 128, parameters);
         bytes.insert (bytes.end(), record.begin(), record.end());
     }
     bytes.insert (bytes.end(), tail, 0x55);

@@ -1,4 +1,5 @@
 #include "device/SysExMessages.h"
+#include "device/PatchRecord.h"
 
 #include <algorithm>
 #include <limits>
@@ -428,14 +429,26 @@ Bytes buildPatchName (int bank, int number, const juce::String& name)
     return out;
 }
 
+/** A store's record names the slot the store writes, whatever the copy it
+    came from named: the device answers a later request for that slot with
+    it, and a record naming another slot would be refused then. */
+template <typename Value>
+static Bytes patchStoreFor (int bank, int number, const Value* parameters)
+{
+    auto body = wirePatch (parameters);
+    body[(size_t) P_BANK] = seven (bank);
+    body[(size_t) P_PATCH] = seven (number);
+    return patchMessage ({ CMD_DATA, ITEM_PATCH_STORE, seven (bank), seven (number) }, body);
+}
+
 Bytes buildPatchStore (int bank, int number, const int32_t* parameters)
 {
-    return patchMessage ({ CMD_DATA, ITEM_PATCH_STORE, seven (bank), seven (number) }, wirePatch (parameters));
+    return patchStoreFor (bank, number, parameters);
 }
 
 Bytes buildPatchStore (int bank, int number, const uint8_t* parameters)
 {
-    return patchMessage ({ CMD_DATA, ITEM_PATCH_STORE, seven (bank), seven (number) }, wirePatch (parameters));
+    return patchStoreFor (bank, number, parameters);
 }
 
 //==============================================================================

@@ -82,7 +82,9 @@ TEST_F (SequenceRules, APatchTransferSendsWhatItTookAtItsStart)
 {
     for (int slot = 0; slot < 512; ++slot)
         host.store[(size_t) slot].fill ((uint8_t) (slot % 100));
-    const auto asStarted = host.store[128 + 5];
+    auto asStarted = host.store[128 + 5];
+    asStarted[P_BANK] = 1; // a store names the slot it writes
+    asStarted[P_PATCH] = 5;
     synth.holdReplies (true);
     ASSERT_TRUE (host.transfers.startPatchTransfer (1, 1, 0));
     host.deliver();

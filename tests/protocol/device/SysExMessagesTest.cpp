@@ -105,11 +105,14 @@ TEST (SysExBuilders, LengthsMatchTheMessageSet)
 //==============================================================================
 TEST (SysExBuilders, PatchStoreChecksumCoversBankNumberAndBody)
 {
-    // 188 bytes that add up to 1000: five 127s, one 45, a blank name.
+    // 188 bytes that add up to 1000 besides the record's slot: five 127s,
+    // one 45, a blank name. The record names slot 127/127, which the store
+    // replaces with the slot it writes.
     std::array<uint8_t, kPatchBytes> patch {};
-    for (int i = 0; i < 5; ++i)
+    for (int i : { 0, 1, 4, 5, 6 })
         patch[(size_t) i] = 127;
-    patch[5] = 45;
+    patch[7] = 45;
+    patch[2] = patch[3] = 127;
     for (int i = 178; i < 188; ++i)
         patch[(size_t) i] = ' ';
 
@@ -119,12 +122,16 @@ TEST (SysExBuilders, PatchStoreChecksumCoversBankNumberAndBody)
     EXPECT_EQ (m[7], 0x01);
     EXPECT_EQ (m[8], 0x01);
     EXPECT_EQ (m[9], 0x05);
-    EXPECT_EQ (m[198], 0x71);
+    EXPECT_EQ (m[10 + 2], 0x01);
+    EXPECT_EQ (m[10 + 3], 0x05);
+    EXPECT_EQ (m[198], (3 + 1 + 5 + 1000 + 1 + 5) & 0x7F);
     EXPECT_EQ (m[199], 0xF7);
 
     const auto init = buildPatchStore (4, 0, patch.data());
     EXPECT_EQ (init[8], 0x04);
-    EXPECT_EQ (init[198], (3 + 4 + 1000) & 0x7F);
+    EXPECT_EQ (init[10 + 2], 0x04);
+    EXPECT_EQ (init[10 + 3], 0x00);
+    EXPECT_EQ (init[198], (3 + 4 + 1000 + 4) & 0x7F);
 }
 
 TEST (SysExBuilders, GlobalDumpSplitsValuesAndSumsFromTwo)

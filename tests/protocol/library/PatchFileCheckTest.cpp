@@ -11,16 +11,20 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
+Bytes withByte (Bytes bytes, size_t index, uint8_t value);
+
 /** A patch-store record of slot (bank, number) whose own bank and number
-    (parameters 2 and 3) are ownBank and ownNumber. */
+    (parameters 2 and 3) are ownBank and ownNumber: a file written elsewhere
+    may hold one that names another slot than its head, which the editor's
+    own stores never do. */
 Bytes record (int bank, int number, int ownBank = -1, int ownNumber = -1)
 {
     std::array<uint8_t, kPatchSize> parameters {};
     for (int p = 0; p < kPatchSize; ++p)
         parameters[(size_t) p] = (uint8_t) ((p * 7 + number + bank) & 0x7F);
-    parameters[P_BANK] = (uint8_t) (ownBank < 0 ? bank : ownBank);
-    parameters[P_PATCH] = (uint8_t) (ownNumber < 0 ? number : ownNumber);
-    return sysex::buildPatchStore (bank, number, parameters.data());
+    auto bytes = sysex::buildPatchStore (bank, number, parameters.data());
+    bytes = withByte (bytes, 10 + P_BANK, (uint8_t) (ownBank < 0 ? bank : ownBank));
+    return withByte (bytes, 10 + P_PATCH, (uint8_t) (ownNumber < 0 ? number : ownNumber));
 }
 
 Bytes records (int count, int ownBank = -1, int ownNumber = -1)
