@@ -205,8 +205,11 @@ void DeviceLink::sysExReceived (const uint8_t* bytes, int length)
 
     if (message.frame == sysex::Frame::synth)
     {
-        // The device is there: a watchdog, if one is kept, waits afresh.
-        if (timerHandlers[(size_t) TIMER_WATCHDOG] != nullptr)
+        // The device is there: a watchdog, if one is kept, waits afresh. One
+        // set to fire sooner is a reconnection due (a load that gave up, an
+        // update's end), which nothing the device sends may put off.
+        const bool reconnectionDue = isTimerRunning (TIMER_WATCHDOG) && getTimerInterval (TIMER_WATCHDOG) < watchdogMs;
+        if (timerHandlers[(size_t) TIMER_WATCHDOG] != nullptr && ! reconnectionDue)
             startTimer (TIMER_WATCHDOG, watchdogMs);
         if (onSynthMessage)
             onSynthMessage (message, bytes, length);

@@ -70,7 +70,8 @@ public:
     bool subscribeSent (SentHandler handler);
 
     /** Every message in the synthesizer's frame, before it is handed on
-        and after the watchdog (when subscribed) restarted with watchdogMs: the editor lists it and follows
+        and after the watchdog (when subscribed) restarted with watchdogMs,
+        unless a reconnection is due sooner: the editor lists it and follows
         the key stream. Loader messages are never listed. */
     std::function<void (const sysex::Classification& message, const uint8_t* bytes, int length)> onSynthMessage;
 

@@ -246,6 +246,28 @@ TEST_F (DeviceLinkRouting, ASynthesizerMessageRestartsAKeptWatchdogAndALoaderRep
     EXPECT_EQ (seen, 1);
 }
 
+TEST_F (DeviceLinkRouting, AReconnectionDueSoonerIsNotPutOffByTheDevicesMessages)
+{
+    int fired = 0;
+    link.subscribeTimer (TIMER_WATCHDOG, [&fired] (int) { ++fired; });
+    link.runTimersByHand();
+    const auto keepAlive = sysex::buildKeepAlive();
+
+    // A load that gave up: the device is to be connected again in a second.
+    link.startTimer (TIMER_WATCHDOG, 1000);
+    const auto due = link.getTimerDeadline (TIMER_WATCHDOG);
+    for (int k = 0; k < 3; ++k)
+        link.sysExReceived (keepAlive.data(), (int) keepAlive.size());
+    EXPECT_EQ (link.getTimerInterval (TIMER_WATCHDOG), 1000);
+    EXPECT_EQ (link.getTimerDeadline (TIMER_WATCHDOG), due);
+
+    // Once it has fired, the device's messages keep the watch for its silence again.
+    link.timerCallback (TIMER_WATCHDOG);
+    EXPECT_EQ (fired, 1);
+    link.sysExReceived (keepAlive.data(), (int) keepAlive.size());
+    EXPECT_EQ (link.getTimerInterval (TIMER_WATCHDOG), DeviceLink::watchdogMs);
+}
+
 struct NullReceiver : MidiInputReceiver
 {
     void midiReceived (const uint8_t*, int) override {}
