@@ -283,11 +283,10 @@ void EditorSequenceHost::allPatchesLoaded (bool duringLoadAll)
 
 void EditorSequenceHost::patchSlotsMissing()
 {
-    // The slots loaded before the failure are named as they now are. The
-    // store is complete (the slots not loaded keep what the editor held),
-    // so every patch can still be chosen, edited and saved offline.
+    // The slots loaded before the failure are named as they now are; the
+    // others show that they hold no patch, unless they held one before.
     editor.updateAllPatchNames();
-    editor.patchSelectorPanel->setControlsEnabled (editor.isStoreComplete());
+    editor.patchSelectorPanel->setControlsEnabled (true);
 }
 
 void EditorSequenceHost::patchLoadFailed (int)
@@ -363,6 +362,14 @@ void EditorSequenceHost::loadAllEnded (bool currentPatchShown)
 {
     editor.patchSelectorPanel->holdChoosing (false);
 
+    // Whichever step it ended in, the selector offers what the editor
+    // holds, and names the slots that hold nothing as such.
+    if (! currentPatchShown)
+    {
+        editor.updateAllPatchNames();
+        editor.patchSelectorPanel->setControlsEnabled (true);
+    }
+
     // A reload that ends without the device's current patch is still owed:
     // the next load-all is it, and until then nothing from before the reset
     // goes to the device. No load runs meanwhile.
@@ -382,6 +389,11 @@ bool EditorSequenceHost::transferRunning() const
 std::vector<uint8_t> EditorSequenceHost::patchStoreMessage (int bank, int number) const
 {
     return editor.patchStoreMessage (bank, number);
+}
+
+bool EditorSequenceHost::holdsPatch (int bank, int number) const
+{
+    return editor.holdsPatch (bank, number);
 }
 
 void EditorSequenceHost::sendCategoryStore (int index)

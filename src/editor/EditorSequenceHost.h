@@ -62,6 +62,7 @@ public:
 
     // TransferSource
     std::vector<uint8_t> patchStoreMessage (int bank, int number) const override;
+    bool holdsPatch (int bank, int number) const override;
     void sendCategoryStore (int index) override;
     bool loadRunning() const override;
     bool contentFromBeforeAReset() const override;

@@ -13,6 +13,7 @@
 #include "device/TransferEngine.h"
 #include "update/UpdateSequence.h"
 #include "library/PatchFileHost.h"
+#include "library/HeldPatchSlots.h"
 #include "library/PatchFiles.h"
 #include "lookandfeel/userLookAnddFeel_V4Custom.h"
 
@@ -175,6 +176,11 @@ public:
         with bit 7 of bank set, loads the init patch into the current slot. */
     void selectPatch (int bank, int number);
     bool isPatchModified();
+    /** The editor holds a patch in the slot: one taken from the device, a
+        patch file or the built-in bank, or saved into it; and the current
+        slot while the pages show a patch, which a save puts there. Nothing
+        of any other slot is shown, sent or written as a patch. */
+    bool holdsPatch (int bank, int number) const override;
     void askToSavePatch();
     void updateAllPatchNames();
     /** Fills the whole store with the editor's built-in bank. */
@@ -292,6 +298,9 @@ public:
     /** Gives a slot's stored name to the selector, the category manager and
         the file dialog. */
     void showStoredPatchName (int bank, int number);
+    /** A slot's name as the lists show it: the stored one, or for a slot
+        that holds no patch, that it is not loaded. */
+    juce::String storedPatchName (int bank, int number) const;
     void applyMacroValues (const std::array<int, 64>& values);
 
     //==============================================================================
@@ -311,9 +320,11 @@ public:
         The load-all counts as running until the device's current patch is
         shown, its verdict given; scope and bank name a store (as
         startPatchTransfer takes them). Lists nothing. */
-    juce::String patchWorkRefusal (PatchWork work, const juce::String& failureRow, int scope = 0, int bank = 0) const;
-    /** Asks patchWorkRefusal and lists its row; true when the work may run. */
-    bool mayRunPatchWork (PatchWork work, const juce::String& failureRow, int scope = 0, int bank = 0);
+    juce::String patchWorkRefusal (PatchWork work, const juce::String& failureRow, int scope = 0, int bank = 0, int number = -1) const;
+    /** Asks patchWorkRefusal and lists its row; true when the work may run.
+        A store given its first slot (number) is refused too when it would
+        write a slot the editor holds no patch in. */
+    bool mayRunPatchWork (PatchWork work, const juce::String& failureRow, int scope = 0, int bank = 0, int number = -1);
 
     //==============================================================================
     // Transfers to the device (TransferEngine; these forward to it)
@@ -379,6 +390,9 @@ private:
     //==============================================================================
     // Patch store and edit buffer
     juce::Array<int32_t> patchStore;
+    /** The slots of patchStore that hold a patch; the others hold nothing
+        anybody made (the store starts as such). */
+    HeldPatchSlots heldSlots;
     int32_t deviceBankSelect = 0;
     int32_t deviceProgram = 0;
     int32_t currentBank = 0;
@@ -615,6 +629,7 @@ private:
     const int32_t* readEditBuffer() const override;
     int editedBank() const override { return currentBank; }
     int editedProgram() const override { return currentProgram; }
+    void patchesTaken (int bank, int number, int count) override;
     void listReport (const juce::String& text) override { addReport (text); }
     /** Gives a slot's name to the three name lists: the selector, the
         category manager and the file dialog. */

@@ -293,6 +293,17 @@ void MainContentComponent::handleProgramChange (int program)
     const int selectorNumber = initPatchChosen ? currentProgram : (program & 0x7F);
     const int selectBank = initPatchChosen ? (currentBank | kSelectInitPatch) : selectorBank;
 
+    // The editor holds no patch in the slot chosen: the device's own is
+    // asked for, stored there and shown when it comes. A load-all asks for
+    // the device's current patch last anyway.
+    if (! initPatchChosen && ! heldSlots.holds (selectorBank, selectorNumber))
+    {
+        deviceBankSelect = -1;
+        if (! loadSequence.loadAllRunning())
+            loadSequence.requestCurrentPatch();
+        return;
+    }
+
     showPatchChosenOnDevice (selectorBank, selectorNumber, selectBank);
 
     patchModified = initPatchChosen;

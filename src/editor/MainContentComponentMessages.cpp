@@ -100,7 +100,7 @@ std::vector<uint8_t> MainContentComponent::patchStoreMessage (int bank, int numb
         return {};
 
     const int slot = patchStoreIndex (bank, number);
-    if (slot + patchSize > patchStore.size())
+    if (slot + patchSize > patchStore.size() || ! holdsPatch (bank, number))
         return {};
 
     return sysex::buildPatchStore (bank, number, patchStore.getRawDataPointer() + slot);

@@ -21,6 +21,11 @@ void MainContentComponent::selectPatch (int bank, int number)
     const int slotBank = loadInitPatch ? (bank & 15) : (bank & 3);
     const int slotNumber = number & 0x7F;
 
+    // A slot that holds no patch has nothing to show or send; the paths
+    // that choose refuse it with their row before coming here.
+    if (! loadInitPatch && ! heldSlots.holds (slotBank, slotNumber))
+        return;
+
     // A slot is read only from a complete store.
     if (! loadInitPatch && ! isStoreComplete())
         fillStoreFromFactoryBank();
@@ -91,6 +96,19 @@ void MainContentComponent::selectPatch (int bank, int number)
     patchSelectorPanel->setShowModified (true, patchModified != wasModified);
 }
 
+bool MainContentComponent::holdsPatch (int bank, int number) const
+{
+    if (heldSlots.holds (bank, number))
+        return true;
+    return pagesShowAPatch && bank == currentBank && number == currentProgram;
+}
+
+void MainContentComponent::patchesTaken (int bank, int number, int count)
+{
+    for (int slot = bank * patchesPerBank + number; slot < juce::jmin (HeldPatchSlots::numSlots, bank * patchesPerBank + number + count); ++slot)
+        heldSlots.take (slot / patchesPerBank, slot % patchesPerBank);
+}
+
 bool MainContentComponent::isPatchModified()
 {
     if (isStoreComplete())
@@ -105,8 +123,10 @@ void MainContentComponent::askToSavePatch()
 {
     setControlsEnabled (false);
 
+    // A slot that holds no patch has no name: the patch on the pages offers its own.
     const auto name = nameEdited ? savedName
-                                  : patchSelectorPanel->getPatchName (currentBank, currentProgram);
+                      : heldSlots.holds (currentBank, currentProgram) ? patchSelectorPanel->getPatchName (currentBank, currentProgram)
+                                                                      : patchNameFromValues (editBuffer.data());
 
     fileDialog->setMode (saveLoadFileDialog::savePatchToSlot);
     fileDialog->offerSlot (currentBank, currentProgram, name); // ignores a slot outside the banks
@@ -121,7 +141,7 @@ void MainContentComponent::updateAllPatchNames()
     patchSelector::PatchNameTable names;
     for (int bank = 0; bank < numBanks; ++bank)
         for (int number = 0; number < patchesPerBank; ++number)
-            names[(size_t) bank][(size_t) number] = patchNameFromValues (patchStore.getRawDataPointer() + patchStoreIndex (bank, number));
+            names[(size_t) bank][(size_t) number] = storedPatchName (bank, number);
 
     // The selector takes them at once; it refreshes its list once, not per slot.
     patchSelectorPanel->setAllPatchNames (names);
@@ -138,10 +158,17 @@ void MainContentComponent::storePatchBytes (int bank, int number, const uint8_t*
     const int offset = patchStoreIndex (bank, number);
     for (int k = 0; k < patchSize; ++k)
         patchStore.set (offset + k, parameters[k]);
+    heldSlots.take (bank, number);
+}
+
+juce::String MainContentComponent::storedPatchName (int bank, int number) const
+{
+    if (! heldSlots.holds (bank, number))
+        return HeldPatchSlots::notLoadedName();
+    return patchNameFromValues (patchStore.getRawDataPointer() + patchStoreIndex (bank, number));
 }
 
 void MainContentComponent::showStoredPatchName (int bank, int number)
 {
-    const auto name = patchNameFromValues (patchStore.getRawDataPointer() + patchStoreIndex (bank, number));
-    nameSlot (bank, number, name);
+    nameSlot (bank, number, storedPatchName (bank, number));
 }

@@ -4,12 +4,12 @@
 
 #include "editor/MainContentComponent.h"
 
-juce::String MainContentComponent::patchWorkRefusal (PatchWork work, const juce::String& failureRow, int scope, int bank) const
+juce::String MainContentComponent::patchWorkRefusal (PatchWork work, const juce::String& failureRow, int scope, int bank, int number) const
 {
     // The device's slots: the transfers' own refusal, whose load is the
     // one counted below (EditorSequenceHost::loadRunning).
     if (work == PatchWork::store)
-        return transfers.patchTransferRefusal (scope, bank);
+        return transfers.patchTransferRefusal (scope, bank, number);
 
     // An update holds the link: what is selected or stored would meet the
     // firmware loader, or a device about to restart.
@@ -31,9 +31,9 @@ juce::String MainContentComponent::patchWorkRefusal (PatchWork work, const juce:
     return {};
 }
 
-bool MainContentComponent::mayRunPatchWork (PatchWork work, const juce::String& failureRow, int scope, int bank)
+bool MainContentComponent::mayRunPatchWork (PatchWork work, const juce::String& failureRow, int scope, int bank, int number)
 {
-    return listsNoRefusal (patchWorkRefusal (work, failureRow, scope, bank));
+    return listsNoRefusal (patchWorkRefusal (work, failureRow, scope, bank, number));
 }
 
 bool MainContentComponent::isStoreHeldUp() const

@@ -18,6 +18,14 @@ void MainContentComponent::handleSelectPatchMessage (int bank, int number)
         return;
     }
 
+    // A slot that holds no patch has nothing to show or to send.
+    if (! heldSlots.holds (bank & 3, number & 0x7F))
+    {
+        addReport ("Change patch fail! " + HeldPatchSlots::describe ({ (bank & 3) * patchesPerBank + (number & 0x7F) }) + " not loaded.");
+        patchSelectorPanel->selectPatch (currentBank, currentProgram);
+        return;
+    }
+
     // The values the pages started with are no patch: changed, they are
     // not offered for saving.
     const bool modified = pagesShowAPatch && isPatchModified();

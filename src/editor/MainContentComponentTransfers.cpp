@@ -22,7 +22,7 @@ void MainContentComponent::savePatchesToDevice()
     // Only a save that can start keeps the edits first; a refused start
     // lists why and leaves the store as it was.
     const auto failureRow = TransferEngine::patchFailureRow (scope, bank);
-    if (! mayRunPatchWork (PatchWork::store, failureRow, scope, bank))
+    if (! mayRunPatchWork (PatchWork::store, failureRow, scope, bank, number))
         return;
     // A bank or all patches go as the editor holds them when the pages
     // show no patch; the current patch alone would be nobody's.

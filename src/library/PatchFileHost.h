@@ -22,6 +22,11 @@ public:
     virtual const int32_t* readEditBuffer() const = 0;
     virtual int editedBank() const = 0;
     virtual int editedProgram() const = 0;
+    /** The editor holds a patch in the slot; an export never writes one it
+        does not. */
+    virtual bool holdsPatch (int bank, int number) const = 0;
+    /** A load wrote patches into `count` slots from the slot: they now hold them. */
+    virtual void patchesTaken (int bank, int number, int count) = 0;
 
     //==============================================================================
     // Monitor rows

@@ -3,6 +3,7 @@
 #include "common/DialogService.h"
 #include "common/AtomicFileWriter.h"
 #include "device/PatchRecord.h"
+#include "library/HeldPatchSlots.h"
 #include "library/PatchFileContent.h"
 #include "library/PatchFileHost.h"
 
@@ -46,6 +47,26 @@ PatchFiles::~PatchFiles() = default;
 void PatchFiles::exportPatches (int choice)
 {
     const auto& store = host.readPatchStore();
+
+    // A slot the editor holds no patch in has no record to write: the file
+    // would carry an empty one as if it were a patch.
+    std::vector<int> missing;
+    const auto missingFrom = [this, &missing] (int bank, int number, int count) {
+        for (int slot = bank * kPatchesPerBank + number; slot < bank * kPatchesPerBank + number + count; ++slot)
+            if (! host.holdsPatch (slot / kPatchesPerBank, slot % kPatchesPerBank))
+                missing.push_back (slot);
+    };
+    if (choice == patchfile::kindSinglePatch)
+        missingFrom (host.editedBank() & 3, host.editedProgram() & 0x7F, 1);
+    else if (choice == patchfile::kindBank)
+        missingFrom (host.editedBank() & 3, 0, kPatchesPerBank);
+    else
+        missingFrom (0, 0, kNumBanks * kPatchesPerBank);
+    if (! missing.empty())
+    {
+        host.listReport (exportFailureRow (choice) + " Not loaded: " + HeldPatchSlots::describe (missing) + ".");
+        return;
+    }
 
     // What is current now is exported, whatever happens while the panel is open.
     auto bytes = patchfile::buildPatchFile (choice, store.getRawDataPointer(), store.size(), host.readEditBuffer(),
@@ -142,6 +163,7 @@ void PatchFiles::loadPatches (const juce::String& path, int fileKind, int bank, 
         case patchfile::kindSinglePatch:
         {
             put (bank, number, patches->front());
+            host.patchesTaken (bank, number, 1);
             host.listReport ("Load " + path);
             host.enableSelector();
             host.nameSlot (bank, number, patchNameFromValues (values + patchStoreIndex (bank, number)));
@@ -156,6 +178,7 @@ void PatchFiles::loadPatches (const juce::String& path, int fileKind, int bank, 
         {
             for (int n = 0; n < kPatchesPerBank; ++n)
                 put (bank, n, (*patches)[(size_t) n]);
+            host.patchesTaken (bank, 0, kPatchesPerBank);
             host.listReport ("Load " + path);
             host.enableSelector();
             host.nameAllSlots();
@@ -174,6 +197,7 @@ void PatchFiles::loadPatches (const juce::String& path, int fileKind, int bank, 
         {
             for (int n = 0; n < patchfile::kAllPatchesRecords; ++n)
                 put (n / kPatchesPerBank, n % kPatchesPerBank, (*patches)[(size_t) n]);
+            host.patchesTaken (0, 0, patchfile::kAllPatchesRecords);
             host.showBankFilePath (path);
             host.listReport ("Load " + path);
             host.enableSelector();

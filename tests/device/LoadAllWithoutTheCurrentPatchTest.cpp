@@ -73,7 +73,7 @@ protected:
     /** What the user does once the load-all is over: the values the pages
         started with are refused as a patch, everything else works as after
         a complete load, with the device's ports or without. */
-    void expectTheEditorStaysALibrarian (Device device)
+    void expectTheEditorStaysALibrarian (Device device, const juce::String& notLoaded = {})
     {
         clearTheMonitor();
         const int changesBefore = changesSent();
@@ -89,16 +89,18 @@ protected:
                                                          + (device == Device::gone ? "Device not connected." : "Choose a patch first."));
         EXPECT_EQ (editorSlot (2, 9), c010Before);
 
-        // An export takes the current slot as the editor holds it, not those values.
+        // An export takes the current slot as the editor holds it, not those
+        // values; with slots the load never reached, only the current one.
         const int current = access->currentBank() * 128 + access->currentProgram();
         const auto currentSlot = editorSlot (access->currentBank(), access->currentProgram());
         const auto early = files.folder.getChildFile ("before-a-choice.syx");
         dialogs.fileAnswers.push_back (early);
-        handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::exportToFile, 0, 0);
+        handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::exportToFile, notLoaded.isEmpty() ? 0 : 1, 0);
+        dialogs.fileAnswers.clear();
         juce::MemoryBlock written;
         ASSERT_TRUE (early.loadFileAsData (written));
-        ASSERT_EQ (written.getSize(), 512u * 200u);
-        const auto* record = static_cast<const uint8_t*> (written.getData()) + (size_t) current * 200 + 10;
+        ASSERT_EQ (written.getSize(), (notLoaded.isEmpty() ? 512u : 1u) * 200u);
+        const auto* record = static_cast<const uint8_t*> (written.getData()) + (size_t) (notLoaded.isEmpty() ? current : 0) * 200 + 10;
         EXPECT_TRUE (std::equal (currentSlot.begin(), currentSlot.end(), record)) << "the export took what the pages started with";
 
         // Changed on the pages, those values offer nothing to save at a choice.
@@ -125,6 +127,14 @@ protected:
         const auto exported = files.folder.getChildFile ("all.syx");
         dialogs.fileAnswers.push_back (exported);
         handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::exportToFile, 0, 0);
+        dialogs.fileAnswers.clear();
+        if (notLoaded.isNotEmpty())
+        {
+            // The slots the load never reached are no patches to write.
+            EXPECT_FALSE (exported.exists());
+            EXPECT_EQ (failureRows(), juce::StringArray ("Export all patches fail! Not loaded: " + notLoaded + ".")) << failureRows().joinIntoString (" | ");
+            return;
+        }
         EXPECT_EQ (exported.getSize(), 512 * 200);
         EXPECT_TRUE (reports().contains ("Export all patches OK:" + exported.getFullPathName()));
 
@@ -146,6 +156,7 @@ TEST_F (LoadAllWithoutTheCurrentPatch, EachEndListsItsRowAndLeavesTheEditorALibr
         std::function<void()> end;
         const char* row;
         Device device;
+        const char* notLoaded = "";
     };
     const Ending endings[] = {
         { "ports vanish during the patch step", Request::patch, 300,
@@ -153,7 +164,8 @@ TEST_F (LoadAllWithoutTheCurrentPatch, EachEndListsItsRowAndLeavesTheEditorALibr
               synth.vanish();
               letTimePass (60000);
           },
-          "Load all fail!", Device::gone },
+          // D-101 holds the patch file loaded meanwhile.
+          "Load all fail!", Device::gone, "C-045 to D-100, D-102 to D-128" },
         { "device unplugged just after the current patch's request", Request::currentPatch, 0,
           [this] {
               synth.vanish();
@@ -196,7 +208,7 @@ TEST_F (LoadAllWithoutTheCurrentPatch, EachEndListsItsRowAndLeavesTheEditorALibr
         EXPECT_EQ (countReports (ending.row), 1) << reports().joinIntoString (" | ");
         EXPECT_FALSE (access->loadAllActive());
         EXPECT_FALSE (editor->getPatchSelector().isChoosingHeld());
-        ASSERT_NO_FATAL_FAILURE (expectTheEditorStaysALibrarian (ending.device));
+        ASSERT_NO_FATAL_FAILURE (expectTheEditorStaysALibrarian (ending.device, ending.notLoaded));
         if (ending.device == Device::gone)
         {
             clearTheMonitor();

@@ -132,21 +132,30 @@ TEST_F (MessageSetOperations, MacroAndMidiCcDumpsComeFromThePages)
 
 TEST_F (MessageSetOperations, PatchStoresFromTheStoreAndTheInitPatch)
 {
-    // Slot B 006 holds 188 bytes that add up to 1000.
+    // A slot the editor never loaded holds no patch: there is nothing to store.
+    EXPECT_TRUE (editor->patchStoreMessage (1, 5).empty());
+    editor->fillStoreFromFactoryBank();
+
+    // Slot B 006 holds 188 bytes that add up to 1000 besides its own slot,
+    // which names another one (127/127): the store names the slot it writes.
     auto& store = access->patchStore();
     const int base = patchStoreIndex (1, 5);
     for (int i = 0; i < 188; ++i)
         store.set (base + i, i >= 178 ? ' ' : 0);
-    for (int i = 0; i < 5; ++i)
+    for (int i : { 0, 1, 4, 5, 6 })
         store.set (base + i, 127);
-    store.set (base + 5, 45);
+    store.set (base + 7, 45);
+    store.set (base + P_BANK, 127);
+    store.set (base + P_PATCH, 127);
 
     // What a transfer sends for the slot.
     auto m = editor->patchStoreMessage (1, 5);
     ASSERT_EQ (m.size(), 200u);
     EXPECT_EQ (m[8], 1);
     EXPECT_EQ (m[9], 5);
-    EXPECT_EQ (m[198], 0x71);
+    EXPECT_EQ (m[10 + P_BANK], 1);
+    EXPECT_EQ (m[10 + P_PATCH], 5);
+    EXPECT_EQ (m[198], (3 + 1 + 5 + 1000 + 1 + 5) & 0x7F);
 
     // Slots that do not exist have none.
     EXPECT_TRUE (editor->patchStoreMessage (0, 128).empty());
@@ -157,7 +166,11 @@ TEST_F (MessageSetOperations, PatchStoresFromTheStoreAndTheInitPatch)
     ASSERT_EQ (m.size(), 200u);
     EXPECT_EQ (m[8], 4);
     EXPECT_EQ (m[9], 0);
-    EXPECT_TRUE (std::equal (m.begin() + 10, m.begin() + 178, editor->getInitPatch().begin()));
+    EXPECT_EQ (m[10 + P_BANK], 4);
+    EXPECT_EQ (m[10 + P_PATCH], 0);
+    const auto& init = editor->getInitPatch();
+    EXPECT_TRUE (std::equal (m.begin() + 10 + P_PATCH + 1, m.begin() + 178, init.begin() + P_PATCH + 1));
+    EXPECT_TRUE (std::equal (m.begin() + 10, m.begin() + 10 + P_BANK, init.begin()));
     EXPECT_EQ (m[198], (3 + 4 + std::accumulate (m.begin() + 10, m.begin() + 198, 0)) & 0x7F);
 }
 

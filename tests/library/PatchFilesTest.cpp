@@ -4,12 +4,15 @@
 #include "library/PatchFiles.h"
 
 #include "device/PatchRecord.h"
+#include "library/PatchFileCheck.h"
 #include "library/PatchFileHost.h"
 #include "support/FakeDialogService.h"
 #include "support/PatchFileBytes.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace
 {
@@ -33,6 +36,17 @@ public:
     const int32_t* readEditBuffer() const override { return editBuffer.data(); }
     int editedBank() const override { return bank; }
     int editedProgram() const override { return program; }
+    /** Slots (bank * 128 + number) that hold no patch; every other does. */
+    std::set<int> empty;
+    /** The slots a load reported taken, as "from count". */
+    juce::StringArray taken;
+    bool holdsPatch (int b, int n) const override { return empty.count (b * 128 + n) == 0; }
+    void patchesTaken (int b, int n, int count) override
+    {
+        taken.add (juce::String (b * 128 + n) + " " + juce::String (count));
+        for (int slot = b * 128 + n; slot < b * 128 + n + count; ++slot)
+            empty.erase (slot);
+    }
     void listReport (const juce::String& text) override { calls.add ("row " + text); }
     void nameSlot (int b, int n, const juce::String& name) override { calls.add ("name " + juce::String (b * 128 + n) + " " + name); }
     void nameAllSlots() override { calls.add ("all names"); }
@@ -90,6 +104,42 @@ TEST_F (PatchFilesAlone, AnExportReadsTheStoreAndTakesTheCurrentPatchFromTheEdit
     EXPECT_EQ (host.storeChanges, 0);
     EXPECT_EQ (host.store, storeBefore);
     EXPECT_EQ (host.calls, juce::StringArray ("row Export all patches OK:" + file.getFullPathName()));
+}
+
+TEST_F (PatchFilesAlone, AnExportOverASlotHoldingNothingIsRefusedAndALoadFillsTheSlotsItWrites)
+{
+    host.bank = 1;
+    host.program = 4;
+    host.empty = { 128 + 4, 128 + 90, 3 * 128 + 127 };
+
+    struct Case
+    {
+        int choice;
+        const char* row;
+    };
+    const Case cases[] = {
+        { 1, "row Export single patch fail! Not loaded: B-005." },
+        { 2, "row Export bank patches fail! Not loaded: B-005, B-091." },
+        { 0, "row Export all patches fail! Not loaded: B-005, B-091, D-128." },
+    };
+    for (const auto& c : cases)
+    {
+        host.calls.clear();
+        files.exportPatches (c.choice);
+        EXPECT_EQ (host.calls, juce::StringArray (c.row));
+        EXPECT_TRUE (dialogs.fileAnswers.empty());
+    }
+    EXPECT_FALSE (dialogs.answerFile (folder.folder.getChildFile ("none.syx"))) << "no save panel was opened";
+
+    // Another bank holds all its patches; a file fills the slots it writes.
+    host.bank = 0;
+    host.calls.clear();
+    files.exportPatches (2);
+    ASSERT_TRUE (dialogs.answerFile (folder.folder.getChildFile ("bank-a.syx")));
+    files.loadPatches (writeRecords ("bank.syx", 128).getFullPathName(), patchfile::kindBank, 1, 0, 2);
+    files.loadPatches (writeRecords ("single.syx", 1).getFullPathName(), patchfile::kindSinglePatch, 3, 127, 2);
+    EXPECT_EQ (host.taken, juce::StringArray ({ "128 128", "511 1" }));
+    EXPECT_TRUE (host.empty.empty());
 }
 
 TEST_F (PatchFilesAlone, WhatIsCurrentWhenTheExportStartsIsWhatTheFileGets)

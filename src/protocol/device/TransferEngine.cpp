@@ -3,6 +3,7 @@
 #include "device/DeviceLink.h"
 #include "device/SysExMessages.h"
 #include "device/TimerIds.h"
+#include "library/HeldPatchSlots.h"
 
 #include <algorithm>
 
@@ -90,7 +91,7 @@ void TransferEngine::keepWaiting (int timerId)
 //==============================================================================
 // Patch transfers
 
-juce::String TransferEngine::patchTransferRefusal (int scope, int bank) const
+juce::String TransferEngine::patchTransferRefusal (int scope, int bank, int number) const
 {
     // An update holds the link: the stores would land in the firmware loader.
     if (host.isLinkHeld())
@@ -106,12 +107,21 @@ juce::String TransferEngine::patchTransferRefusal (int scope, int bank) const
     // never reach the device.
     if (s.patchDumpActive)
         return patchFailureRow (scope, bank) + " Another transfer is running.";
+    if (bank != kInitPatchBank && number >= 0)
+    {
+        std::vector<int> missing;
+        for (std::optional<std::pair<int, int>> slot { { bank, number } }; slot; slot = nextStoreSlot (scope, slot->first, slot->second))
+            if (! source.holdsPatch (slot->first, slot->second))
+                missing.push_back (slot->first * kPatchesPerBank + slot->second);
+        if (! missing.empty())
+            return patchFailureRow (scope, bank) + " Not loaded: " + HeldPatchSlots::describe (missing) + ".";
+    }
     return {};
 }
 
 bool TransferEngine::startPatchTransfer (int scope, int bank, int number)
 {
-    const auto refusal = patchTransferRefusal (scope, bank);
+    const auto refusal = patchTransferRefusal (scope, bank, number);
     if (refusal.isNotEmpty())
     {
         host.addReport (refusal);

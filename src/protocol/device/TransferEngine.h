@@ -23,6 +23,9 @@ public:
         bank 4 of the init patch, as the editor holds it now; empty when it
         holds none. */
     virtual std::vector<uint8_t> patchStoreMessage (int bank, int number) const = 0;
+    /** The editor holds a patch in the slot (bank 0..3, number 0..127): a
+        slot it never loaded holds none, and no store may write it. */
+    virtual bool holdsPatch (int bank, int number) const = 0;
     /** Sends category index (0..31); one not in use goes out unnamed. */
     virtual void sendCategoryStore (int index) = 0;
     /** The device reported a level (seven bits) in an acknowledgement of its own. */
@@ -101,8 +104,11 @@ public:
     /** Why startPatchTransfer would not start now, as its row (an update,
         no device, a load as the source counts it, another patch transfer);
         empty when it would. Lists nothing: what a save changes before it
-        starts is changed only when it can. */
-    juce::String patchTransferRefusal (int scope, int bank) const;
+        starts is changed only when it can. Given the first slot (number
+        0..127), a transfer that would write a slot the editor holds no
+        patch in is refused whole, the slots named: the device's own patch
+        there is never overwritten with nothing. */
+    juce::String patchTransferRefusal (int scope, int bank, int number = -1) const;
     /** The head of a patch transfer's failure rows: the init patch's own
         ("Save init patch fail."), every other "Dump patch fail!". */
     static juce::String patchFailureRow (int scope, int bank);

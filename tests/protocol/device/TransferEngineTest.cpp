@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <functional>
 
 using namespace tolvek::test;
@@ -198,6 +200,40 @@ TEST_F (TransferEngineOnSynth, CategoriesGoOutInTheirListedOrderAndARefusedOneIs
                "Dump CATEGORY fail. | Dump CATEGORY retry. | Dump CATEGORY fail. | Dump CATEGORY retry. | Dump CATEGORY OK.");
     EXPECT_FALSE (host.transfers.state().categorySendActive);
     EXPECT_TRUE (host.timers.empty());
+}
+
+TEST_F (TransferEngineOnSynth, ATransferOverASlotHoldingNothingIsRefusedWholeWithTheSlotsNamed)
+{
+    host.slotsHoldingNothing = { 128 + 18, 128 + 19, 128 + 127, 300 };
+
+    struct Case
+    {
+        int scope, bank, number;
+        const char* row;
+    };
+    const Case refused[] = {
+        { 0, 1, 18, "Dump patch fail! Not loaded: B-019." },
+        { 1, 1, 0, "Dump patch fail! Not loaded: B-019 to B-020, B-128." },
+        { 2, 0, 0, "Dump patch fail! Not loaded: B-019 to B-020, B-128, C-045." },
+    };
+    for (const auto& c : refused)
+    {
+        host.reports.clear();
+        EXPECT_EQ (host.transfers.patchTransferRefusal (c.scope, c.bank, c.number), c.row);
+        EXPECT_FALSE (host.transfers.startPatchTransfer (c.scope, c.bank, c.number));
+        EXPECT_EQ (host.reports.joinIntoString (" | "), c.row);
+    }
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::patchStore), 0);
+    EXPECT_FALSE (host.transfers.state().patchDumpActive);
+
+    // What holds a patch goes out: another slot, another bank, the init patch.
+    for (const auto& [scope, bank, number] : { std::tuple { 0, 1, 17 }, std::tuple { 1, 0, 0 }, std::tuple { 0, kInitPatchBank, 0 } })
+    {
+        ASSERT_TRUE (host.transfers.startPatchTransfer (scope, bank, number));
+        host.deliver();
+        EXPECT_FALSE (host.transfers.state().patchDumpActive);
+    }
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::patchStore), 1 + 128 + 1);
 }
 
 TEST_F (TransferEngineOnSynth, NothingStartsWithoutTheDevice)

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -73,6 +74,8 @@ public:
     bool connected = true;
     /** The device was reset and its content not loaded since. */
     bool resetNotReloaded = false;
+    /** Slots (bank * 128 + number) the host holds no patch in; it holds every other. */
+    std::set<int> slotsHoldingNothing;
 
     // Content
     std::vector<Patch> store;   // bank * 128 + number
@@ -140,6 +143,7 @@ public:
 
     // TransferSource
     std::vector<uint8_t> patchStoreMessage (int bank, int number) const override;
+    bool holdsPatch (int bank, int number) const override { return slotsHoldingNothing.count (bank * 128 + number) == 0; }
     void sendCategoryStore (int index) override;
     bool loadRunning() const override { return load.loadRunning(); }
     bool contentFromBeforeAReset() const override { return resetNotReloaded; }

@@ -1,0 +1,60 @@
+#include "library/HeldPatchSlots.h"
+
+namespace
+{
+bool isSlot (int bank, int number) noexcept
+{
+    return juce::isPositiveAndBelow (bank, 4) && juce::isPositiveAndBelow (number, 128);
+}
+
+juce::String slotText (int slot)
+{
+    return juce::String::charToString ((juce::juce_wchar) ('A' + slot / 128)) + "-"
+           + juce::String (slot % 128 + 1).paddedLeft ('0', 3);
+}
+} // namespace
+
+bool HeldPatchSlots::holds (int bank, int number) const noexcept
+{
+    return isSlot (bank, number) && held.test ((size_t) (bank * 128 + number));
+}
+
+void HeldPatchSlots::take (int bank, int number) noexcept
+{
+    if (isSlot (bank, number))
+        held.set ((size_t) (bank * 128 + number));
+}
+
+std::vector<int> HeldPatchSlots::missing (int bank, int number, int count) const
+{
+    std::vector<int> slots;
+    if (! isSlot (bank, number))
+        return slots;
+    const int first = bank * 128 + number;
+    for (int slot = first; slot < juce::jmin (numSlots, first + juce::jmax (0, count)); ++slot)
+        if (! held.test ((size_t) slot))
+            slots.push_back (slot);
+    return slots;
+}
+
+juce::String HeldPatchSlots::describe (const std::vector<int>& slots)
+{
+    constexpr int runsNamed = 4;
+    juce::StringArray runs;
+    int unnamed = 0;
+    for (size_t k = 0; k < slots.size();)
+    {
+        size_t end = k;
+        while (end + 1 < slots.size() && slots[end + 1] == slots[end] + 1)
+            ++end;
+        if (runs.size() < runsNamed)
+            runs.add (end == k ? slotText (slots[k]) : slotText (slots[k]) + " to " + slotText (slots[end]));
+        else
+            unnamed += (int) (end - k + 1);
+        k = end + 1;
+    }
+    auto text = runs.joinIntoString (", ");
+    if (unnamed > 0)
+        text << " and " << unnamed << " more";
+    return text;
+}
