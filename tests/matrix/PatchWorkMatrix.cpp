@@ -287,17 +287,20 @@ protected:
         std::function<void (PatchWorkAtTheLoadsEnd&)> end;
         const char* row;
         bool deviceGone;
+        /** The slots the load never reached, as an export of all names them. */
+        const char* notLoaded = "";
     };
 
     std::vector<Ending> endings()
     {
         return {
-            { "the ports gone at A-118", Request::patch, 117,
+            // Late in the patch step: the slots the works use were loaded.
+            { "the ports gone at D-118", Request::patch, 3 * 128 + 117,
               [] (PatchWorkAtTheLoadsEnd& t) {
                   t.synth.vanish();
                   t.letTimePass (60000);
               },
-              "Load all fail!", true },
+              "Load all fail!", true, "D-118 to D-128" },
             { "the ports gone after the current patch's request", Request::currentPatch, 0,
               [] (PatchWorkAtTheLoadsEnd& t) {
                   t.synth.vanish();
@@ -329,6 +332,7 @@ protected:
         const auto violation = [&] (const std::string& what) { violations.push_back (std::string (work.name) + " after " + ending.name + ": " + what); };
 
         startAfresh();
+        dialogs.fileAnswers.clear(); // a file panel a refused work never opened
         synth.fillWithTestContent (4);
         const auto bytes = patchRecord (0, 0, patchWith (3, "File 3"));
         patchFile = files.write ("single3.syx", bytes.data(), bytes.size());
@@ -356,7 +360,10 @@ protected:
         const auto notConnected = (work.device == Work::Device::ifThere && ! work.savesThePages ? juce::String ("Dump patch fail!") : head)
                                   + " Device not connected.";
         juce::String refusal;
-        if (deviceRefuses && work.device == Work::Device::only)
+        // A slot the load never reached is no patch to write into a file.
+        if (*ending.notLoaded != 0 && work.name == std::string ("an export of all patches"))
+            refusal = juce::String ("Export all patches fail! Not loaded: ") + ending.notLoaded + ".";
+        else if (deviceRefuses && work.device == Work::Device::only)
             refusal = notConnected;
         else if (work.savesThePages)
             refusal = head + " Choose a patch first.";
