@@ -136,6 +136,12 @@ protected:
 
     void clearTheMonitor() { editor->getMonitor().clearEvents(); }
 
+    /** A slot (bank * 128 + number) as the rows name it: "C-045". */
+    static juce::String slotName (int slot)
+    {
+        return juce::String::charToString ((juce::juce_wchar) ('A' + slot / 128)) + "-" + juce::String (slot % 128 + 1).paddedLeft ('0', 3);
+    }
+
     /** The device, switched on again, is heard from before anything is due. */
     void switchTheDeviceOn()
     {

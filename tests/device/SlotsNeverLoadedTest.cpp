@@ -20,11 +20,6 @@ using namespace tolvek::test;
 
 namespace
 {
-juce::String slotName (int slot)
-{
-    return juce::String::charToString ((juce::juce_wchar) ('A' + slot / 128)) + "-" + juce::String (slot % 128 + 1).paddedLeft ('0', 3);
-}
-
 class SlotsNeverLoaded : public RequestsOut
 {
 protected:

@@ -20,11 +20,6 @@ using namespace tolvek::test;
 
 namespace
 {
-juce::String slotText (int slot)
-{
-    return juce::String::charToString ((juce::juce_wchar) ('A' + slot / 128)) + "-" + juce::String (slot % 128 + 1).paddedLeft ('0', 3);
-}
-
 class SlotsNeverLoadedAfterAGiveUp : public RequestsOut
 {
 protected:
@@ -94,7 +89,7 @@ protected:
     void giveUpAndAct (int failed)
     {
         failedSlot = failed;
-        where = slotText (failed);
+        where = slotName (failed);
         startAfresh();
         synth.fillWithTestContent (4);
         deviceBefore = synth.patches;
@@ -109,12 +104,12 @@ protected:
         }
 
         const int bank = failed / 128;
-        const juce::String missingInBank = "Not loaded: " + slotText (failed) + (failed % 128 == 127 ? "" : " to " + slotText (bank * 128 + 127)) + ".";
-        const juce::String missingInAll = "Not loaded: " + slotText (failed) + (failed == 511 ? "" : " to D-128") + ".";
+        const juce::String missingInBank = "Not loaded: " + slotName (failed) + (failed % 128 == 127 ? "" : " to " + slotName (bank * 128 + 127)) + ".";
+        const juce::String missingInAll = "Not loaded: " + slotName (failed) + (failed == 511 ? "" : " to D-128") + ".";
         auto& selector = editor->getPatchSelector();
 
         // The slot never loaded, chosen from the list and by a step: refused, nothing shown or sent.
-        const auto refusedChoice = juce::StringArray ("Change patch fail! " + slotText (failed) + " not loaded.");
+        const auto refusedChoice = juce::StringArray ("Change patch fail! " + slotName (failed) + " not loaded.");
         act ("the patch list", [&] {
             selector.selectPatch (bank, failed % 128);
             handle (MSG_SELECT_PATCH, bank, failed % 128);
@@ -194,7 +189,7 @@ protected:
         for (int slot = failed + 1; slot < 512; ++slot)
             if (slot != fileSlot && synth.patchInSlot (slot) != deviceBefore[(size_t) (slot / 128)][(size_t) (slot % 128)])
             {
-                violation ("the device", slotText (slot) + " was overwritten");
+                violation ("the device", slotName (slot) + " was overwritten");
                 break;
             }
     }
