@@ -15,6 +15,7 @@
 #include "support/PatchFileBytes.h"
 
 #include <functional>
+#include <tuple>
 
 using namespace tolvek::test;
 
@@ -154,6 +155,45 @@ TEST_F (SlotsNeverLoaded, NothingOfThemIsShownSentOrWritten)
         EXPECT_EQ (access->currentProgram(), 59);
         EXPECT_EQ (patchNameFromValues (access->editBuffer().data()).trimEnd(), "Bank 59");
         EXPECT_EQ (selector.getPatchName (1, 59).trimEnd(), "Bank 59");
+        EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+    }
+}
+
+//==============================================================================
+// A first load-all that gives up before its patch step leaves no patch in
+// the editor: the selector works, over nothing yet, and a patch file brings
+// patches to choose.
+TEST_F (SlotsNeverLoaded, AFirstLoadAllThatEndsBeforeThePatchStepLeavesTheSelectorWorking)
+{
+    for (const auto& [step, request, arg] : { std::tuple { "the macro step", Request::macro, -1 }, std::tuple { "the category step", Request::category, 3 } })
+    {
+        SCOPED_TRACE (step);
+        startAfresh();
+        synth.fillWithTestContent (4);
+        if (arg < 0)
+            synth.staySilent (request, 6);
+        else
+            synth.staySilentOn (request, arg, 6);
+        connect();
+        runLoadToItsEnd (300);
+        ASSERT_EQ (countReports ("Load all fail!"), 1) << reports().joinIntoString (" | ");
+        EXPECT_EQ (synth.countReceived (Request::patch), 0);
+        clearTheMonitor();
+        synth.clearReceived();
+
+        EXPECT_FALSE (choosingIsOff());
+        EXPECT_EQ (editor->getPatchSelector().getPatchName (0, 0), "not loaded");
+        EXPECT_EQ (editor->getFileDialog().getPatchName (2, 5), "not loaded");
+        select (0, 5);
+        EXPECT_EQ (reports(), juce::StringArray ("Change patch fail! A-006 not loaded."));
+        EXPECT_EQ (changesSent(), 0);
+
+        clearTheMonitor();
+        const auto record = patchRecord (0, 0, patchWith (9, "Loaded"));
+        loadFile (files.write ("one.syx", record.data(), record.size()), 2, 0, 5);
+        select (0, 5);
+        EXPECT_EQ (access->currentProgram(), 5);
+        EXPECT_EQ (patchNameFromValues (access->editBuffer().data()).trimEnd(), "Loaded");
         EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
     }
 }
