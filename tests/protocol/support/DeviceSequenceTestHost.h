@@ -86,6 +86,18 @@ public:
 
     // DeviceSequenceHost
     bool isDeviceConnected() const override { return connected; }
+    juce::String deviceWorkRefusal (const juce::String& failureRow, bool loadRuns) const override
+    {
+        if (link.isHeld())
+            return failureRow + " An update is running.";
+        if (! connected)
+            return failureRow + " Device not connected.";
+        if (loadRuns)
+            return failureRow + " A load is running.";
+        if (resetNotReloaded)
+            return failureRow + " " + TransferEngine::notReloadedSinceReset;
+        return {};
+    }
     bool openPorts (PortRole role) override;
     uint8_t portState() const override { return link.portState(); }
     juce::String portName() const override { return link.portName(); }
@@ -142,7 +154,6 @@ public:
     std::vector<uint8_t> patchStoreMessage (int bank, int number) const override;
     void sendCategoryStore (int index) override;
     bool loadRunning() const override { return load.loadRunning(); }
-    bool contentFromBeforeAReset() const override { return resetNotReloaded; }
     void levelReported (int level) override { events.add ("level " + juce::String (level)); }
     void initPatchStoreEnded (bool kept) override { events.add (kept ? "init patch kept" : "init patch not kept"); }
 
