@@ -31,7 +31,7 @@ struct Start
     const char* failureRow;
 };
 
-class DeviceWorkStarts : public DeviceLinkTest
+class DeviceWorkStartsMatrix : public DeviceLinkTest
 {
 protected:
     ScratchFolder files;
@@ -41,7 +41,7 @@ protected:
     struct State
     {
         const char* name;
-        std::function<void (DeviceWorkStarts&)> enter;
+        std::function<void (DeviceWorkStartsMatrix&)> enter;
         const char* reason;
         bool timeMayPass; // "Refresh" before its scan: time would bring the scan
     };
@@ -107,21 +107,21 @@ protected:
 
     static std::vector<State> states()
     {
-        const auto loseTheDevice = [] (DeviceWorkStarts& t) {
+        const auto loseTheDevice = [] (DeviceWorkStartsMatrix& t) {
             t.synth.vanish();
             t.fire (TIMER_WATCHDOG);
             t.fire (TIMER_CONNECT_POLL);
         };
         return {
             { "the device gone, no port open",
-              [loseTheDevice] (DeviceWorkStarts& t) {
+              [loseTheDevice] (DeviceWorkStartsMatrix& t) {
                   loseTheDevice (t);
                   if (t.editor->getDeviceLink().hasOutput())
                       t.violation ("an output is open");
               },
               "Device not connected.", true },
             { "the computer's first output open instead",
-              [loseTheDevice] (DeviceWorkStarts& t) {
+              [loseTheDevice] (DeviceWorkStartsMatrix& t) {
                   t.synth.otherOutputs = { "Midi Through Port-0" };
                   t.synth.otherInputs = { "Midi Through Port-0" };
                   loseTheDevice (t);
@@ -130,16 +130,16 @@ protected:
               },
               "Device not connected.", true },
             { "\"Refresh\" before its port scan",
-              [] (DeviceWorkStarts& t) {
+              [] (DeviceWorkStartsMatrix& t) {
                   t.handle (MSG_REFRESH_PORTS, -1);
                   if (t.editor->getPortState() != 3)
                       t.violation ("the port state no longer says connected");
               },
               "Device not connected.", false },
-            { "an update holding the link", [] (DeviceWorkStarts& t) { t.editor->getDeviceLink().hold(); }, "An update is running.",
+            { "an update holding the link", [] (DeviceWorkStartsMatrix& t) { t.editor->getDeviceLink().hold(); }, "An update is running.",
               true },
             { "a factory reset's reload owed",
-              [] (DeviceWorkStarts& t) {
+              [] (DeviceWorkStartsMatrix& t) {
                   t.dialogs.okCancelAnswers.push_back (true);
                   t.handle (MSG_FACTORY_RESET);
                   t.synth.staySilent (Request::currentPatch);
@@ -185,7 +185,7 @@ protected:
     int cases = 0;
 };
 
-TEST_F (DeviceWorkStarts, EveryStartInEveryStateWithoutTheSynthIsRefusedWithOneRowAndSendsNothing)
+TEST_F (DeviceWorkStartsMatrix, EveryStartInEveryStateWithoutTheSynthIsRefusedWithOneRowAndSendsNothing)
 {
     for (const auto& state : states())
     {
