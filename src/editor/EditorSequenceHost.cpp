@@ -20,6 +20,11 @@ bool EditorSequenceHost::isDeviceConnected() const
     return editor.isDeviceConnected();
 }
 
+juce::String EditorSequenceHost::deviceWorkRefusal (const juce::String& failureRow, bool loadRuns) const
+{
+    return editor.deviceWorkRefusal (failureRow, loadRuns);
+}
+
 bool EditorSequenceHost::openPorts (PortRole role)
 {
     editor.closeBothPorts();
@@ -404,11 +409,6 @@ void EditorSequenceHost::sendCategoryStore (int index)
 bool EditorSequenceHost::loadRunning() const
 {
     return editor.patchLoadRuns();
-}
-
-bool EditorSequenceHost::contentFromBeforeAReset() const
-{
-    return editor.reloadAfterResetOwed();
 }
 
 void EditorSequenceHost::levelReported (int level)

@@ -17,6 +17,7 @@ public:
 
     // DeviceSequenceHost
     bool isDeviceConnected() const override;
+    juce::String deviceWorkRefusal (const juce::String& failureRow, bool loadRuns) const override;
     bool openPorts (PortRole role) override;
     uint8_t portState() const override;
     juce::String portName() const override;
@@ -65,7 +66,6 @@ public:
     bool holdsPatch (int bank, int number) const override;
     void sendCategoryStore (int index) override;
     bool loadRunning() const override;
-    bool contentFromBeforeAReset() const override;
     void levelReported (int level) override;
     void initPatchStoreEnded (bool kept) override;
 

@@ -116,6 +116,8 @@ MainContentComponent::MainContentComponent (EditorServices services)
     globalPage = std::make_unique<allOther> (this);
     auxPage = std::make_unique<InsertEffect> (this);
     expertPage = std::make_unique<tabGlobal> (this);
+    // A reset of the page is work on the device as its saves are.
+    expertPage->mayResetOnDevice = [this] (const juce::String& failureRow) { return maySaveBlock (failureRow); };
     macroPage = std::make_unique<tabMacro> (this);
     settingsPages = std::make_unique<SettingsFilePages> (*this, *globalPage, *auxPage, *expertPage, *macroPage);
     settingsFiles = std::make_unique<SettingsFiles> (*settingsPages, dialogService);

@@ -382,6 +382,9 @@ private:
     //==============================================================================
     // Control bindings
     juce::String printedPortError; // the port service's complaint last printed
+    // The output list's next change opens the computer's first output for
+    // want of the synthesizer's.
+    bool standInOutputDue = false;
     std::array<juce::Slider*, patchSize> boundSliders {};
     std::array<std::vector<juce::Button*>, patchSize> boundToggles;
     std::array<juce::ComboBox*, patchSize> boundCombos {};
@@ -577,10 +580,10 @@ private:
     /** From a factory reset until a load-all shows the device's current
         patch: nothing the editor held before goes to the device. */
     bool reloadAfterResetOwed() const noexcept { return resetReload != ResetReload::none; }
-    /** Why a write of a page's or the editor's content to the device is
-        refused after a factory reset, as failureRow and its reason; empty
-        when no reset waits for its reload. */
-    juce::String resetReloadRefusal (const juce::String& failureRow) const;
+    /** The one question before any work on the device starts
+        (DeviceSequenceHost::deviceWorkRefusal): as failureRow and its
+        reason, or empty when the work may start. */
+    juce::String deviceWorkRefusal (const juce::String& failureRow, bool loadRuns) const;
     /** A load writes into what the editor would store or send: a load of
         the device's (LoadSequence::loadRunning) or the reload a reset owes. */
     bool patchLoadRuns() const noexcept { return loadSequence.loadRunning() || reloadAfterResetRuns(); }

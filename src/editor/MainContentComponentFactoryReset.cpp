@@ -20,14 +20,8 @@ juce::String MainContentComponent::factoryResetRefusal() const
     // What runs would go on against a device that no longer holds what it
     // asked for or wrote: a load would show a mix of both contents, a
     // transfer would write the content from before over the reset one.
-    if (deviceLink.isHeld())
-        return "Factory reset fail. An update is running.";
-    // After "Refresh" the ports are closed before the port scan counts
-    // them closed.
-    if (! isDeviceConnected() || ! deviceLink.hasOutput())
-        return "Factory reset fail. Device not connected.";
-    if (deviceLoadRuns())
-        return "Factory reset fail. A load is running.";
+    if (const auto refusal = deviceWorkRefusal ("Factory reset fail.", deviceLoadRuns()); refusal.isNotEmpty())
+        return refusal;
     if (transfers.isTransferring())
         return "Factory reset fail. A transfer is running.";
     return {};
@@ -61,9 +55,20 @@ void MainContentComponent::factoryResetConfirmed()
     transfers.forgetUnsentCategories();
 }
 
-juce::String MainContentComponent::resetReloadRefusal (const juce::String& failureRow) const
+juce::String MainContentComponent::deviceWorkRefusal (const juce::String& failureRow, bool loadRuns) const
 {
-    if (reloadAfterResetRuns())
+    // An update holds the link: what went out would meet the firmware
+    // loader, or a device about to restart.
+    if (deviceLink.isHeld())
+        return failureRow + " An update is running.";
+    // No device (the output open is then some other port of the
+    // computer's), or "Refresh" closed the ports before its scan.
+    if (! deviceLink.isSynthReachable())
+        return failureRow + " Device not connected.";
+    // A factory reset's reload runs until it has shown the device's current
+    // patch; until some load-all does, the editor holds content the device
+    // no longer has.
+    if (loadRuns || reloadAfterResetRuns())
         return failureRow + " A load is running.";
     if (reloadAfterResetOwed())
         return failureRow + " " + TransferEngine::notReloadedSinceReset;

@@ -26,7 +26,7 @@ juce::String MainContentComponent::patchWorkRefusal (PatchWork work, const juce:
         return failureRow + " A load is running.";
 
     // Without a device the editor's slot still takes the patch.
-    if (work == PatchWork::keepAndStoreIfThere && isDeviceConnected())
+    if (work == PatchWork::keepAndStoreIfThere && deviceLink.isSynthReachable())
         return transfers.patchTransferRefusal (scope, bank);
     return {};
 }

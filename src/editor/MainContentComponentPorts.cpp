@@ -41,7 +41,9 @@ void MainContentComponent::openDeviceOutput (PortRole role)
         return;
 
     // No port of the role: the computer's first output is opened through
-    // the list's own change notification.
+    // the list's own change notification, as a stand-in that gets nothing
+    // of the device's work.
+    standInOutputDue = true;
     outputList->setSelectedItemIndex (0, juce::sendNotificationAsync);
 }
 
@@ -87,7 +89,12 @@ void MainContentComponent::openChosenOutput()
     if (deviceLink.isHeld())
         return;
     stopKeyStream();
-    deviceLink.openOutputAt (outputList->getSelectedItemIndex());
+    // The stand-in opened for want of the synthesizer's output is no port
+    // of the device's, unless the user chose another, or the synthesizer's.
+    const int index = outputList->getSelectedItemIndex();
+    const bool standIn = std::exchange (standInOutputDue, false) && index == 0
+                         && ! DeviceLink::isPortOfRole (outputList->getText(), PortRole::synthesizer);
+    deviceLink.openOutputAt (index, ! standIn);
 }
 
 void MainContentComponent::openChosenInput()

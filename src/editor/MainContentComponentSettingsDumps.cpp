@@ -14,15 +14,10 @@ void MainContentComponent::applyMacroValues (const std::array<int, 64>& values)
 
 juce::String MainContentComponent::blockSaveRefusal (const juce::String& failureRow) const
 {
-    if (deviceLink.isHeld())
-        return failureRow + " An update is running.";
-    // With no synthesizer found the output open is the computer's first,
-    // some other device's port.
-    if (! isDeviceConnected())
-        return failureRow + " Device not connected.";
-    // After a factory reset the pages hold the blocks from before it until
-    // the reload has brought the device's.
-    return resetReloadRefusal (failureRow);
+    // A block goes out beside a load: an answer it overtakes is asked for
+    // again. After a factory reset the pages hold the blocks from before
+    // it until the reload has brought the device's.
+    return deviceWorkRefusal (failureRow, false);
 }
 
 bool MainContentComponent::maySaveBlock (const juce::String& failureRow)

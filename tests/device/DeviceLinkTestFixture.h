@@ -47,6 +47,10 @@ protected:
         access.reset();
         editor.reset();
         drainMessages (2);
+        // Whatever the test did, nothing of the device's work reached a
+        // port that is not the synthesizer's.
+        for (const auto& stray : synth.workSentElsewhere())
+            ADD_FAILURE() << "sent to another port: " << stray;
     }
 
     /** Delivers replies until nothing more moves (or the bound is hit). */

@@ -2,7 +2,8 @@
 // "MACRO" and "EXPERT MODE", the curve area's, and each settings file
 // loaded into it): they go out to the synthesizer, and only there. With no
 // synthesizer found the output open is some other port of the computer's,
-// and after a factory reset the pages hold the blocks from before it until
+// between "Refresh" and its port scan the ports are closed, and after a
+// factory reset the pages hold the blocks from before it until
 // the reload has shown the device's content: each is then refused with its
 // row, and nothing reaches any port.
 
@@ -224,6 +225,25 @@ TEST_F (PageSavesOnTheSynth, WithNoDeviceEachSaveIsRefusedAndNothingReachesTheOt
     synth.reappear();
     connectLoadedAndQuiet();
     synth.sentElsewhere.clear();
+    expectEachGoesOut();
+    EXPECT_TRUE (synth.sentElsewhere.empty());
+}
+
+TEST_F (PageSavesOnTheSynth, BetweenRefreshAndItsScanEachSaveIsRefusedAndAFileSetsNothing)
+{
+    connectLoadedAndQuiet();
+    writeSettingsFiles();
+
+    // The ports are closed; the scan has not counted them closed yet.
+    handle (MSG_REFRESH_PORTS, -1);
+    ASSERT_EQ (editor->getPortState(), 3);
+    expectEachRefused ("Device not connected.");
+
+    fire (TIMER_PORT_SCAN);
+    fire (TIMER_LOAD_ALL_START);
+    runLoadToItsEnd (300);
+    ASSERT_TRUE (reports().contains ("Change patch OK.")) << reports().joinIntoString (" | ");
+    writeSettingsFiles();
     expectEachGoesOut();
     EXPECT_TRUE (synth.sentElsewhere.empty());
 }

@@ -325,6 +325,10 @@ public:
         access.reset();
         editor.reset();
         drainMessages (2);
+        // Whatever the case did, nothing of the device's work reached a
+        // port that is not the synthesizer's.
+        for (const auto& stray : synth.workSentElsewhere())
+            ADD_FAILURE() << "sent to another port: " << stray;
     }
 
     void pump() { pumpUntilQuiet (synth); }

@@ -120,6 +120,8 @@ public:
         access.reset();
         editor.reset();
         drainMessages (2);
+        for (const auto& stray : synth.workSentElsewhere())
+            ADD_FAILURE() << "sent to another port: " << stray;
     }
 
     void pump() { pumpUntilQuiet (synth); }

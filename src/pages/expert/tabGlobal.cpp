@@ -315,6 +315,17 @@ void tabGlobal::setAdvancedVisible()
 }
 
 //==============================================================================
+template <typename Reset>
+void tabGlobal::resetAsAllowed (const char* failureRow, Reset&& reset)
+{
+    // One answer for a whole reset: a refused "Reset All" lists one row.
+    if (resetsRunning++ == 0)
+        model.dropPosts (mayResetOnDevice != nullptr && ! mayResetOnDevice (failureRow));
+    reset();
+    if (--resetsRunning == 0)
+        model.dropPosts (false);
+}
+
 void tabGlobal::buttonClicked (juce::Button* button)
 {
     if (button == saveToDeviceButton)
@@ -349,10 +360,12 @@ void tabGlobal::buttonClicked (juce::Button* button)
         model.post (MSG_OPEN_EXPERT_FILE);
     else if (button == resetEverythingButton)
     {
-        resetScannerSettings();
-        resetAllKeys();
-        resetTimingSettings();
-        resetAllCurves();
+        resetAsAllowed ("Dump Hardware fail.", [this] {
+            resetScannerSettings();
+            resetAllKeys();
+            resetTimingSettings();
+            resetAllCurves();
+        });
     }
     else if (button == showSettingsButton)
     {
@@ -521,14 +534,18 @@ void tabGlobal::smoothCurrentCurve()
 
 void tabGlobal::resetCurrentCurve (int curve)
 {
-    if (model.resetCurve (curve) && curve == model.getCurrentCurve())
-        loadCurveIntoEditor (curve);
+    resetAsAllowed ("Dump Touch curve fail.", [this, curve] {
+        if (model.resetCurve (curve) && curve == model.getCurrentCurve())
+            loadCurveIntoEditor (curve);
+    });
 }
 
 void tabGlobal::resetAllCurves()
 {
-    for (int k = 0; k < numCurves; ++k)
-        resetCurrentCurve (k);
+    resetAsAllowed ("Dump Touch curve fail.", [this] {
+        for (int k = 0; k < numCurves; ++k)
+            resetCurrentCurve (k);
+    });
 }
 
 //==============================================================================
@@ -661,26 +678,34 @@ void tabGlobal::sendKeyParameters (int key)
 
 void tabGlobal::resetScannerSettings()
 {
-    for (const auto& setting : model.resetScanner (heldSingleValues()))
-        showSingleValue (setting.index, setting.value);
+    resetAsAllowed ("Dump Hardware fail.", [this] {
+        for (const auto& setting : model.resetScanner (heldSingleValues()))
+            showSingleValue (setting.index, setting.value);
+    });
 }
 
 void tabGlobal::resetTimingSettings()
 {
-    for (const auto& setting : model.resetTiming (heldSingleValues()))
-        showSingleValue (setting.index, setting.value);
+    resetAsAllowed ("Dump Hardware fail.", [this] {
+        for (const auto& setting : model.resetTiming (heldSingleValues()))
+            showSingleValue (setting.index, setting.value);
+    });
 }
 
 void tabGlobal::resetCurrentKey (int key)
 {
-    if (model.resetKey (key) && key == model.getCurrentKey())
-        showKeyParameters (ExpertPageModel::firstKeyNote + key);
+    resetAsAllowed ("Dump Hardware fail.", [this, key] {
+        if (model.resetKey (key) && key == model.getCurrentKey())
+            showKeyParameters (ExpertPageModel::firstKeyNote + key);
+    });
 }
 
 void tabGlobal::resetAllKeys()
 {
-    for (int key = 0; key < numKeys; ++key)
-        resetCurrentKey (key);
+    resetAsAllowed ("Dump Hardware fail.", [this] {
+        for (int key = 0; key < numKeys; ++key)
+            resetCurrentKey (key);
+    });
 }
 
 void tabGlobal::showKeyParameters (int note)

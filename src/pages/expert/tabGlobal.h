@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,13 @@ public:
     void sendAllToDevice();
     /** Posts the record of one key 0..24. */
     void sendKeyParameters (int key);
+    /** Asked once before a reset posts what it resets to the device, with
+        the row head it lists when refused ("Dump Touch curve fail." for a
+        curve, "Dump Hardware fail." for the rest); true when it may. A
+        reset refused still resets the page, and posts nothing. Unset,
+        every reset is posted. */
+    std::function<bool (const juce::String& failureRow)> mayResetOnDevice;
+
     /** Filter type, sample speed, noise floor and the valid ranges back to
         their defaults; each value that changes is posted. */
     void resetScannerSettings();
@@ -143,6 +151,12 @@ private:
     CurvePointList curvePoints;
     std::vector<CurvePointList::Point> pointsAsLoaded; // what loadCurveIntoEditor gave the editor
     ExpertPageModel model; // holds the main component's listener
+    /** Resets running, one inside another ("Reset All" runs the others). */
+    int resetsRunning = 0;
+    /** Runs a reset: the outermost one asks mayResetOnDevice, and while it
+        is refused the model posts nothing. */
+    template <typename Reset>
+    void resetAsAllowed (const char* failureRow, Reset&& reset);
     juce::TooltipWindow tooltipWindow { nullptr, tooltipDelayMs };
 
     // Owns the children in the order of creation (the stacking order).

@@ -89,6 +89,7 @@ DeviceLink::Listing DeviceLink::openOutput (PortRole role)
         // The first port of the role is the device's, whether it opens or not.
         listing.chosen = i;
         takeOutput (i);
+        outputIsSynths = output != nullptr && role == PortRole::synthesizer;
         if (output != nullptr)
         {
             state |= role == PortRole::synthesizer ? synthOutputOpen : loaderOutputOpen;
@@ -124,11 +125,12 @@ DeviceLink::Listing DeviceLink::openInput (PortRole role, MidiInputReceiver& rec
     return listing;
 }
 
-bool DeviceLink::openOutputAt (int index)
+bool DeviceLink::openOutputAt (int index, bool chosenByHand)
 {
     closeOutput();
     if (index >= 0)
         takeOutput (index);
+    outputIsSynths = output != nullptr && chosenByHand;
     return output != nullptr;
 }
 
@@ -152,6 +154,7 @@ void DeviceLink::closeOutput()
     if (onOutputClosing)
         onOutputClosing();
     output.reset();
+    outputIsSynths = false;
 }
 
 void DeviceLink::takeOutput (int index)
@@ -180,8 +183,10 @@ void DeviceLink::closeBoth()
 bool DeviceLink::send (const uint8_t* bytes, int length)
 {
     // The holder may be half way through writing the device's flash: a
-    // stray message would land in its loader.
-    if (held || ! sendAsHolder (bytes, length))
+    // stray message would land in its loader. Requests, stores and resets
+    // meant for the synthesizer would reach whatever else listens on a
+    // port that is not its own.
+    if (held || (! outputIsSynths && sysex::isDeviceWork (bytes, length)) || ! sendAsHolder (bytes, length))
         return false;
     if (sentHandler)
         sentHandler (bytes, length);

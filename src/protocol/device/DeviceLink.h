@@ -92,8 +92,11 @@ public:
         is set when one did. */
     Listing openInput (PortRole role, MidiInputReceiver& receiver);
     /** Opens the output or input at a position of the listing as the
-        device's, without a bit (a port chosen by hand). */
-    bool openOutputAt (int index);
+        device's, without a bit (a port chosen by hand). An output opened
+        only for want of the synthesizer's (chosenByHand false: the
+        computer's first) is no port of the device's: nothing of its work
+        goes out there. */
+    bool openOutputAt (int index, bool chosenByHand = true);
     bool openInputAt (int index, MidiInputReceiver& receiver);
     /** Closes the open output, telling onOutputClosing first. */
     void closeOutput();
@@ -119,12 +122,21 @@ public:
     /** The name of the port last opened by role, empty after closeBoth(). */
     const juce::String& portName() const noexcept { return currentPortName; }
     bool hasOutput() const noexcept { return output != nullptr; }
+    /** The synthesizer is there to work with: both its bits, an input open
+        and an output that is the synthesizer's (found by role or chosen by
+        hand). Not so between "Refresh" and its port scan, whose bits still
+        stand while the ports are closed, nor on a stand-in output. */
+    bool isSynthReachable() const noexcept
+    {
+        return isSynthConnected() && output != nullptr && outputIsSynths && input != nullptr;
+    }
     bool hasInput() const noexcept { return input != nullptr; }
     MidiPortService& getPortService() noexcept { return ports; }
 
-    /** Sends at once on the open output; nothing without one, and nothing
-        while the link is held. True when the message went out; the sent
-        subscriber then sees it. */
+    /** Sends at once on the open output; nothing without one, nothing
+        while the link is held, and nothing of the device's work
+        (sysex::isDeviceWork) on an output that is not the synthesizer's.
+        True when the message went out; the sent subscriber then sees it. */
     bool send (const uint8_t* bytes, int length);
     /** The holding sequence's own messages: they go out while the link is
         held as well. */
@@ -169,6 +181,8 @@ private:
     MidiPortService& ports;
     std::unique_ptr<MidiOutputPort> output;
     uint32_t outputsOpened = 0;
+    // The open output is the synthesizer's: found by its role, or chosen by hand.
+    bool outputIsSynths = false;
     std::unique_ptr<MidiInputPort> input;
     uint8_t state = 0;
     juce::String currentPortName;

@@ -24,6 +24,16 @@ public:
     /** Both of the synthesizer's ports are open. */
     virtual bool isDeviceConnected() const = 0;
 
+    /** The one question every start of work on the device asks (a load, a
+        save, a transfer, a reset of what the device holds, the factory
+        reset): why it may not start now, as failureRow and the reason
+        ("An update is running.", "Device not connected." while no port of
+        the synthesizer's is open, "A load is running." when loadRuns says
+        a load that matters to it runs or a factory reset's reload runs,
+        "Not reloaded since the factory reset." while that reload is owed).
+        Empty when it may start. Lists nothing. */
+    virtual juce::String deviceWorkRefusal (const juce::String& failureRow, bool loadRuns) const = 0;
+
     /** Closes the open ports and opens output and input of the role (the
         firmware loader's, or the synthesizer's again); the port lists show
         them. True when both opened. */

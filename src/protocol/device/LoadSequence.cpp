@@ -161,20 +161,13 @@ void LoadSequence::endForUpdate()
 
 bool LoadSequence::refusedToStart (const char* failureRow, bool alreadyRunning)
 {
-    // An update holds the link: a request would land in the firmware loader.
-    if (host.isLinkHeld())
-    {
-        host.addReport (juce::String (failureRow) + " An update is running.");
-        return true;
-    }
     // A second chain of requests beside a running one: each answer would
     // be taken by one of them and the other would ask on.
-    if (s.loadAllActive || alreadyRunning)
-    {
-        host.addReport (juce::String (failureRow) + " A load is running.");
-        return true;
-    }
-    return false;
+    const auto refusal = host.deviceWorkRefusal (failureRow, s.loadAllActive || alreadyRunning);
+    if (refusal.isEmpty())
+        return false;
+    host.addReport (refusal);
+    return true;
 }
 
 void LoadSequence::start()
@@ -207,6 +200,8 @@ void LoadSequence::startCategoryLoad()
 
 void LoadSequence::loadCategories (int selectedCategory)
 {
+    if (refusedToStart ("Load CATEGORY fail!", s.categoryPending))
+        return;
     // The load empties the manager, from which a running transfer builds
     // its next store.
     if (target.transferRunning())
@@ -214,8 +209,6 @@ void LoadSequence::loadCategories (int selectedCategory)
         host.addReport ("Load CATEGORY fail! A transfer is running.");
         return;
     }
-    if (refusedToStart ("Load CATEGORY fail!", s.categoryPending))
-        return;
     s.loadRetryCount = 0;
     s.savedCategoryIndex = selectedCategory;
     // The first request waits under a time-out like every later one.
@@ -235,14 +228,9 @@ void LoadSequence::startPatchStep()
 
 void LoadSequence::loadPatches (int scope, int bank, int number)
 {
+    // Without the device the dialog closes with a trace, as a store does.
     if (refusedToStart ("Load patch fail!", s.patchRequestPending))
         return;
-    // Without the device the dialog closes with a trace, as a store does.
-    if (! host.isDeviceConnected())
-    {
-        host.addReport ("Load patch fail! Device not connected.");
-        return;
-    }
     // The load writes into the store a running transfer sends from.
     if (target.transferRunning())
     {

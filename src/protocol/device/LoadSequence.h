@@ -396,7 +396,8 @@ private:
         take back what they kept; the load-all sequence ends with it and,
         when asked to, the watchdog reconnects. */
     void stepGivenUp (int timerId, bool reconnect);
-    /** A load a page starts may not start now: its row says why. */
+    /** A load a page starts may not start now (the host's question, with
+        the load-all or the same load running): its row says why. */
     bool refusedToStart (const char* failureRow, bool alreadyRunning);
     /** What the step's next request asks for; nothing for a timer id of
         no step. */

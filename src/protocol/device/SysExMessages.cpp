@@ -241,6 +241,23 @@ Frame frameOf (const uint8_t* bytes, int length) noexcept
     return Frame::synth;
 }
 
+bool isDeviceWork (const uint8_t* bytes, int length) noexcept
+{
+    if (frameOf (bytes, length) != Frame::synth)
+        return false;
+    switch (bytes[6])
+    {
+        case CMD_VERSION:
+        case CMD_REQUEST:
+        case CMD_REQUEST_CS:
+        case CMD_SERIAL:
+        case CMD_FACTORY_RESET: return true;
+        case CMD_DATA:
+            return bytes[7] == ITEM_DATA_DUMP || bytes[7] == ITEM_PATCH_STORE || bytes[7] == ITEM_HARDWARE_CHANGE;
+        default: return false;
+    }
+}
+
 namespace
 {
 /** A loader reply's kind and the fewest bytes it holds. */

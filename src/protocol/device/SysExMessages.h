@@ -156,6 +156,15 @@ enum class Frame
 };
 Frame frameOf (const uint8_t* bytes, int length) noexcept;
 
+/** Whether a message the editor sends is work on the device's content: a
+    request (version, serial number, block, curve, category, patch), a store
+    or dump (patch, block, curve, category), a hardware value or key record
+    (the hardware block goes out as these) or the factory reset. A change
+    of the moment (a patch parameter, a global, macro or controller-map
+    value, a name, the key stream, the real-wave sense) is not, nor is
+    anything outside the synthesizer's frame. */
+bool isDeviceWork (const uint8_t* bytes, int length) noexcept;
+
 /** Why a message of the set is not well formed; the first that applies, in
     this order. */
 enum class Flaw

@@ -93,16 +93,9 @@ void TransferEngine::keepWaiting (int timerId)
 
 juce::String TransferEngine::patchTransferRefusal (int scope, int bank, int number) const
 {
-    // An update holds the link: the stores would land in the firmware loader.
-    if (host.isLinkHeld())
-        return patchFailureRow (scope, bank) + " An update is running.";
-    if (! host.isDeviceConnected())
-        return patchFailureRow (scope, bank) + " Device not connected.";
     // The load writes into the store the transfer would send from.
-    if (source.loadRunning())
-        return patchFailureRow (scope, bank) + " A load is running.";
-    if (source.contentFromBeforeAReset())
-        return patchFailureRow (scope, bank) + " " + notReloadedSinceReset;
+    if (const auto refusal = host.deviceWorkRefusal (patchFailureRow (scope, bank), source.loadRunning()); refusal.isNotEmpty())
+        return refusal;
     // A transfer that runs is not cut short: its remaining patches would
     // never reach the device.
     if (s.patchDumpActive)
@@ -266,17 +259,9 @@ void TransferEngine::startCategoryTransfer (const int32_t* list, int count)
         host.addReport (row);
     };
 
-    if (host.isLinkHeld())
-        return refuse ("Dump CATEGORY fail. An update is running.");
-
-    if (! host.isDeviceConnected())
-        return refuse ("Dump CATEGORY fail. Device not connected.");
-
     // A category load empties the manager the stores are built from.
-    if (source.loadRunning())
-        return refuse ("Dump CATEGORY fail. A load is running.");
-    if (source.contentFromBeforeAReset())
-        return refuse (juce::String ("Dump CATEGORY fail. ") + notReloadedSinceReset);
+    if (const auto refusal = host.deviceWorkRefusal ("Dump CATEGORY fail.", source.loadRunning()); refusal.isNotEmpty())
+        return refuse (refusal);
 
     // Started again, the running send would lose its place and take the
     // answer to its store for the first of the new list.

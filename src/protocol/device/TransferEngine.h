@@ -38,10 +38,6 @@ public:
         categories a transfer would send (the load-all until the device's
         current patch is shown). */
     virtual bool loadRunning() const = 0;
-    /** The device was reset to its factory content and the editor has not
-        loaded it since: what the editor holds is from before, and none of
-        it may overwrite what the device now has. */
-    virtual bool contentFromBeforeAReset() const = 0;
 };
 
 class DeviceLink;
@@ -101,13 +97,13 @@ public:
         says why, when not connected, while a load or another patch
         transfer runs, or while an update holds the link. */
     bool startPatchTransfer (int scope, int bank, int number);
-    /** Why startPatchTransfer would not start now, as its row (an update,
-        no device, a load as the source counts it, another patch transfer);
-        empty when it would. Lists nothing: what a save changes before it
-        starts is changed only when it can. Given the first slot (number
-        0..127), a transfer that would write a slot the editor holds no
-        patch in is refused whole, the slots named: the device's own patch
-        there is never overwritten with nothing. */
+    /** Why startPatchTransfer would not start now, as its row (the host's
+        question, with a load as the source counts it, then another patch
+        transfer); empty when it would. Lists nothing: what a save changes
+        before it starts is changed only when it can. Given the first slot
+        (number 0..127), a transfer that would write a slot the editor holds
+        no patch in is refused whole, the slots named: the device's own
+        patch there is never overwritten with nothing. */
     juce::String patchTransferRefusal (int scope, int bank, int number = -1) const;
     /** The head of a patch transfer's failure rows: the init patch's own
         ("Save init patch fail."), every other "Dump patch fail!". */

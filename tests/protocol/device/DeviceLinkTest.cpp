@@ -12,6 +12,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <vector>
@@ -393,5 +394,121 @@ TEST (DeviceLinkPorts, ALoaderInputThatDoesNotOpenIsPassedOver)
     EXPECT_EQ (listing.chosen, 1);
     EXPECT_EQ (link.portState(), DeviceLink::loaderInputOpen);
     EXPECT_EQ (link.portName(), "QELHK S-Update");
+}
+
+// Nothing of the device's work (requests, stores, blocks, curves, hardware
+// values, the factory reset) goes to an output that is not the
+// synthesizer's: the computer's first output opened for want of it, or the
+// loader's. A port chosen by hand counts as the synthesizer's. Changes of
+// the moment and notes go wherever the output is.
+TEST (DeviceLinkPorts, TheDevicesWorkGoesOutOnlyOnTheSynthesizersOutput)
+{
+    struct Message
+    {
+        const char* name;
+        Bytes bytes;
+        bool work;
+    };
+    const std::array<int, sysex::kTouchCurveValues> curve {};
+    const std::array<uint8_t, sysex::kPatchBytes> patch {};
+    const Message messages[] = {
+        { "version request", sysex::buildVersionRequest(), true },
+        { "serial request", sysex::buildSerialRequest(), true },
+        { "global request", sysex::buildRequestGlobal(), true },
+        { "curve request", sysex::buildRequestHardware (2), true },
+        { "patch request", sysex::buildRequestPatch (1, 5), true },
+        { "current patch request", sysex::buildRequestCurrentPatch(), true },
+        { "macro request", sysex::buildRequestMacro(), true },
+        { "category request", sysex::buildRequestCategory (3), true },
+        { "patch store", sysex::buildPatchStore (1, 5, patch.data()), true },
+        { "global dump", sysex::buildGlobalDump ({}), true },
+        { "macro dump", sysex::buildMacroDump ({}), true },
+        { "MIDI CC dump", sysex::buildMidiCcDump ({}), true },
+        { "touch curve dump", sysex::buildTouchCurveDump (1, curve), true },
+        { "category dump", sysex::buildCategoryDump (2, "Pads", { 5 }), true },
+        { "hardware value", sysex::buildHardwareChange (2, 30), true },
+        { "key record", sysex::buildHardwareKey (16, 2, 1, 127, 0), true },
+        { "hardware commit", sysex::buildHardwareCommit(), true },
+        { "factory reset", sysex::buildFactoryReset(), true },
+        { "patch parameter", sysex::buildParamChange (40, 7), false },
+        { "global value", sysex::buildGlobalChange (10, 60), false },
+        { "macro value", sysex::buildMacroChange (16, 3), false },
+        { "MIDI CC slot", sysex::buildCcMapChange (1, 40), false },
+        { "patch name", sysex::buildPatchName (0, 0, "Name"), false },
+        { "key stream", sysex::buildKeyStream (true), false },
+        { "real-wave sense", sysex::buildRealWaveSense (9), false },
+        { "note", { 0x90, 0x3C, 0x40 }, false },
+    };
+
+    FakeMidiPortService ports;
+    ports.outputNames = { "Midi Through Port-0", "TolVek MIDI 1", "QELHK-FMIDI" };
+    DeviceLink link (ports);
+    const struct
+    {
+        const char* name;
+        std::function<void()> open;
+        const char* port;
+        bool synths;
+    } outputs[] = {
+        { "the synthesizer's, found", [&] { link.openOutput (DeviceLink::PortRole::synthesizer); }, "TolVek MIDI 1", true },
+        { "the first, for want of the synthesizer's", [&] { link.openOutputAt (0, false); }, "Midi Through Port-0", false },
+        { "the first, chosen by hand", [&] { link.openOutputAt (0); }, "Midi Through Port-0", true },
+        { "the first again, for want of it", [&] { link.openOutputAt (0, false); }, "Midi Through Port-0", false },
+        { "the synthesizer's, found again", [&] { link.openOutput (DeviceLink::PortRole::synthesizer); }, "TolVek MIDI 1", true },
+        { "the loader's", [&] { link.openOutput (DeviceLink::PortRole::loader); }, "QELHK-FMIDI", false },
+        { "the synthesizer's, chosen by hand", [&] { link.openOutputAt (1); }, "TolVek MIDI 1", true },
+    };
+    for (const auto& output : outputs)
+    {
+        SCOPED_TRACE (output.name);
+        output.open();
+        for (const auto& message : messages)
+        {
+            ports.clearSent();
+            const bool goes = output.synths || ! message.work;
+            EXPECT_EQ (link.send (message.bytes.data(), (int) message.bytes.size()), goes) << message.name;
+            ASSERT_EQ (ports.sent.size(), goes ? 1u : 0u) << message.name;
+            if (goes)
+                EXPECT_EQ (ports.sent[0].port, output.port) << message.name;
+        }
+    }
+}
+
+// The synthesizer is there to work with only while both its ports are open
+// and the output is its own: not between "Refresh" closing them and the
+// scan clearing their bits, nor on an output opened for want of it.
+TEST (DeviceLinkPorts, TheSynthesizerIsReachableOnlyWhileBothItsPortsAreOpen)
+{
+    FakeMidiPortService ports;
+    ports.outputNames = { "Midi Through Port-0", "TolVek MIDI 1" };
+    ports.inputNames = { "TolVek MIDI 1" };
+    DeviceLink link (ports);
+    NullReceiver receiver;
+    const struct
+    {
+        const char* name;
+        std::function<void()> act;
+        bool connected, reachable;
+    } steps[] = {
+        { "both found", [&] {
+              link.openOutput (DeviceLink::PortRole::synthesizer);
+              link.openInput (DeviceLink::PortRole::synthesizer, receiver);
+          }, true, true },
+        { "both closed, the bits still set", [&] {
+              link.closeOutput();
+              link.closeInput();
+          }, true, false },
+        { "the output opened again alone", [&] { link.openOutput (DeviceLink::PortRole::synthesizer); }, true, false },
+        { "the input opened again", [&] { link.openInput (DeviceLink::PortRole::synthesizer, receiver); }, true, true },
+        { "the first output, for want of the synthesizer's", [&] { link.openOutputAt (0, false); }, true, false },
+        { "the first output, chosen by hand", [&] { link.openOutputAt (0); }, true, true },
+        { "both closed and the bits cleared", [&] { link.closeBoth(); }, false, false },
+    };
+    for (const auto& step : steps)
+    {
+        step.act();
+        EXPECT_EQ (link.isSynthConnected(), step.connected) << step.name;
+        EXPECT_EQ (link.isSynthReachable(), step.reachable) << step.name;
+    }
 }
 } // namespace

@@ -2,7 +2,8 @@
 // editor does around them, checked on their own against the virtual
 // synthesizer: an unasked hardware dump waits for its verdict, an update
 // forgets every request out, a patch transfer sends what it took at its
-// start, and a category send refused at its start is owed to the next.
+// start, a category send refused at its start is owed to the next, and a
+// load a page starts where no work on the device may start asks nothing.
 
 #include "support/DeviceSequenceTestHost.h"
 
@@ -140,5 +141,56 @@ TEST_F (SequenceRules, ACategorySendRefusedAtItsStartIsOwedToTheNext)
         EXPECT_EQ (device.categories[1].name, "Owed 1");
         EXPECT_TRUE (h.transfers.unsentCategories().empty());
     }
+}
+
+// A page's load asks the one question before its first request: with no
+// device, an update holding the link or the device's content not loaded
+// since its factory reset, it lists its row, asks the device nothing and
+// waits for nothing.
+TEST_F (SequenceRules, APageLoadThatMayNotStartAsksNothing)
+{
+    struct Load
+    {
+        const char* name;
+        std::function<void (LoadSequence&)> start;
+        const char* failureRow;
+    };
+    const Load loads[] = {
+        { "MACRO", [] (LoadSequence& l) { l.loadMacro(); }, "Load MACRO fail!" },
+        { "GLOBAL", [] (LoadSequence& l) { l.loadGlobal(); }, "Load GLOBAL fail!" },
+        { "EXPERT MODE", [] (LoadSequence& l) { l.loadHardware(); }, "Load HARDWARE fail!" },
+        { "the categories", [] (LoadSequence& l) { l.loadCategories (0); }, "Load CATEGORY fail!" },
+        { "a patch", [] (LoadSequence& l) { l.loadPatches (0, 1, 5); }, "Load patch fail!" },
+        { "all patches", [] (LoadSequence& l) { l.loadPatches (2, 0, 0); }, "Load patch fail!" },
+    };
+    struct Cause
+    {
+        const char* name;
+        std::function<void (DeviceSequenceTestHost&)> begin;
+        const char* reason;
+    };
+    const Cause causes[] = {
+        { "no device", [] (DeviceSequenceTestHost& h) { h.connected = false; }, "Device not connected." },
+        { "an update", [] (DeviceSequenceTestHost& h) { h.link.hold(); }, "An update is running." },
+        { "not reloaded since a factory reset", [] (DeviceSequenceTestHost& h) { h.resetNotReloaded = true; },
+          "Not reloaded since the factory reset." },
+    };
+    for (const auto& cause : causes)
+        for (const auto& load : loads)
+        {
+            SCOPED_TRACE (std::string (cause.name) + ": " + load.name);
+            VirtualSynth device;
+            DeviceSequenceTestHost h { device };
+            device.fillWithTestContent();
+            cause.begin (h);
+
+            load.start (h.load);
+            h.deliver();
+
+            EXPECT_EQ (h.reports, juce::StringArray (juce::String (load.failureRow) + " " + cause.reason));
+            EXPECT_TRUE (device.received.empty()) << device.received.size() << " messages reached the device";
+            EXPECT_FALSE (h.load.isLoading());
+            EXPECT_TRUE (h.timers.empty()) << h.timers.size() << " waits started";
+        }
 }
 } // namespace

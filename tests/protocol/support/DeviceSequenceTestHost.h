@@ -89,6 +89,18 @@ public:
 
     // DeviceSequenceHost
     bool isDeviceConnected() const override { return connected; }
+    juce::String deviceWorkRefusal (const juce::String& failureRow, bool loadRuns) const override
+    {
+        if (link.isHeld())
+            return failureRow + " An update is running.";
+        if (! connected)
+            return failureRow + " Device not connected.";
+        if (loadRuns)
+            return failureRow + " A load is running.";
+        if (resetNotReloaded)
+            return failureRow + " " + TransferEngine::notReloadedSinceReset;
+        return {};
+    }
     bool openPorts (PortRole role) override;
     uint8_t portState() const override { return link.portState(); }
     juce::String portName() const override { return link.portName(); }
@@ -146,7 +158,6 @@ public:
     bool holdsPatch (int bank, int number) const override { return slotsHoldingNothing.count (bank * 128 + number) == 0; }
     void sendCategoryStore (int index) override;
     bool loadRunning() const override { return load.loadRunning(); }
-    bool contentFromBeforeAReset() const override { return resetNotReloaded; }
     void levelReported (int level) override { events.add ("level " + juce::String (level)); }
     void initPatchStoreEnded (bool kept) override { events.add (kept ? "init patch kept" : "init patch not kept"); }
 

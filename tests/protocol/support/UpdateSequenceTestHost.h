@@ -40,6 +40,14 @@ public:
 
     // DeviceSequenceHost
     bool isDeviceConnected() const override { return link.isSynthConnected(); }
+    juce::String deviceWorkRefusal (const juce::String& failureRow, bool loadRuns) const override
+    {
+        if (link.isHeld())
+            return failureRow + " An update is running.";
+        if (! link.isSynthReachable())
+            return failureRow + " Device not connected.";
+        return loadRuns ? failureRow + " A load is running." : juce::String();
+    }
     bool openPorts (PortRole role) override
     {
         link.closeBoth();

@@ -1292,6 +1292,39 @@ juce::StringArray VirtualSynth::getInputNames()
     return names;
 }
 
+std::vector<std::string> VirtualSynth::workSentElsewhere() const
+{
+    std::vector<std::string> work;
+    for (const auto& m : sentElsewhere)
+    {
+        if (m.size() < 9 || ! std::equal (std::begin (kHeader), std::end (kHeader), m.begin()))
+            continue;
+        const char* what = nullptr;
+        switch (m[kBody])
+        {
+            case 0x00:
+            case 0x01:
+            case 0x03:
+            case 0x74: what = "request"; break;
+            case 0x09: what = "factory reset"; break;
+            case 0x02:
+                if (m[kBody + 1] == 0x00 || m[kBody + 1] == 0x01)
+                    what = "store";
+                else if (m[kBody + 1] == 0x16)
+                    what = "hardware value";
+                break;
+            default: break;
+        }
+        if (what == nullptr)
+            continue;
+        std::string line (what);
+        for (auto b : m)
+            line += " " + juce::String::toHexString ((int) b).paddedLeft ('0', 2).toStdString();
+        work.push_back (line);
+    }
+    return work;
+}
+
 std::unique_ptr<MidiOutputPort> VirtualSynth::openOutput (int index)
 {
     auto names = otherOutputs;

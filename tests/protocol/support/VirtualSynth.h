@@ -424,6 +424,10 @@ public:
 
     /** Sent messages on the other outputs (not the synthesizer's). */
     std::vector<Bytes> sentElsewhere;
+    /** What of sentElsewhere is work meant for the device, read as the
+        device reads its own messages: a request, a store or dump, a
+        hardware value or the factory reset, one line each with its bytes. */
+    std::vector<std::string> workSentElsewhere() const;
 
 private:
     void receive (const juce::String& port, const Bytes& bytes);

@@ -30,7 +30,7 @@ int ExpertPageModel::keyOfNote (int note) noexcept
 
 void ExpertPageModel::post (int code, int p1, int p2, int p3) const
 {
-    if (listener != nullptr)
+    if (listener != nullptr && ! postsDropped)
         listener->postMessage (new CCustomMessage (code, p1, p2, p3));
 }
 

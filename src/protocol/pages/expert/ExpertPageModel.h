@@ -47,8 +47,12 @@ public:
 
     explicit ExpertPageModel (juce::MessageListener* mainListener);
 
-    /** Posts a message with its code and parameters; nothing without a listener. */
+    /** Posts a message with its code and parameters; nothing without a
+        listener, nor while posts are dropped. */
     void post (int code, int p1 = 0, int p2 = 0, int p3 = 0) const;
+    /** While set, what the model changes is kept and nothing is posted: a
+        reset refused on the device still resets the page. */
+    void dropPosts (bool drop) noexcept { postsDropped = drop; }
     /** One single hardware value, index 0..15. */
     void postHardwareValue (int index, int value) const;
     /** A key's record, packed curve << 8 | minimum and maximum << 8 | gain;
@@ -140,6 +144,7 @@ public:
 
 private:
     juce::MessageListener* listener;
+    bool postsDropped = false;
     std::array<KeyRecord, numKeys> keyRecords {};
     std::array<int, 2 * numRanges> rangeValues {};
     int currentKey = 0;
