@@ -135,10 +135,14 @@ void LoadSequence::abandonPendingRequests()
 
     // The load-all sequence also ends between its steps (its next request
     // may still be queued behind an answer), and while it waits for the
-    // device's current patch, its last answer.
+    // device's current patch, its last answer: one row for the one load,
+    // the current patch's own only once nothing else of it was left.
     if (std::exchange (s.loadAllActive, false))
+    {
         host.addReport ("Load all fail!");
-    endWithoutCurrentPatch (s.currentPatchUnshown ? "Load current patch fail!" : nullptr);
+        endWithoutCurrentPatch (nullptr);
+    }
+    endWithoutCurrentPatch ("Load current patch fail!");
     s.hardwareRequestIndex = 0;
     // What was asked is still counted: its answers may yet come, late, and
     // must not pass for answers to the next load.
@@ -191,6 +195,7 @@ void LoadSequence::start()
 
     s.loadRetryCount = 0;
     s.loadAllActive = true;
+    ++loadAllsStarted;
     s.currentPatchUnshown = true;
     target.loadAllStarting();
     sendTimedRequest (TIMER_VERSION);
@@ -640,9 +645,12 @@ void LoadSequence::versionReplyReceived (const uint8_t* bytes, int length)
         return;
     }
 
-    // The load goes on once what the device sent with it is handled.
-    host.callAfterQueuedMessages ([this, shown = *words] {
+    // The load goes on once what the device sent with it is handled, if it
+    // still runs then: abandoned meanwhile, it asks nothing more.
+    host.callAfterQueuedMessages ([this, shown = *words, load = loadAllsStarted] {
         target.showVersion (shown);
+        if (! s.loadAllActive || load != loadAllsStarted)
+            return;
         host.addReport ("Get versions.");
         stepAnswered (TIMER_VERSION);
     });

@@ -421,4 +421,7 @@ private:
     /** Answers noted on arrival whose verdict waits behind the queued
         messages, of any kind. */
     int verdictsDeferred = 0;
+    /** Counts the load-all sequences started: a step deferred behind the
+        queued messages goes on only within the load that deferred it. */
+    uint32_t loadAllsStarted = 0;
 };
