@@ -1032,13 +1032,12 @@ void LoadSequence::patchDumpReceived (const uint8_t* bytes, int length)
         case PatchDump::currentPatch:
         case PatchDump::picked:
         {
-            // The device's current patch, asked for or picked on it. A patch
-            // picked on the synthesizer replaces its whole sound: what the
-            // user changed meanwhile belonged to the patch it replaced.
-            std::optional<Shown> shown;
-            if (is == PatchDump::currentPatch)
-                shown = target.valuesShown (RequestsOutAccount::Kind::currentPatch);
-            judgeAfterQueuedMessages ([this, parameters = p, arrival = arrival, shown] { devicePatchArrived (parameters, arrival, shown); });
+            // The device's current patch, asked for or picked on it: either
+            // is judged against what the pages showed when it came.
+            judgeAfterQueuedMessages ([this, parameters = p, arrival = arrival,
+                                       shown = target.valuesShown (RequestsOutAccount::Kind::currentPatch)] {
+                devicePatchArrived (parameters, arrival, shown);
+            });
             return;
         }
         case PatchDump::lateAnswer:
@@ -1109,7 +1108,7 @@ bool LoadSequence::changedSince (RequestsOutAccount::Kind kind, const Shown& sho
 }
 
 void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBytes>& p, const RequestsOutAccount::Arrival& arrival,
-                                       const std::optional<Shown>& shownAtArrival)
+                                       const Shown& shownAtArrival)
 {
     // An answer to the request for the current patch that a patch value
     // or name sent after it overtook holds the old one: the patch is asked
@@ -1117,9 +1116,11 @@ void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBy
     // on the pages since it came overtakes, sent or not yet.
     std::array<int, sysex::kPatchBytes> answer {};
     std::copy (p.begin(), p.end(), answer.begin());
-    const bool changed = shownAtArrival && changedSince (RequestsOutAccount::Kind::currentPatch, *shownAtArrival);
+    const bool changed = changedSince (RequestsOutAccount::Kind::currentPatch, shownAtArrival);
     const auto verdict = account.endWithVerdict (arrival, answer.data(), true, {}, changed);
-    if (verdict == RequestsOutAccount::Verdict::askAgain)
+    // A patch picked on the device that a change on the pages overtook: the
+    // device plays it with the change, which its current patch holds.
+    if (verdict == RequestsOutAccount::Verdict::askAgain || (changed && ! arrival.answersARequest()))
         requestCurrentPatch();
     if (verdict != RequestsOutAccount::Verdict::apply)
         return;
