@@ -1,12 +1,11 @@
 // A load-all that ends without showing the device's current patch, however
 // it ends (the device unplugged or switched off, the current patch's
 // patience run out, a port chosen by hand, "Refresh", an update the device
-// does not come back from), and a factory reset
-// whose reload cannot start: each lists its failure row, no row says a
-// load runs when none does, and the editor stays a librarian: every patch
-// can be chosen, edited, saved into the editor, loaded from a file and
-// exported, with or without the device. The values the pages started
-// with are never saved nor sent.
+// does not come back from), and a factory reset whose reload cannot start:
+// each lists its failure row, no row says a load runs when none does, and
+// the editor stays a librarian: every patch can be chosen, edited, saved
+// into the editor, loaded from a file and exported, with or without the
+// device. The values the pages started with are never saved nor sent.
 
 #include "device/RequestsOutFixture.h"
 
