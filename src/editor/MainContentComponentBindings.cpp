@@ -17,10 +17,28 @@
 #include "widgets/LaterNotification.h"
 #include "widgets/sliderComboBox.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
+/** Adds what each knob, list and switch within the component shows,
+    unless it is one of those left out. */
+template <typename Add>
+void addControlsWithin (juce::Component& root, const std::vector<const juce::Component*>& leftOut, Add&& add)
+{
+    if (std::find (leftOut.begin(), leftOut.end(), &root) != leftOut.end())
+        return;
+    if (const auto* knob = dynamic_cast<const juce::Slider*> (&root))
+        add (knob->getValue());
+    else if (auto* list = dynamic_cast<juce::ComboBox*> (&root))
+        add ((int) list->getSelectedIdAsValue().getValue()); // an id without an item too
+    else if (const auto* button = dynamic_cast<const juce::Button*> (&root))
+        add (button->getToggleState() ? 1.0 : 0.0);
+    for (auto* child : root.getChildren())
+        addControlsWithin (*child, leftOut, add);
+}
+
 bool isModulationList (int p) noexcept
 {
     return p >= P_MOD1_SOURCE && p <= P_MOD16_AMOUNT && (p - P_MOD1_SOURCE) % 3 != 2;
@@ -277,6 +295,16 @@ std::vector<int64_t> MainContentComponent::patchShownInControls() const
             if (toggle != nullptr)
                 add (toggle->getToggleState());
     }
+
+    // Not every control that sends a patch value is bound to its parameter
+    // (the FX 3 TempoSync switch and division list are not): every control
+    // of the pages that show the patch counts, but the global settings the
+    // effects page shows, which the global block's answers carry.
+    std::vector<const juce::Component*> globalSettings { &auxPage->getTempoSlider(), &auxPage->getClockToggle() };
+    for (int i = 0; i < (int) InsertEffect::routingBitValues.size(); ++i)
+        globalSettings.push_back (&auxPage->getRoutingToggle (i));
+    for (juce::Component* page : { (juce::Component*) oscPage.get(), (juce::Component*) modPage.get(), (juce::Component*) auxPage.get() })
+        addControlsWithin (*page, globalSettings, add);
 
     // A name typed into the open editor is a rename on its way.
     auto& name = patchSelectorPanel->getNameLabel();

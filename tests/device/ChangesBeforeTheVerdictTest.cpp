@@ -9,6 +9,7 @@
 
 #include "device/MidiCcMap.h"
 #include "device/TouchCurves.h"
+#include "pages/effects/InsertEffect.h"
 #include "pages/global/allOther.h"
 #include "support/PatchNameTables.h"
 
@@ -58,6 +59,7 @@ protected:
         std::function<int (ChangesBeforeTheVerdict&)> shown, held;
         int value;
         const char* okRow;
+        int patchParameter = -1; // the current patch's: where the edit buffer holds the value
     };
 
     tabMacro& macro() { return macroPage(); }
@@ -78,6 +80,9 @@ protected:
         for (auto& value : synth.curves[2])
             value = 5;
         synth.patches[0][0][P_GLIDE_TIME] = 3;
+        synth.patches[0][0][P_FX3_TYPE] = 3;
+        synth.patches[0][0][P_TEMPO_SYNC_BITS] = 64; // FX 3 synced: its division list shows
+        synth.patches[0][0][P_FX3_SPEED_TIME_L] = 2;
     }
 
     /** Once the page shows the device's values, the device moves on its own:
@@ -92,6 +97,7 @@ protected:
         synth.ccMap[1] = 61;
         synth.hardwareValues[2] = { 0, 9 };
         synth.editBuffer[P_GLIDE_TIME] = 7;
+        synth.editBuffer[P_FX3_SPEED_TIME_L] = 4;
     }
 
     std::vector<Change> changes()
@@ -148,7 +154,15 @@ protected:
                          "Load HARDWARE OK." });
         all.push_back ({ "the current patch: the glide knob turned to 108", 0, Request::currentPatch, 0,
                          [] (ChangesBeforeTheVerdict& t) { t.access->boundSlider (P_GLIDE_TIME)->setValue (108, juce::sendNotificationSync); },
-                         glideShown, glideHeld, 108, "Change patch OK." });
+                         glideShown, glideHeld, 108, "Change patch OK.", P_GLIDE_TIME });
+        // Bound to no parameter: the FX 3 speed knob shows 163 while not synced.
+        all.push_back ({ "the current patch: the FX 3 division list's sixth item chosen", 0, Request::currentPatch, 0,
+                         [] (ChangesBeforeTheVerdict& t) {
+                             t.editor->getAuxPage().getFx3DivisionList().setSelectedItemIndex (5, juce::sendNotificationAsync);
+                         },
+                         [] (ChangesBeforeTheVerdict& t) { return t.editor->getAuxPage().getDelayTime(); },
+                         [] (ChangesBeforeTheVerdict& t) { return (int) t.synth.editBuffer[P_FX3_SPEED_TIME_L]; }, 5,
+                         "Change patch OK.", P_FX3_SPEED_TIME_L });
         return all;
     }
 
@@ -235,9 +249,9 @@ TEST_F (ChangesBeforeTheVerdict, AChangeAtAnyTurnBeforeTheVerdictGoesOutAndStays
             {
                 EXPECT_EQ (macro().getValue (1), 44);
             }
-            if (c.kind == Request::currentPatch)
+            if (c.patchParameter >= 0)
             {
-                EXPECT_EQ (access->editBuffer()[P_GLIDE_TIME], c.value);
+                EXPECT_EQ (access->editBuffer()[(size_t) c.patchParameter], c.value);
             }
             expectASecondLoadToChangeNothing (c);
         }

@@ -32,10 +32,13 @@ protected:
     ScratchFolder textBanks; // an empty text-bank folder: never the real current one
     std::unique_ptr<MainContentComponent> editor;
     std::unique_ptr<MainContentComponentTestAccess> access;
+    /** What the firmware updater of the next editor made carries: a test
+        that starts an update gives synthetic data. */
+    const UpdateSequence::BuiltInData* updateData = nullptr;
 
     void SetUp() override
     {
-        editor = std::make_unique<MainContentComponent> (EditorServices { synth, dialogs });
+        editor = std::make_unique<MainContentComponent> (EditorServices { synth, dialogs, updateData });
         editor->runTimersByHand(); // time passes only where the test says so
         editor->setTextBankFolder (textBanks.folder);
         access = std::make_unique<MainContentComponentTestAccess> (*editor);

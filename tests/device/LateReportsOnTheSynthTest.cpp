@@ -11,10 +11,12 @@
 #include "device/ParamControllerTable.h"
 #include "device/PatchRecord.h"
 #include "device/SysExMessages.h"
+#include "pages/effects/InsertEffect.h"
 #include "pages/global/allOther.h"
 #include "widgets/WidgetTestSupport.h"
 #include "widgets/sliderComboBox.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -512,4 +514,107 @@ INSTANTIATE_TEST_SUITE_P (
                        InARowCase { "SlotPickedOnTheSynth", SecondPatch::slotPickedOnTheSynth, 1, 9 },
                        InARowCase { "InitPatchPickedOnTheSynth", SecondPatch::initPatchPickedOnTheSynth, 1, 9 }),
     inARowCaseName);
+
+//==============================================================================
+// The same for the FX 3 controls bound to no parameter of their own: the
+// TempoSync switch, and the division list that the switch or a type chosen
+// again sets with a notification one turn later.
+
+class UnboundControlsAsAPickIsShown : public tolvek::test::LoadedFromTheSynth
+{
+protected:
+    static constexpr int firstBank = 1, firstNumber = 5;   // shown first, in the editor
+    static constexpr int pickedBank = 2, pickedNumber = 9; // picked on the synthesizer
+    static constexpr int beforeBank = 3, beforeNumber = 3;
+    static constexpr int synced = 64;
+
+    /** FX 3 type, TempoSync and time of a slot, the synthesizer's and the editor's alike. */
+    void storeFx3 (int bank, int number, int type, bool sync, int time)
+    {
+        for (const auto& [p, v] : { std::pair { P_FX3_TYPE, type }, std::pair { P_TEMPO_SYNC_BITS, sync ? synced : 0 },
+                                    std::pair { P_FX3_SPEED_TIME_L, time } })
+        {
+            synth.patches[(size_t) bank][(size_t) number][(size_t) p] = (uint8_t) v;
+            access->patchStore().set (patchStoreIndex (bank, number) + p, v);
+        }
+    }
+
+    std::vector<std::pair<int, int>> changesReceived() const
+    {
+        std::vector<std::pair<int, int>> changes;
+        for (const auto& r : synth.received)
+            if (r.kind == Request::singleValue)
+                if (const auto change = sysex::parseIndexValue (r.bytes.data(), (int) r.bytes.size());
+                    change && r.bytes[7] == 0x09 && change->index < kPatchSize)
+                    changes.emplace_back (change->index, change->value);
+        return changes;
+    }
+};
+
+TEST_F (UnboundControlsAsAPickIsShown, AGestureQueuedBehindThePickChangesNothingOfThePickedPatch)
+{
+    struct Gesture
+    {
+        const char* name;
+        bool firstSynced;
+        bool beforeThePick; // its own notification then comes first, what it sets later behind the pick
+        std::function<void (InsertEffect&)> make;
+    };
+    const Gesture gestures[] = {
+        { "the TempoSync switch clicked", false, false,
+          [] (InsertEffect& aux) {
+              auto& toggle = aux.getFx3TempoSyncToggle();
+              toggle.setToggleState (! toggle.getToggleState(), juce::sendNotificationSync);
+          } },
+        { "the division list stepped by key", true, false,
+          [] (InsertEffect& aux) { aux.getFx3DivisionList().keyPressed (juce::KeyPress (juce::KeyPress::downKey)); } },
+        // Type 4 was left synced: chosen again from the menu, it comes back
+        // synced, its division set and notified later.
+        { "a type remembered synced chosen again", false, true,
+          [this] (InsertEffect&) { access->boundCombo (P_FX3_TYPE)->setSelectedId (4 + 1, juce::sendNotificationAsync); } },
+    };
+    constexpr int pickedType = 3, pickedTime = 44;
+    auto& aux = editor->getAuxPage();
+
+    for (const auto& g : gestures)
+    {
+        SCOPED_TRACE (g.name);
+        storeFx3 (beforeBank, beforeNumber, 4, true, 5);
+        storeFx3 (firstBank, firstNumber, 3, g.firstSynced, g.firstSynced ? 2 : 30);
+        storeFx3 (pickedBank, pickedNumber, pickedType, false, pickedTime);
+        access->patchModified() = false;
+        select (beforeBank, beforeNumber);
+        access->patchModified() = false;
+        select (firstBank, firstNumber);
+        access->patchModified() = false;
+        synth.clearReceived();
+
+        if (g.beforeThePick)
+        {
+            g.make (aux);
+            synth.pickPatchByProgramChange (pickedBank, pickedNumber);
+        }
+        else
+        {
+            synth.pickPatchByProgramChange (pickedBank, pickedNumber);
+            g.make (aux);
+        }
+        pump();
+
+        ASSERT_EQ (access->currentBank(), pickedBank);
+        ASSERT_EQ (access->currentProgram(), pickedNumber);
+        EXPECT_EQ (changesReceived(), (std::vector<std::pair<int, int>> {})) << "nothing more is sent";
+        EXPECT_FALSE (access->patchModified());
+        EXPECT_FALSE (editor->getPatchSelector().isModified());
+        for (const auto& [p, v] : { std::pair { P_FX3_TYPE, pickedType }, std::pair { P_FX3_SPEED_TIME_L, pickedTime } })
+        {
+            EXPECT_EQ (access->editBuffer()[(size_t) p], v) << "parameter " << p;
+            EXPECT_EQ ((int) synth.editBuffer[(size_t) p], v) << "parameter " << p << " on the device";
+        }
+        EXPECT_EQ (access->editBuffer()[P_TEMPO_SYNC_BITS] & synced, 0);
+        EXPECT_EQ (synth.editBuffer[P_TEMPO_SYNC_BITS] & synced, 0);
+        EXPECT_EQ (aux.getTempoSyncBit(), 0);
+        EXPECT_EQ (aux.getDelayTime(), pickedTime);
+    }
+}
 } // namespace

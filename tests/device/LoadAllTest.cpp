@@ -7,6 +7,7 @@
 #include "library/category_manage.h"
 #include "pages/expert/tabGlobal.h"
 #include "support/LoadRequestLog.h"
+#include "support/UpdateContainerGenerator.h"
 
 using namespace tolvek::test;
 
@@ -622,5 +623,81 @@ TEST_F (LoadAll, CategoryLoadFromTheManagerFailsAloneWithItsOwnCount)
     EXPECT_EQ (countReports ("Load all fail!"), 0);
     EXPECT_FALSE (timerAt (TIMER_WATCHDOG, 1000));
     EXPECT_EQ (editor->getPortState(), 3);
+}
+
+// The load-all abandoned in the turn right after its version answer, before
+// it moves on from it: by the load "Refresh" starts once its port scan is
+// done, or by an update's start. It ends with one row and asks nothing
+// more; the next load-all runs whole.
+class LoadAllAbandonedAfterTheVersion : public DeviceLinkTest
+{
+protected:
+    UpdateSequence::BuiltInData syntheticUpdate = UpdateContainerGenerator::syntheticBuiltInData();
+    ScratchFolder files;
+
+    void SetUp() override
+    {
+        updateData = &syntheticUpdate;
+        DeviceLinkTest::SetUp();
+    }
+
+    /** "Manual update" with a container, up to its question. */
+    void openTheUpdateQuestion()
+    {
+        const auto bytes = UpdateContainerGenerator (0x26000).bytes();
+        dialogs.fileAnswers.push_back (files.write ("update.bin", bytes.data(), bytes.size()));
+        editor->postMessage (new CCustomMessage (MSG_UPDATE_FROM_FILE));
+        drainMessages (2);
+        ASSERT_EQ (dialogs.count ("okcancel"), 1);
+    }
+};
+
+TEST_F (LoadAllAbandonedAfterTheVersion, ListsOneRowAndAsksNothingMore)
+{
+    for (const bool update : { false, true })
+    {
+        SCOPED_TRACE (update ? "an update's start" : "the load \"Refresh\" starts after its port scan");
+        TearDown();
+        synth = VirtualSynth();
+        SetUp();
+        connectLoadedAndQuiet();
+        if (update)
+            ASSERT_NO_FATAL_FAILURE (openTheUpdateQuestion());
+        synth.holdReplies (true);
+        editor->timerCallback (TIMER_LOAD_ALL_START);
+        drainMessages (2);
+        ASSERT_EQ (synth.requestLog(), (std::vector<std::string> { "version", "serial" }));
+        editor->getMonitor().clearEvents();
+
+        // The version's answer reaches the queue; what abandons the load comes right behind it.
+        synth.releaseHeld();
+        if (update)
+        {
+            juce::MessageManager::callAsync ([this] { EXPECT_TRUE (dialogs.answerOkCancel (true)); });
+        }
+        else
+        {
+            editor->handleMessage (CCustomMessage (MSG_REFRESH_PORTS, -1));
+            editor->timerCallback (TIMER_PORT_SCAN); // its load's start is posted
+        }
+        drainMessages (8);
+
+        EXPECT_EQ (countReports ("Get versions."), 0) << reports().joinIntoString (" | ");
+        EXPECT_EQ (countReports ("Load all fail!"), 1) << reports().joinIntoString (" | ");
+        EXPECT_EQ (countReports ("Load current patch fail!"), 0) << reports().joinIntoString (" | ");
+        EXPECT_EQ (countLog ("macro"), 0) << "the abandoned load asked on";
+        if (update)
+            continue;
+
+        synth.holdReplies (false);
+        synth.releaseHeld();
+        fire (TIMER_LOAD_ALL_START);
+        runLoadToItsEnd (300);
+        EXPECT_EQ (countLog ("macro"), 1);
+        EXPECT_EQ (countReports ("Load MACRO OK."), 1) << reports().joinIntoString (" | ");
+        EXPECT_EQ (countReports ("Change patch OK."), 1) << reports().joinIntoString (" | ");
+        EXPECT_EQ (countReports ("Load all fail!"), 1) << reports().joinIntoString (" | ");
+        EXPECT_TRUE (loadEnded());
+    }
 }
 } // namespace

@@ -1,11 +1,11 @@
 // A load-all that ends without showing the device's current patch, however
 // it ends (the device unplugged or switched off, the current patch's
-// patience run out, a port chosen by hand, "Refresh"), and a factory reset
-// whose reload cannot start: each lists its failure row, no row says a
-// load runs when none does, and the editor stays a librarian: every patch
-// can be chosen, edited, saved into the editor, loaded from a file and
-// exported, with or without the device. The values the pages started
-// with are never saved nor sent.
+// patience run out, a port chosen by hand, "Refresh", an update the device
+// does not come back from), and a factory reset whose reload cannot start:
+// each lists its failure row, no row says a load runs when none does, and
+// the editor stays a librarian: every patch can be chosen, edited, saved
+// into the editor, loaded from a file and exported, with or without the
+// device. The values the pages started with are never saved nor sent.
 
 #include "device/RequestsOutFixture.h"
 
@@ -14,6 +14,8 @@
 #include "library/patchSelector.h"
 #include "library/saveLoadFileDialog.h"
 #include "support/PatchFileBytes.h"
+#include "support/UpdateContainerGenerator.h"
+#include "update/UpdateMessage.h"
 
 #include <algorithm>
 #include <functional>
@@ -37,10 +39,38 @@ protected:
         listening
     };
 
+    UpdateSequence::BuiltInData syntheticUpdate = UpdateContainerGenerator::syntheticBuiltInData();
+
     void SetUp() override
     {
+        updateData = &syntheticUpdate; // an update can start
         DeviceLinkTest::SetUp();
         synth.fillWithTestContent (4);
+    }
+
+    /** "Manual update" with a container, and "Yes": the device leaves for
+        its loader and is never heard from again; the update gives up. */
+    void anUpdateTheDeviceDoesNotComeBackFrom()
+    {
+        const auto bytes = UpdateContainerGenerator (0x26000).bytes();
+        dialogs.fileAnswers.push_back (files.write ("update.bin", bytes.data(), bytes.size()));
+        editor->postMessage (new CCustomMessage (MSG_UPDATE_FROM_FILE));
+        pump();
+        synth.holdReplies (true); // the loader's first answer waits
+        ASSERT_TRUE (dialogs.answerOkCancel (true));
+        pump();
+        ASSERT_TRUE (editor->getDeviceLink().isHeld());
+        synth.vanish();
+        synth.dropHeld();
+        synth.holdReplies (false);
+        for (int i = 0; i < 400 && editor->getDeviceLink().isHeld(); ++i)
+            if (! fireNextDue())
+                break;
+        ASSERT_FALSE (editor->getDeviceLink().isHeld()) << "the update never gave up";
+        // The user closes the panel; the editor finds no device.
+        editor->getUpdatePanel().getButton().triggerClick();
+        pump();
+        letTimePass (16000);
     }
 
     Slot editorSlot (int bank, int number)
@@ -186,6 +216,8 @@ TEST_F (LoadAllWithoutTheCurrentPatch, EachEndListsItsRowAndLeavesTheEditorALibr
           "Load current patch fail!", Device::listening },
         { "the input chosen by hand", Request::currentPatch, 0, [this] { loseTheCurrentPatchBeside (MSG_INPUT_PORT_CHANGED); },
           "Load current patch fail!", Device::listening },
+        { "an update the device does not come back from", Request::currentPatch, 0, [this] { anUpdateTheDeviceDoesNotComeBackFrom(); },
+          "Load current patch fail!", Device::gone },
         { "\"Refresh\", the device gone before the port scan", Request::currentPatch, 0,
           [this] {
               handle (MSG_REFRESH_PORTS, -1);
@@ -386,5 +418,48 @@ TEST_F (LoadAllWithoutTheCurrentPatch, AFactoryResetWhoseReloadCannotRunKeepsThe
         EXPECT_GT (synth.countReceived (Request::globalStore), 0);
         EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
     }
+}
+
+//==============================================================================
+// The current patch's patience counts from its last request: an answer held
+// back 17 s and overtaken by a change is asked for again, and its answer
+// may take 2 s more without a failure row, choosing held until it comes.
+TEST_F (LoadAllWithoutTheCurrentPatch, TheCurrentPatchsPatienceRestartsWhenItIsAskedForAgain)
+{
+    // The device keeps the link alive past the answers it holds.
+    const auto holdTheAnswerFor = [this] (int ms) {
+        for (int passed = 0; passed < ms; passed += 4000)
+        {
+            synth.sendAheadOfHeld (VirtualSynth::keepAlive());
+            pump();
+            letTimePass (std::min (4000, ms - passed));
+        }
+    };
+
+    connectLoadedAndQuiet();
+    ASSERT_NO_FATAL_FAILURE (holdFrom (0, Request::currentPatch, 0));
+    clearTheMonitor();
+    holdTheAnswerFor (17000);
+    access->boundSlider (P_GLIDE_TIME)->setValue (108, juce::sendNotificationSync);
+    pump();
+
+    // The answer from before the change comes: the patch is asked for again,
+    // and that answer is held too.
+    ASSERT_EQ (synth.heldCount(), 1);
+    synth.releaseHeld();
+    pump();
+    ASSERT_EQ (countLog ("current"), 2);
+    holdTheAnswerFor (2000);
+    EXPECT_EQ (countReports ("Load current patch fail!"), 0) << reports().joinIntoString (" | ");
+    EXPECT_TRUE (choosingIsOff()) << "choosing was freed before the device's answer came";
+
+    synth.holdReplies (false);
+    synth.releaseHeld();
+    pump();
+    EXPECT_EQ (countReports ("Change patch OK."), 1) << reports().joinIntoString (" | ");
+    EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+    EXPECT_EQ (synth.editBuffer[P_GLIDE_TIME], 108);
+    expectTheDevicesCurrentPatchShown();
+    EXPECT_FALSE (choosingIsOff());
 }
 } // namespace

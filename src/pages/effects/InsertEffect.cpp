@@ -730,6 +730,11 @@ void InsertEffect::fillPatternList (int)
 }
 
 //==============================================================================
+juce::ComboBox& InsertEffect::getFx3DivisionList() noexcept
+{
+    return *fx3DivisionCombo;
+}
+
 int InsertEffect::getTempoSyncBit() const
 {
     return fx3TempoSyncToggle->getToggleState() ? 64 : 0;

@@ -105,6 +105,10 @@ public:
     juce::Slider& getTempoSlider() noexcept;
     juce::ToggleButton& getClockToggle() noexcept { return *clockToggle; }
     juce::ToggleButton& getRoutingToggle (int i) noexcept { return *routingToggles[(size_t) juce::jlimit (0, 3, i)]; }
+    /** The FX 3 TempoSync switch and division list: they send patch values
+        but are bound to no parameter of their own. */
+    juce::ToggleButton& getFx3TempoSyncToggle() noexcept { return *fx3TempoSyncToggle; }
+    juce::ComboBox& getFx3DivisionList() noexcept;
 
     /** The knob values remembered per effect type and sub-type. */
     const TypeValueStore& getTypeValueStore() const noexcept { return typeValueStore; }

@@ -135,10 +135,14 @@ void LoadSequence::abandonPendingRequests()
 
     // The load-all sequence also ends between its steps (its next request
     // may still be queued behind an answer), and while it waits for the
-    // device's current patch, its last answer.
+    // device's current patch, its last answer: one row for the one load,
+    // the current patch's own only once nothing else of it was left.
     if (std::exchange (s.loadAllActive, false))
+    {
         host.addReport ("Load all fail!");
-    endWithoutCurrentPatch (s.currentPatchUnshown ? "Load current patch fail!" : nullptr);
+        endWithoutCurrentPatch (nullptr);
+    }
+    endWithoutCurrentPatch ("Load current patch fail!");
     s.hardwareRequestIndex = 0;
     // What was asked is still counted: its answers may yet come, late, and
     // must not pass for answers to the next load.
@@ -184,6 +188,7 @@ void LoadSequence::start()
 
     s.loadRetryCount = 0;
     s.loadAllActive = true;
+    ++loadAllsStarted;
     s.currentPatchUnshown = true;
     target.loadAllStarting();
     sendTimedRequest (TIMER_VERSION);
@@ -628,9 +633,12 @@ void LoadSequence::versionReplyReceived (const uint8_t* bytes, int length)
         return;
     }
 
-    // The load goes on once what the device sent with it is handled.
-    host.callAfterQueuedMessages ([this, shown = *words] {
+    // The load goes on once what the device sent with it is handled, if it
+    // still runs then: abandoned meanwhile, it asks nothing more.
+    host.callAfterQueuedMessages ([this, shown = *words, load = loadAllsStarted] {
         target.showVersion (shown);
+        if (! s.loadAllActive || load != loadAllsStarted)
+            return;
         host.addReport ("Get versions.");
         stepAnswered (TIMER_VERSION);
     });
@@ -1012,13 +1020,12 @@ void LoadSequence::patchDumpReceived (const uint8_t* bytes, int length)
         case PatchDump::currentPatch:
         case PatchDump::picked:
         {
-            // The device's current patch, asked for or picked on it. A patch
-            // picked on the synthesizer replaces its whole sound: what the
-            // user changed meanwhile belonged to the patch it replaced.
-            std::optional<Shown> shown;
-            if (is == PatchDump::currentPatch)
-                shown = target.valuesShown (RequestsOutAccount::Kind::currentPatch);
-            judgeAfterQueuedMessages ([this, parameters = p, arrival = arrival, shown] { devicePatchArrived (parameters, arrival, shown); });
+            // The device's current patch, asked for or picked on it: either
+            // is judged against what the pages showed when it came.
+            judgeAfterQueuedMessages ([this, parameters = p, arrival = arrival,
+                                       shown = target.valuesShown (RequestsOutAccount::Kind::currentPatch)] {
+                devicePatchArrived (parameters, arrival, shown);
+            });
             return;
         }
         case PatchDump::lateAnswer:
@@ -1089,7 +1096,7 @@ bool LoadSequence::changedSince (RequestsOutAccount::Kind kind, const Shown& sho
 }
 
 void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBytes>& p, const RequestsOutAccount::Arrival& arrival,
-                                       const std::optional<Shown>& shownAtArrival)
+                                       const Shown& shownAtArrival)
 {
     // An answer to the request for the current patch that a patch value
     // or name sent after it overtook holds the old one: the patch is asked
@@ -1097,9 +1104,11 @@ void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBy
     // on the pages since it came overtakes, sent or not yet.
     std::array<int, sysex::kPatchBytes> answer {};
     std::copy (p.begin(), p.end(), answer.begin());
-    const bool changed = shownAtArrival && changedSince (RequestsOutAccount::Kind::currentPatch, *shownAtArrival);
+    const bool changed = changedSince (RequestsOutAccount::Kind::currentPatch, shownAtArrival);
     const auto verdict = account.endWithVerdict (arrival, answer.data(), true, {}, changed);
-    if (verdict == RequestsOutAccount::Verdict::askAgain)
+    // A patch picked on the device that a change on the pages overtook: the
+    // device plays it with the change, which its current patch holds.
+    if (verdict == RequestsOutAccount::Verdict::askAgain || (changed && ! arrival.answersARequest()))
         requestCurrentPatch();
     if (verdict != RequestsOutAccount::Verdict::apply)
         return;

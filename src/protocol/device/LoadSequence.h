@@ -115,14 +115,16 @@ public:
 
     Every request and answer is noted in RequestsOutAccount as it goes out
     or comes in, which settles the request each answer answers and the
-    requests lost. A block, touch curve, hardware or current-patch answer
-    is judged once the messages queued when it came are handled, so that
-    a change the page already shows goes out first. A change the pages
-    show by then that has not gone out yet (its control notifies from the
-    queue) counts against the answer as one sent after every request out;
-    a hardware answer, shown value by value as it comes, shows nothing more
-    once such a change is made. One that lacks a value
-    the editor sent while it was asked for is not applied: its step asks
+    requests lost. A block, touch curve, hardware or current-patch answer,
+    or a patch picked on the device, is judged once the messages queued
+    when it came are handled, so that a change the page already shows goes
+    out first. A change the pages show by then that has not gone out yet
+    (its control notifies from the queue) counts against the answer as one
+    sent after every request out (a patch picked on the device and changed
+    so is asked for again as the device's current patch); a hardware
+    answer, shown value by value as it comes, shows nothing more once such
+    a change is made. One that lacks a value the editor sent while it was
+    asked for is not applied: its step asks
     again, without counting a repeat, unless a request sent after the
     change is out already; the answer to that holds the change. Should
     that request bring no answer of its own by its time-out, the answer
@@ -355,10 +357,10 @@ private:
     void judgeHeldAgain (int timerId, const RequestsOutAccount::HeldAnswer& held);
     /** After an answer was noted: the held answers it shows answered. */
     void judgeOwnedHeldAnswers();
-    /** The device sent a patch unasked, or its current patch (asked for:
-        with what the pages showed of the patch being edited when it came). */
+    /** The device sent a patch unasked, or its current patch, with what
+        the pages showed of the patch being edited when it came. */
     void devicePatchArrived (const std::array<uint8_t, sysex::kPatchBytes>& parameters, const RequestsOutAccount::Arrival& arrival,
-                             const std::optional<Shown>& shownAtArrival);
+                             const Shown& shownAtArrival);
     /** A slot's answer (or the init patch's) is stored and the patch load
         goes on, once the answers that came before it are judged. */
     void takeSlotAfterEarlierAnswers (const std::array<uint8_t, sysex::kPatchBytes>& parameters);
@@ -422,4 +424,7 @@ private:
     /** Answers noted on arrival whose verdict waits behind the queued
         messages, of any kind. */
     int verdictsDeferred = 0;
+    /** Counts the load-all sequences started: a step deferred behind the
+        queued messages goes on only within the load that deferred it. */
+    uint32_t loadAllsStarted = 0;
 };

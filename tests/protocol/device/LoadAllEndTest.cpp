@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 
 using namespace tolvek::test;
 
@@ -97,5 +99,75 @@ TEST (LoadAllEnd, ACurrentPatchThatArrivedBeforeItsTimeOutIsShownNotFailed)
     EXPECT_TRUE (h.events.contains ("load-all ended"));
     EXPECT_FALSE (h.events.contains ("load-all ended without the current patch"));
     EXPECT_FALSE (h.load.loadAllRunning());
+}
+} // namespace
+
+namespace
+{
+/** The turns of a whole load-all on a device that answers at once (each
+    message the device sends and each call the sequence defers is one), but
+    most of those of its 512 patches, each alike: one in 97 of them. */
+std::vector<int> turnsOfAWholeLoadAll()
+{
+    VirtualSynth synth;
+    DeviceSequenceTestHost h { synth };
+    h.load.start();
+    std::vector<int> turns;
+    for (int turn = 0;; ++turn)
+    {
+        const int patchesAsked = synth.countReceived (VirtualSynth::Request::patch);
+        const bool taken = patchesAsked < 3 || patchesAsked > 510 || turn % 97 == 0;
+        if (h.deliverOne() == DeviceSequenceTestHost::Delivered::nothing)
+            return turns; // the load is over
+        if (taken)
+            turns.push_back (turn);
+    }
+}
+
+TEST (LoadAllEnd, AnAbandonInAnyTurnListsOneRowAndAsksNothingMore)
+{
+    struct Abandon
+    {
+        const char* name;
+        std::function<void (DeviceSequenceTestHost&)> abandon;
+    };
+    const Abandon abandons[] = {
+        { "a reconnection abandons it", [] (DeviceSequenceTestHost& h) { h.load.abandonPendingRequests(); } },
+        { "an update takes the device", [] (DeviceSequenceTestHost& h) { h.load.endForUpdate(); } },
+    };
+
+    const auto turns = turnsOfAWholeLoadAll();
+    ASSERT_GT (turns.back(), 600) << "the load-all runs its steps";
+    for (const auto& a : abandons)
+    {
+        for (const int turn : turns)
+        {
+            SCOPED_TRACE (std::string (a.name) + " after turn " + std::to_string (turn));
+            VirtualSynth synth;
+            DeviceSequenceTestHost h { synth };
+            h.load.start();
+            for (int t = 0; t < turn; ++t)
+                ASSERT_NE (h.deliverOne(), DeviceSequenceTestHost::Delivered::nothing);
+            ASSERT_TRUE (h.load.loadAllRunning());
+            h.reports.clear();
+            h.events.clear();
+
+            a.abandon (h);
+            const auto requestsBefore = synth.requestLog();
+            h.deliver();
+
+            EXPECT_EQ (h.countReports ("Load all fail!") + h.countReports ("Load current patch fail!"), 1)
+                << h.reports.joinIntoString (" | ");
+            EXPECT_EQ (synth.requestLog(), requestsBefore) << "the abandoned load asked on";
+            EXPECT_EQ (std::count (h.events.begin(), h.events.end(), "load-all ended without the current patch"), 1)
+                << h.events.joinIntoString (" | ");
+            EXPECT_FALSE (h.load.loadAllRunning());
+            for (const int timerId : { TIMER_VERSION, TIMER_MACRO, TIMER_GLOBAL, TIMER_MIDI_CC, TIMER_HARDWARE, TIMER_CATEGORY,
+                                       TIMER_PATCH, TIMER_CURRENT_PATCH })
+                EXPECT_EQ (h.timers.count (timerId), 0u) << "timer " << timerId << " would ask on";
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
 }
 } // namespace

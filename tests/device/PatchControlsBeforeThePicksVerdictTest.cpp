@@ -1,0 +1,263 @@
+// A patch picked on the synthesizer reaches the editor as a patch dump and is
+// judged two message-loop turns later. A change the user makes meanwhile,
+// on any control that sends a patch value (bound to its parameter or not:
+// the FX 3 TempoSync switch and division list are not), is made on the
+// patch still shown: it goes to the device, which plays the picked patch
+// with it, and it stays on the page. The page ends on the picked patch
+// with the change, the device agreeing with the edit buffer.
+
+#include "device/LoadedFromTheSynthFixture.h"
+
+#include "device/PatchRecord.h"
+#include "device/SysExMessages.h"
+#include "pages/effects/InsertEffect.h"
+#include "pages/modulation/ModulationRouter.h"
+#include "pages/voice/tabArgOsc.h"
+#include "support/PatchFileBytes.h"
+#include "widgets/sliderComboBox.h"
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using namespace tolvek::test;
+
+class PatchControlsBeforeThePicksVerdict : public LoadedFromTheSynth
+{
+protected:
+    static constexpr int shownBank = 1, shownNumber = 5;   // shown in the editor when the pick comes
+    static constexpr int pickedBank = 2, pickedNumber = 9; // picked on the synthesizer
+    static constexpr int otherBank = 0, otherNumber = 3;
+
+    /** A control of a page and the change a user makes on it. */
+    struct Control
+    {
+        std::string name;
+        juce::Component* component;
+    };
+
+    void putInSlot (int bank, int number, PatchBytes patch)
+    {
+        patch[P_BANK] = (uint8_t) bank;
+        patch[P_PATCH] = (uint8_t) number;
+        synth.patches[(size_t) bank][(size_t) number] = patch;
+        for (int k = 0; k < kPatchSize; ++k)
+            access->patchStore().set (patchStoreIndex (bank, number) + k, patch[(size_t) k]);
+    }
+
+    /** The patch shown has every section on: FX 3 synced (its division list
+        showing), Unison on, a reverb; the picked one differs throughout. */
+    void prepareThePatches()
+    {
+        auto shown = patchWith (11, "Shown");
+        shown[P_TEMPO_SYNC_BITS] = 64; // FX 3 synced, the LFOs at free rates
+        shown[P_FX3_TYPE] = 3;
+        shown[P_FX3_SPEED_TIME_L] = 2;
+        shown[P_FX2_TYPE] = 1;
+        shown[P_UNISON] = 127;
+        putInSlot (shownBank, shownNumber, shown);
+
+        auto picked = patchWith (23, "Picked");
+        picked[P_TEMPO_SYNC_BITS] = 0;
+        putInSlot (pickedBank, pickedNumber, picked);
+    }
+
+    /** Delivers what the editor and the synthesizer hand each other until
+        nothing more moves, without waiting on the clock. */
+    void settle() { pumpUntilQuiet (synth); }
+
+    void choose (int bank, int number)
+    {
+        access->patchModified() = false;
+        editor->getPatchSelector().selectPatch (bank, number);
+        editor->handleMessage (CCustomMessage (MSG_SELECT_PATCH, bank, number));
+        settle();
+    }
+
+    /** The patch shown, freshly chosen in the editor: nothing of a change
+        before stays on its page. */
+    void showThePatch()
+    {
+        if (access->currentBank() == shownBank && access->currentProgram() == shownNumber)
+            choose (otherBank, otherNumber);
+        choose (shownBank, shownNumber);
+        access->patchModified() = false;
+        synth.clearReceived();
+        editor->getMonitor().clearEvents();
+    }
+
+    static bool reachable (juce::Component& c, juce::Component& page)
+    {
+        if (! c.isEnabled())
+            return false;
+        for (auto* at = &c; at != nullptr && at != &page; at = at->getParentComponent())
+            if (! at->isVisible())
+                return false;
+        return true;
+    }
+
+    /** Every knob, list and switch a user can reach on the pages that show
+        the patch, and the controls bound to a patch parameter elsewhere. */
+    std::vector<Control> reachableControls()
+    {
+        std::vector<Control> all;
+        std::set<juce::Component*> seen;
+        const auto take = [&] (const std::string& name, juce::Component& c, juce::Component& page) {
+            const bool isControl = dynamic_cast<juce::Slider*> (&c) != nullptr || dynamic_cast<juce::ComboBox*> (&c) != nullptr
+                                   || (dynamic_cast<juce::Button*> (&c) != nullptr
+                                       && static_cast<juce::Button&> (c).getClickingTogglesState());
+            if (isControl && reachable (c, page) && seen.insert (&c).second)
+                all.push_back ({ name, &c });
+        };
+        std::function<void (const std::string&, juce::Component&, juce::Component&)> walk;
+        walk = [&] (const std::string& path, juce::Component& c, juce::Component& page) {
+            take (path, c, page);
+            for (int i = 0; i < c.getNumChildComponents(); ++i)
+                walk (path + "." + std::to_string (i), *c.getChildComponent (i), page);
+        };
+        walk ("VOICE", editor->getOscPage(), editor->getOscPage());
+        walk ("MOD", editor->getModPage(), editor->getModPage());
+        walk ("AUX", editor->getAuxPage(), editor->getAuxPage());
+
+        auto& global = editor->getGlobalPage();
+        for (int p = 0; p < kPatchSize; ++p)
+        {
+            const auto name = "the control of parameter " + std::to_string (p);
+            for (juce::Component* c : { (juce::Component*) access->boundSlider (p), (juce::Component*) access->boundCombo (p) })
+                if (c != nullptr && global.isParentOf (c))
+                    take (name, *c, global);
+        }
+        return all;
+    }
+
+    /** A change a user makes, and what the control shows once it is made. */
+    struct Change
+    {
+        std::function<void()> make;
+        double shows = 0;
+    };
+
+    /** A knob dragged a step, another item chosen from a list's menu
+        (notified a turn later), a switch clicked; nothing for a list of
+        one item. */
+    static std::optional<Change> changeOf (juce::Component& c)
+    {
+        if (auto* knob = dynamic_cast<juce::Slider*> (&c))
+        {
+            const double step = knob->getInterval() > 0 ? knob->getInterval() : 1.0;
+            const double value = knob->getValue() + step <= knob->getMaximum() ? knob->getValue() + step : knob->getValue() - step;
+            return Change { [knob, value] { knob->setValue (value, juce::sendNotificationSync); }, value };
+        }
+        if (auto* list = dynamic_cast<juce::ComboBox*> (&c))
+        {
+            if (list->getNumItems() < 2)
+                return std::nullopt;
+            const int index = (std::max (list->getSelectedItemIndex(), 0) + 1) % list->getNumItems();
+            return Change { [list, index] { list->setSelectedItemIndex (index, juce::sendNotificationAsync); },
+                            (double) list->getItemId (index) };
+        }
+        auto& button = static_cast<juce::Button&> (c);
+        const bool on = ! button.getToggleState();
+        return Change { [&button, on] { button.setToggleState (on, juce::sendNotificationSync); }, on ? 1.0 : 0.0 };
+    }
+
+    /** What the control shows, in its own terms. */
+    static double shownBy (juce::Component& c)
+    {
+        if (auto* knob = dynamic_cast<juce::Slider*> (&c))
+            return knob->getValue();
+        if (auto* list = dynamic_cast<juce::ComboBox*> (&c))
+            return list->getSelectedId();
+        return static_cast<juce::Button&> (c).getToggleState() ? 1.0 : 0.0;
+    }
+
+    /** The patch parameters the synthesizer received changes of. */
+    std::set<int> parametersReceived() const
+    {
+        std::set<int> parameters;
+        for (const auto& r : synth.received)
+            if (r.kind == Request::singleValue)
+                if (const auto change = sysex::parseIndexValue (r.bytes.data(), (int) r.bytes.size());
+                    change && r.bytes[7] == 0x09 && change->index < kPatchSize)
+                    parameters.insert (change->index);
+        return parameters;
+    }
+
+    /** Posts the call to come `turns` turns of the message loop from now. */
+    static void afterTurns (int turns, std::function<void()> call)
+    {
+        if (turns == 0)
+        {
+            juce::MessageManager::callAsync (std::move (call));
+            return;
+        }
+        juce::MessageManager::callAsync ([turns, call = std::move (call)]() mutable { afterTurns (turns - 1, std::move (call)); });
+    }
+};
+
+TEST_F (PatchControlsBeforeThePicksVerdict, AChangeOfEachControlThatSendsAPatchValueIsKeptOnThePageAndTheDevice)
+{
+    prepareThePatches();
+    showThePatch();
+    const auto controls = reachableControls();
+
+    std::set<std::string> patchControls;
+    for (const auto& control : controls)
+    {
+        // Made with no pick in sight, the change shows whether the control
+        // sends a patch value at all.
+        showThePatch();
+        const auto change = changeOf (*control.component);
+        if (! change)
+            continue;
+        change->make();
+        settle();
+        const auto sent = parametersReceived();
+        if (sent.empty())
+            continue;
+        std::string name = control.name + " (sends";
+        for (const int p : sent)
+            name += " " + std::to_string (p);
+        name += ")";
+        patchControls.insert (control.name);
+
+        for (const int turn : { 0, 1 })
+        {
+            SCOPED_TRACE (name + ", changed " + std::to_string (turn) + " turns after the pick arrived");
+            showThePatch();
+            const auto changeInTheGap = *changeOf (*control.component);
+            synth.choosePatchOnDevice (pickedBank, pickedNumber);
+            afterTurns (turn, changeInTheGap.make);
+            settle();
+
+            EXPECT_EQ (shownBy (*control.component), changeInTheGap.shows) << "the change left the page";
+            EXPECT_TRUE (parametersReceived() != std::set<int> {}) << "the change never went out";
+            for (int p = 0; p < P_NAME_0; ++p)
+                if (p != P_BANK && p != P_PATCH)
+                    EXPECT_EQ ((int) synth.editBuffer[(size_t) p], access->editBuffer()[(size_t) p]) << "parameter " << p;
+            EXPECT_EQ (access->currentBank(), pickedBank);
+            EXPECT_EQ (access->currentProgram(), pickedNumber);
+            EXPECT_EQ (patchNameFromValues (access->editBuffer().data()), "Picked    ") << "the picked patch is not shown";
+            EXPECT_EQ (countReports ("Change patch OK."), 1);
+            EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+        }
+        if (HasFailure())
+            return;
+    }
+
+    // The controls not bound to a parameter are among them.
+    auto& aux = editor->getAuxPage();
+    for (auto* unbound : { (juce::Component*) &aux.getFx3TempoSyncToggle(), (juce::Component*) &aux.getFx3DivisionList() })
+    {
+        const auto found = std::find_if (controls.begin(), controls.end(), [unbound] (const Control& c) { return c.component == unbound; });
+        ASSERT_NE (found, controls.end());
+        EXPECT_EQ (patchControls.count (found->name), 1u) << found->name;
+    }
+}
+} // namespace
