@@ -46,6 +46,16 @@ std::array<uint8_t, sysex::kPatchBytes> onTheWire (const Value* parameters)
     return out;
 }
 
+/** A store's bytes as they travel: the record names the slot stored to. */
+template <typename Value>
+std::array<uint8_t, sysex::kPatchBytes> storedOnTheWire (const Value* parameters, int bank, int number)
+{
+    auto out = onTheWire (parameters);
+    out[2] = (uint8_t) seven (bank);
+    out[3] = (uint8_t) seven (number);
+    return out;
+}
+
 juce::String nameFrom (FuzzedDataProvider& in)
 {
     const auto text = in.ConsumeRandomLengthString (24);
@@ -205,13 +215,13 @@ void patches (FuzzedDataProvider& in)
         checkFrame (m, K::patchStore);
         const auto p = sysex::parsePatchStore (m.data(), (int) m.size());
         require (m.size() == 200 && p && p->checksumOk && p->bank == seven (bank) && p->number == seven (number)
-                 && p->parameters == onTheWire (values.data()));
+                 && p->parameters == storedOnTheWire (values.data(), bank, number));
     }
     {
         const auto m = sysex::buildPatchStore (bank, number, bytes.data());
         checkFrame (m, K::patchStore);
         const auto p = sysex::parsePatchStore (m.data(), (int) m.size());
-        require (p && p->checksumOk && p->parameters == onTheWire (bytes.data()));
+        require (p && p->checksumOk && p->parameters == storedOnTheWire (bytes.data(), bank, number));
     }
     {
         const auto m = sysex::buildPatchDump (bytes.data());
