@@ -6,7 +6,7 @@
 // synthesizer or to any other port; a reset still resets what the page
 // shows.
 
-#include "device/DeviceLinkTestFixture.h"
+#include "device/PagesOnTheSynthFixture.h"
 
 #include "device/TouchCurves.h"
 #include "library/category_manage.h"
@@ -22,7 +22,7 @@ namespace
 {
 using namespace tolvek::test;
 
-class DeviceWorkStarts : public DeviceLinkTest
+class DeviceWorkStarts : public PagesOnTheSynth
 {
 protected:
     struct Start
@@ -32,25 +32,6 @@ protected:
         const char* failureRow;
         bool alwaysSends = true; // a scanner or timing reset sends only the values it changes
     };
-
-    void click (juce::Button& button)
-    {
-        button.triggerClick();
-        pump();
-    }
-
-    juce::Button& globalPageButton (const juce::String& text)
-    {
-        for (auto* child : editor->getGlobalPage().getChildren())
-            if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == text)
-                return *b;
-        throw std::runtime_error ("no button " + text.toStdString());
-    }
-
-    juce::Button& expertPageButton (const std::string& name)
-    {
-        return expertpage::child<juce::Button> (editor->getExpertPage(), name);
-    }
 
     std::vector<Start> loads()
     {
@@ -74,22 +55,6 @@ protected:
             { "the scanner's Reset", [this] { click (expertPageButton ("resetScannerButton")); }, "Dump Hardware fail.", false },
             { "the timing's Reset", [this] { click (expertPageButton ("resetTimingButton")); }, "Dump Hardware fail.", false },
         };
-    }
-
-    /** A new editor with no synthesizer: the computer lists only another
-        port, which the editor opens as its output. */
-    void startWithoutTheSynth()
-    {
-        access.reset();
-        editor.reset();
-        drainMessages (2);
-        synth.vanish();
-        synth.otherOutputs = { "Midi Through Port-0" };
-        synth.otherInputs = { "Midi Through Port-0" };
-        DeviceLinkTest::SetUp();
-        pump();
-        ASSERT_TRUE (editor->getDeviceLink().hasOutput());
-        ASSERT_EQ (editor->getOutputList().getText(), "Midi Through Port-0");
     }
 
     /** Every curve of the page away from its default, so that a reset shows. */

@@ -223,17 +223,6 @@ protected:
         handles them. */
     void pick() { synth.pickPatchByProgramChange (pickedBank, pickedNumber); }
 
-    /** Patch parameter changes the synthesizer received, in order. */
-    std::vector<std::pair<int, int>> changesReceived() const
-    {
-        std::vector<std::pair<int, int>> changes;
-        for (const auto& r : synth.received)
-            if (r.kind == Request::singleValue)
-                if (const auto change = sysex::parseIndexValue (r.bytes.data(), (int) r.bytes.size());
-                    change && r.bytes[7] == 0x09 && change->index < kPatchSize)
-                    changes.emplace_back (change->index, change->value);
-        return changes;
-    }
 
     bool sent (const LateControlCase& c)
     {
@@ -298,11 +287,7 @@ TEST_P (LateReportsOnTheSynth, AGestureOnThePatchBeforeChangesNothingOfThePatchP
     }
     pump();
 
-    ASSERT_EQ (access->currentBank(), pickedBank);
-    ASSERT_EQ (access->currentProgram(), pickedNumber);
-    EXPECT_EQ (changesReceived(), (std::vector<std::pair<int, int>> {})) << "nothing more is sent";
-    EXPECT_FALSE (access->patchModified());
-    EXPECT_FALSE (editor->getPatchSelector().isModified());
+    ASSERT_NO_FATAL_FAILURE (expectThePickShownAsItIs (pickedBank, pickedNumber));
     EXPECT_EQ (editedValue (c), c.picked);
     EXPECT_EQ (deviceValue (c), c.picked);
     EXPECT_EQ (shownValue (c), asShown (c, c.picked));
@@ -538,17 +523,6 @@ protected:
             access->patchStore().set (patchStoreIndex (bank, number) + p, v);
         }
     }
-
-    std::vector<std::pair<int, int>> changesReceived() const
-    {
-        std::vector<std::pair<int, int>> changes;
-        for (const auto& r : synth.received)
-            if (r.kind == Request::singleValue)
-                if (const auto change = sysex::parseIndexValue (r.bytes.data(), (int) r.bytes.size());
-                    change && r.bytes[7] == 0x09 && change->index < kPatchSize)
-                    changes.emplace_back (change->index, change->value);
-        return changes;
-    }
 };
 
 TEST_F (UnboundControlsAsAPickIsShown, AGestureQueuedBehindThePickChangesNothingOfThePickedPatch)
@@ -601,11 +575,7 @@ TEST_F (UnboundControlsAsAPickIsShown, AGestureQueuedBehindThePickChangesNothing
         }
         pump();
 
-        ASSERT_EQ (access->currentBank(), pickedBank);
-        ASSERT_EQ (access->currentProgram(), pickedNumber);
-        EXPECT_EQ (changesReceived(), (std::vector<std::pair<int, int>> {})) << "nothing more is sent";
-        EXPECT_FALSE (access->patchModified());
-        EXPECT_FALSE (editor->getPatchSelector().isModified());
+        ASSERT_NO_FATAL_FAILURE (expectThePickShownAsItIs (pickedBank, pickedNumber));
         for (const auto& [p, v] : { std::pair { P_FX3_TYPE, pickedType }, std::pair { P_FX3_SPEED_TIME_L, pickedTime } })
         {
             EXPECT_EQ (access->editBuffer()[(size_t) p], v) << "parameter " << p;

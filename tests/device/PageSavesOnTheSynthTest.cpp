@@ -7,7 +7,7 @@
 // the reload has shown the device's content: each is then refused with its
 // row, and nothing reaches any port.
 
-#include "device/DeviceLinkTestFixture.h"
+#include "device/PagesOnTheSynthFixture.h"
 
 #include "pages/expert/ExpertPageChildren.h"
 #include "pages/expert/tabGlobal.h"
@@ -22,7 +22,7 @@ namespace
 {
 using namespace tolvek::test;
 
-class PageSavesOnTheSynth : public DeviceLinkTest
+class PageSavesOnTheSynth : public PagesOnTheSynth
 {
 protected:
     ScratchFolder scratch;
@@ -66,25 +66,6 @@ protected:
               },
               { "Load file fail!" }, { { Request::macroStore, 1 } } },
         };
-    }
-
-    void click (juce::Button& button)
-    {
-        button.triggerClick();
-        pump();
-    }
-
-    juce::Button& globalPageButton (const juce::String& text)
-    {
-        for (auto* child : editor->getGlobalPage().getChildren())
-            if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == text)
-                return *b;
-        throw std::runtime_error ("no button " + text.toStdString());
-    }
-
-    juce::Button& expertPageButton (const std::string& name)
-    {
-        return expertpage::child<juce::Button> (editor->getExpertPage(), name);
     }
 
     /** The three settings files, saved from the pages; the pages then show
@@ -204,18 +185,8 @@ TEST_F (PageSavesOnTheSynth, WithTheDeviceThereEachSaveGoesOut)
 
 TEST_F (PageSavesOnTheSynth, WithNoDeviceEachSaveIsRefusedAndNothingReachesTheOtherPortOpen)
 {
-    // The computer lists only another port: the editor opens it as its output.
-    access.reset();
-    editor.reset();
-    drainMessages (2);
-    synth.vanish();
-    synth.otherOutputs = { "Midi Through Port-0" };
-    synth.otherInputs = { "Midi Through Port-0" };
-    DeviceLinkTest::SetUp();
-    pump();
-    ASSERT_TRUE (editor->getDeviceLink().hasOutput());
+    ASSERT_NO_FATAL_FAILURE (startWithoutTheSynth());
     ASSERT_EQ (editor->getPortState(), 0);
-    ASSERT_EQ (editor->getOutputList().getText(), "Midi Through Port-0");
 
     writeSettingsFiles();
     synth.sentElsewhere.clear();
