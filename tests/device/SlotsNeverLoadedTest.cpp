@@ -223,6 +223,30 @@ TEST_F (SlotsNeverLoaded, TheUsersPatchSavedIntoOneMakesItAPatch)
 }
 
 //==============================================================================
+// "INIT  SOUND" on a current slot that holds nothing: the pages show a patch
+// now, the user's, which "Save Patch" offers under its own name and an
+// export of the current patch writes; the slot's empty record never goes.
+TEST_F (SlotsNeverLoaded, TheInitPatchOnACurrentSlotHoldingNothingIsTheUsersPatch)
+{
+    ASSERT_NO_FATAL_FAILURE (giveUpAt (0));
+    editor->buttonClicked (&access->initSoundButton());
+    pump();
+    const auto shownName = patchNameFromValues (access->editBuffer().data());
+
+    handle (MSG_SAVE_PATCH_DIALOG);
+    EXPECT_EQ (editor->getFileDialog().getNameLabel().getText(), shownName) << "the slot's \"not loaded\" offered as a name";
+    handle (MSG_FILE_DIALOG_CANCEL);
+
+    clearTheMonitor();
+    const auto single = exportTo ("init.syx", 1);
+    ASSERT_EQ (single.getSize(), 200) << reports().joinIntoString (" | ");
+    const auto bytes = bytesOfFile (single);
+    EXPECT_TRUE (std::equal (access->editBuffer().begin() + P_PATCH + 1, access->editBuffer().begin() + P_NAME_0, bytes.begin() + 10 + P_PATCH + 1))
+        << "the export did not take what the pages show";
+    EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+}
+
+//==============================================================================
 // Before any choice the pages show no patch: a bank save or an all-patches
 // save sends the current slot as the editor and the device held it.
 TEST_F (SlotsNeverLoaded, ASaveBeforeAnyChoiceLeavesTheCurrentSlotAsItWas)
