@@ -288,10 +288,9 @@ void EditorSequenceHost::allPatchesLoaded (bool duringLoadAll)
 
 void EditorSequenceHost::patchSlotsMissing()
 {
-    // The slots loaded before the failure are named as they now are; the
-    // others show that they hold no patch, unless they held one before.
-    editor.updateAllPatchNames();
-    editor.patchSelectorPanel->setControlsEnabled (true);
+    // Nothing more to do: loadAllEnded, told just before, named every slot
+    // as it now is (those never loaded as such) and left the selector on,
+    // as after a failure in any step.
 }
 
 void EditorSequenceHost::patchLoadFailed (int)

@@ -105,8 +105,7 @@ bool MainContentComponent::holdsPatch (int bank, int number) const
 
 void MainContentComponent::patchesTaken (int bank, int number, int count)
 {
-    for (int slot = bank * patchesPerBank + number; slot < juce::jmin (HeldPatchSlots::numSlots, bank * patchesPerBank + number + count); ++slot)
-        heldSlots.take (slot / patchesPerBank, slot % patchesPerBank);
+    heldSlots.take (bank, number, count);
 }
 
 bool MainContentComponent::isPatchModified()

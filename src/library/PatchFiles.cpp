@@ -50,21 +50,13 @@ void PatchFiles::exportPatches (int choice)
 
     // A slot the editor holds no patch in has no record to write: the file
     // would carry an empty one as if it were a patch.
-    std::vector<int> missing;
-    const auto missingFrom = [this, &missing] (int bank, int number, int count) {
-        for (int slot = bank * kPatchesPerBank + number; slot < bank * kPatchesPerBank + number + count; ++slot)
-            if (! host.holdsPatch (slot / kPatchesPerBank, slot % kPatchesPerBank))
-                missing.push_back (slot);
-    };
-    if (choice == patchfile::kindSinglePatch)
-        missingFrom (host.editedBank() & 3, host.editedProgram() & 0x7F, 1);
-    else if (choice == patchfile::kindBank)
-        missingFrom (host.editedBank() & 3, 0, kPatchesPerBank);
-    else
-        missingFrom (0, 0, kNumBanks * kPatchesPerBank);
+    const auto holds = [this] (int bank, int number) { return host.holdsPatch (bank, number); };
+    const auto missing = choice == patchfile::kindSinglePatch ? HeldPatchSlots::missing (host.editedBank() & 3, host.editedProgram() & 0x7F, 1, holds)
+                         : choice == patchfile::kindBank      ? HeldPatchSlots::missing (host.editedBank() & 3, 0, kPatchesPerBank, holds)
+                                                              : HeldPatchSlots::missing (0, 0, HeldPatchSlots::numSlots, holds);
     if (! missing.empty())
     {
-        host.listReport (exportFailureRow (choice) + " Not loaded: " + HeldPatchSlots::describe (missing) + ".");
+        host.listReport (exportFailureRow (choice) + HeldPatchSlots::notLoadedReason (missing));
         return;
     }
 

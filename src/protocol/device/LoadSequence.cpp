@@ -137,12 +137,10 @@ void LoadSequence::abandonPendingRequests()
     // may still be queued behind an answer), and while it waits for the
     // device's current patch, its last answer: one row for the one load,
     // the current patch's own only once nothing else of it was left.
-    if (std::exchange (s.loadAllActive, false))
-    {
+    const bool loadAllAsking = std::exchange (s.loadAllActive, false);
+    if (loadAllAsking)
         host.addReport ("Load all fail!");
-        endWithoutCurrentPatch (nullptr);
-    }
-    endWithoutCurrentPatch ("Load current patch fail!");
+    endWithoutCurrentPatch (loadAllAsking ? nullptr : "Load current patch fail!");
     s.hardwareRequestIndex = 0;
     // What was asked is still counted: its answers may yet come, late, and
     // must not pass for answers to the next load.
@@ -478,8 +476,8 @@ void LoadSequence::stepGivenUp (int timerId, bool reconnect)
         // The watchdog treats the device as lost: it reconnects and loads again.
         if (reconnect)
             host.startTimer (TIMER_WATCHDOG, kReconnectAfterFailureMs);
-        // Patches missing from the store cannot be chosen; after the init
-        // patch's request every slot is filled, and the selector stays usable.
+        // Slots the patch step never reached were not loaded; after the init
+        // patch's request every slot was.
         if (timerId == TIMER_PATCH && s.requestedBank < kNumBanks)
             target.patchSlotsMissing();
         return;

@@ -70,8 +70,8 @@ public:
     virtual void bankLoaded (int bank) = 0;
     /** All 512 patches came (scope 2), during the load-all sequence or alone. */
     virtual void allPatchesLoaded (bool duringLoadAll) = 0;
-    /** The load-all sequence failed while patches were missing from the
-        store: the selector cannot offer them. */
+    /** The load-all sequence gave up in its patch step: the slots after
+        the one it gave up at were not loaded (loadAllEnded came first). */
     virtual void patchSlotsMissing() = 0;
     /** A bank or all-patches load (scope 1, 2) gave up: the slots loaded
         so far keep the device's patches, and their names follow them. */

@@ -107,7 +107,7 @@ juce::String TransferEngine::patchTransferRefusal (int scope, int bank, int numb
             if (! source.holdsPatch (slot->first, slot->second))
                 missing.push_back (slot->first * kPatchesPerBank + slot->second);
         if (! missing.empty())
-            return patchFailureRow (scope, bank) + " Not loaded: " + HeldPatchSlots::describe (missing) + ".";
+            return patchFailureRow (scope, bank) + HeldPatchSlots::notLoadedReason (missing);
     }
     return {};
 }

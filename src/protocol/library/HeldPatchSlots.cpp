@@ -25,16 +25,13 @@ void HeldPatchSlots::take (int bank, int number) noexcept
         held.set ((size_t) (bank * 128 + number));
 }
 
-std::vector<int> HeldPatchSlots::missing (int bank, int number, int count) const
+void HeldPatchSlots::take (int bank, int number, int count) noexcept
 {
-    std::vector<int> slots;
     if (! isSlot (bank, number))
-        return slots;
+        return;
     const int first = bank * 128 + number;
     for (int slot = first; slot < juce::jmin (numSlots, first + juce::jmax (0, count)); ++slot)
-        if (! held.test ((size_t) slot))
-            slots.push_back (slot);
-    return slots;
+        held.set ((size_t) slot);
 }
 
 juce::String HeldPatchSlots::describe (const std::vector<int>& slots)

@@ -16,15 +16,31 @@ public:
 
     bool holds (int bank, int number) const noexcept;
     void take (int bank, int number) noexcept;
+    /** Takes `count` slots from bank * 128 + number, cut at the last slot. */
+    void take (int bank, int number, int count) noexcept;
     void takeAll() noexcept { held.set(); }
 
-    /** The slots of the range that hold nothing, in order: `count` slots
-        from bank * 128 + number, cut at the last slot. */
-    std::vector<int> missing (int bank, int number, int count) const;
+    /** The slots of `count` from bank * 128 + number (cut at the last slot)
+        for which holds (bank, number) says no, in order. */
+    template <typename Holds>
+    static std::vector<int> missing (int bank, int number, int count, Holds&& holds)
+    {
+        std::vector<int> slots;
+        if (! juce::isPositiveAndBelow (bank, 4) || ! juce::isPositiveAndBelow (number, 128))
+            return slots;
+        const int first = bank * 128 + number;
+        for (int slot = first; slot < juce::jmin (numSlots, first + juce::jmax (0, count)); ++slot)
+            if (! holds (slot / 128, slot % 128))
+                slots.push_back (slot);
+        return slots;
+    }
 
     /** "A-019 to A-128, B-005": runs of slots, at most four, then "and N
         more"; empty for none. */
     static juce::String describe (const std::vector<int>& slots);
+
+    /** The reason a refusal row gives for the slots: " Not loaded: A-019 to A-128." */
+    static juce::String notLoadedReason (const std::vector<int>& slots) { return " Not loaded: " + describe (slots) + "."; }
 
     /** The name the lists show for a slot that holds nothing. */
     static juce::String notLoadedName() { return "not loaded"; }

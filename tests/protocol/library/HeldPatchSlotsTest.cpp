@@ -24,6 +24,9 @@ TEST (HeldPatchSlots, NamesTheSlotsHoldingNothingInRuns)
 TEST (HeldPatchSlots, HoldsOnlyWhatWasTakenAndFindsTheRestOfARange)
 {
     HeldPatchSlots held;
+    const auto missing = [&held] (int bank, int number, int count) {
+        return HeldPatchSlots::missing (bank, number, count, [&held] (int b, int n) { return held.holds (b, n); });
+    };
     EXPECT_FALSE (held.holds (0, 0));
     held.take (0, 1);
     held.take (3, 127);
@@ -32,10 +35,16 @@ TEST (HeldPatchSlots, HoldsOnlyWhatWasTakenAndFindsTheRestOfARange)
     EXPECT_TRUE (held.holds (0, 1));
     EXPECT_TRUE (held.holds (3, 127));
     EXPECT_FALSE (held.holds (4, 0));
-    EXPECT_EQ (held.missing (0, 0, 3), (std::vector<int> { 0, 2 }));
-    EXPECT_EQ (held.missing (3, 126, 10), (std::vector<int> { 510 })) << "cut at the last slot";
-    EXPECT_TRUE (held.missing (5, 0, 3).empty());
+    EXPECT_EQ (missing (0, 0, 3), (std::vector<int> { 0, 2 }));
+    EXPECT_EQ (missing (3, 126, 10), (std::vector<int> { 510 })) << "cut at the last slot";
+    EXPECT_TRUE (missing (5, 0, 3).empty());
+
+    // A range taken at once, cut at the last slot.
+    held.take (1, 120, 20);
+    EXPECT_EQ (missing (1, 119, 12), (std::vector<int> { 128 + 119 }));
+    held.take (-1, 0, 3); // no slot: ignored
+    EXPECT_FALSE (held.holds (0, 0));
 
     held.takeAll();
-    EXPECT_TRUE (held.missing (0, 0, HeldPatchSlots::numSlots).empty());
+    EXPECT_TRUE (missing (0, 0, HeldPatchSlots::numSlots).empty());
 }
