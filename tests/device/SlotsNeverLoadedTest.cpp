@@ -340,30 +340,36 @@ TEST_F (SlotsNeverLoaded, APatchPickedOnTheSynthesizerFillsItsSlot)
 // really silent still counts as lost after twelve seconds.
 TEST_F (SlotsNeverLoaded, AGiveUpReconnectsWhateverTheDeviceSends)
 {
-    ASSERT_NO_FATAL_FAILURE (giveUpAt (18));
-    ASSERT_TRUE (timerAt (TIMER_WATCHDOG, 1000));
-    synth.sendKeepAlive();
-    pump();
-    EXPECT_TRUE (editor->isTimerRunning (TIMER_WATCHDOG));
-    EXPECT_LE (editor->getTimerDeadline (TIMER_WATCHDOG), editor->nowMs() + 1000) << "a keep-alive put the reconnection off";
+    for (const int failed : { 0, 63, 127 })
+    {
+        SCOPED_TRACE ("given up at " + slotName (failed));
+        startAfresh();
+        synth.fillWithTestContent (4);
+        ASSERT_NO_FATAL_FAILURE (giveUpAt (failed));
+        ASSERT_TRUE (timerAt (TIMER_WATCHDOG, 1000));
+        synth.sendKeepAlive();
+        pump();
+        EXPECT_TRUE (editor->isTimerRunning (TIMER_WATCHDOG));
+        EXPECT_LE (editor->getTimerDeadline (TIMER_WATCHDOG), editor->nowMs() + 1000) << "a keep-alive put the reconnection off";
 
-    // letTimePass sends keep-alives all along.
-    letTimePass (2500);
-    EXPECT_EQ (countReports ("Load all start ..."), 1) << reports().joinIntoString (" | ");
-    runLoadToItsEnd (600);
-    EXPECT_EQ (countReports ("Change patch OK."), 1) << reports().joinIntoString (" | ");
-    EXPECT_TRUE (storeHoldsTheDevicesPatches());
-    EXPECT_EQ (editor->getPatchSelector().getPatchName (0, 18).trimEnd(), "A-019");
+        // letTimePass sends keep-alives all along.
+        letTimePass (2500);
+        EXPECT_EQ (countReports ("Load all start ..."), 1) << reports().joinIntoString (" | ");
+        runLoadToItsEnd (600);
+        EXPECT_EQ (countReports ("Change patch OK."), 1) << reports().joinIntoString (" | ");
+        EXPECT_TRUE (storeHoldsTheDevicesPatches());
+        EXPECT_EQ (editor->getPatchSelector().getPatchName (0, failed).trimEnd(), slotName (failed));
 
-    // Quiet now: the watchdog waits its twelve seconds, however often it is fed.
-    synth.sendKeepAlive();
-    pump();
-    EXPECT_TRUE (timerAt (TIMER_WATCHDOG, 12000));
-    clearTheMonitor();
-    synth.switchOff();
-    letTimePass (11000);
-    EXPECT_EQ (countReports ("Device lost, try to connect again..."), 0);
-    letTimePass (2000);
-    EXPECT_EQ (countReports ("Device lost, try to connect again..."), 1) << reports().joinIntoString (" | ");
+        // Quiet now: the watchdog waits its twelve seconds, however often it is fed.
+        synth.sendKeepAlive();
+        pump();
+        EXPECT_TRUE (timerAt (TIMER_WATCHDOG, 12000));
+        clearTheMonitor();
+        synth.switchOff();
+        letTimePass (11000);
+        EXPECT_EQ (countReports ("Device lost, try to connect again..."), 0);
+        letTimePass (2000);
+        EXPECT_EQ (countReports ("Device lost, try to connect again..."), 1) << reports().joinIntoString (" | ");
+    }
 }
 } // namespace
