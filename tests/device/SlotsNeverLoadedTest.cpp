@@ -332,6 +332,27 @@ TEST_F (SlotsNeverLoaded, APatchPickedOnTheSynthesizerFillsItsSlot)
     EXPECT_EQ (editor->getPatchSelector().getPatchName (1, 20).trimEnd(), "B-021");
     EXPECT_EQ (countReports ("Change patch OK."), 1) << reports().joinIntoString (" | ");
     EXPECT_EQ (changesSent(), 0) << "the device's choice went back to it";
+
+    // Picked while a bank load of those slots waits: the pick's own
+    // request is no answer of the load's, and both end whole.
+    select (0, 5);
+    clearTheMonitor();
+    synth.holdReplies (true);
+    loadPatchesFromTheDialog (1);
+    synth.releaseHeld (3);
+    pump();
+    synth.pickPatchByProgramChange (0, 90);
+    synth.holdReplies (false);
+    synth.releaseHeld();
+    pump();
+    runLoadToItsEnd (300);
+    EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+    EXPECT_EQ (countReports ("Load bank patches OK."), 1) << reports().joinIntoString (" | ");
+    for (int slot = 0; slot < 128; ++slot)
+        EXPECT_TRUE (editorHoldsTheDevicesPatch (slot)) << slotName (slot);
+    EXPECT_EQ (editor->getPatchSelector().getPatchName (0, 90).trimEnd(), "A-091");
+    EXPECT_EQ (access->currentProgram(), 90) << "the patch picked is not the one shown";
+    EXPECT_EQ (access->editBuffer()[P_GLIDE_TIME], synth.editBuffer[P_GLIDE_TIME]);
 }
 
 //==============================================================================
