@@ -30,10 +30,13 @@ protected:
         synth.fillWithTestContent (4);
     }
 
-    /** The start-up load-all, with every request for the slot lost: it
-        gives up there, and nothing lets the watchdog reconnect yet. */
+    /** A new editor and device, and the start-up load-all with every
+        request for the slot lost: it gives up there, and nothing lets the
+        watchdog reconnect yet. */
     void giveUpAt (int slot)
     {
+        startAfresh();
+        synth.fillWithTestContent (4);
         synth.choosePatchOnDevice (0, 0);
         synth.staySilentOn (Request::patch, slot, 6);
         connect();
@@ -85,8 +88,6 @@ TEST_F (SlotsNeverLoaded, NothingOfThemIsShownSentOrWritten)
     for (const int failed : { 0, 18, 127 })
     {
         SCOPED_TRACE ("given up at " + slotName (failed));
-        startAfresh();
-        synth.fillWithTestContent (4);
         ASSERT_NO_FATAL_FAILURE (giveUpAt (failed));
         const auto deviceBefore = synth.patches;
         const juce::String notLoaded = "Not loaded: " + slotName (failed) + " to D-128.";
@@ -364,8 +365,6 @@ TEST_F (SlotsNeverLoaded, AGiveUpReconnectsWhateverTheDeviceSends)
     for (const int failed : { 0, 63, 127 })
     {
         SCOPED_TRACE ("given up at " + slotName (failed));
-        startAfresh();
-        synth.fillWithTestContent (4);
         ASSERT_NO_FATAL_FAILURE (giveUpAt (failed));
         ASSERT_TRUE (timerAt (TIMER_WATCHDOG, 1000));
         synth.sendKeepAlive();
