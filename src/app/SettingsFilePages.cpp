@@ -58,6 +58,11 @@ void SettingsFilePages::setCcNumber (int slot, int controller)
     globalPage.setCcNumber (slot, controller);
 }
 
+void SettingsFilePages::blockTakenFromFile (HeldContent::Block block)
+{
+    main.settingsBlockTakenFromFile (block);
+}
+
 void SettingsFilePages::sendGlobalDump()
 {
     main.sendGlobalDump();

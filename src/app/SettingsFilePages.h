@@ -17,6 +17,7 @@ public:
                        tabMacro& macro);
 
     bool mayLoadFile() override;
+    void blockTakenFromFile (HeldContent::Block block) override;
 
     std::array<int, 25> getGlobalDumpValues() override;
     int getCcNumber (int slot) override;

@@ -126,6 +126,17 @@ void EditorSequenceHost::loadAllStarting()
 
     // Nothing is chosen until the device's current patch is shown.
     editor.patchSelectorPanel->holdChoosing (true);
+
+    // The bank shown while no synthesizer was found stands in for this one:
+    // a slot that holds only its patch holds nothing of the device's until
+    // the device's patch arrives, and the pages showing one show no patch.
+    const bool pagesOnAStandIn = editor.held.patches().holdsStandIn (editor.currentBank, editor.currentProgram);
+    if (editor.held.patches().dropStandIns() > 0)
+    {
+        if (pagesOnAStandIn)
+            editor.pagesShowAPatch = false;
+        editor.updateAllPatchNames();
+    }
 }
 
 void EditorSequenceHost::versionRequested()
@@ -150,6 +161,9 @@ void EditorSequenceHost::globalValuesLoaded (const sysex::GlobalDump& dump)
 {
     for (int k = 0; k < dump.valueCount; ++k)
         editor.applyGlobalValue (k, devicevalues::fromGlobalDump (k, dump.values[(size_t) k]));
+    // A short answer leaves values on the page that are not the device's.
+    if (dump.valueCount >= sysex::kGlobalValues)
+        editor.held.take (HeldContent::Block::global);
 }
 
 void EditorSequenceHost::midiCcLoaded (const std::array<int, sysex::kCcSlots>& controllers)
@@ -157,21 +171,29 @@ void EditorSequenceHost::midiCcLoaded (const std::array<int, sysex::kCcSlots>& c
     for (int slot = 0; slot < sysex::kCcSlots; ++slot)
         if (const auto controller = devicevalues::shownCcNumber (controllers[(size_t) slot]))
             editor.globalPage->setCcNumber (slot, *controller);
+    editor.held.take (HeldContent::Block::midiCc);
 }
 
 void EditorSequenceHost::macroValuesLoaded (const std::array<int, sysex::kMacroValues>& values)
 {
     editor.applyMacroValues (values);
+    editor.held.take (HeldContent::Block::macro);
 }
 
 void EditorSequenceHost::touchCurveLoaded (int curve, const std::array<int, sysex::kTouchCurveValues>& values)
 {
     editor.expertPage->setTouchCurve (curve, values);
+    editor.held.take (HeldContent::touchCurve (curve));
 }
 
 void EditorSequenceHost::hardwareValueLoaded (int index, int first, int second)
 {
     editor.expertPage->setHardwareValue (index, first, second);
+}
+
+void EditorSequenceHost::hardwareBlockLoaded()
+{
+    editor.held.take (HeldContent::Block::hardware);
 }
 
 //==============================================================================
@@ -205,6 +227,7 @@ void EditorSequenceHost::categoryLoadFinished (int selectedCategory)
     editor.categoryManager->selectCategory (selectedCategory);
     // The manager holds the device's categories: nothing is owed to it.
     editor.transfers.forgetUnsentCategories();
+    editor.held.takeCategories();
 }
 
 void EditorSequenceHost::categoryLoadFailed()
@@ -228,6 +251,10 @@ void EditorSequenceHost::completePatchStore()
 
 void EditorSequenceHost::storePatch (int bank, int number, const uint8_t* parameters)
 {
+    // The pages no longer show this slot's patch; they do again once the
+    // load shows what it brought.
+    if (bank == editor.currentBank && number == editor.currentProgram)
+        editor.pagesShowAPatch = false;
     editor.storePatchBytes (bank, number, parameters);
 }
 
@@ -398,6 +425,11 @@ std::vector<uint8_t> EditorSequenceHost::patchStoreMessage (int bank, int number
 bool EditorSequenceHost::holdsPatch (int bank, int number) const
 {
     return editor.holdsPatch (bank, number);
+}
+
+bool EditorSequenceHost::holdsCategories() const
+{
+    return editor.held.holdsCategories();
 }
 
 void EditorSequenceHost::sendCategoryStore (int index)

@@ -42,6 +42,7 @@ public:
     void macroValuesLoaded (const std::array<int, sysex::kMacroValues>& values) override;
     void touchCurveLoaded (int curve, const std::array<int, sysex::kTouchCurveValues>& values) override;
     void hardwareValueLoaded (int index, int first, int second) override;
+    void hardwareBlockLoaded() override;
     void categoryLoadStarting() override;
     void categoryLoaded (int index, const juce::String& name, const std::vector<int32_t>& members) override;
     void categoryLoadFinished (int selectedCategory) override;
@@ -64,6 +65,7 @@ public:
     // TransferSource
     std::vector<uint8_t> patchStoreMessage (int bank, int number) const override;
     bool holdsPatch (int bank, int number) const override;
+    bool holdsCategories() const override;
     void sendCategoryStore (int index) override;
     bool loadRunning() const override;
     void levelReported (int level) override;

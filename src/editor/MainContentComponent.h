@@ -13,7 +13,7 @@
 #include "device/TransferEngine.h"
 #include "update/UpdateSequence.h"
 #include "library/PatchFileHost.h"
-#include "library/HeldPatchSlots.h"
+#include "library/HeldContent.h"
 #include "library/PatchFiles.h"
 #include "lookandfeel/userLookAnddFeel_V4Custom.h"
 
@@ -177,9 +177,10 @@ public:
     void selectPatch (int bank, int number);
     bool isPatchModified();
     /** The editor holds a patch in the slot: one taken from the device, a
-        patch file or the built-in bank, or saved into it; and the current
-        slot while the pages show a patch, which a save puts there. Nothing
-        of any other slot is shown, sent or written as a patch. */
+        patch file, or saved into it, or the built-in bank's while no
+        synthesizer was found; and the current slot while the pages show its
+        patch, which a save puts there. Nothing of any other slot is shown,
+        sent or written as a patch. */
     bool holdsPatch (int bank, int number) const override;
     void askToSavePatch();
     void updateAllPatchNames();
@@ -252,11 +253,14 @@ public:
     bool maySetSettingsFromFile();
     /** Why a page's own block (its "Save to Tolvek", its settings file) may
         not go to the device now, as failureRow and the reason ("An update
-        is running.", "Device not connected.", "A load is running."); empty
-        when it may. */
-    juce::String blockSaveRefusal (const juce::String& failureRow) const;
+        is running.", "Device not connected.", "A load is running.", and
+        for a save of the blocks the editor holds, " Not loaded: MACRO." for
+        those it never loaded); empty when it may. */
+    juce::String blockSaveRefusal (const juce::String& failureRow, std::initializer_list<HeldContent::Block> saved = {}) const;
     /** True when the block may go out; otherwise lists the refusal. */
-    bool maySaveBlock (const juce::String& failureRow);
+    bool maySaveBlock (const juce::String& failureRow, std::initializer_list<HeldContent::Block> saved = {});
+    /** A settings file set these blocks on the pages: they are the user's. */
+    void settingsBlockTakenFromFile (HeldContent::Block block) { held.take (block); }
     // Firmware update (UpdateSequence; these forward to it)
     void startUpdateFromFile();
     void startBuiltInUpdate();
@@ -393,9 +397,11 @@ private:
     //==============================================================================
     // Patch store and edit buffer
     juce::Array<int32_t> patchStore;
-    /** The slots of patchStore that hold a patch; the others hold nothing
-        anybody made (the store starts as such). */
-    HeldPatchSlots heldSlots;
+    /** What of the device's content the editor holds: the slots of
+        patchStore that hold a patch (the others hold nothing anybody made;
+        the store starts as such), the categories and the settings blocks.
+        Every path that sends or writes them as the device's asks it. */
+    HeldContent held;
     int32_t deviceBankSelect = 0;
     int32_t deviceProgram = 0;
     int32_t currentBank = 0;

@@ -296,7 +296,7 @@ void MainContentComponent::handleProgramChange (int program)
     // The editor holds no patch in the slot chosen: the device's own is
     // asked for, stored there and shown when it comes. A load-all asks for
     // the device's current patch last anyway.
-    if (! initPatchChosen && ! heldSlots.holds (selectorBank, selectorNumber))
+    if (! initPatchChosen && ! held.patches().holds (selectorBank, selectorNumber))
     {
         deviceBankSelect = -1;
         if (! loadSequence.loadAllRunning())

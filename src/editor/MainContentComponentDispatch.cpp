@@ -101,23 +101,24 @@ void MainContentComponent::handleMessage (const juce::Message& message)
         // A page's own save: its block goes to the synthesizer only, and
         // not while the pages hold the blocks from before a factory reset.
         case MSG_SEND_GLOBAL:
-            if (maySaveBlock ("Dump Global fail."))
+            if (maySaveBlock ("Dump Global fail.", { HeldContent::Block::global }))
                 sendGlobalDump();
             break;
         case MSG_SEND_MIDI_CC_MAP:
-            if (maySaveBlock ("Dump MIDI CC fail."))
+            if (maySaveBlock ("Dump MIDI CC fail.", { HeldContent::Block::midiCc }))
                 sendMidiCcDump();
             break;
         case MSG_SEND_MACRO:
-            if (maySaveBlock ("Dump MACRO fail."))
+            if (maySaveBlock ("Dump MACRO fail.", { HeldContent::Block::macro }))
                 sendMacroDump();
             break;
         case MSG_SAVE_HARDWARE:
-            if (maySaveBlock ("Dump Hardware fail."))
+            if (maySaveBlock ("Dump Hardware fail.", { HeldContent::Block::hardware, HeldContent::touchCurve (0), HeldContent::touchCurve (1),
+                                                    HeldContent::touchCurve (2), HeldContent::touchCurve (3), HeldContent::touchCurve (4) }))
                 expertPage->sendAllToDevice();
             break;
         case MSG_SAVE_TOUCH_CURVE:
-            if (juce::isPositiveAndBelow (p1, tabGlobal::numCurves) && maySaveBlock ("Dump Touch curve fail."))
+            if (juce::isPositiveAndBelow (p1, tabGlobal::numCurves) && maySaveBlock ("Dump Touch curve fail.", { HeldContent::touchCurve (p1) }))
                 sendSysEx (sysex::buildTouchCurveDump (p1, expertPage->getTouchCurveForDevice (p1)));
             break;
 

@@ -27,7 +27,7 @@ void MainContentComponent::keepEditsForDeviceSave()
     std::copy (editBuffer.begin(), editBuffer.end(), slot);
     slot[P_BANK] = currentBank & 3;
     slot[P_PATCH] = currentProgram & 0x7F;
-    heldSlots.take (currentBank & 3, currentProgram & 0x7F);
+    held.patches().take (currentBank & 3, currentProgram & 0x7F);
 
     patchModified = false;
     patchSelectorPanel->setModified (currentBank, currentProgram, false);
@@ -99,7 +99,7 @@ void MainContentComponent::saveSinglePatch (int bank, int number)
     std::copy (editBuffer.begin(), editBuffer.begin() + P_NAME_0, slot);
     slot[P_BANK] = bank;
     slot[P_PATCH] = number;
-    heldSlots.take (bank, number); // the user's patch now lives there
+    held.patches().take (bank, number); // the user's patch now lives there
     showStoredPatchName (bank, number);
 
     if (bank == currentBank && number == currentProgram)

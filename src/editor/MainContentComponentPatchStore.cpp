@@ -23,7 +23,7 @@ void MainContentComponent::selectPatch (int bank, int number)
 
     // A slot that holds no patch has nothing to show or send; the paths
     // that choose refuse it with their row before coming here.
-    if (! loadInitPatch && ! heldSlots.holds (slotBank, slotNumber))
+    if (! loadInitPatch && ! held.patches().holds (slotBank, slotNumber))
         return;
 
     // A slot is read only from a complete store.
@@ -98,14 +98,14 @@ void MainContentComponent::selectPatch (int bank, int number)
 
 bool MainContentComponent::holdsPatch (int bank, int number) const
 {
-    if (heldSlots.holds (bank, number))
+    if (held.patches().holds (bank, number))
         return true;
     return pagesShowAPatch && bank == currentBank && number == currentProgram;
 }
 
 void MainContentComponent::patchesTaken (int bank, int number, int count)
 {
-    heldSlots.take (bank, number, count);
+    held.patches().take (bank, number, count);
 }
 
 bool MainContentComponent::isPatchModified()
@@ -124,7 +124,7 @@ void MainContentComponent::askToSavePatch()
 
     // A slot that holds no patch has no name: the patch on the pages offers its own.
     const auto name = nameEdited ? savedName
-                      : heldSlots.holds (currentBank, currentProgram) ? patchSelectorPanel->getPatchName (currentBank, currentProgram)
+                      : held.patches().holds (currentBank, currentProgram) ? patchSelectorPanel->getPatchName (currentBank, currentProgram)
                                                                       : patchNameFromValues (editBuffer.data());
 
     fileDialog->setMode (saveLoadFileDialog::savePatchToSlot);
@@ -157,12 +157,12 @@ void MainContentComponent::storePatchBytes (int bank, int number, const uint8_t*
     const int offset = patchStoreIndex (bank, number);
     for (int k = 0; k < patchSize; ++k)
         patchStore.set (offset + k, parameters[k]);
-    heldSlots.take (bank, number);
+    held.patches().take (bank, number);
 }
 
 juce::String MainContentComponent::storedPatchName (int bank, int number) const
 {
-    if (! heldSlots.holds (bank, number))
+    if (! held.patches().holds (bank, number))
         return HeldPatchSlots::notLoadedName();
     return patchNameFromValues (patchStore.getRawDataPointer() + patchStoreIndex (bank, number));
 }

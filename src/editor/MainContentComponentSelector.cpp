@@ -19,7 +19,7 @@ void MainContentComponent::handleSelectPatchMessage (int bank, int number)
     }
 
     // A slot that holds no patch has nothing to show or to send.
-    if (! heldSlots.holds (bank & 3, number & 0x7F))
+    if (! held.patches().holds (bank & 3, number & 0x7F))
     {
         addReport ("Change patch fail! " + HeldPatchSlots::describe ({ (bank & 3) * patchesPerBank + (number & 0x7F) }) + " not loaded.");
         patchSelectorPanel->selectPatch (currentBank, currentProgram);

@@ -12,15 +12,21 @@ void MainContentComponent::applyMacroValues (const std::array<int, 64>& values)
     macroPage->setValues (values);
 }
 
-juce::String MainContentComponent::blockSaveRefusal (const juce::String& failureRow) const
+juce::String MainContentComponent::blockSaveRefusal (const juce::String& failureRow, std::initializer_list<HeldContent::Block> saved) const
 {
     // A block goes out beside a load: an answer it overtakes is asked for
     // again. After a factory reset the pages hold the blocks from before
     // it until the reload has brought the device's.
-    return deviceWorkRefusal (failureRow, false);
+    if (const auto refusal = deviceWorkRefusal (failureRow, false); refusal.isNotEmpty())
+        return refusal;
+    // What a page started with is no block of the device's: saved whole, it
+    // would replace the device's own.
+    if (const auto missing = held.notLoadedReason (saved); missing.isNotEmpty())
+        return failureRow + missing;
+    return {};
 }
 
-bool MainContentComponent::maySaveBlock (const juce::String& failureRow)
+bool MainContentComponent::maySaveBlock (const juce::String& failureRow, std::initializer_list<HeldContent::Block> saved)
 {
-    return listsNoRefusal (blockSaveRefusal (failureRow));
+    return listsNoRefusal (blockSaveRefusal (failureRow, saved));
 }

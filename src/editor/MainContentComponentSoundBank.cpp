@@ -19,7 +19,7 @@ void MainContentComponent::fillStoreFromFactoryBank()
     patchStore.ensureStorageAllocated (patchStoreSize);
     for (const auto byte : FactoryBank::data())
         patchStore.add (byte & 0x7F);
-    heldSlots.takeAll();
+    held.patches().takeAllAsStandIns();
 }
 
 void MainContentComponent::loadSoundBankFile (const juce::String& path)
@@ -41,7 +41,7 @@ void MainContentComponent::loadSoundBankFile (const juce::String& path)
         textbank::tidyTextBank (values);
         patchStore.clearQuick();
         patchStore.addArray (values.data(), patchStoreSize);
-        heldSlots.takeAll();
+        held.patches().takeAllAsStandIns();
         fileNameLabel->setText (file.getFullPathName(), juce::dontSendNotification);
         addReport ("Load " + file.getFullPathName());
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/HeldContent.h"
+
 #include <array>
 #include <cstdint>
 
@@ -17,6 +19,9 @@ public:
         says so). Beside a load it goes out; the load asks again for an
         answer the file overtakes. */
     virtual bool mayLoadFile() = 0;
+    /** A file set this block on the pages whole: it is the user's, and the
+        page may save it to the device from now on. */
+    virtual void blockTakenFromFile (HeldContent::Block block) = 0;
 
     //==============================================================================
     // The global file: the "GLOBAL" page and the "AUX" page's tempo, clock

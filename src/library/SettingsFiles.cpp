@@ -94,10 +94,13 @@ void SettingsFiles::loadGlobalFileFrom (const juce::String& path)
     }
     // The pages now hold the file's values: the dump carries them, and
     // the single changes that setting them posted follow it.
+    if (file->valueCount >= settingsfile::kGlobalValues)
+        host.blockTakenFromFile (HeldContent::Block::global);
     host.sendGlobalDump();
 
     for (int slot = 0; slot < settingsfile::kCcSlots; ++slot)
         host.setCcNumber (slot, file->ccNumbers[(size_t) slot]);
+    host.blockTakenFromFile (HeldContent::Block::midiCc);
     host.sendMidiCcDump();
 }
 
@@ -140,18 +143,30 @@ void SettingsFiles::loadExpertFileFrom (const juce::String& path)
         return;
     }
 
-    // A message that fails its test is skipped; the rest is taken.
+    // A message that fails its test is skipped; the rest is taken. A block
+    // the file brought only in part still holds values that are not its.
+    bool wholeHardware = true;
     for (int i = 0; i < settingsfile::kHardwareValues; ++i)
         if (const auto& value = file->values[(size_t) i])
             host.setHardwareValue (i, value->high, value->low);
+        else
+            wholeHardware = false;
 
     for (int k = 0; k < settingsfile::kKeyRecords; ++k)
         if (const auto& key = file->keys[(size_t) k])
             host.setHardwareValue (settingsfile::kFirstKeyIndex + k, key->curveAndMinimum, key->maximumAndGain);
+        else
+            wholeHardware = false;
+
+    if (wholeHardware)
+        host.blockTakenFromFile (HeldContent::Block::hardware);
 
     for (int c = 0; c < settingsfile::kCurves; ++c)
         if (const auto& curve = file->curves[(size_t) c])
+        {
             host.setTouchCurve (c, curve->data());
+            host.blockTakenFromFile (HeldContent::touchCurve (c));
+        }
 
     host.sendHardwareBlock();
 }
@@ -189,5 +204,6 @@ void SettingsFiles::loadMacroFileFrom (const juce::String& path)
     }
 
     host.setMacroValues (*values);
+    host.blockTakenFromFile (HeldContent::Block::macro);
     host.sendMacroDump();
 }

@@ -106,6 +106,22 @@ protected:
         handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::loadFromFile, choice, bank << 8 | number);
     }
 
+    /** A new editor with no synthesizer: the computer lists only another
+        port, which the editor opens as its output. */
+    void startWithoutTheSynth()
+    {
+        access.reset();
+        editor.reset();
+        drainMessages (2);
+        synth.vanish();
+        synth.otherOutputs = { "Midi Through Port-0" };
+        synth.otherInputs = { "Midi Through Port-0" };
+        DeviceLinkTest::SetUp();
+        pump();
+        ASSERT_TRUE (editor->getDeviceLink().hasOutput());
+        ASSERT_EQ (editor->getOutputList().getText(), "Midi Through Port-0");
+    }
+
     /** "Refresh": the ports close, the scan finds them and the load starts. */
     void refresh()
     {

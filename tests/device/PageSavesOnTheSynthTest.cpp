@@ -167,6 +167,38 @@ protected:
         }
     }
 
+    /** A new editor on the same synthesizer, its start-up load-all run to
+        its end with `fault` set; then a quiet monitor and request log. */
+    void restartWith (const std::function<void()>& fault)
+    {
+        access.reset();
+        editor.reset();
+        drainMessages (2);
+        DeviceLinkTest::SetUp();
+        synth.choosePatchOnDevice (0, 0);
+        fault();
+        connect();
+        runLoadToItsEnd (300);
+        ASSERT_TRUE (loadEnded());
+        synth.clearReceived();
+        editor->getMonitor().clearEvents();
+    }
+
+    /** Every value of the device's settings blocks. */
+    std::vector<int> deviceBlocks() const
+    {
+        std::vector<int> values (synth.global.begin(), synth.global.end());
+        values.insert (values.end(), synth.ccMap.begin(), synth.ccMap.end());
+        values.insert (values.end(), synth.macro.begin(), synth.macro.end());
+        for (const auto& curve : synth.curves)
+            values.insert (values.end(), curve.begin(), curve.end());
+        for (const auto& pair : synth.hardwareValues)
+            values.insert (values.end(), pair.begin(), pair.end());
+        for (const auto& key : synth.keyRecords)
+            values.insert (values.end(), { key.curve, key.minVelocity, key.maxVelocity, key.gain });
+        return values;
+    }
+
     void resetWithYes()
     {
         dialogs.okCancelAnswers.push_back (true);
@@ -248,5 +280,77 @@ TEST_F (PageSavesOnTheSynth, AfterAFactoryResetEachSaveIsRefusedUntilTheReloadSh
     ASSERT_TRUE (reports().contains ("Change patch OK."));
     writeSettingsFiles();
     expectEachGoesOut();
+}
+//==============================================================================
+// What a page started with is no block of the device's: after a load-all
+// that never brought a block, its page's save is refused with the block
+// named and sends nothing; a settings file or the page's own load makes the
+// block the user's or the device's, and it goes out from then on.
+TEST_F (PageSavesOnTheSynth, ABlockNeverLoadedIsNotSavedUntilAFileOrALoadBringsIt)
+{
+    connectLoadedAndQuiet();
+    writeSettingsFiles(); // the user's files
+
+    const auto givenUpInTheMacroStep = [this] { synth.staySilent (Request::macro, 6); };
+    ASSERT_NO_FATAL_FAILURE (restartWith (givenUpInTheMacroStep));
+    const auto deviceBefore = deviceBlocks();
+    auto all = saves();
+    const std::pair<size_t, const char*> refusals[] = {
+        { 0, "Dump MIDI CC fail. Not loaded: MIDI CC. | Dump Global fail. Not loaded: Global." },
+        { 1, "Dump MACRO fail. Not loaded: MACRO." },
+        { 2, "Dump Hardware fail. Not loaded: Hardware, Touch curves 1, 2, 3, 4, 5." },
+        { 3, "Dump Touch curve fail. Not loaded: Touch curve 1." },
+    };
+    for (const auto& [index, rows] : refusals)
+    {
+        SCOPED_TRACE (all[index].name);
+        editor->getMonitor().clearEvents();
+        const auto sentBefore = synth.allSent.size();
+        all[index].press();
+        EXPECT_EQ (reports().joinIntoString (" | "), rows);
+        EXPECT_EQ (synth.allSent.size(), sentBefore);
+        EXPECT_EQ (outRows(), 0);
+    }
+    EXPECT_EQ (deviceBlocks(), deviceBefore);
+
+    // The files are the user's: taken, they go out, and so does every save after them.
+    for (size_t index = 4; index < all.size(); ++index)
+    {
+        SCOPED_TRACE (all[index].name);
+        editor->getMonitor().clearEvents();
+        all[index].press();
+        EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+    }
+    expectEachGoesOut();
+
+    // A page's own "Load from Tolvek" brings its blocks.
+    ASSERT_NO_FATAL_FAILURE (restartWith (givenUpInTheMacroStep));
+    click (globalPageButton ("Load from Tolvek"));
+    runLoadToItsEnd();
+    click (editor->getMacroPage().getLoadFromDeviceButton());
+    runLoadToItsEnd();
+    ASSERT_TRUE (reports().contains ("Load MACRO OK.")) << reports().joinIntoString (" | ");
+    for (size_t index = 0; index < 2; ++index)
+    {
+        SCOPED_TRACE (all[index].name);
+        editor->getMonitor().clearEvents();
+        all[index].press();
+        EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+        EXPECT_GT (outRows(), 0);
+    }
+
+    // Control: a load-all given up after the blocks came leaves each save
+    // free, and the device as it was.
+    ASSERT_NO_FATAL_FAILURE (restartWith ([this] { synth.staySilentOn (Request::category, 3, 6); }));
+    const auto loaded = deviceBlocks();
+    for (size_t index = 0; index < 4; ++index)
+    {
+        SCOPED_TRACE (all[index].name);
+        editor->getMonitor().clearEvents();
+        all[index].press();
+        EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+        EXPECT_GT (outRows(), 0);
+    }
+    EXPECT_EQ (deviceBlocks(), loaded);
 }
 } // namespace

@@ -28,22 +28,6 @@ protected:
         throw std::runtime_error ("no button " + text.toStdString());
     }
 
-    /** A new editor with no synthesizer: the computer lists only another
-        port, which the editor opens as its output. */
-    void startWithoutTheSynth()
-    {
-        access.reset();
-        editor.reset();
-        drainMessages (2);
-        synth.vanish();
-        synth.otherOutputs = { "Midi Through Port-0" };
-        synth.otherInputs = { "Midi Through Port-0" };
-        DeviceLinkTest::SetUp();
-        pump();
-        ASSERT_TRUE (editor->getDeviceLink().hasOutput());
-        ASSERT_EQ (editor->getOutputList().getText(), "Midi Through Port-0");
-    }
-
     juce::Button& expertPageButton (const std::string& name)
     {
         return expertpage::child<juce::Button> (editor->getExpertPage(), name);

@@ -136,6 +136,20 @@ protected:
 
     void clearTheMonitor() { editor->getMonitor().clearEvents(); }
 
+    /** "Export Patch(es)" with its choice (0 all, 1 the current patch, 2 the current bank) to a new file. */
+    juce::File exportTo (const juce::String& name, int choice)
+    {
+        const auto file = files.folder.getChildFile (name);
+        file.deleteFile();
+        dialogs.fileAnswers.push_back (file);
+        handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::exportToFile, choice, 0);
+        dialogs.fileAnswers.clear(); // a refused export asks for no file
+        return file;
+    }
+
+    /** "Save Patch(es) to Tolvek" with its choice (0 the current patch, 1 its bank, 2 all). */
+    void saveToTheDevice (int choice) { handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::saveToDevice, choice); }
+
     /** A slot (bank * 128 + number) as the rows name it: "C-045". */
     static juce::String slotName (int slot)
     {

@@ -55,20 +55,6 @@ protected:
         return std::equal (patch.begin(), patch.end(), editorSlot (slot));
     }
 
-    /** "Export Patch(es)" with its choice (0 all, 1 the current patch, 2 the current bank) to a new file. */
-    juce::File exportTo (const juce::String& name, int choice)
-    {
-        const auto file = files.folder.getChildFile (name);
-        file.deleteFile();
-        dialogs.fileAnswers.push_back (file);
-        handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::exportToFile, choice, 0);
-        dialogs.fileAnswers.clear(); // a refused export asks for no file
-        return file;
-    }
-
-    /** "Save Patch(es) to Tolvek" with its choice (0 the current patch, 1 its bank, 2 all). */
-    void saveToTheDevice (int choice) { handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::saveToDevice, choice); }
-
     juce::File bankFile (int seed)
     {
         std::vector<PatchBytes> patches;

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <functional>
+#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -34,6 +35,8 @@ public:
     bool mayLoad = true;
 
     bool mayLoadFile() override { return mayLoad; }
+    void blockTakenFromFile (HeldContent::Block block) override { blocksTaken.insert (block); }
+    std::set<HeldContent::Block> blocksTaken;
 
     RecordingSettingsHost()
     {
@@ -205,6 +208,7 @@ TEST_F (SettingsFileOperations, AGlobalFileSetsEachValueItsWayThenSendsTheDumps)
     expected.push_back ("send cc");
     EXPECT_EQ (host.calls, expected);
     EXPECT_EQ (dialogs.count ("alert"), 0);
+    EXPECT_EQ (host.blocksTaken, (std::set<HeldContent::Block> { HeldContent::Block::global, HeldContent::Block::midiCc }));
 }
 
 TEST_F (SettingsFileOperations, TheShortGlobalFormLeavesTheRoutingAndATempoOutOfRangeIsLeftOut)
@@ -231,6 +235,8 @@ TEST_F (SettingsFileOperations, TheShortGlobalFormLeavesTheRoutingAndATempoOutOf
     EXPECT_TRUE (has ("global 23=23"));
     EXPECT_TRUE (has ("cc 15=55"));
     EXPECT_EQ (host.calls.back(), "send cc");
+    EXPECT_EQ (host.blocksTaken, (std::set<HeldContent::Block> { HeldContent::Block::midiCc }))
+        << "the routing left on the page is not the file's";
 }
 
 TEST_F (SettingsFileOperations, AFileThatFailsAnyCheckChangesAndSendsNothing)
@@ -275,6 +281,7 @@ TEST_F (SettingsFileOperations, AFileThatFailsAnyCheckChangesAndSendsNothing)
         (files.*c.load) (c.file.getFullPathName());
         expectBox ("Error openning file:" + c.file.getFullPathName());
         EXPECT_TRUE (host.calls.empty()) << c.name;
+        EXPECT_TRUE (host.blocksTaken.empty()) << c.name;
     }
 
     files.loadGlobalFileFrom (fileWith ("91.syx", withTail).getFullPathName());
@@ -298,6 +305,20 @@ TEST_F (SettingsFileOperations, AnExpertFileSkipsAFailingMessageAndStillSendsThe
     EXPECT_EQ (host.calls[40], "curve 0 0..0");
     EXPECT_EQ (host.calls.back(), "send hardware");
     EXPECT_EQ (dialogs.count ("alert"), 0);
+
+    // Key 18 stays as the page held it: the hardware block is not the
+    // file's, its curves are.
+    std::set<HeldContent::Block> curves;
+    for (int c = 0; c < HeldContent::numTouchCurves; ++c)
+        curves.insert (HeldContent::touchCurve (c));
+    EXPECT_EQ (host.blocksTaken, curves);
+
+    // Whole, the file brings the block too.
+    bytes[224 + 2 * 16 + 9] = 16 + 2;
+    host.blocksTaken.clear();
+    files.loadExpertFileFrom (fileWith ("whole.syx", bytes).getFullPathName());
+    curves.insert (HeldContent::Block::hardware);
+    EXPECT_EQ (host.blocksTaken, curves);
 }
 
 TEST_F (SettingsFileOperations, AMacroFileShowsItsBlockAndSendsIt)
@@ -306,6 +327,7 @@ TEST_F (SettingsFileOperations, AMacroFileShowsItsBlockAndSendsIt)
     files.loadMacroFile();
     expectChooser ("open", "Open MACRO parameters file");
     EXPECT_EQ (host.calls, (Calls { "macro 0..63", "send macro" }));
+    EXPECT_EQ (host.blocksTaken, (std::set<HeldContent::Block> { HeldContent::Block::macro }));
 }
 
 TEST_F (SettingsFileOperations, ACancelledChooserDoesNothing)

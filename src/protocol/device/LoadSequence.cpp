@@ -587,6 +587,7 @@ void LoadSequence::touchCurveAnswered (int curve)
 
 void LoadSequence::hardwareValuesAnswered()
 {
+    target.hardwareBlockLoaded();
     host.addReport ("Load HARDWARE OK.");
     s.hardwarePending = false;
     s.hardwareRequestIndex = 0;

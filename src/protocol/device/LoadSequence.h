@@ -42,6 +42,9 @@ public:
     /** A hardware value (0..15: its two bytes) or key record (16..40: its
         two words) came, as the expert page takes it. */
     virtual void hardwareValueLoaded (int index, int first, int second) = 0;
+    /** The hardware step's answer came whole: every value of the block is
+        the device's. */
+    virtual void hardwareBlockLoaded() = 0;
 
     /** The categories are asked for from category 0: the manager keeps
         what it holds, to take it back if the load fails, and empties its

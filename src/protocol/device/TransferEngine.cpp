@@ -3,7 +3,7 @@
 #include "device/DeviceLink.h"
 #include "device/SysExMessages.h"
 #include "device/TimerIds.h"
-#include "library/HeldPatchSlots.h"
+#include "library/HeldContent.h"
 
 #include <algorithm>
 
@@ -262,6 +262,8 @@ void TransferEngine::startCategoryTransfer (const int32_t* list, int count)
     // A category load empties the manager the stores are built from.
     if (const auto refusal = host.deviceWorkRefusal ("Dump CATEGORY fail.", source.loadRunning()); refusal.isNotEmpty())
         return refuse (refusal);
+    if (! source.holdsCategories())
+        return refuse ("Dump CATEGORY fail." + HeldContent::categoriesNotLoadedReason());
 
     // Started again, the running send would lose its place and take the
     // answer to its store for the first of the new list.

@@ -26,6 +26,10 @@ public:
     /** The editor holds a patch in the slot (bank 0..3, number 0..127): a
         slot it never loaded holds none, and no store may write it. */
     virtual bool holdsPatch (int bank, int number) const = 0;
+    /** The editor holds categories: loaded from the device. Those the
+        manager starts with are nobody's, and no send may replace the
+        device's with them. */
+    virtual bool holdsCategories() const = 0;
     /** Sends category index (0..31); one not in use goes out unnamed. */
     virtual void sendCategoryStore (int index) = 0;
     /** The device reported a level (seven bits) in an acknowledgement of its own. */

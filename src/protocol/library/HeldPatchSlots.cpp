@@ -22,7 +22,10 @@ bool HeldPatchSlots::holds (int bank, int number) const noexcept
 void HeldPatchSlots::take (int bank, int number) noexcept
 {
     if (isSlot (bank, number))
+    {
         held.set ((size_t) (bank * 128 + number));
+        standIns.reset ((size_t) (bank * 128 + number));
+    }
 }
 
 void HeldPatchSlots::take (int bank, int number, int count) noexcept
@@ -31,7 +34,23 @@ void HeldPatchSlots::take (int bank, int number, int count) noexcept
         return;
     const int first = bank * 128 + number;
     for (int slot = first; slot < juce::jmin (numSlots, first + juce::jmax (0, count)); ++slot)
+    {
         held.set ((size_t) slot);
+        standIns.reset ((size_t) slot);
+    }
+}
+
+bool HeldPatchSlots::holdsStandIn (int bank, int number) const noexcept
+{
+    return isSlot (bank, number) && standIns.test ((size_t) (bank * 128 + number));
+}
+
+int HeldPatchSlots::dropStandIns() noexcept
+{
+    const auto dropped = (int) standIns.count();
+    held &= ~standIns;
+    standIns.reset();
+    return dropped;
 }
 
 juce::String HeldPatchSlots::describe (const std::vector<int>& slots)

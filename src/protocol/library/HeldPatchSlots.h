@@ -6,9 +6,14 @@
 #include <vector>
 
 /** Which of the editor's 512 slots (bank * 128 + number) hold a patch: one
-    loaded from the device, taken from a patch file or the built-in bank, or
-    saved into the slot by the user. The store's other slots hold nothing
-    anybody made; they are never shown, sent nor written as patches. */
+    loaded from the device, taken from a patch file, or saved into the slot
+    by the user. The store's other slots hold nothing anybody made; they are
+    never shown, sent nor written as patches.
+
+    The built-in (or text) bank shown while no synthesizer is found stands
+    in for a device the editor does not have: its slots count as held until
+    a synthesizer is found, then as nothing until the device's patch (or
+    the user's) takes their place. */
 class HeldPatchSlots
 {
 public:
@@ -18,7 +23,14 @@ public:
     void take (int bank, int number) noexcept;
     /** Takes `count` slots from bank * 128 + number, cut at the last slot. */
     void take (int bank, int number, int count) noexcept;
-    void takeAll() noexcept { held.set(); }
+    void takeAll() noexcept { held.set(); standIns.reset(); }
+
+    /** Every slot holds a patch of the bank the editor carries. */
+    void takeAllAsStandIns() noexcept { held.set(); standIns.set(); }
+    bool holdsStandIn (int bank, int number) const noexcept;
+    /** A synthesizer was found: the stand-ins hold nothing of it any more.
+        Returns how many slots held one. */
+    int dropStandIns() noexcept;
 
     /** The slots of `count` from bank * 128 + number (cut at the last slot)
         for which holds (bank, number) says no, in order. */
@@ -47,4 +59,6 @@ public:
 
 private:
     std::bitset<numSlots> held;
+    std::bitset<numSlots> standIns; // a subset of held
+
 };

@@ -48,3 +48,31 @@ TEST (HeldPatchSlots, HoldsOnlyWhatWasTakenAndFindsTheRestOfARange)
     held.takeAll();
     EXPECT_TRUE (missing (0, 0, HeldPatchSlots::numSlots).empty());
 }
+
+TEST (HeldPatchSlots, TheBuiltInBankIsHeldOnlyUntilASynthesizerIsFound)
+{
+    HeldPatchSlots held;
+    held.takeAllAsStandIns();
+    EXPECT_TRUE (held.holds (2, 5));
+    EXPECT_TRUE (held.holdsStandIn (2, 5));
+
+    // What the user or the device put in a slot is no stand-in.
+    held.take (0, 99);
+    held.take (1, 0, 3);
+    EXPECT_FALSE (held.holdsStandIn (0, 99));
+
+    EXPECT_EQ (held.dropStandIns(), 512 - 4);
+    EXPECT_TRUE (held.holds (0, 99));
+    EXPECT_TRUE (held.holds (1, 2));
+    EXPECT_FALSE (held.holds (1, 3));
+    EXPECT_FALSE (held.holds (2, 5));
+    EXPECT_FALSE (held.holdsStandIn (2, 5));
+    EXPECT_EQ (held.dropStandIns(), 0) << "dropped once";
+
+    // The bank shown again (a text bank, no synthesizer) stands in anew;
+    // taking all from the device leaves no stand-in.
+    held.takeAllAsStandIns();
+    held.takeAll();
+    EXPECT_EQ (held.dropStandIns(), 0);
+    EXPECT_TRUE (held.holds (2, 5));
+}

@@ -76,6 +76,8 @@ public:
     bool resetNotReloaded = false;
     /** Slots (bank * 128 + number) the host holds no patch in; it holds every other. */
     std::set<int> slotsHoldingNothing;
+    /** The host holds the categories it would send (tests of the refusal clear it). */
+    bool categoriesHeld = true;
 
     // Content
     std::vector<Patch> store;   // bank * 128 + number
@@ -131,6 +133,7 @@ public:
     void macroValuesLoaded (const std::array<int, sysex::kMacroValues>& values) override;
     void touchCurveLoaded (int curve, const std::array<int, sysex::kTouchCurveValues>& values) override;
     void hardwareValueLoaded (int index, int first, int second) override;
+    void hardwareBlockLoaded() override { ++hardwareBlocksLoaded; }
     void categoryLoadStarting() override;
     void categoryLoaded (int index, const juce::String& name, const std::vector<int32_t>& members) override;
     void categoryLoadFinished (int selectedCategory) override;
@@ -156,6 +159,7 @@ public:
     // TransferSource
     std::vector<uint8_t> patchStoreMessage (int bank, int number) const override;
     bool holdsPatch (int bank, int number) const override { return slotsHoldingNothing.count (bank * 128 + number) == 0; }
+    bool holdsCategories() const override { return categoriesHeld; }
     void sendCategoryStore (int index) override;
     bool loadRunning() const override { return load.loadRunning(); }
     void levelReported (int level) override { events.add ("level " + juce::String (level)); }
@@ -174,6 +178,7 @@ public:
     /** The indexes of the hardware values shown, in order, and what each showed last. */
     juce::Array<int> hardwareValues;
     std::map<int, std::pair<int, int>> hardwareShown;
+    int hardwareBlocksLoaded = 0;
     /** The patch the pages show: the device's current patch once it is
         chosen. The values above and this stand for the pages: a test that
         changes one makes a change on a page (LoadSequenceTarget::valuesShown). */
