@@ -251,9 +251,10 @@ void EditorSequenceHost::completePatchStore()
 
 void EditorSequenceHost::storePatch (int bank, int number, const uint8_t* parameters)
 {
-    // The pages no longer show this slot's patch; they do again once the
-    // load shows what it brought.
-    if (bank == editor.currentBank && number == editor.currentProgram)
+    // The load-all replaced the slot the pages are on: they no longer show
+    // its patch, until the device's current patch is shown. (A patch load
+    // shows the slots it brought when it ends.)
+    if (editor.loadSequence.state().loadAllActive && bank == editor.currentBank && number == editor.currentProgram)
         editor.pagesShowAPatch = false;
     editor.storePatchBytes (bank, number, parameters);
 }

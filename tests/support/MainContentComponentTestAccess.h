@@ -57,6 +57,8 @@ public:
     bool& categoryPending() { return mc.loadSequence.state().categoryPending; }
     int32_t& categoryIndex() { return mc.loadSequence.state().categoryIndex; }
     bool& categorySendActive() { return mc.transfers.state().categorySendActive; }
+    /** The editor holds the device's categories, as after a load that brought them. */
+    void holdTheDevicesCategories() { mc.held.takeCategories(); }
     /** The categories a send still owes the device. */
     std::vector<int32_t> unsentCategories() const { return mc.transfers.unsentCategories(); }
     /** The editor as the device sequences (load, transfers, updater) see it. */

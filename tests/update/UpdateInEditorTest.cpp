@@ -191,6 +191,7 @@ TEST_F (UpdateInEditor, NoLoaderPortLeavesTheOutputClosed)
 TEST_F (UpdateInEditor, TheManagersChangedCategoryIsStoredBeforeTheLoaderStarts)
 {
     makeEditorOnSynthesizer();
+    MainContentComponentTestAccess (*editor).holdTheDevicesCategories();
     editor->postMessage (new CCustomMessage (MSG_TOGGLE_CATEGORY_MANAGER));
     drainMessages();
     ASSERT_TRUE (editor->getCategoryManager().isVisible());

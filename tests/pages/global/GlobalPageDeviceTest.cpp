@@ -83,11 +83,11 @@ TEST_F (GlobalPageInTheEditor, AFreshEditorsDumpHoldsThePagesStartValues)
         0x00, 0x01, 0x02, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x16, 0x22, 0xF7,
     };
     ASSERT_EQ (fresh.size(), 62u);
-    EXPECT_EQ (sentAfter ([&] { handle (MSG_SEND_GLOBAL); }), (std::vector<std::vector<uint8_t>> { fresh }));
+    EXPECT_EQ (sentAfter ([&] { editor->sendGlobalDump(); }), (std::vector<std::vector<uint8_t>> { fresh }));
 
     editor->getAuxPage().setClockRunning (false);
     editor->getAuxPage().setRoutingBits (0);
-    const auto dump = sentAfter ([&] { handle (MSG_SEND_GLOBAL); });
+    const auto dump = sentAfter ([&] { editor->sendGlobalDump(); });
     ASSERT_EQ (dump.size(), 1u);
     ASSERT_EQ (dump[0].size(), 62u);
     const std::vector<uint8_t> tail { 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00,

@@ -236,6 +236,29 @@ TEST_F (TransferEngineOnSynth, ATransferOverASlotHoldingNothingIsRefusedWholeWit
     EXPECT_EQ (synth.countReceived (VirtualSynth::Request::patchStore), 1 + 128 + 1);
 }
 
+TEST_F (TransferEngineOnSynth, CategoriesNeverLoadedAreNotSentAndStayOwedUntilTheyAre)
+{
+    host.categories = { { "Pads", { 0x0003 } }, { "Leads", {} } };
+    host.categoriesHeld = false;
+    const int32_t list[] = { 0, 1 };
+    host.transfers.startCategoryTransfer (list, 2);
+    host.deliver();
+
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::categoryStore), 0);
+    EXPECT_EQ (host.reports.joinIntoString (" | "), "Dump CATEGORY fail. Not loaded.");
+    EXPECT_FALSE (host.transfers.state().categorySendActive);
+    EXPECT_TRUE (host.timers.empty());
+
+    // Held, a send goes out; the one refused stays owed to the next.
+    host.categoriesHeld = true;
+    host.reports.clear();
+    const int32_t second[] = { 1 };
+    host.transfers.startCategoryTransfer (second, 1);
+    host.deliver();
+    EXPECT_EQ (synth.countReceived (VirtualSynth::Request::categoryStore), 1);
+    EXPECT_EQ (host.transfers.unsentCategories(), (std::vector<int32_t> { 0 })) << "category 0 is still owed";
+}
+
 TEST_F (TransferEngineOnSynth, NothingStartsWithoutTheDevice)
 {
     host.connected = false;
