@@ -44,7 +44,7 @@ protected:
     }
 
     /** The pages show the device's patch of the slot: its name and a value
-        of its own (some switches show any value but 0 as on, and keep it so). */
+        that differs from slot to slot. */
     bool pagesShowTheDevicesPatch (int slot)
     {
         const auto& patch = synth.patchInSlot (slot);
