@@ -85,13 +85,6 @@ protected:
         return patchNameFromValues (values.data()).trimEnd();
     }
 
-    bool editorHoldsTheDevicesPatch (int slot)
-    {
-        const auto& patch = synth.patchInSlot (slot);
-        const auto* held = editor->getPatchStore().getRawDataPointer() + slot * kPatchSize;
-        return std::equal (patch.begin(), patch.end(), held);
-    }
-
     /** The file's records, each the device's own patch of the slot it names. */
     ::testing::AssertionResult holdsOnlyTheDevicesPatches (const juce::File& file)
     {

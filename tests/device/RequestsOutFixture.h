@@ -150,6 +150,14 @@ protected:
     /** "Save Patch(es) to Tolvek" with its choice (0 the current patch, 1 its bank, 2 all). */
     void saveToTheDevice (int choice) { handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::saveToDevice, choice); }
 
+    const int32_t* editorSlot (int slot) { return editor->getPatchStore().getRawDataPointer() + slot * kPatchSize; }
+
+    bool editorHoldsTheDevicesPatch (int slot)
+    {
+        const auto& patch = synth.patchInSlot (slot);
+        return std::equal (patch.begin(), patch.end(), editorSlot (slot));
+    }
+
     /** A slot (bank * 128 + number) as the rows name it: "C-045". */
     static juce::String slotName (int slot)
     {

@@ -5,7 +5,7 @@
 // load-all that gave up reconnects however chatty the device is, and every
 // store names, inside its record, the slot it writes.
 
-#include "device/RequestsOutFixture.h"
+#include "device/SlotsNeverLoadedFixture.h"
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
@@ -21,50 +21,6 @@ using namespace tolvek::test;
 
 namespace
 {
-class SlotsNeverLoaded : public RequestsOut
-{
-protected:
-    void SetUp() override
-    {
-        DeviceLinkTest::SetUp();
-        synth.fillWithTestContent (4);
-    }
-
-    /** A new editor and device, and the start-up load-all with every
-        request for the slot lost: it gives up there, and nothing lets the
-        watchdog reconnect yet. */
-    void giveUpAt (int slot)
-    {
-        startAfresh();
-        synth.fillWithTestContent (4);
-        synth.choosePatchOnDevice (0, 0);
-        synth.staySilentOn (Request::patch, slot, 6);
-        connect();
-        runLoadToItsEnd (300);
-        ASSERT_EQ (countReports ("Load all fail!"), 1) << reports().joinIntoString (" | ");
-        ASSERT_FALSE (access->loadAllActive());
-        synth.clearReceived();
-        clearTheMonitor();
-    }
-
-    const int32_t* editorSlot (int slot) { return editor->getPatchStore().getRawDataPointer() + slot * kPatchSize; }
-
-    bool editorHoldsTheDevicesPatch (int slot)
-    {
-        const auto& patch = synth.patchInSlot (slot);
-        return std::equal (patch.begin(), patch.end(), editorSlot (slot));
-    }
-
-    juce::File bankFile (int seed)
-    {
-        std::vector<PatchBytes> patches;
-        for (int n = 0; n < 128; ++n)
-            patches.push_back (patchWith (seed + n, "Bank " + juce::String (n)));
-        const auto bytes = patchFileOf (patches);
-        return files.write ("bank" + juce::String (seed) + ".syx", bytes.data(), bytes.size());
-    }
-};
-
 //==============================================================================
 // A load-all given up at the first, a middle and the last slot of bank A:
 // the slots before hold the device's patches, the others hold nothing, and

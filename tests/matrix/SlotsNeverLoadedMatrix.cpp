@@ -35,8 +35,6 @@ protected:
         violations.push_back ((action + " after a give-up at " + where + ": " + what).toStdString());
     }
 
-    const int32_t* editorSlot (int slot) { return editor->getPatchStore().getRawDataPointer() + slot * kPatchSize; }
-
     /** Every record of an exported file names its slot, and each but the
         current one's (the edit buffer, as the pages show it) is the
         device's patch there. */

@@ -158,6 +158,27 @@ TEST_F (VirtualSynthTest, StoresAcknowledgesAndRefusesPatchStores)
     EXPECT_EQ (synth.patches[1][5][100], 100);
 }
 
+// A patch saved on the panel into another slot: that slot takes what the
+// device plays, naming itself, and the device says so unasked.
+TEST_F (VirtualSynthTest, SavesThePatchItPlaysIntoAnotherSlotAndSaysSo)
+{
+    synth.fillWithTestContent();
+    synth.choosePatchOnDevice (0, 0);
+    synth.editBuffer[100] = 99;
+    recorder.messages.clear();
+    synth.savePatchOnDeviceInto (1, 59);
+
+    auto saved = synth.patches[0][0];
+    saved[100] = 99;
+    saved[2] = 1;
+    saved[3] = 59;
+    EXPECT_EQ (synth.patches[1][59], saved);
+    EXPECT_EQ (synth.patches[0][0][100], (0 * 37 + 0 * 5 + 100) & 0x7F) << "the slot it played changed";
+    EXPECT_EQ (synth.currentBank, 1);
+    EXPECT_EQ (synth.currentNumber, 59);
+    EXPECT_EQ (recorder.messages, std::vector<Bytes> { VirtualSynth::patchSaved (saved) });
+}
+
 TEST_F (VirtualSynthTest, AppliesSingleValuesAndAcknowledgesSettingsDumps)
 {
     send (msg ({ 0x02, 0x08, 0x00, 0x05, 0x02, 0x2C, 0x00 }));

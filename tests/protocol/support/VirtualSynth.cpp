@@ -760,6 +760,13 @@ VirtualSynth::Bytes VirtualSynth::parameterReport (int parameter, int value)
 
 void VirtualSynth::saveCurrentPatchOnDevice()
 {
+    savePatchOnDeviceInto (currentBank, currentNumber);
+}
+
+void VirtualSynth::savePatchOnDeviceInto (int bank, int number)
+{
+    currentBank = bank & 3;
+    currentNumber = number & 0x7F;
     editBuffer[2] = (uint8_t) currentBank;
     editBuffer[3] = (uint8_t) currentNumber;
     patches[(size_t) currentBank][(size_t) currentNumber] = editBuffer;

@@ -288,6 +288,10 @@ public:
     void sendAheadOfHeld (const Bytes& bytes) { deliver (bytes); }
     void choosePatchOnDevice (int bank, int number); // sends that patch's dump unasked
     void saveCurrentPatchOnDevice();                  // sends a patch-saved message
+    /** The user saves the patch it plays into another slot on its panel:
+        the slot takes it, naming itself inside, the device plays that slot
+        and sends a patch-saved message, unasked. */
+    void savePatchOnDeviceInto (int bank, int number);
     /** The user picks a patch on the device: a bank select and a program
         change on its MIDI out channel (bank 4 is the init patch), no dump. */
     void pickPatchByProgramChange (int bank, int number);
