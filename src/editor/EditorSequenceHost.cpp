@@ -69,6 +69,11 @@ bool EditorSequenceHost::isTimerRunning (int timerId) const
     return editor.isTimerRunning (timerId);
 }
 
+void EditorSequenceHost::startReconnection (int milliseconds)
+{
+    editor.getDeviceLink().startReconnection (milliseconds);
+}
+
 int64_t EditorSequenceHost::nowMs() const
 {
     return editor.nowMs();

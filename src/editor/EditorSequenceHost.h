@@ -26,6 +26,7 @@ public:
     void startTimer (int timerId, int milliseconds) override;
     void stopTimer (int timerId) override;
     bool isTimerRunning (int timerId) const override;
+    void startReconnection (int milliseconds) override;
     int64_t nowMs() const override;
     void addReport (const juce::String& text) override;
     void callAfterQueuedMessages (std::function<void()> call) override;

@@ -277,6 +277,8 @@ public:
         are open, lists the report and starts the load-all sequence after
         200 ms. False when the device is not connected. */
     bool scheduleLoadAll (const juce::String& report);
+    /** A load starts: the poll's look for a device that was not there ends. */
+    void endThePollsLook();
     void deviceLost();
     void portScan();
     void startLoadAll();

@@ -172,7 +172,7 @@ void MainContentComponent::handleMessage (const juce::Message& message)
         case MSG_UPDATE_PANEL_CLOSED:
             setControlsEnabled (true);
             pageTabs->setCurrentTabIndex (0);
-            startTimer (TIMER_WATCHDOG, 2000);
+            deviceLink.startReconnection (2000);
             break;
 
         case MSG_SAVE_INIT_PATCH: saveEditsAsInitPatch(); break;

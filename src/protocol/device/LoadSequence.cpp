@@ -475,7 +475,7 @@ void LoadSequence::stepGivenUp (int timerId, bool reconnect)
         endWithoutCurrentPatch (nullptr);
         // The watchdog treats the device as lost: it reconnects and loads again.
         if (reconnect)
-            host.startTimer (TIMER_WATCHDOG, kReconnectAfterFailureMs);
+            host.startReconnection (kReconnectAfterFailureMs);
         // Slots the patch step never reached were not loaded; after the init
         // patch's request every slot was.
         if (timerId == TIMER_PATCH && s.requestedBank < kNumBanks)
