@@ -367,6 +367,11 @@ void EditorSequenceHost::devicePatchChosen (int bank, int number)
     }
 }
 
+void EditorSequenceHost::devicePatchHoldsUsersChange()
+{
+    editor.markPatchModified();
+}
+
 void EditorSequenceHost::loadAllEnded (bool currentPatchShown)
 {
     editor.patchSelectorPanel->holdChoosing (false);

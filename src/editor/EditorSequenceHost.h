@@ -59,6 +59,7 @@ public:
     void patchLoadFailed (int scope) override;
     std::vector<int64_t> valuesShown (RequestsOutAccount::Kind kind) const override;
     void devicePatchChosen (int bank, int number) override;
+    void devicePatchHoldsUsersChange() override;
     void loadAllEnded (bool currentPatchShown) override;
     bool transferRunning() const override;
 
