@@ -303,6 +303,11 @@ public:
     /** A slot's name as the lists show it: the stored one, or for a slot
         that holds no patch, that it is not loaded. */
     juce::String storedPatchName (int bank, int number) const;
+    /** The name of the patch the pages show: its slot's, as the lists name
+        it, or, on a slot that holds none (the init sound there), its own. */
+    juce::String nameOfPatchShown() const;
+    /** The selector's name box names the patch the pages show. */
+    void showNameOfPatchShown();
     void applyMacroValues (const std::array<int, 64>& values);
 
     //==============================================================================
