@@ -69,6 +69,11 @@ bool EditorSequenceHost::isTimerRunning (int timerId) const
     return editor.isTimerRunning (timerId);
 }
 
+void EditorSequenceHost::startReconnection (int milliseconds)
+{
+    editor.getDeviceLink().startReconnection (milliseconds);
+}
+
 int64_t EditorSequenceHost::nowMs() const
 {
     return editor.nowMs();
@@ -388,6 +393,11 @@ void EditorSequenceHost::devicePatchChosen (int bank, int number)
         editor.nameEdited = true;
         editor.markPatchModified();
     }
+}
+
+void EditorSequenceHost::devicePatchHoldsUsersChange()
+{
+    editor.markPatchModified();
 }
 
 void EditorSequenceHost::loadAllEnded (bool currentPatchShown)

@@ -26,6 +26,7 @@ public:
     void startTimer (int timerId, int milliseconds) override;
     void stopTimer (int timerId) override;
     bool isTimerRunning (int timerId) const override;
+    void startReconnection (int milliseconds) override;
     int64_t nowMs() const override;
     void addReport (const juce::String& text) override;
     void callAfterQueuedMessages (std::function<void()> call) override;
@@ -59,6 +60,7 @@ public:
     void patchLoadFailed (int scope) override;
     std::vector<int64_t> valuesShown (RequestsOutAccount::Kind kind) const override;
     void devicePatchChosen (int bank, int number) override;
+    void devicePatchHoldsUsersChange() override;
     void loadAllEnded (bool currentPatchShown) override;
     bool transferRunning() const override;
 

@@ -281,6 +281,8 @@ public:
         are open, lists the report and starts the load-all sequence after
         200 ms. False when the device is not connected. */
     bool scheduleLoadAll (const juce::String& report);
+    /** A load starts: the poll's look for a device that was not there ends. */
+    void endThePollsLook();
     void deviceLost();
     void portScan();
     void startLoadAll();
@@ -305,6 +307,11 @@ public:
     /** A slot's name as the lists show it: the stored one, or for a slot
         that holds no patch, that it is not loaded. */
     juce::String storedPatchName (int bank, int number) const;
+    /** The name of the patch the pages show: its slot's, as the lists name
+        it, or, on a slot that holds none (the init sound there), its own. */
+    juce::String nameOfPatchShown() const;
+    /** The selector's name box names the patch the pages show. */
+    void showNameOfPatchShown();
     void applyMacroValues (const std::array<int, 64>& values);
 
     //==============================================================================

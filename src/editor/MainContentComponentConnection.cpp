@@ -6,6 +6,11 @@
 #include "device/MidiPortService.h"
 #include "device/TimerIds.h"
 
+namespace
+{
+constexpr int kPortScanMs = 2000;
+}
+
 bool MainContentComponent::loadAllRefusedWhileHeld()
 {
     // A "Refresh" or a port scan queued before an update took the link
@@ -26,7 +31,12 @@ void MainContentComponent::refreshPorts()
     deviceLink.closeOutput();
     closeInput();
     setConnectedPicture (false);
-    startTimer (TIMER_PORT_SCAN, 2000);
+    startTimer (TIMER_PORT_SCAN, kPortScanMs);
+    // The poll's look would find the device the scan is about to find and
+    // start a second load: it waits until the scan is done, and goes on
+    // only if the scan finds nothing.
+    if (isTimerRunning (TIMER_WATCHDOG) && ! deviceLink.isReconnectionDue())
+        startTimer (TIMER_WATCHDOG, juce::jmax (getTimerInterval (TIMER_WATCHDOG), kPortScanMs + 1000));
 }
 
 void MainContentComponent::loadAllAfterPortScan()

@@ -67,7 +67,7 @@ void MainContentComponent::handleMessage (const juce::Message& message)
         // its length, to the subscriber of its kind.
         case MSG_SYNTH_SYSEX:
         case MSG_LOADER_SYSEX:
-            deviceLink.sysExReceived (m->data, juce::jlimit (0, kMessageDataSize, p1));
+            deviceLink.sysExReceived (m->data, juce::jlimit (0, kMessageDataSize, p1), code == MSG_SYNTH_SYSEX ? (uint32_t) p2 : 0u);
             break;
 
         case MSG_START_LOAD_ALL: loadAllAfterPortScan(); break;
@@ -173,7 +173,7 @@ void MainContentComponent::handleMessage (const juce::Message& message)
         case MSG_UPDATE_PANEL_CLOSED:
             setControlsEnabled (true);
             pageTabs->setCurrentTabIndex (0);
-            startTimer (TIMER_WATCHDOG, 2000);
+            deviceLink.startReconnection (2000);
             break;
 
         case MSG_SAVE_INIT_PATCH: saveEditsAsInitPatch(); break;

@@ -55,7 +55,17 @@ bool MainContentComponent::scheduleLoadAll (const juce::String& report)
     addReport (report);
     startTimer (TIMER_LOAD_ALL_START, 200);
     setConnectedPicture (true);
+    endThePollsLook();
     return true;
+}
+
+void MainContentComponent::endThePollsLook()
+{
+    // The device is found: the poll looks no more, and its watchdog turns
+    // into the watch for the device's silence. A reconnection due stays.
+    stopTimer (TIMER_CONNECT_POLL);
+    if (isTimerRunning (TIMER_WATCHDOG) && ! deviceLink.isReconnectionDue())
+        startTimer (TIMER_WATCHDOG, DeviceLink::watchdogMs);
 }
 
 void MainContentComponent::deviceLost()

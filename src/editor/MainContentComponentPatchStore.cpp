@@ -94,6 +94,8 @@ void MainContentComponent::selectPatch (int bank, int number)
     }
 
     patchSelectorPanel->setShowModified (true, patchModified != wasModified);
+    if (loadInitPatch)
+        showNameOfPatchShown();
 }
 
 bool MainContentComponent::holdsPatch (int bank, int number) const
@@ -122,10 +124,7 @@ void MainContentComponent::askToSavePatch()
 {
     setControlsEnabled (false);
 
-    // A slot that holds no patch has no name: the patch on the pages offers its own.
-    const auto name = nameEdited ? savedName
-                      : held.patches().holds (currentBank, currentProgram) ? patchSelectorPanel->getPatchName (currentBank, currentProgram)
-                                                                      : patchNameFromValues (editBuffer.data());
+    const auto name = nameEdited ? savedName : nameOfPatchShown();
 
     fileDialog->setMode (saveLoadFileDialog::savePatchToSlot);
     fileDialog->offerSlot (currentBank, currentProgram, name); // ignores a slot outside the banks
@@ -165,6 +164,23 @@ juce::String MainContentComponent::storedPatchName (int bank, int number) const
     if (! held.patches().holds (bank, number))
         return HeldPatchSlots::notLoadedName();
     return patchNameFromValues (patchStore.getRawDataPointer() + patchStoreIndex (bank, number));
+}
+
+juce::String MainContentComponent::nameOfPatchShown() const
+{
+    // A slot that holds no patch has no name: the patch on the pages goes
+    // by its own.
+    if (pagesShowAPatch && ! held.patches().holds (currentBank, currentProgram))
+        return patchNameFromValues (editBuffer.data());
+    return storedPatchName (currentBank, currentProgram);
+}
+
+void MainContentComponent::showNameOfPatchShown()
+{
+    // The slot's name is what the lists show: the name box says so unless
+    // the pages show a patch the slot does not hold.
+    if (pagesShowAPatch && ! held.patches().holds (currentBank, currentProgram))
+        patchSelectorPanel->keepRename (nameOfPatchShown());
 }
 
 void MainContentComponent::showStoredPatchName (int bank, int number)

@@ -4,6 +4,7 @@
 
 #include "editor/MainContentComponent.h"
 
+#include "common/MessageCodes.h"
 #include "device/MidiInputFilter.h"
 #include "device/MidiPortService.h"
 #include "pages/global/allOther.h"
@@ -233,9 +234,14 @@ void MainContentComponent::releaseKeysBeforeOutputCloses()
 
 void MainContentComponent::midiReceived (const uint8_t* bytes, int length)
 {
-    // MIDI input thread: filter and hand over by value, nothing else.
+    // MIDI input thread: filter, stamp the synthesizer's messages with
+    // their place in the traffic, and hand over by value, nothing else.
     if (auto record = filterIncomingMidi (bytes, length))
+    {
+        if (record->code == MSG_SYNTH_SYSEX)
+            record->p2 = (int32_t) deviceLink.stampArrival();
         postMessage (record.release());
+    }
 }
 
 void MainContentComponent::resetControllerSelection()

@@ -292,7 +292,8 @@ void saveLoadFileDialog::offerSlot (int bank, int patch, const juce::String& nam
     if (! juce::isPositiveAndBelow (bank, numBanks) || ! juce::isPositiveAndBelow (patch, patchesPerBank))
         return;
 
-    setPatchName (bank, patch, name);
+    // The list names each slot as every list does; the name offered is
+    // only the one to save under.
     nameLabel->setText (name, juce::dontSendNotification);
     bankCombo->setSelectedId (bank + 1, juce::dontSendNotification);
     bankValueLabel->setText (bankCombo->getText(), juce::dontSendNotification);

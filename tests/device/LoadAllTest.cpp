@@ -700,4 +700,34 @@ TEST_F (LoadAllAbandonedAfterTheVersion, ListsOneRowAndAsksNothingMore)
         EXPECT_TRUE (loadEnded());
     }
 }
+
+// A load-all started in the turn right behind another one's version answer,
+// before that answer moves its load on: the abandoned load does not move
+// on, so the new one gets its versions once and asks for each block once.
+TEST_F (LoadAllAbandonedAfterTheVersion, ALoadStartedRightBehindTheAnswerAsksForEachBlockOnce)
+{
+    connectLoadedAndQuiet();
+    synth.holdReplies (true);
+    editor->timerCallback (TIMER_LOAD_ALL_START);
+    drainMessages (2);
+    ASSERT_EQ (synth.requestLog(), (std::vector<std::string> { "version", "serial" }));
+    editor->getMonitor().clearEvents();
+
+    // The version's answer reaches the queue; the next load-all starts right behind it.
+    synth.releaseHeld();
+    synth.holdReplies (false);
+    juce::MessageManager::callAsync ([this] {
+        editor->handleMessage (CCustomMessage (MSG_START_LOAD_ALL));
+        editor->timerCallback (TIMER_LOAD_ALL_START);
+    });
+    pump();
+    runLoadToItsEnd (300);
+
+    EXPECT_EQ (countReports ("Get versions."), 1) << reports().joinIntoString (" | ");
+    EXPECT_EQ (countLog ("macro"), 1) << "the abandoned load moved on";
+    EXPECT_EQ (countReports ("Load MACRO OK."), 1) << reports().joinIntoString (" | ");
+    EXPECT_EQ (countReports ("Load all fail!"), 1) << reports().joinIntoString (" | ");
+    EXPECT_EQ (countReports ("Change patch OK."), 1) << reports().joinIntoString (" | ");
+    EXPECT_TRUE (loadEnded());
+}
 } // namespace

@@ -260,4 +260,95 @@ TEST_F (PatchControlsBeforeThePicksVerdict, AChangeOfEachControlThatSendsAPatchV
         EXPECT_EQ (patchControls.count (found->name), 1u) << found->name;
     }
 }
+
+// A change handled after the pick's dump reached the editor's input and
+// before the editor took it in: the dump does not hold it, whichever turn
+// of the message loop sends it. A knob, a list and a switch changed at once
+// (their notifications queued behind the dump) and a revert posted just
+// before the dump came each end on the page, in the edit buffer and on the
+// device alike, the patch marked modified. As control, a patch picked by
+// program change: shown as the editor holds it, it drops the change
+// reported before it, and the page and the device agree.
+TEST_F (PatchControlsBeforeThePicksVerdict, AChangeHandledBeforeThePicksDumpIsShownEndsOnThePageAndTheDevice)
+{
+    prepareThePatches();
+    showThePatch();
+
+    // The first knob, list and switch that send a patch value.
+    std::vector<Control> chosen;
+    std::set<std::string> kindsFound;
+    for (const auto& control : reachableControls())
+    {
+        const std::string kind = dynamic_cast<juce::Slider*> (control.component) != nullptr   ? "knob"
+                                 : dynamic_cast<juce::ComboBox*> (control.component) != nullptr ? "list"
+                                                                                                : "switch";
+        if (kindsFound.count (kind) != 0)
+            continue;
+        showThePatch();
+        const auto change = changeOf (*control.component);
+        if (! change)
+            continue;
+        change->make();
+        settle();
+        if (parametersReceived().empty())
+            continue;
+        kindsFound.insert (kind);
+        chosen.push_back ({ kind + " " + control.name, control.component });
+    }
+    ASSERT_EQ (chosen.size(), 3u);
+
+    const auto pick = [this] (bool byProgramChange) {
+        if (byProgramChange)
+            synth.pickPatchByProgramChange (pickedBank, pickedNumber);
+        else
+            synth.choosePatchOnDevice (pickedBank, pickedNumber);
+    };
+    const auto expectAlike = [this] {
+        for (int p = 0; p < P_NAME_0; ++p)
+            if (p != P_BANK && p != P_PATCH)
+                EXPECT_EQ ((int) synth.editBuffer[(size_t) p], access->editBuffer()[(size_t) p]) << "parameter " << p;
+        EXPECT_EQ (access->currentBank(), pickedBank);
+        EXPECT_EQ (access->currentProgram(), pickedNumber);
+        EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+    };
+
+    for (const bool byProgramChange : { false, true })
+    {
+        const std::string how = byProgramChange ? " (picked by program change)" : " (picked as a dump)";
+        for (const auto& control : chosen)
+        {
+            SCOPED_TRACE (control.name + how);
+            showThePatch();
+            const auto change = *changeOf (*control.component);
+            pick (byProgramChange);
+            change.make();
+            settle();
+            expectAlike();
+            if (byProgramChange)
+                continue;
+            EXPECT_EQ (shownBy (*control.component), change.shows) << "the change left the page";
+            EXPECT_TRUE (access->patchModified()) << "the user's change is not marked";
+            EXPECT_EQ (countReports ("Change patch OK."), 1);
+        }
+
+        // A revert of the knob, posted before the dump arrived.
+        SCOPED_TRACE ("a revert of " + chosen[0].name + how);
+        showThePatch();
+        changeOf (*chosen[0].component)->make();
+        settle();
+        const auto sent = parametersReceived();
+        ASSERT_FALSE (sent.empty());
+        synth.clearReceived();
+        editor->getMonitor().clearEvents();
+        editor->postMessage (new CCustomMessage (MSG_REVERT_PARAM, *sent.begin()));
+        pick (byProgramChange);
+        settle();
+        expectAlike();
+        if (! byProgramChange)
+        {
+            EXPECT_FALSE (parametersReceived().empty()) << "the revert sent nothing";
+            EXPECT_TRUE (access->patchModified()) << "the user's change is not marked";
+        }
+    }
+}
 } // namespace

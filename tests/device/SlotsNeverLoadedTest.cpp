@@ -189,6 +189,37 @@ TEST_F (SlotsNeverLoaded, TheInitPatchOnACurrentSlotHoldingNothingIsTheUsersPatc
     EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
 }
 
+// A slot has one name, whoever shows it: "INIT  SOUND" on a current slot
+// that holds nothing, with "Save Patch" opened and cancelled, leaves the
+// slot "not loaded" in the selector, the category manager and the file
+// dialog's list alike, while the name box names the patch the pages show.
+// As control, a slot the editor holds is named by its patch everywhere.
+TEST_F (SlotsNeverLoaded, ASlotIsNamedAlikeInEveryListAndTheNameBoxNamesThePatchShown)
+{
+    for (const int failed : { 0, 63 })
+    {
+        // The current slot, A-001, holds nothing after a give-up there; after
+        // one further on it holds the device's patch.
+        const bool held = failed > 0;
+        SCOPED_TRACE (held ? "A-001 held" : "A-001 holding nothing");
+        ASSERT_NO_FATAL_FAILURE (giveUpAt (failed));
+        ASSERT_EQ (access->currentBank() * 128 + access->currentProgram(), 0);
+        editor->buttonClicked (&access->initSoundButton());
+        pump();
+        const auto slotsName = held ? editor->getPatchSelector().getPatchName (0, 0) : juce::String ("not loaded");
+        const auto shownName = held ? slotsName : patchNameFromValues (access->editBuffer().data());
+        EXPECT_EQ (editor->getPatchSelector().getNameLabel().getText(), shownName + "*") << "the name box";
+
+        handle (MSG_SAVE_PATCH_DIALOG);
+        EXPECT_EQ (editor->getFileDialog().getNameLabel().getText(), shownName);
+        handle (MSG_FILE_DIALOG_CANCEL);
+        EXPECT_EQ (editor->getPatchSelector().getPatchName (0, 0), slotsName) << "the selector";
+        EXPECT_EQ (editor->getCategoryManager().getPatchName (0, 0), slotsName) << "the category manager";
+        EXPECT_EQ (editor->getFileDialog().getPatchName (0, 0), slotsName) << "the file dialog";
+        EXPECT_EQ (editor->getPatchSelector().getNameLabel().getText(), shownName + "*") << "the name box after \"Cancel\"";
+    }
+}
+
 //==============================================================================
 // Before any choice the pages show no patch: a bank save or an all-patches
 // save sends the current slot as the editor and the device held it.

@@ -465,10 +465,13 @@ TEST_F (FileDialog, TheDialogCanGoBeforeThePanelAnswers)
 TEST_F (FileDialog, AnotherBankRefillsTheListAndKeepsTheName)
 {
     dialog.setMode (saveLoadFileDialog::savePatchToSlot);
+    const auto slotsName = dialog.getPatchName (0, 20);
     dialog.offerSlot (0, 20, "Plugger");
     EXPECT_EQ (dialog.getBankValueLabel().getText(), "A");
-    EXPECT_EQ (dialog.getPatchValueLabel().getText(), "021  Plugger");
-    EXPECT_EQ (dialog.getPatchName (0, 20), "Plugger");
+    EXPECT_EQ (dialog.getNameLabel().getText(), "Plugger");
+    // The list names the slot as every list does: the name offered is only the one to save under.
+    EXPECT_EQ (dialog.getPatchName (0, 20), slotsName);
+    EXPECT_EQ (dialog.getPatchValueLabel().getText(), "021  " + slotsName);
 
     dialog.getBankCombo().setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ (dialog.getBankValueLabel().getText(), "B");

@@ -188,6 +188,7 @@ bool DeviceLink::send (const uint8_t* bytes, int length)
     // port that is not its own.
     if (held || (! outputIsSynths && sysex::isDeviceWork (bytes, length)) || ! sendAsHolder (bytes, length))
         return false;
+    sentStamp = stampArrival();
     if (sentHandler)
         sentHandler (bytes, length);
     return true;
@@ -204,17 +205,17 @@ bool DeviceLink::sendAsHolder (const uint8_t* bytes, int length)
 //==============================================================================
 // Messages
 
-void DeviceLink::sysExReceived (const uint8_t* bytes, int length)
+void DeviceLink::sysExReceived (const uint8_t* bytes, int length, uint32_t arrivalStamp)
 {
     const auto message = sysex::classify (bytes, length);
+    handedOnStamp = arrivalStamp != 0 ? arrivalStamp : stampArrival();
 
     if (message.frame == sysex::Frame::synth)
     {
-        // The device is there: a watchdog, if one is kept, waits afresh. One
-        // set to fire sooner is a reconnection due (a load that gave up, an
-        // update's end), which nothing the device sends may put off.
-        const bool reconnectionDue = isTimerRunning (TIMER_WATCHDOG) && getTimerInterval (TIMER_WATCHDOG) < watchdogMs;
-        if (timerHandlers[(size_t) TIMER_WATCHDOG] != nullptr && ! reconnectionDue)
+        // The device is there: a watchdog, if one is kept, waits afresh,
+        // unless it is a reconnection due, which nothing the device sends
+        // may put off.
+        if (timerHandlers[(size_t) TIMER_WATCHDOG] != nullptr && ! isReconnectionDue())
             startTimer (TIMER_WATCHDOG, watchdogMs);
         if (onSynthMessage)
             onSynthMessage (message, bytes, length);
@@ -238,8 +239,16 @@ void DeviceLink::sysExReceived (const uint8_t* bytes, int length)
 //==============================================================================
 // Timers
 
+void DeviceLink::startReconnection (int milliseconds)
+{
+    startTimer (TIMER_WATCHDOG, milliseconds);
+    reconnectionDue = true;
+}
+
 void DeviceLink::startTimer (int timerId, int milliseconds)
 {
+    if (timerId == TIMER_WATCHDOG)
+        reconnectionDue = false;
     if (timersByHand)
     {
         handTimers[timerId] = milliseconds;
@@ -251,6 +260,8 @@ void DeviceLink::startTimer (int timerId, int milliseconds)
 
 void DeviceLink::stopTimer (int timerId)
 {
+    if (timerId == TIMER_WATCHDOG)
+        reconnectionDue = false;
     if (timersByHand)
     {
         handTimers.erase (timerId);

@@ -3,10 +3,12 @@
 #include "device/MidiPortService.h"
 #include "device/PortRole.h"
 #include "device/SysExMessages.h"
+#include "device/TimerIds.h"
 
 #include <juce_events/juce_events.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -71,8 +73,8 @@ public:
 
     /** Every message in the synthesizer's frame, before it is handed on
         and after the watchdog (when subscribed) restarted with watchdogMs,
-        unless a reconnection is due sooner: the editor lists it and follows
-        the key stream. Loader messages are never listed. */
+        unless a reconnection is due (startReconnection): the editor lists
+        it and follows the key stream. Loader messages are never listed. */
     std::function<void (const sysex::Classification& message, const uint8_t* bytes, int length)> onSynthMessage;
 
     //==============================================================================
@@ -144,7 +146,23 @@ public:
 
     //==============================================================================
     // Messages from the device, on the message thread
-    void sysExReceived (const uint8_t* bytes, int length);
+    /** `arrivalStamp` is what stampArrival() gave the message on the input
+        thread; 0 stamps it now. */
+    void sysExReceived (const uint8_t* bytes, int length, uint32_t arrivalStamp = 0);
+
+    //==============================================================================
+    // The order of the traffic both ways. A message from the device takes
+    // a stamp as it reaches the input, on the input thread; each message
+    // sent takes the next one. So whoever handles a message can tell what
+    // went out after it arrived and before it was taken in.
+    /** The input thread's one call: lock-free, it only counts. */
+    uint32_t stampArrival() noexcept { return trafficStamps.fetch_add (1, std::memory_order_relaxed) + 1; }
+    /** While a message is handed on: the stamp it took on arrival. */
+    uint32_t arrivalStampHandedOn() const noexcept { return handedOnStamp; }
+    /** The stamp of the message last sent; 0 before the first. */
+    uint32_t lastSentStamp() const noexcept { return sentStamp; }
+    /** The stamp `later` was taken after `earlier` (stamps wrap around). */
+    static bool isStampedAfter (uint32_t later, uint32_t earlier) noexcept { return (int32_t) (later - earlier) > 0; }
 
     //==============================================================================
     // Timers. Starting an id replaces a running one; each is stopped when
@@ -156,6 +174,14 @@ public:
     bool isTimerRunning (int timerId) const;
     int getTimerInterval (int timerId) const;
     void runTimersByHand();
+    /** Starts the watchdog as a reconnection due: the device is to be
+        connected again after milliseconds (a load-all that gave up, an
+        update's end), and nothing it sends meanwhile puts that off. The
+        watchdog started any other way is a watch for the device's
+        silence, which each of its messages restarts. */
+    void startReconnection (int milliseconds);
+    /** The watchdog runs as a reconnection due. */
+    bool isReconnectionDue() const { return reconnectionDue && isTimerRunning (TIMER_WATCHDOG); }
     /** The timers run by hand and their intervals. */
     const std::map<int, int>& timersRunByHand() const noexcept { return handTimers; }
     /** Run by hand: when the timer is due, in ms of the hand clock, which
@@ -191,6 +217,11 @@ private:
     std::map<int, int> handTimers; // id -> interval, while run by hand
     std::map<int, int64_t> handDeadlines; // id -> deadline on the hand clock
     int64_t handClockMs = 0;
+    // The watchdog was started by startReconnection.
+    bool reconnectionDue = false;
+    std::atomic<uint32_t> trafficStamps { 0 };
+    uint32_t handedOnStamp = 0;
+    uint32_t sentStamp = 0;
 
     std::map<sysex::MessageKind, MessageHandler> messageHandlers;
     std::map<sysex::LoaderKind, MessageHandler> loaderHandlers;

@@ -60,6 +60,9 @@ public:
     virtual void startTimer (int timerId, int milliseconds) = 0;
     virtual void stopTimer (int timerId) = 0;
     virtual bool isTimerRunning (int timerId) const = 0;
+    /** The device is to be connected again after milliseconds, whatever it
+        sends meanwhile: the watchdog started as a reconnection due. */
+    virtual void startReconnection (int milliseconds) = 0;
 
     /** A report row in the MIDI monitor. */
     virtual void addReport (const juce::String& text) = 0;

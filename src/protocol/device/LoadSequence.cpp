@@ -96,6 +96,7 @@ void LoadSequence::subscribe (DeviceLink& link)
         link.subscribeTimer (step.timerId, [this] (int timerId) { stepTimedOut (timerId); });
     link.subscribeTimer (TIMER_CURRENT_PATCH, [this] (int) { currentPatchTimedOut(); });
     link.subscribeSent ([this] (const uint8_t* bytes, int length) { messageSent (bytes, length); });
+    traffic = &link;
 }
 
 bool* LoadSequence::pendingFlag (int timerId) noexcept
@@ -187,6 +188,7 @@ void LoadSequence::start()
     s.loadRetryCount = 0;
     s.loadAllActive = true;
     ++loadAllsStarted;
+    overtakenPick.reset();
     s.currentPatchUnshown = true;
     target.loadAllStarting();
     sendTimedRequest (TIMER_VERSION);
@@ -396,6 +398,10 @@ void LoadSequence::judgeOwnedHeldAnswers()
 void LoadSequence::messageSent (const uint8_t* bytes, int length)
 {
     account.messageSent (bytes, length, host.nowMs());
+    // A patch value or name: no patch the device sent before it holds it.
+    if (const auto change = RequestsOutAccount::changeIn (bytes, length);
+        traffic != nullptr && change && change->kind == RequestsOutAccount::Kind::currentPatch)
+        patchValueSentStamp = traffic->lastSentStamp();
 }
 
 void LoadSequence::sendTimedRequest (int timerId)
@@ -475,7 +481,7 @@ void LoadSequence::stepGivenUp (int timerId, bool reconnect)
         endWithoutCurrentPatch (nullptr);
         // The watchdog treats the device as lost: it reconnects and loads again.
         if (reconnect)
-            host.startTimer (TIMER_WATCHDOG, kReconnectAfterFailureMs);
+            host.startReconnection (kReconnectAfterFailureMs);
         // Slots the patch step never reached were not loaded; after the init
         // patch's request every slot was.
         if (timerId == TIMER_PATCH && s.requestedBank < kNumBanks)
@@ -1022,8 +1028,9 @@ void LoadSequence::patchDumpReceived (const uint8_t* bytes, int length)
             // The device's current patch, asked for or picked on it: either
             // is judged against what the pages showed when it came.
             judgeAfterQueuedMessages ([this, parameters = p, arrival = arrival,
-                                       shown = target.valuesShown (RequestsOutAccount::Kind::currentPatch)] {
-                devicePatchArrived (parameters, arrival, shown);
+                                       shown = target.valuesShown (RequestsOutAccount::Kind::currentPatch),
+                                       stamp = traffic != nullptr ? traffic->arrivalStampHandedOn() : 0u] {
+                devicePatchArrived (parameters, arrival, shown, stamp);
             });
             return;
         }
@@ -1095,7 +1102,7 @@ bool LoadSequence::changedSince (RequestsOutAccount::Kind kind, const Shown& sho
 }
 
 void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBytes>& p, const RequestsOutAccount::Arrival& arrival,
-                                       const Shown& shownAtArrival)
+                                       const Shown& shownAtArrival, uint32_t arrivalStamp)
 {
     // An answer to the request for the current patch that a patch value
     // or name sent after it overtook holds the old one: the patch is asked
@@ -1103,11 +1110,19 @@ void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBy
     // on the pages since it came overtakes, sent or not yet.
     std::array<int, sysex::kPatchBytes> answer {};
     std::copy (p.begin(), p.end(), answer.begin());
-    const bool changed = changedSince (RequestsOutAccount::Kind::currentPatch, shownAtArrival);
+    // A patch picked on the device is its state when it sent it: a value
+    // sent once it reached the input, before it was taken in, is a change
+    // it lacks too, whichever turn of the message loop sent it.
+    const bool picked = ! arrival.answersARequest();
+    const bool sentSinceItArrived = picked && traffic != nullptr && patchValueSentStamp
+                                    && DeviceLink::isStampedAfter (*patchValueSentStamp, arrivalStamp);
+    const bool changed = changedSince (RequestsOutAccount::Kind::currentPatch, shownAtArrival) || sentSinceItArrived;
     const auto verdict = account.endWithVerdict (arrival, answer.data(), true, {}, changed);
     // A patch picked on the device that a change on the pages overtook: the
     // device plays it with the change, which its current patch holds.
-    if (verdict == RequestsOutAccount::Verdict::askAgain || (changed && ! arrival.answersARequest()))
+    if (changed && picked)
+        overtakenPick = p;
+    if (verdict == RequestsOutAccount::Verdict::askAgain || (changed && picked))
         requestCurrentPatch();
     if (verdict != RequestsOutAccount::Verdict::apply)
         return;
@@ -1122,6 +1137,13 @@ void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBy
     }
     target.storePatch (bank, number, p.data());
     target.devicePatchChosen (bank, number);
+    // The pick a change overtook, now shown with it: the slot holds the
+    // patch as the device keeps it, and the pages the user's edit of it.
+    if (const auto pick = std::exchange (overtakenPick, std::nullopt); pick && slotNamed (*pick) == slotNamed (p))
+    {
+        target.storePatch (bank, number, pick->data());
+        target.devicePatchHoldsUsersChange();
+    }
     host.addReport ("Change patch OK.");
     // A patch picked on the device while the load-all still asks shows no
     // end of it: its own current patch comes last.

@@ -92,6 +92,10 @@ public:
     /** The device sent a patch unasked (its current patch, or one chosen on
         it); already stored, it is shown and not sent back. */
     virtual void devicePatchChosen (int bank, int number) = 0;
+    /** The device's patch just shown holds a change the user made on the
+        pages while the patch picked on the device came in, and its slot
+        the patch as picked: the edit stays marked as modified. */
+    virtual void devicePatchHoldsUsersChange() {}
     /** The load-all ended: its device patch is shown (just after
         devicePatchChosen), or it ended without it (given up, abandoned, the
         current patch's patience run out), its failure row listed. Either
@@ -363,7 +367,7 @@ private:
     /** The device sent a patch unasked, or its current patch, with what
         the pages showed of the patch being edited when it came. */
     void devicePatchArrived (const std::array<uint8_t, sysex::kPatchBytes>& parameters, const RequestsOutAccount::Arrival& arrival,
-                             const Shown& shownAtArrival);
+                             const Shown& shownAtArrival, uint32_t arrivalStamp);
     /** A slot's answer (or the init patch's) is stored and the patch load
         goes on, once the answers that came before it are judged. */
     void takeSlotAfterEarlierAnswers (const std::array<uint8_t, sysex::kPatchBytes>& parameters);
@@ -430,4 +434,12 @@ private:
     /** Counts the load-all sequences started: a step deferred behind the
         queued messages goes on only within the load that deferred it. */
     uint32_t loadAllsStarted = 0;
+    /** The link's order of the traffic: when a patch dump reached the input
+        and when the last patch value or name went out. */
+    const DeviceLink* traffic = nullptr;
+    std::optional<uint32_t> patchValueSentStamp;
+    /** A patch picked on the device that a change on the pages overtook,
+        as the device sent it: its slot keeps it, and the device's current
+        patch, asked for again, is shown with the change, marked. */
+    std::optional<std::array<uint8_t, sysex::kPatchBytes>> overtakenPick;
 };

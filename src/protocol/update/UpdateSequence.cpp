@@ -96,7 +96,7 @@ void UpdateSequence::endEntry()
         // watchdog looks for the device again.
         heldForLoaderPorts = false;
         host.holdLink (false);
-        host.startTimer (TIMER_WATCHDOG, 2000);
+        host.startReconnection (2000);
     }
 }
 

@@ -247,15 +247,23 @@ TEST_F (DeviceLinkRouting, ASynthesizerMessageRestartsAKeptWatchdogAndALoaderRep
     EXPECT_EQ (seen, 1);
 }
 
-TEST_F (DeviceLinkRouting, AReconnectionDueSoonerIsNotPutOffByTheDevicesMessages)
+TEST_F (DeviceLinkRouting, AReconnectionDueIsNotPutOffByTheDevicesMessages)
 {
     int fired = 0;
     link.subscribeTimer (TIMER_WATCHDOG, [&fired] (int) { ++fired; });
     link.runTimersByHand();
     const auto keepAlive = sysex::buildKeepAlive();
 
-    // A load that gave up: the device is to be connected again in a second.
+    // A watchdog started as a plain one, however short (the poll's look for
+    // a device not there), waits afresh for each message.
     link.startTimer (TIMER_WATCHDOG, 1000);
+    EXPECT_FALSE (link.isReconnectionDue());
+    link.sysExReceived (keepAlive.data(), (int) keepAlive.size());
+    EXPECT_EQ (link.getTimerInterval (TIMER_WATCHDOG), DeviceLink::watchdogMs);
+
+    // A load that gave up: the device is to be connected again in a second.
+    link.startReconnection (1000);
+    EXPECT_TRUE (link.isReconnectionDue());
     const auto due = link.getTimerDeadline (TIMER_WATCHDOG);
     for (int k = 0; k < 3; ++k)
         link.sysExReceived (keepAlive.data(), (int) keepAlive.size());
@@ -265,6 +273,7 @@ TEST_F (DeviceLinkRouting, AReconnectionDueSoonerIsNotPutOffByTheDevicesMessages
     // Once it has fired, the device's messages keep the watch for its silence again.
     link.timerCallback (TIMER_WATCHDOG);
     EXPECT_EQ (fired, 1);
+    EXPECT_FALSE (link.isReconnectionDue());
     link.sysExReceived (keepAlive.data(), (int) keepAlive.size());
     EXPECT_EQ (link.getTimerInterval (TIMER_WATCHDOG), DeviceLink::watchdogMs);
 }

@@ -111,6 +111,7 @@ public:
     void startTimer (int timerId, int milliseconds) override { link.startTimer (timerId, milliseconds); }
     void stopTimer (int timerId) override { link.stopTimer (timerId); }
     bool isTimerRunning (int timerId) const override { return link.isTimerRunning (timerId); }
+    void startReconnection (int milliseconds) override { link.startReconnection (milliseconds); }
     int64_t nowMs() const override { return link.now(); }
     void addReport (const juce::String& text) override { reports.add (text); }
     void callAfterQueuedMessages (std::function<void()> call) override { queue.emplace_back (std::move (call)); }

@@ -62,6 +62,7 @@ public:
     void startTimer (int id, int ms) override { link.startTimer (id, ms); }
     void stopTimer (int id) override { link.stopTimer (id); }
     bool isTimerRunning (int id) const override { return link.isTimerRunning (id); }
+    void startReconnection (int ms) override { link.startReconnection (ms); }
     int64_t nowMs() const override { return link.now(); }
     void addReport (const juce::String& text) override { reports.add (text); }
     void callAfterQueuedMessages (std::function<void()> call) override { call(); }
