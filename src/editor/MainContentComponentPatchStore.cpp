@@ -146,6 +146,8 @@ void MainContentComponent::updateAllPatchNames()
     for (int bank = 0; bank < numBanks; ++bank)
         for (int number = 0; number < patchesPerBank; ++number)
             nameSlotBesideSelector (bank, number, names[(size_t) bank][(size_t) number]);
+    // The name box showed the slot's name too.
+    showNameOfPatchShown();
 }
 
 void MainContentComponent::storePatchBytes (int bank, int number, const uint8_t* parameters)

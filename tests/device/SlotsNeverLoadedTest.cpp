@@ -217,6 +217,16 @@ TEST_F (SlotsNeverLoaded, ASlotIsNamedAlikeInEveryListAndTheNameBoxNamesThePatch
         EXPECT_EQ (editor->getCategoryManager().getPatchName (0, 0), slotsName) << "the category manager";
         EXPECT_EQ (editor->getFileDialog().getPatchName (0, 0), slotsName) << "the file dialog";
         EXPECT_EQ (editor->getPatchSelector().getNameLabel().getText(), shownName + "*") << "the name box after \"Cancel\"";
+
+        // A load-all that gives up there again names every slot anew (the
+        // load took the modified mark away), and the name box still names
+        // what the pages show.
+        synth.staySilentOn (Request::patch, failed, 6);
+        refresh();
+        runLoadToItsEnd (300);
+        ASSERT_EQ (countReports ("Load all fail!"), 1) << reports().joinIntoString (" | ");
+        EXPECT_EQ (editor->getPatchSelector().getPatchName (0, 0), slotsName) << "the selector after a give-up";
+        EXPECT_EQ (editor->getPatchSelector().getNameLabel().getText(), shownName) << "the name box after a give-up";
     }
 }
 
