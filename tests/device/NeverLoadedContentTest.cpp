@@ -21,53 +21,9 @@ using namespace tolvek::test;
 
 namespace
 {
-enum class Start
-{
-    withTheSynth,
-    withoutTheSynth // the built-in bank shown, then the synthesizer found
-};
-
-const char* startName (Start start)
-{
-    return start == Start::withTheSynth ? "started with the synthesizer" : "started without the synthesizer";
-}
-
 class NeverLoadedContent : public RequestsOut
 {
 protected:
-    /** A new editor and device (test content, A-001 played); with `fault`
-        set, the start-up load-all runs to its end, after the editor showed
-        its own bank for want of a synthesizer if `start` says so, and the
-        user did `offline` on it. Nothing lets the watchdog reconnect yet. */
-    void startThenLoad (Start start, const std::function<void()>& fault, const std::function<void()>& offline = {})
-    {
-        startAfresh();
-        synth.fillWithTestContent (4);
-        if (start == Start::withoutTheSynth)
-        {
-            ASSERT_NO_FATAL_FAILURE (startWithoutTheSynth());
-            fire (TIMER_CONNECT_POLL);
-            ASSERT_EQ (patchNameFromValues (access->editBuffer().data()).trimEnd(), "TolvekGO");
-            ASSERT_EQ (editor->getPatchSelector().getPatchName (1, 59).trimEnd(), builtInName (128 + 59));
-            if (offline)
-                offline();
-            synth.reappear();
-        }
-        synth.choosePatchOnDevice (0, 0);
-        fault();
-        connect();
-        // Until its last row: a load-all that lost the device's current
-        // patch ends once that patch's patience ran out.
-        const auto ended = [this] {
-            return countReports ("Load all fail!") + countReports ("Load current patch fail!") + countReports ("Change patch OK.") > 0;
-        };
-        for (int i = 0; i < 300 && ! ended(); ++i)
-            ASSERT_TRUE (fireNextDue());
-        ASSERT_TRUE (ended());
-        synth.clearReceived();
-        clearTheMonitor();
-    }
-
     /** "Save Patch" of what the pages show into a slot, named, to the editor only. */
     void savePatchAs (const juce::String& name, int bank, int number)
     {
@@ -75,33 +31,6 @@ protected:
         editor->getFileDialog().getNameLabel().setText (name, juce::dontSendNotification);
         handle (MSG_FILE_DIALOG_EXECUTE, saveLoadFileDialog::savePatchToSlot, 2, bank << 8 | number);
         ASSERT_EQ (editor->getPatchSelector().getPatchName (bank, number).trimEnd(), name) << reports().joinIntoString (" | ");
-    }
-
-    static juce::String builtInName (int slot)
-    {
-        std::array<int32_t, kPatchSize> values {};
-        for (int k = 0; k < kPatchSize; ++k)
-            values[(size_t) k] = FactoryBank::data()[(size_t) (slot * kPatchSize + k)];
-        return patchNameFromValues (values.data()).trimEnd();
-    }
-
-    /** The file's records, each the device's own patch of the slot it names. */
-    ::testing::AssertionResult holdsOnlyTheDevicesPatches (const juce::File& file)
-    {
-        juce::MemoryBlock bytes;
-        if (! file.loadFileAsData (bytes) || bytes.getSize() % 200 != 0 || bytes.getSize() == 0)
-            return ::testing::AssertionFailure() << "no patch file: " << file.getSize() << " bytes";
-        const auto* data = static_cast<const uint8_t*> (bytes.getData());
-        for (size_t offset = 0; offset < bytes.getSize(); offset += 200)
-        {
-            const auto* record = data + offset + 10; // the parameters behind the store's header
-            const int slot = (record[P_BANK] & 3) * 128 + (record[P_PATCH] & 0x7F);
-            const auto& patch = synth.patchInSlot (slot);
-            for (int k = 0; k < kPatchSize; ++k)
-                if (k != P_BANK && k != P_PATCH && record[k] != patch[(size_t) k])
-                    return ::testing::AssertionFailure() << slotName (slot) << " byte " << k << " is not the device's";
-        }
-        return ::testing::AssertionSuccess();
     }
 };
 
