@@ -650,6 +650,16 @@ protected:
         drainMessages (2);
         ASSERT_EQ (dialogs.count ("okcancel"), 1);
     }
+
+    /** A load-all starts and asks for the versions; their answer is held back. */
+    void startALoadHoldingTheVersionsAnswer()
+    {
+        synth.holdReplies (true);
+        editor->timerCallback (TIMER_LOAD_ALL_START);
+        drainMessages (2);
+        ASSERT_EQ (synth.requestLog(), (std::vector<std::string> { "version", "serial" }));
+        editor->getMonitor().clearEvents();
+    }
 };
 
 TEST_F (LoadAllAbandonedAfterTheVersion, ListsOneRowAndAsksNothingMore)
@@ -663,11 +673,7 @@ TEST_F (LoadAllAbandonedAfterTheVersion, ListsOneRowAndAsksNothingMore)
         connectLoadedAndQuiet();
         if (update)
             ASSERT_NO_FATAL_FAILURE (openTheUpdateQuestion());
-        synth.holdReplies (true);
-        editor->timerCallback (TIMER_LOAD_ALL_START);
-        drainMessages (2);
-        ASSERT_EQ (synth.requestLog(), (std::vector<std::string> { "version", "serial" }));
-        editor->getMonitor().clearEvents();
+        ASSERT_NO_FATAL_FAILURE (startALoadHoldingTheVersionsAnswer());
 
         // The version's answer reaches the queue; what abandons the load comes right behind it.
         synth.releaseHeld();
@@ -707,11 +713,7 @@ TEST_F (LoadAllAbandonedAfterTheVersion, ListsOneRowAndAsksNothingMore)
 TEST_F (LoadAllAbandonedAfterTheVersion, ALoadStartedRightBehindTheAnswerAsksForEachBlockOnce)
 {
     connectLoadedAndQuiet();
-    synth.holdReplies (true);
-    editor->timerCallback (TIMER_LOAD_ALL_START);
-    drainMessages (2);
-    ASSERT_EQ (synth.requestLog(), (std::vector<std::string> { "version", "serial" }));
-    editor->getMonitor().clearEvents();
+    ASSERT_NO_FATAL_FAILURE (startALoadHoldingTheVersionsAnswer());
 
     // The version's answer reaches the queue; the next load-all starts right behind it.
     synth.releaseHeld();

@@ -189,6 +189,19 @@ protected:
         return parameters;
     }
 
+    /** The patch parameters a change of the control sends, made with no
+        pick in sight: none for a control that sends no patch value. */
+    std::set<int> parametersAChangeSends (juce::Component& component)
+    {
+        showThePatch();
+        const auto change = changeOf (component);
+        if (! change)
+            return {};
+        change->make();
+        settle();
+        return parametersReceived();
+    }
+
     /** Posts the call to come `turns` turns of the message loop from now. */
     static void afterTurns (int turns, std::function<void()> call)
     {
@@ -210,15 +223,7 @@ TEST_F (PatchControlsBeforeThePicksVerdict, AChangeOfEachControlThatSendsAPatchV
     std::set<std::string> patchControls;
     for (const auto& control : controls)
     {
-        // Made with no pick in sight, the change shows whether the control
-        // sends a patch value at all.
-        showThePatch();
-        const auto change = changeOf (*control.component);
-        if (! change)
-            continue;
-        change->make();
-        settle();
-        const auto sent = parametersReceived();
+        const auto sent = parametersAChangeSends (*control.component);
         if (sent.empty())
             continue;
         std::string name = control.name + " (sends";
@@ -284,13 +289,7 @@ TEST_F (PatchControlsBeforeThePicksVerdict, AChangeHandledBeforeThePicksDumpIsSh
                                                                                                 : "switch";
         if (kindsFound.count (kind) != 0)
             continue;
-        showThePatch();
-        const auto change = changeOf (*control.component);
-        if (! change)
-            continue;
-        change->make();
-        settle();
-        if (parametersReceived().empty())
+        if (parametersAChangeSends (*control.component).empty())
             continue;
         kindsFound.insert (kind);
         chosen.push_back ({ kind + " " + control.name, control.component });
