@@ -312,6 +312,8 @@ public:
     juce::String nameOfPatchShown() const;
     /** The selector's name box names the patch the pages show. */
     void showNameOfPatchShown();
+    /** The pages show a patch (the init sound) on a slot that holds none. */
+    bool pagesShowAPatchTheSlotLacks() const;
     void applyMacroValues (const std::array<int, 64>& values);
 
     //==============================================================================

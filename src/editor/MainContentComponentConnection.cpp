@@ -35,7 +35,7 @@ void MainContentComponent::refreshPorts()
     // The poll's look would find the device the scan is about to find and
     // start a second load: it waits until the scan is done, and goes on
     // only if the scan finds nothing.
-    if (isTimerRunning (TIMER_WATCHDOG) && ! deviceLink.isReconnectionDue())
+    if (deviceLink.isWatchingForSilence())
         startTimer (TIMER_WATCHDOG, juce::jmax (getTimerInterval (TIMER_WATCHDOG), kPortScanMs + 1000));
 }
 

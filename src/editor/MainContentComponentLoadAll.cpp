@@ -64,7 +64,7 @@ void MainContentComponent::endThePollsLook()
     // The device is found: the poll looks no more, and its watchdog turns
     // into the watch for the device's silence. A reconnection due stays.
     stopTimer (TIMER_CONNECT_POLL);
-    if (isTimerRunning (TIMER_WATCHDOG) && ! deviceLink.isReconnectionDue())
+    if (deviceLink.isWatchingForSilence())
         startTimer (TIMER_WATCHDOG, DeviceLink::watchdogMs);
 }
 

@@ -168,11 +168,16 @@ juce::String MainContentComponent::storedPatchName (int bank, int number) const
     return patchNameFromValues (patchStore.getRawDataPointer() + patchStoreIndex (bank, number));
 }
 
+bool MainContentComponent::pagesShowAPatchTheSlotLacks() const
+{
+    return pagesShowAPatch && ! held.patches().holds (currentBank, currentProgram);
+}
+
 juce::String MainContentComponent::nameOfPatchShown() const
 {
     // A slot that holds no patch has no name: the patch on the pages goes
     // by its own.
-    if (pagesShowAPatch && ! held.patches().holds (currentBank, currentProgram))
+    if (pagesShowAPatchTheSlotLacks())
         return patchNameFromValues (editBuffer.data());
     return storedPatchName (currentBank, currentProgram);
 }
@@ -181,7 +186,7 @@ void MainContentComponent::showNameOfPatchShown()
 {
     // The slot's name is what the lists show: the name box says so unless
     // the pages show a patch the slot does not hold.
-    if (pagesShowAPatch && ! held.patches().holds (currentBank, currentProgram))
+    if (pagesShowAPatchTheSlotLacks())
         patchSelectorPanel->keepRename (nameOfPatchShown());
 }
 

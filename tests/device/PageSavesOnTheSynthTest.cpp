@@ -149,22 +149,25 @@ protected:
         }
     }
 
-    /** Each save reaches the synthesizer whole and lists no failure. */
+    /** The save reaches the synthesizer whole and lists no failure. */
+    void expectGoesOut (const PageSave& save)
+    {
+        SCOPED_TRACE (save.name);
+        editor->getMonitor().clearEvents();
+        synth.clearReceived();
+
+        save.press();
+
+        for (const auto& [kind, count] : save.reaches)
+            EXPECT_EQ (synth.countReceived (kind), count) << (int) kind;
+        EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+        EXPECT_GT (outRows(), 0);
+    }
+
     void expectEachGoesOut()
     {
         for (const auto& save : saves())
-        {
-            SCOPED_TRACE (save.name);
-            editor->getMonitor().clearEvents();
-            synth.clearReceived();
-
-            save.press();
-
-            for (const auto& [kind, count] : save.reaches)
-                EXPECT_EQ (synth.countReceived (kind), count) << (int) kind;
-            EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
-            EXPECT_GT (outRows(), 0);
-        }
+            expectGoesOut (save);
     }
 
     /** A new editor on the same synthesizer, its start-up load-all run to
@@ -315,12 +318,7 @@ TEST_F (PageSavesOnTheSynth, ABlockNeverLoadedIsNotSavedUntilAFileOrALoadBringsI
 
     // The files are the user's: taken, they go out, and so does every save after them.
     for (size_t index = 4; index < all.size(); ++index)
-    {
-        SCOPED_TRACE (all[index].name);
-        editor->getMonitor().clearEvents();
-        all[index].press();
-        EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
-    }
+        expectGoesOut (all[index]);
     expectEachGoesOut();
 
     // A page's own "Load from Tolvek" brings its blocks.
@@ -331,26 +329,14 @@ TEST_F (PageSavesOnTheSynth, ABlockNeverLoadedIsNotSavedUntilAFileOrALoadBringsI
     runLoadToItsEnd();
     ASSERT_TRUE (reports().contains ("Load MACRO OK.")) << reports().joinIntoString (" | ");
     for (size_t index = 0; index < 2; ++index)
-    {
-        SCOPED_TRACE (all[index].name);
-        editor->getMonitor().clearEvents();
-        all[index].press();
-        EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
-        EXPECT_GT (outRows(), 0);
-    }
+        expectGoesOut (all[index]);
 
     // Control: a load-all given up after the blocks came leaves each save
     // free, and the device as it was.
     ASSERT_NO_FATAL_FAILURE (restartWith ([this] { synth.staySilentOn (Request::category, 3, 6); }));
     const auto loaded = deviceBlocks();
     for (size_t index = 0; index < 4; ++index)
-    {
-        SCOPED_TRACE (all[index].name);
-        editor->getMonitor().clearEvents();
-        all[index].press();
-        EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
-        EXPECT_GT (outRows(), 0);
-    }
+        expectGoesOut (all[index]);
     EXPECT_EQ (deviceBlocks(), loaded);
 }
 } // namespace

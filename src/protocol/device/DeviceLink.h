@@ -182,6 +182,9 @@ public:
     void startReconnection (int milliseconds);
     /** The watchdog runs as a reconnection due. */
     bool isReconnectionDue() const { return reconnectionDue && isTimerRunning (TIMER_WATCHDOG); }
+    /** The watchdog runs as a watch for the device's silence (the poll's
+        look among them), not as a reconnection due. */
+    bool isWatchingForSilence() const { return ! reconnectionDue && isTimerRunning (TIMER_WATCHDOG); }
     /** The timers run by hand and their intervals. */
     const std::map<int, int>& timersRunByHand() const noexcept { return handTimers; }
     /** Run by hand: when the timer is due, in ms of the hand clock, which
