@@ -186,12 +186,22 @@ bool DeviceLink::send (const uint8_t* bytes, int length)
     // stray message would land in its loader. Requests, stores and resets
     // meant for the synthesizer would reach whatever else listens on a
     // port that is not its own.
-    if (held || (! outputIsSynths && sysex::isDeviceWork (bytes, length)) || ! sendAsHolder (bytes, length))
+    if (held || (! outputIsSynths && sysex::isDeviceWork (bytes, length)) || ! carriesOnlyWhatIsHeld (bytes, length)
+        || ! sendAsHolder (bytes, length))
         return false;
     sentStamp = stampArrival();
     if (sentHandler)
         sentHandler (bytes, length);
     return true;
+}
+
+bool DeviceLink::carriesOnlyWhatIsHeld (const uint8_t* bytes, int length) const
+{
+    // Read from the message itself, so no path can send around it.
+    if (holdsContent == nullptr || bytes == nullptr)
+        return true;
+    const auto content = OutgoingContent::of (bytes, length);
+    return ! content.carriesContent() || holdsContent (content);
 }
 
 bool DeviceLink::sendAsHolder (const uint8_t* bytes, int length)

@@ -4,6 +4,7 @@
 #include "device/PortRole.h"
 #include "device/SysExMessages.h"
 #include "device/TimerIds.h"
+#include "library/OutgoingContent.h"
 
 #include <juce_events/juce_events.h>
 
@@ -136,10 +137,18 @@ public:
     MidiPortService& getPortService() noexcept { return ports; }
 
     /** Sends at once on the open output; nothing without one, nothing
-        while the link is held, and nothing of the device's work
-        (sysex::isDeviceWork) on an output that is not the synthesizer's.
+        while the link is held, nothing of the device's work
+        (sysex::isDeviceWork) on an output that is not the synthesizer's,
+        and nothing that carries content holdsContent does not hold.
         True when the message went out; the sent subscriber then sees it. */
     bool send (const uint8_t* bytes, int length);
+
+    /** Whether the editor holds what a message carries (OutgoingContent):
+        asked for every message that carries some, right before it would go
+        out. Whichever path sends and forgets to ask first, nothing it does
+        not hold reaches the device; the path's own refusal lists the row.
+        Unset, everything passes. */
+    std::function<bool (const OutgoingContent& content)> holdsContent;
     /** The holding sequence's own messages: they go out while the link is
         held as well. */
     bool sendAsHolder (const uint8_t* bytes, int length);
@@ -231,6 +240,7 @@ private:
     std::array<TimerHandler, lastTimerId + 1> timerHandlers;
     SentHandler sentHandler;
 
+    bool carriesOnlyWhatIsHeld (const uint8_t* bytes, int length) const;
     /** Opens the output at a position of the listing; a new number when it opened. */
     void takeOutput (int index);
 

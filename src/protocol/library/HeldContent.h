@@ -7,6 +7,8 @@
 #include <bitset>
 #include <initializer_list>
 
+struct OutgoingContent;
+
 /** Whether the editor holds each part of the synthesizer's content that it
     can send or write in the device's place: the patch slots, the user
     categories and the settings blocks. Held means loaded from the device or
@@ -32,6 +34,8 @@ public:
     };
     static constexpr int numBlocks = 9;
     static constexpr int numTouchCurves = 5;
+    static constexpr int numGlobalValues = 25;
+    static constexpr int numKeyRecords = 25;
 
     /** Touch curve 0..4 as a block; out of range, the first. */
     static Block touchCurve (int curve) noexcept;
@@ -46,6 +50,22 @@ public:
     bool holdsCategories() const noexcept { return categories; }
     void takeCategories() noexcept { categories = true; }
 
+    /** One value of the global block (0..24) held alone, as a file that
+        brings the block only in part leaves it: a change packing it with
+        its neighbours may go out, the block's dump may not. The whole
+        block holds every value. */
+    void takeGlobalValue (int index) noexcept;
+    bool holdsGlobalValue (int index) const noexcept;
+    /** One key record of the hardware block (key 0..24) held alone: the
+        user's own (a file's record, a key reset to its default). */
+    void takeKeyRecord (int key) noexcept;
+    bool holdsKeyRecord (int key) const noexcept;
+
+    /** Whether a message carrying this may go out: every part of it held.
+        The init patch is the pages' to answer (it stores what they show),
+        so it is never held here. Nothing carried is always held. */
+    bool holds (const OutgoingContent& content) const noexcept;
+
     /** What a refusal row adds for those of `needed` not held, as
         " Not loaded: Hardware, Touch curves 2, 5."; empty when all are. */
     juce::String notLoadedReason (std::initializer_list<Block> needed) const;
@@ -56,5 +76,7 @@ public:
 private:
     HeldPatchSlots patchSlots;
     std::bitset<numBlocks> blocks;
+    std::bitset<numGlobalValues> globalValues;
+    std::bitset<numKeyRecords> keyRecords;
     bool categories = false;
 };
