@@ -1,6 +1,8 @@
 #include "app/SettingsFilePages.h"
 
 #include "editor/MainContentComponent.h"
+#include "device/GlobalBlock.h"
+#include "device/HardwareBlock.h"
 #include "pages/effects/InsertEffect.h"
 #include "pages/expert/tabGlobal.h"
 #include "pages/global/allOther.h"
@@ -30,6 +32,8 @@ int SettingsFilePages::getCcNumber (int slot)
 
 void SettingsFilePages::setGlobalParameter (int index, int value)
 {
+    // Each value a file brings is the user's, whatever else it lacks.
+    main.globalValueTakenFromFile (index);
     globalPage.setGlobalParameter (index, value, true);
 }
 
@@ -40,11 +44,13 @@ void SettingsFilePages::setTempo (int bpm)
 
 void SettingsFilePages::setClockRunning (bool running)
 {
+    main.globalValueTakenFromFile (globalblock::GB_CLOCK);
     auxPage.getClockToggle().setToggleState (running, juce::sendNotificationSync);
 }
 
 void SettingsFilePages::setRoutingBits (int bits)
 {
+    main.globalValueTakenFromFile (globalblock::GB_AUDIO_ROUTING);
     // The first three switches silently; a change of the fourth posts the
     // whole field, which by then holds all four.
     const auto& bitValues = InsertEffect::routingBitValues;
@@ -89,6 +95,8 @@ std::array<int, 256> SettingsFilePages::getTouchCurve (int curve)
 
 void SettingsFilePages::setHardwareValue (int index, int a, int b)
 {
+    if (index >= hardwareblock::kFirstKeyIndex)
+        main.keyRecordTakenFromFile (index - hardwareblock::kFirstKeyIndex);
     expertPage.setHardwareValue (index, a, b);
 }
 

@@ -3,6 +3,7 @@
 #include "common/DialogService.h"
 #include "app/JuceDialogService.h"
 #include "app/SettingsFilePages.h"
+#include "device/GlobalBlock.h"
 #include "device/JuceMidiPortService.h"
 #include "device/MidiPortService.h"
 #include "device/TimerIds.h"
@@ -121,6 +122,8 @@ MainContentComponent::MainContentComponent (EditorServices services)
     macroPage = std::make_unique<tabMacro> (this);
     settingsPages = std::make_unique<SettingsFilePages> (*this, *globalPage, *auxPage, *expertPage, *macroPage);
     settingsFiles = std::make_unique<SettingsFiles> (*settingsPages, dialogService);
+    packedGlobalValuesKept = { auxPage->isClockRunning(), globalPage->getGlobalParameter (globalblock::GB_CLOCK),
+                               auxPage->getRoutingBits() };
 
     buildChildren();
 
@@ -182,6 +185,9 @@ MainContentComponent::MainContentComponent (EditorServices services)
 
     closeBothPorts();
     deviceLink.onOutputClosing = [this] { releaseKeysBeforeOutputCloses(); };
+    // The one net where content leaves: whatever path sends, a message that
+    // carries what the editor does not hold stays here.
+    deviceLink.holdsContent = [this] (const OutgoingContent& content) { return holdsWhatGoesOut (content); };
 
     // The sequences and the editor's value handlers each take their kinds
     // of message and their timers from the device link.
@@ -216,6 +222,7 @@ MainContentComponent::~MainContentComponent()
     // A key still held ends on the device before its output closes.
     releaseKeysBeforeOutputCloses();
     deviceLink.onOutputClosing = nullptr;
+    deviceLink.holdsContent = nullptr;
 
     // Nothing may be handled or fire while the parts go away.
     for (int id = DeviceLink::firstTimerId; id <= DeviceLink::lastTimerId; ++id)

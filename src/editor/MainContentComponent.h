@@ -261,6 +261,11 @@ public:
     bool maySaveBlock (const juce::String& failureRow, std::initializer_list<HeldContent::Block> saved = {});
     /** A settings file set these blocks on the pages: they are the user's. */
     void settingsBlockTakenFromFile (HeldContent::Block block) { held.take (block); }
+    /** A settings file set one global value (0..24) or one key record
+        (0..24) on the pages, whatever else it brought: it is the user's, and
+        a change packed with it may go out. */
+    void globalValueTakenFromFile (int index) { held.takeGlobalValue (index); }
+    void keyRecordTakenFromFile (int key) { held.takeKeyRecord (key); }
     // Firmware update (UpdateSequence; these forward to it)
     void startUpdateFromFile();
     void startBuiltInUpdate();
@@ -411,6 +416,16 @@ private:
         the store starts as such), the categories and the settings blocks.
         Every path that sends or writes them as the device's asks it. */
     HeldContent held;
+    /** What the "AUX" and "GLOBAL" pages showed of the global values that
+        travel packed (20, 24) before the user changed them: as the device
+        or a file last gave them, or as the pages started. */
+    struct PackedGlobalValues
+    {
+        bool clockRunning = false;
+        int receiveClock = 0;
+        int routingBits = 0;
+    };
+    PackedGlobalValues packedGlobalValuesKept;
     int32_t deviceBankSelect = 0;
     int32_t deviceProgram = 0;
     int32_t currentBank = 0;
@@ -569,6 +584,23 @@ private:
     void sendGlobalParameter (int number, int value);
     /** The clock's run switch, sent with global value 20 in its low bits. */
     void sendClockRun (int number, int running);
+    /** A change of global value 20 or 24 packs the user's value with its
+        neighbours: with a synthesizer to take it, it goes out only when the
+        editor holds that value (loaded, or from a file). Otherwise lists
+        failureRow with the block named, shows the value as it was kept and
+        sends nothing; false then. Any other index may go. */
+    bool mayPackGlobalValue (int index, const juce::String& failureRow);
+    /** A key's record to the device (curve << 8 | minimum, maximum << 8 |
+        gain): its four values travel together, so a change beside three
+        never loaded is refused with a row and the record shown as before.
+        A reset's record is the user's whole and is taken first. */
+    void sendKeyRecord (int index, int curveAndMinimum, int maximumAndGain, bool usersWhole);
+    /** Whether the editor holds what a message carries: the device link's
+        one question before anything goes out. */
+    bool holdsWhatGoesOut (const OutgoingContent& content) const;
+    /** Whether the init patch the editor stores is a patch the pages show,
+        the user's to store; not their start values. */
+    bool initPatchSentIsThePages() const;
     /** Tempo 120, the global defaults and the default controller map. */
     void resetGlobalSettings();
     /** Asks before the device is reset to its factory state; refused with a

@@ -9,6 +9,7 @@
 
 #include "common/CCustomMessage.h"
 #include "common/MessageCodes.h"
+#include "device/GlobalBlock.h"
 #include "device/TimerIds.h"
 #include "library/category_manage.h"
 #include "library/patchSelector.h"
@@ -50,6 +51,14 @@ void MainContentComponent::applyGlobalValue (int index, const devicevalues::Glob
         globalPage->setGlobalParameter (index, *value.parameter, false);
     if (value.routingBits)
         auxPage->setRoutingBits (*value.routingBits);
+
+    // What the device holds of the values that travel packed, as shown.
+    if (value.clockRunning)
+        packedGlobalValuesKept.clockRunning = auxPage->isClockRunning();
+    if (value.parameter && index == globalblock::GB_CLOCK)
+        packedGlobalValuesKept.receiveClock = globalPage->getGlobalParameter (globalblock::GB_CLOCK);
+    if (value.routingBits)
+        packedGlobalValuesKept.routingBits = auxPage->getRoutingBits();
 }
 
 void MainContentComponent::applyDeviceParameter (int parameter, int value)

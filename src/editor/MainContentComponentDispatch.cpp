@@ -81,10 +81,11 @@ void MainContentComponent::handleMessage (const juce::Message& message)
             break;
 
         case MSG_HARDWARE_VALUE:
-            if (juce::isPositiveAndBelow (p1, sysex::kHardwareKeyFirst))
+        case MSG_KEY_RESET:
+            if (juce::isPositiveAndBelow (p1, sysex::kHardwareKeyFirst) && code == MSG_HARDWARE_VALUE)
                 sendSysEx (sysex::buildHardwareChange (p1, p2));
             else if (p1 >= sysex::kHardwareKeyFirst && p1 <= sysex::kHardwareKeyLast)
-                sendSysEx (sysex::buildHardwareKey (p1, (p2 >> 8) & 127, p2 & 127, (p3 >> 8) & 127, p3 & 127));
+                sendKeyRecord (p1, p2, p3, code == MSG_KEY_RESET);
             break;
 
         case MSG_HARDWARE_COMMIT: sendSysEx (sysex::buildHardwareCommit()); break;
@@ -92,8 +93,12 @@ void MainContentComponent::handleMessage (const juce::Message& message)
         case MSG_LOAD_HARDWARE: loadHardwareFromDevice(); break;
 
         case MSG_SEND_TOUCH_CURVE:
-            if (juce::isPositiveAndBelow (p1, tabGlobal::numCurves))
-                sendSysEx (sysex::buildTouchCurveDump (p1, expertPage->getTouchCurveForDevice (p1)));
+            if (! juce::isPositiveAndBelow (p1, tabGlobal::numCurves))
+                break;
+            // A curve reset to its default is the user's whole curve.
+            if (p2 != 0)
+                held.take (HeldContent::touchCurve (p1));
+            sendSysEx (sysex::buildTouchCurveDump (p1, expertPage->getTouchCurveForDevice (p1)));
             break;
 
         case MSG_LOAD_GLOBAL: loadGlobalFromDevice(); break;

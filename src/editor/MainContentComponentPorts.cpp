@@ -145,6 +145,18 @@ bool MainContentComponent::sendSysEx (const uint8_t* bytes, int length)
     return true;
 }
 
+bool MainContentComponent::holdsWhatGoesOut (const OutgoingContent& content) const
+{
+    if (content.kind == OutgoingContent::Kind::initPatch)
+        return initPatchSentIsThePages();
+    return held.holds (content);
+}
+
+bool MainContentComponent::initPatchSentIsThePages() const
+{
+    return pagesShowAPatch;
+}
+
 void MainContentComponent::sendChannelMessage (int status, int data1, int data2)
 {
     sendChannelMessageOn (juce::jmax (0, channelList->getSelectedItemIndex()), status, data1, data2);

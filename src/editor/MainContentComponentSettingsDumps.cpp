@@ -4,6 +4,7 @@
 
 #include "editor/MainContentComponent.h"
 
+#include "pages/expert/tabGlobal.h"
 #include "pages/macros/tabMacro.h"
 
 void MainContentComponent::applyMacroValues (const std::array<int, 64>& values)
@@ -24,6 +25,21 @@ juce::String MainContentComponent::blockSaveRefusal (const juce::String& failure
     if (const auto missing = held.notLoadedReason (saved); missing.isNotEmpty())
         return failureRow + missing;
     return {};
+}
+
+void MainContentComponent::sendKeyRecord (int index, int curveAndMinimum, int maximumAndGain, bool usersWhole)
+{
+    const int key = index - sysex::kHardwareKeyFirst;
+    if (usersWhole)
+        held.takeKeyRecord (key);
+    else if (! held.holdsKeyRecord (key) && deviceLink.isSynthReachable())
+    {
+        addReport ("Key parameters fail." + held.notLoadedReason ({ HeldContent::Block::hardware }));
+        expertPage->restoreKeyRecord (key);
+        return;
+    }
+    sendSysEx (sysex::buildHardwareKey (index, (curveAndMinimum >> 8) & 127, curveAndMinimum & 127,
+                                        (maximumAndGain >> 8) & 127, maximumAndGain & 127));
 }
 
 bool MainContentComponent::maySaveBlock (const juce::String& failureRow, std::initializer_list<HeldContent::Block> saved)

@@ -23,6 +23,8 @@ protected:
         ports.inputNames = { "TolVek MIDI 1" };
         makeEditor();
         editor->openDeviceOutput();
+        // What each message carries, as the editor holding it would send it.
+        access->holdEverySettingsBlock();
         drainMessages (2);
         ports.clearSent();
     }

@@ -32,6 +32,8 @@ protected:
         ASSERT_EQ (editor->getPortState(), 3);
         editor->fillStoreFromFactoryBank();
         access->pagesShowAPatch() = true;
+        // The editor stands for one that loaded the device's blocks.
+        access->holdEverySettingsBlock();
         if (! keepPageBindings)
             access->clearBindings();
         drainMessages();

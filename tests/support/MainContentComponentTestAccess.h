@@ -21,6 +21,16 @@ public:
     int32_t& deviceProgram() { return mc.deviceProgram; }
     bool& patchModified() { return mc.patchModified; }
     bool& pagesShowAPatch() { return mc.pagesShowAPatch; }
+    HeldContent& held() { return mc.held; }
+    /** The editor holds every settings block and the categories, as after a
+        load that brought them: for tests of what a message carries, not of
+        whether it may leave. */
+    void holdEverySettingsBlock()
+    {
+        for (int block = 0; block < HeldContent::numBlocks; ++block)
+            mc.held.take ((HeldContent::Block) block);
+        mc.held.takeCategories();
+    }
     bool& sendOnSelect() { return mc.sendOnSelect; }
     bool& firstConnectAttempt() { return mc.firstConnectAttempt; }
     bool& nameEdited() { return mc.nameEdited; }

@@ -644,7 +644,14 @@ void tabGlobal::setHardwareValue (int index, int a, int b)
     if (! ExpertPageModel::isKey (key))
         return;
     model.keyRecord (key) = hardwareblock::takenKeyRecord (model.keyRecord (key), a, b);
+    model.keepKeyRecord (key);
     if (key == model.getCurrentKey())
+        showKeyParameters (ExpertPageModel::firstKeyNote + key);
+}
+
+void tabGlobal::restoreKeyRecord (int key)
+{
+    if (model.restoreKeyRecord (key) && key == model.getCurrentKey())
         showKeyParameters (ExpertPageModel::firstKeyNote + key);
 }
 

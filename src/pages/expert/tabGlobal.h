@@ -65,6 +65,10 @@ public:
         below the minimum becomes 127; the shown key's record is shown at
         once. Any other index is ignored. */
     void setHardwareValue (int index, int a, int b);
+    /** A key's record back to what it held before the user's changes (as it
+        arrived, was reset or started), shown when it is the shown key: a
+        change the device may not take. */
+    void restoreKeyRecord (int key);
     /** Index 0..14 the value (3 and 5 give the device's fixed 60 and 30);
         index 16..40 a field of that key's record, part 0 curve, 1 minimum,
         2 maximum, 3 gain; 0 for 15 and anything else. */

@@ -59,6 +59,7 @@ enum MessageCode : int32_t
     MSG_SAVE_HARDWARE            = 0x803F, // "Save to Tolvek" on "EXPERT MODE": the whole block
     MSG_SAVE_TOUCH_CURVE         = 0x8040, // the curve area's "Save to Tolvek": curve p1
     MSG_PATCH_SHOWN              = 0x8041, // a patch comes to be shown: what was posted before is on the one before
+    MSG_KEY_RESET                = 0x8042, // a key record reset to its default, as MSG_HARDWARE_VALUE: the user's whole record
 
     MSG_IN_NOTE_OFF              = 0x8100,
     MSG_IN_NOTE_ON               = 0x8101,

@@ -295,14 +295,14 @@ TEST_F (ExpertPageValues, KeyResetsAlwaysPostAndShowTheShownKeyAgain)
     EXPECT_TRUE (take().empty());
 
     page.resetCurrentKey (0);
-    EXPECT_EQ (take(), (std::vector<Posted> { { MSG_HARDWARE_VALUE, 16, 0x201, 0x7F00 } })) << "posted though nothing changed";
+    EXPECT_EQ (take(), (std::vector<Posted> { { MSG_KEY_RESET, 16, 0x201, 0x7F00 } })) << "posted though nothing changed";
     EXPECT_EQ (control<juce::ComboBox> ("keyCurveCombo").getSelectedId(), 1) << "key 0 is not shown";
 
     page.resetAllKeys();
     const auto posted = take();
     ASSERT_EQ (posted.size(), 25u);
     for (int k = 0; k < 25; ++k)
-        EXPECT_EQ (posted[(size_t) k], (Posted { MSG_HARDWARE_VALUE, 16 + k, 0x201, 0x7F00 })) << k;
+        EXPECT_EQ (posted[(size_t) k], (Posted { MSG_KEY_RESET, 16 + k, 0x201, 0x7F00 })) << k;
     EXPECT_EQ (control<juce::ComboBox> ("keyCurveCombo").getSelectedId(), 3) << "the shown key follows";
     EXPECT_EQ (page.getShownCurve(), 2) << "\"3 Hard 1\" plays through touch curve 2";
     EXPECT_EQ (page.getHardwareValue (19, 0), 2);
@@ -321,7 +321,7 @@ TEST_F (ExpertPageValues, ResetAllRunsTheScannerKeysTimingAndCurveResetsInThatOr
     EXPECT_EQ (posted[25].p1, 40);
     EXPECT_EQ (posted[26], (Posted { MSG_HARDWARE_VALUE, 7, 16, 0 }));
     for (int c = 0; c < 5; ++c)
-        EXPECT_EQ (posted[(size_t) (27 + c)], (Posted { MSG_SEND_TOUCH_CURVE, c, 0, 0 }));
+        EXPECT_EQ (posted[(size_t) (27 + c)], (Posted { MSG_SEND_TOUCH_CURVE, c, 1, 0 }));
 }
 
 //==============================================================================
@@ -540,7 +540,7 @@ TEST_F (ExpertPageValues, CurveResetsTakeTheDefaultsAndPostEachCurve)
     page.resetCurrentCurve (5);
     EXPECT_TRUE (take().empty());
     page.resetCurrentCurve (1);
-    EXPECT_EQ (take(), (std::vector<Posted> { { MSG_SEND_TOUCH_CURVE, 1, 0, 0 } }));
+    EXPECT_EQ (take(), (std::vector<Posted> { { MSG_SEND_TOUCH_CURVE, 1, 1, 0 } }));
     EXPECT_EQ (page.getTouchCurve (1), *touchcurves::defaultCurve (1));
     EXPECT_EQ (points().points.front().y, 64) << "curve 1 is not shown";
 
@@ -548,7 +548,7 @@ TEST_F (ExpertPageValues, CurveResetsTakeTheDefaultsAndPostEachCurve)
     std::vector<Posted> expected;
     for (int c = 0; c < 5; ++c)
     {
-        expected.push_back ({ MSG_SEND_TOUCH_CURVE, c, 0, 0 });
+        expected.push_back ({ MSG_SEND_TOUCH_CURVE, c, 1, 0 });
         EXPECT_EQ (page.getTouchCurve (c), *touchcurves::defaultCurve (c)) << c;
     }
     EXPECT_EQ (take(), expected);

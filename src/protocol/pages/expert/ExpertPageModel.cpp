@@ -16,6 +16,7 @@ bool isRangeIndex (int index) noexcept
 ExpertPageModel::ExpertPageModel (juce::MessageListener* mainListener) : listener (mainListener)
 {
     keyRecords.fill (hardwareblock::keyAtStart);
+    keptKeyRecords = keyRecords;
     for (size_t i = 0; i < rangeValues.size(); ++i)
         rangeValues[i] = atStart (firstRangeIndex + (int) i);
     for (int k = 0; k < numCurves; ++k)
@@ -46,6 +47,20 @@ void ExpertPageModel::postKey (int key) const
     const auto& record = keyRecord (key);
     post (MSG_HARDWARE_VALUE, firstKeyIndex + key, hardwareblock::curveAndMinimum (record),
           hardwareblock::maximumAndGain (record));
+}
+
+void ExpertPageModel::keepKeyRecord (int key)
+{
+    if (isKey (key))
+        keptKeyRecords[(size_t) key] = keyRecords[(size_t) key];
+}
+
+bool ExpertPageModel::restoreKeyRecord (int key)
+{
+    if (! isKey (key))
+        return false;
+    keyRecords[(size_t) key] = keptKeyRecords[(size_t) key];
+    return true;
 }
 
 void ExpertPageModel::postAll (const SingleValues& singleValues) const
@@ -143,7 +158,9 @@ bool ExpertPageModel::resetKey (int key)
     if (! isKey (key))
         return false;
     keyRecord (key) = hardwareblock::keyReset;
-    postKey (key);
+    keepKeyRecord (key);
+    const auto& record = keyRecord (key);
+    post (MSG_KEY_RESET, firstKeyIndex + key, hardwareblock::curveAndMinimum (record), hardwareblock::maximumAndGain (record));
     return true;
 }
 
@@ -193,7 +210,7 @@ bool ExpertPageModel::resetCurve (int number)
     if (! defaults)
         return false;
     touchCurves[(size_t) number] = *defaults;
-    postCurve (number);
+    postCurve (number, true);
     return true;
 }
 
@@ -203,8 +220,8 @@ void ExpertPageModel::smoothCurve (int number)
         touchcurves::smoothTouchCurve (touchCurves[(size_t) number]);
 }
 
-void ExpertPageModel::postCurve (int number) const
+void ExpertPageModel::postCurve (int number, bool usersWhole) const
 {
     if (juce::isPositiveAndBelow (number, numCurves))
-        post (MSG_SEND_TOUCH_CURVE, number);
+        post (MSG_SEND_TOUCH_CURVE, number, usersWhole ? 1 : 0);
 }

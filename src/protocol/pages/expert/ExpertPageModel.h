@@ -56,8 +56,16 @@ public:
     /** One single hardware value, index 0..15. */
     void postHardwareValue (int index, int value) const;
     /** A key's record, packed curve << 8 | minimum and maximum << 8 | gain;
-        nothing for a key outside 0..24. */
+        nothing for a key outside 0..24. The four values travel together, so
+        the main component may refuse one changed beside three never loaded. */
     void postKey (int key) const;
+
+    /** The record a key held before the user's changes: as it arrived from
+        the device or a file, reset, or as the page started. */
+    void keepKeyRecord (int key);
+    /** The key's record back to the one kept (a change refused); false for
+        a key outside 0..24. */
+    bool restoreKeyRecord (int key);
 
     /** The whole block as the device takes it: the values 2, 0, 1, the six
         valid-range values, 4, 6, 7, 8 (single values at their index, the
@@ -112,7 +120,8 @@ public:
         each that differs from what its control holds. */
     std::vector<Setting> resetTiming (const SingleValues& held) const;
     /** The key's record becomes the reset record ("3 Hard 1", 1..127, gain
-        0) and is posted, changed or not; false for a key outside 0..24. */
+        0) and is posted, changed or not, as MSG_KEY_RESET: all four values
+        are the user's. False for a key outside 0..24. */
     bool resetKey (int key);
 
     //==============================================================================
@@ -134,18 +143,20 @@ public:
     /** A curve's values in x order as the device takes them, seven bits each. */
     std::array<int, curveLength> curveForDevice (int number) const;
 
-    /** The curve back to its default and posted; false for a number above 4. */
+    /** The curve back to its default and posted as the user's whole curve
+        (MSG_SEND_TOUCH_CURVE with p2 1); false for a number above 4. */
     bool resetCurve (int number);
     /** Evens the curve out (touchcurves::smoothTouchCurve); nothing is posted. */
     void smoothCurve (int number);
     /** Posts the curve to be sent as the device gets it when the message is
         handled; nothing for a number above 4. */
-    void postCurve (int number) const;
+    void postCurve (int number, bool usersWhole = false) const;
 
 private:
     juce::MessageListener* listener;
     bool postsDropped = false;
     std::array<KeyRecord, numKeys> keyRecords {};
+    std::array<KeyRecord, numKeys> keptKeyRecords {};
     std::array<int, 2 * numRanges> rangeValues {};
     int currentKey = 0;
     std::array<Curve, numCurves> touchCurves {};

@@ -171,15 +171,31 @@ TEST_F (ExpertModel, TheScannerAndTimingResetsPostWhatDiffersAndGiveEveryDefault
     EXPECT_EQ (model.getRangeValue (14), 16);
 }
 
-TEST_F (ExpertModel, AKeyResetAlwaysPostsTheResetRecord)
+TEST_F (ExpertModel, AKeyResetAlwaysPostsTheResetRecordAsTheUsersWhole)
 {
     EXPECT_TRUE (model.resetKey (0));
     model.keyRecord (24) = { 5, 9, 10, 11 };
     EXPECT_TRUE (model.resetKey (24));
     EXPECT_FALSE (model.resetKey (25));
     EXPECT_FALSE (model.resetKey (-1));
-    EXPECT_EQ (take(), (std::vector<Posted> { { MSG_HARDWARE_VALUE, 16, 0x201, 0x7F00 }, { MSG_HARDWARE_VALUE, 40, 0x201, 0x7F00 } }));
+    EXPECT_EQ (take(), (std::vector<Posted> { { MSG_KEY_RESET, 16, 0x201, 0x7F00 }, { MSG_KEY_RESET, 40, 0x201, 0x7F00 } }));
     EXPECT_EQ (model.keyRecord (24), hardwareblock::keyReset);
+
+    // A change refused goes back to the record kept: the reset one, or as it came.
+    model.keyRecord (24) = { 5, 9, 10, 11 };
+    EXPECT_TRUE (model.restoreKeyRecord (24));
+    EXPECT_EQ (model.keyRecord (24), hardwareblock::keyReset);
+    model.keyRecord (3) = { 4, 2, 12, 102 };
+    model.keepKeyRecord (3);
+    model.keyRecord (3) = { 1, 1, 127, 0 };
+    EXPECT_TRUE (model.restoreKeyRecord (3));
+    EXPECT_EQ (model.keyRecord (3), (hardwareblock::KeyRecord { 4, 2, 12, 102 }));
+    EXPECT_EQ (model.keyRecord (5), hardwareblock::keyAtStart) << "kept as the page started";
+    model.keyRecord (5) = { 1, 1, 127, 0 };
+    EXPECT_TRUE (model.restoreKeyRecord (5));
+    EXPECT_EQ (model.keyRecord (5), hardwareblock::keyAtStart);
+    EXPECT_FALSE (model.restoreKeyRecord (25));
+    EXPECT_TRUE (take().empty()) << "a restore posts nothing";
     EXPECT_EQ (ExpertPageModel::keyOfNote (47), -1);
     EXPECT_EQ (ExpertPageModel::keyOfNote (48), 0);
     EXPECT_EQ (ExpertPageModel::keyOfNote (72), 24);
@@ -213,7 +229,8 @@ TEST_F (ExpertModel, TouchCurvesAreTakenReversedResetAndPostedByNumber)
     EXPECT_FALSE (model.resetCurve (5));
     model.postCurve (4);
     model.postCurve (5);
-    EXPECT_EQ (take(), (std::vector<Posted> { { MSG_SEND_TOUCH_CURVE, 3, 0, 0 }, { MSG_SEND_TOUCH_CURVE, 4, 0, 0 } }));
+    EXPECT_EQ (take(), (std::vector<Posted> { { MSG_SEND_TOUCH_CURVE, 3, 1, 0 }, { MSG_SEND_TOUCH_CURVE, 4, 0, 0 } }))
+        << "a reset curve is the user's whole";
     EXPECT_EQ (model.curve (3), *touchcurves::defaultCurve (3));
 
     // Smoothing changes the kept curve and posts nothing; the line x / 2 stays.
