@@ -389,6 +389,9 @@ TEST_F (PageSavesOnTheSynth, AFileThatBringsABlockInPartSendsItOnlyOntoTheDevice
     const auto shortGlobal = scratch.write ("short-global.syx", shortForm.data(), shortForm.size());
     auto spoiled = saved (MSG_SAVE_EXPERT_FILE, "expert.syx");
     ASSERT_EQ (spoiled.size(), settingsfile::kExpertFileSize);
+    auto curveSpoiled = spoiled;
+    curveSpoiled[settingsfile::kCurveDumpsOffset + 4 * settingsfile::kCurveDumpSize + 100] = 0xC0; // curve 5
+    const auto curveSpoiledExpert = scratch.write ("curve-spoiled.syx", curveSpoiled.data(), curveSpoiled.size());
     spoiled[settingsfile::kKeyMessagesOffset + 2 * settingsfile::kKeyMessageSize + 9] = 17; // names key 2
     const auto spoiledExpert = scratch.write ("spoiled-expert.syx", spoiled.data(), spoiled.size());
 
@@ -475,5 +478,18 @@ TEST_F (PageSavesOnTheSynth, AFileThatBringsABlockInPartSendsItOnlyOntoTheDevice
         EXPECT_EQ (synth.global[24], routing);
         EXPECT_EQ (synth.keyRecords[2].minVelocity, key3.minVelocity);
     }
+
+    // A curve the file spoiled is the one dump refused when it was never
+    // loaded; the hardware block the file brought whole goes out.
+    ASSERT_NO_FATAL_FAILURE (restartWith (givenUpInTheMacroStep));
+    const auto curve5 = synth.curves[4];
+    dialogs.fileAnswers.push_back (curveSpoiledExpert);
+    click (expertPageButton ("loadFileButton"));
+    EXPECT_EQ (failureRows().joinIntoString (" | "), "Dump Touch curve fail. Not loaded: Touch curve 5.");
+    EXPECT_EQ (countReports ("Dump Hardware OK."), 1);
+    EXPECT_EQ (countReports ("Dump Touch curve OK."), 4);
+    EXPECT_EQ (synth.countReceived (Request::touchCurveStore), 4);
+    EXPECT_EQ (synth.curves[4], curve5);
+    EXPECT_EQ (synth.keyRecords[1].curve, 4);
 }
 } // namespace
