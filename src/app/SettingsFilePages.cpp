@@ -69,6 +69,11 @@ void SettingsFilePages::blockTakenFromFile (HeldContent::Block block)
     main.settingsBlockTakenFromFile (block);
 }
 
+bool SettingsFilePages::mayDumpBlock (const juce::String& failureRow, HeldContent::Block block)
+{
+    return main.maySaveBlock (failureRow, { block });
+}
+
 void SettingsFilePages::sendGlobalDump()
 {
     main.sendGlobalDump();
@@ -105,9 +110,9 @@ void SettingsFilePages::setTouchCurve (int curve, const uint8_t* deviceOrder)
     expertPage.setTouchCurve (curve, deviceOrder);
 }
 
-void SettingsFilePages::sendHardwareBlock()
+void SettingsFilePages::sendHardwareBlock (bool hardware, const std::array<bool, 5>& curves)
 {
-    expertPage.sendAllToDevice();
+    expertPage.sendToDevice ({ hardware, curves });
 }
 
 //==============================================================================

@@ -18,6 +18,7 @@ public:
 
     bool mayLoadFile() override;
     void blockTakenFromFile (HeldContent::Block block) override;
+    bool mayDumpBlock (const juce::String& failureRow, HeldContent::Block block) override;
 
     std::array<int, 25> getGlobalDumpValues() override;
     int getCcNumber (int slot) override;
@@ -33,7 +34,7 @@ public:
     std::array<int, 256> getTouchCurve (int curve) override;
     void setHardwareValue (int index, int a, int b) override;
     void setTouchCurve (int curve, const uint8_t* deviceOrder) override;
-    void sendHardwareBlock() override;
+    void sendHardwareBlock (bool hardware, const std::array<bool, 5>& curves) override;
 
     int getMacroValue (int index) override;
     void setMacroValues (const std::array<int, 64>& values) override;

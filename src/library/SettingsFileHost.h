@@ -22,6 +22,13 @@ public:
     /** A file set this block on the pages whole: it is the user's, and the
         page may save it to the device from now on. */
     virtual void blockTakenFromFile (HeldContent::Block block) = 0;
+    /** Whether the block the pages now hold may go out whole: the editor
+        holds it, loaded from the device (the file's values then stand on
+        the device's) or taken whole from a file. Otherwise a file brought
+        it in part onto values never loaded: failureRow is listed with the
+        block named ("Dump Global fail. Not loaded: Global.") and it stays
+        on the page. */
+    virtual bool mayDumpBlock (const juce::String& failureRow, HeldContent::Block block) = 0;
 
     //==============================================================================
     // The global file: the "GLOBAL" page and the "AUX" page's tempo, clock
@@ -57,8 +64,9 @@ public:
     virtual void setHardwareValue (int index, int a, int b) = 0;
     /** A touch curve in the device's (reversed) order. */
     virtual void setTouchCurve (int curve, const uint8_t* deviceOrder) = 0;
-    /** Posts the whole hardware block, the curves and the commit. */
-    virtual void sendHardwareBlock() = 0;
+    /** Posts the hardware block as the page's save does: with `hardware`
+        its values, key records and commit, and each curve marked. */
+    virtual void sendHardwareBlock (bool hardware, const std::array<bool, 5>& curves) = 0;
 
     //==============================================================================
     // The macro file: the "MACRO" page.

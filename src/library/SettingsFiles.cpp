@@ -93,10 +93,13 @@ void SettingsFiles::loadGlobalFileFrom (const juce::String& path)
         }
     }
     // The pages now hold the file's values: the dump carries them, and
-    // the single changes that setting them posted follow it.
+    // the single changes that setting them posted follow it. The short
+    // form leaves the routing as the page had it, which is the device's
+    // only when the block was loaded.
     if (file->valueCount >= settingsfile::kGlobalValues)
         host.blockTakenFromFile (HeldContent::Block::global);
-    host.sendGlobalDump();
+    if (host.mayDumpBlock ("Dump Global fail.", HeldContent::Block::global))
+        host.sendGlobalDump();
 
     for (int slot = 0; slot < settingsfile::kCcSlots; ++slot)
         host.setCcNumber (slot, file->ccNumbers[(size_t) slot]);
@@ -168,7 +171,13 @@ void SettingsFiles::loadExpertFileFrom (const juce::String& path)
             host.blockTakenFromFile (HeldContent::touchCurve (c));
         }
 
-    host.sendHardwareBlock();
+    // What the file left out of a block is what the page held: the
+    // device's when loaded, otherwise start values, which stay on the page.
+    const bool hardware = host.mayDumpBlock ("Dump Hardware fail.", HeldContent::Block::hardware);
+    std::array<bool, settingsfile::kCurves> curves {};
+    for (int c = 0; c < settingsfile::kCurves; ++c)
+        curves[(size_t) c] = host.mayDumpBlock ("Dump Touch curve fail.", HeldContent::touchCurve (c));
+    host.sendHardwareBlock (hardware, curves);
 }
 
 //==============================================================================

@@ -9,6 +9,8 @@
 
 #include "device/PagesOnTheSynthFixture.h"
 
+#include "library/SettingsFileFormat.h"
+#include "pages/effects/InsertEffect.h"
 #include "pages/expert/ExpertPageChildren.h"
 #include "pages/expert/tabGlobal.h"
 #include "pages/global/allOther.h"
@@ -338,5 +340,156 @@ TEST_F (PageSavesOnTheSynth, ABlockNeverLoadedIsNotSavedUntilAFileOrALoadBringsI
     for (size_t index = 0; index < 4; ++index)
         expectGoesOut (all[index]);
     EXPECT_EQ (deviceBlocks(), loaded);
+}
+
+//==============================================================================
+// A file that brings a block only in part: the short global form (no audio
+// routing) and an expert file with one spoiled key message. What it leaves
+// out stays as the page held it, which after a load-all given up in its
+// macro step are start values: that block's dump is refused with its block
+// named, while the file's values are shown and its other dumps go out.
+// After a whole load the file's values go out onto the device's own.
+TEST_F (PageSavesOnTheSynth, AFileThatBringsABlockInPartSendsItOnlyOntoTheDevicesOwn)
+{
+    connectLoadedAndQuiet();
+    const int routing = synth.global[24];
+    const auto key3 = synth.keyRecords[2];
+    ASSERT_EQ (routing, 1 | 4 | 16);
+    ASSERT_EQ (std::vector<int> ({ key3.curve, key3.minVelocity, key3.maxVelocity, key3.gain }),
+               std::vector<int> ({ 2, 12, 102, 62 }));
+
+    // The user's files, with values the device does not hold.
+    auto& globalPage = editor->getGlobalPage();
+    const int fileSetting = (globalPage.getGlobalParameter (13) + 1) % 100;
+    globalPage.setGlobalParameter (13, fileSetting, false);
+    globalPage.setCcNumber (3, 90);
+    auto& expertPage = editor->getExpertPage();
+    expertPage.setHardwareValue (17, 4 << 8 | 20, 90 << 8 | 30);
+    std::array<uint8_t, 256> fileCurve {};
+    for (int j = 0; j < 256; ++j)
+        fileCurve[(size_t) j] = (uint8_t) (j / 3);
+    expertPage.setTouchCurve (1, fileCurve.data());
+    const auto saved = [this] (int code, const char* name) {
+        const auto file = scratch.folder.getChildFile (name);
+        dialogs.fileAnswers.push_back (file);
+        handle (code);
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        const auto* data = static_cast<const uint8_t*> (block.getData());
+        return settingsfile::Bytes (data, data + block.getSize());
+    };
+    const auto whole = saved (MSG_SAVE_GLOBAL_FILE, "global.syx");
+    ASSERT_EQ (whole.size(), settingsfile::kGlobalFileSize);
+    settingsfile::Bytes shortForm (whole.begin(), whole.begin() + 58);
+    int sum = 0;
+    for (size_t i = 6; i < 58; ++i)
+        sum += shortForm[i];
+    shortForm.insert (shortForm.end(), { (uint8_t) (sum & 0x7F), 0xF7 });
+    shortForm.insert (shortForm.end(), whole.begin() + 62, whole.end());
+    const auto shortGlobal = scratch.write ("short-global.syx", shortForm.data(), shortForm.size());
+    auto spoiled = saved (MSG_SAVE_EXPERT_FILE, "expert.syx");
+    ASSERT_EQ (spoiled.size(), settingsfile::kExpertFileSize);
+    auto curveSpoiled = spoiled;
+    curveSpoiled[settingsfile::kCurveDumpsOffset + 4 * settingsfile::kCurveDumpSize + 100] = 0xC0; // curve 5
+    const auto curveSpoiledExpert = scratch.write ("curve-spoiled.syx", curveSpoiled.data(), curveSpoiled.size());
+    spoiled[settingsfile::kKeyMessagesOffset + 2 * settingsfile::kKeyMessageSize + 9] = 17; // names key 2
+    const auto spoiledExpert = scratch.write ("spoiled-expert.syx", spoiled.data(), spoiled.size());
+
+    const auto givenUpInTheMacroStep = [this] { synth.staySilent (Request::macro, 6); };
+    struct End
+    {
+        const char* name;
+        std::function<void()> fault;
+        bool loaded;
+    };
+    const End ends[] = { { "given up in the macro step", givenUpInTheMacroStep, false },
+                         { "a whole load", [] {}, true } };
+    for (const auto& end : ends)
+    {
+        SCOPED_TRACE (end.name);
+        ASSERT_NO_FATAL_FAILURE (restartWith (end.fault));
+        auto& global = editor->getGlobalPage();
+        auto& aux = editor->getAuxPage();
+        auto& expert = editor->getExpertPage();
+
+        // The short global file.
+        dialogs.fileAnswers.push_back (shortGlobal);
+        click (globalPageButton ("Load file"));
+        EXPECT_EQ (global.getGlobalParameter (13), fileSetting);
+        EXPECT_EQ (global.getCcNumber (3), 90);
+        EXPECT_EQ (aux.getRoutingBits(), end.loaded ? routing : 2 | 4 | 16) << "the routing the page held";
+        EXPECT_EQ (countReports ("Dump MIDI CC OK."), 1);
+        EXPECT_EQ (synth.ccMap[3], 90);
+        EXPECT_EQ (synth.global[24], routing);
+        if (end.loaded)
+        {
+            EXPECT_EQ (countReports ("Dump Global OK."), 1);
+            EXPECT_EQ (synth.countReceived (Request::globalStore), 1);
+            EXPECT_EQ (synth.global[13], fileSetting);
+        }
+        else
+        {
+            EXPECT_EQ (failureRows().joinIntoString (" | "), "Dump Global fail. Not loaded: Global.");
+            EXPECT_EQ (countReports ("Dump Global OK."), 0);
+            EXPECT_EQ (synth.countReceived (Request::globalStore), 0);
+        }
+
+        // The expert file with key 3's message spoiled.
+        editor->getMonitor().clearEvents();
+        synth.clearReceived();
+        synth.hardwareCommitted = false;
+        dialogs.fileAnswers.push_back (spoiledExpert);
+        click (expertPageButton ("loadFileButton"));
+        EXPECT_EQ (expert.getHardwareValue (17, 0), 4);
+        EXPECT_EQ (expert.getHardwareValue (17, 3), 30);
+        EXPECT_EQ (expert.getHardwareValue (18, 1), end.loaded ? key3.minVelocity : 1) << "key 3 as the page held it";
+        EXPECT_EQ (countReports ("Dump Touch curve OK."), 5);
+        EXPECT_EQ (synth.countReceived (Request::touchCurveStore), 5);
+        for (int j = 0; j < 256; ++j)
+            ASSERT_EQ (synth.curves[1][(size_t) j], fileCurve[(size_t) j]) << j;
+        const auto& deviceKey3 = synth.keyRecords[2];
+        EXPECT_EQ (std::vector<int> ({ deviceKey3.curve, deviceKey3.minVelocity, deviceKey3.maxVelocity, deviceKey3.gain }),
+                   std::vector<int> ({ key3.curve, key3.minVelocity, key3.maxVelocity, key3.gain }));
+        if (end.loaded)
+        {
+            EXPECT_EQ (countReports ("Dump Hardware OK."), 1);
+            EXPECT_TRUE (synth.hardwareCommitted);
+            EXPECT_EQ (synth.keyRecords[1].curve, 4);
+            EXPECT_EQ (synth.keyRecords[1].gain, 30);
+            continue;
+        }
+        EXPECT_EQ (failureRows().joinIntoString (" | "), "Dump Hardware fail. Not loaded: Hardware.");
+        EXPECT_EQ (countReports ("Dump Hardware OK."), 0);
+        EXPECT_EQ (synth.countReceived (Request::singleValue), 0) << "no hardware value";
+        EXPECT_FALSE (synth.hardwareCommitted);
+
+        // The pages show the files' values beside start values: the blocks
+        // stay not loaded, and their own saves are refused as before.
+        editor->getMonitor().clearEvents();
+        synth.clearReceived();
+        click (globalPageButton ("Save to Tolvek"));
+        click (expertPageButton ("saveToDeviceButton"));
+        EXPECT_EQ (failureRows().joinIntoString (" | "),
+                   "Dump Global fail. Not loaded: Global. | Dump Hardware fail. Not loaded: Hardware.");
+        EXPECT_EQ (synth.countReceived (Request::globalStore), 0);
+        EXPECT_EQ (synth.countReceived (Request::midiCcStore), 1) << "the file made the MIDI CC block the user's";
+        EXPECT_EQ (synth.countReceived (Request::touchCurveStore), 0);
+        EXPECT_EQ (synth.countReceived (Request::singleValue), 0);
+        EXPECT_EQ (synth.global[24], routing);
+        EXPECT_EQ (synth.keyRecords[2].minVelocity, key3.minVelocity);
+    }
+
+    // A curve the file spoiled is the one dump refused when it was never
+    // loaded; the hardware block the file brought whole goes out.
+    ASSERT_NO_FATAL_FAILURE (restartWith (givenUpInTheMacroStep));
+    const auto curve5 = synth.curves[4];
+    dialogs.fileAnswers.push_back (curveSpoiledExpert);
+    click (expertPageButton ("loadFileButton"));
+    EXPECT_EQ (failureRows().joinIntoString (" | "), "Dump Touch curve fail. Not loaded: Touch curve 5.");
+    EXPECT_EQ (countReports ("Dump Hardware OK."), 1);
+    EXPECT_EQ (countReports ("Dump Touch curve OK."), 4);
+    EXPECT_EQ (synth.countReceived (Request::touchCurveStore), 4);
+    EXPECT_EQ (synth.curves[4], curve5);
+    EXPECT_EQ (synth.keyRecords[1].curve, 4);
 }
 } // namespace

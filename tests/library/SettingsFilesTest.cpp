@@ -37,6 +37,15 @@ public:
     bool mayLoadFile() override { return mayLoad; }
     void blockTakenFromFile (HeldContent::Block block) override { blocksTaken.insert (block); }
     std::set<HeldContent::Block> blocksTaken;
+    /** The blocks held before the file; all, as after a whole load. */
+    bool loadedBefore = true;
+    bool mayDumpBlock (const juce::String& failureRow, HeldContent::Block block) override
+    {
+        if (loadedBefore || blocksTaken.count (block) > 0)
+            return true;
+        note ("refused " + failureRow.toStdString() + " " + HeldContent::blockName (block).toStdString());
+        return false;
+    }
 
     RecordingSettingsHost()
     {
@@ -84,7 +93,15 @@ public:
         note ("curve " + std::to_string (curve) + " " + std::to_string (deviceOrder[0]) + ".."
               + std::to_string (deviceOrder[255]));
     }
-    void sendHardwareBlock() override { note ("send hardware"); }
+    void sendHardwareBlock (bool withHardware, const std::array<bool, 5>& withCurves) override
+    {
+        std::string curvesSent;
+        for (int c = 0; c < 5; ++c)
+            if (withCurves[(size_t) c])
+                curvesSent += " " + std::to_string (c);
+        note (withHardware && curvesSent == " 0 1 2 3 4" ? "send hardware"
+                                                          : std::string ("send") + (withHardware ? " hardware" : "") + " curves" + curvesSent);
+    }
 
     int getMacroValue (int index) override { return macro[(size_t) index]; }
     void setMacroValues (const std::array<int, 64>& values) override
@@ -237,6 +254,17 @@ TEST_F (SettingsFileOperations, TheShortGlobalFormLeavesTheRoutingAndATempoOutOf
     EXPECT_EQ (host.calls.back(), "send cc");
     EXPECT_EQ (host.blocksTaken, (std::set<HeldContent::Block> { HeldContent::Block::midiCc }))
         << "the routing left on the page is not the file's";
+    EXPECT_TRUE (has ("send global")) << "the routing shown is the device's";
+
+    // Onto a block never loaded, the dump is refused; the MIDI CC block is the file's whole.
+    host.calls.clear();
+    host.blocksTaken.clear();
+    host.loadedBefore = false;
+    files.loadGlobalFileFrom (fileWith ("short.syx", bytes).getFullPathName());
+    EXPECT_TRUE (has ("global 23=23"));
+    EXPECT_TRUE (has ("refused Dump Global fail. Global"));
+    EXPECT_FALSE (has ("send global"));
+    EXPECT_EQ (host.calls.back(), "send cc");
 }
 
 TEST_F (SettingsFileOperations, AFileThatFailsAnyCheckChangesAndSendsNothing)
@@ -288,7 +316,7 @@ TEST_F (SettingsFileOperations, AFileThatFailsAnyCheckChangesAndSendsNothing)
     EXPECT_EQ (host.calls.back(), "send cc") << "91 bytes with 90 valid ones are taken";
 }
 
-TEST_F (SettingsFileOperations, AnExpertFileSkipsAFailingMessageAndStillSendsTheWholePage)
+TEST_F (SettingsFileOperations, AnExpertFileSkipsAFailingMessageAndSendsWhatTheEditorHolds)
 {
     auto bytes = settingsfile::buildExpertFile ({ 2, 1, 4, 60, 300, 30, 35, 16, 16, 2, 14, 2, 13, 2, 16, 0 },
                                                 { settingsfile::KeyRecord { 1, 1, 127, 0 } }, {});
@@ -313,12 +341,23 @@ TEST_F (SettingsFileOperations, AnExpertFileSkipsAFailingMessageAndStillSendsThe
         curves.insert (HeldContent::touchCurve (c));
     EXPECT_EQ (host.blocksTaken, curves);
 
+    // Onto a block never loaded, only its curves go out.
+    host.calls.clear();
+    host.blocksTaken.clear();
+    host.loadedBefore = false;
+    files.loadExpertFileFrom (fileWith ("one-bad.syx", bytes).getFullPathName());
+    ASSERT_GE (host.calls.size(), 2u);
+    EXPECT_EQ (host.calls[host.calls.size() - 2], "refused Dump Hardware fail. Hardware");
+    EXPECT_EQ (host.calls.back(), "send curves 0 1 2 3 4");
+
     // Whole, the file brings the block too.
     bytes[224 + 2 * 16 + 9] = 16 + 2;
+    host.calls.clear();
     host.blocksTaken.clear();
     files.loadExpertFileFrom (fileWith ("whole.syx", bytes).getFullPathName());
     curves.insert (HeldContent::Block::hardware);
     EXPECT_EQ (host.blocksTaken, curves);
+    EXPECT_EQ (host.calls.back(), "send hardware");
 }
 
 TEST_F (SettingsFileOperations, AMacroFileShowsItsBlockAndSendsIt)

@@ -675,7 +675,12 @@ int tabGlobal::getHardwareValue (int index, int part) const
 
 void tabGlobal::sendAllToDevice()
 {
-    model.postAll (heldSingleValues());
+    sendToDevice (ExpertPageModel::Parts {});
+}
+
+void tabGlobal::sendToDevice (const ExpertPageModel::Parts& parts)
+{
+    model.postAll (heldSingleValues(), parts);
 }
 
 void tabGlobal::sendKeyParameters (int key)

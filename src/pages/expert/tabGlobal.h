@@ -82,6 +82,8 @@ public:
     /** Posts every hardware value (2, 0, 1, 9..14, 4, 6, 7, 8), the 25 key
         records, the five touch curves as they are kept and last the commit. */
     void sendAllToDevice();
+    /** The same, of only the parts named (ExpertPageModel::postAll). */
+    void sendToDevice (const ExpertPageModel::Parts& parts);
     /** Posts the record of one key 0..24. */
     void sendKeyParameters (int key);
     /** Asked once before a reset posts what it resets to the device, with

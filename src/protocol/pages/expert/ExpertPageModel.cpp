@@ -65,13 +65,25 @@ bool ExpertPageModel::restoreKeyRecord (int key)
 
 void ExpertPageModel::postAll (const SingleValues& singleValues) const
 {
-    for (int index : hardwareblock::sendOrder)
-        postHardwareValue (index, isRangeIndex (index) ? getRangeValue (index) : singleValues[(size_t) index]);
-    for (int key = 0; key < numKeys; ++key)
-        postKey (key);
+    postAll (singleValues, Parts {});
+}
+
+void ExpertPageModel::postAll (const SingleValues& singleValues, const Parts& parts) const
+{
+    if (parts.hardware)
+    {
+        for (int index : hardwareblock::sendOrder)
+            postHardwareValue (index, isRangeIndex (index) ? getRangeValue (index) : singleValues[(size_t) index]);
+        for (int key = 0; key < numKeys; ++key)
+            postKey (key);
+    }
     for (int number = 0; number < numCurves; ++number)
-        postCurve (number);
-    post (MSG_HARDWARE_COMMIT);
+        if (parts.curves[(size_t) number])
+            postCurve (number);
+    // The commit ends the hardware values; a curve stands on its own, as
+    // the curve area's save sends it.
+    if (parts.hardware)
+        post (MSG_HARDWARE_COMMIT);
 }
 
 ExpertPageModel::RangeChange ExpertPageModel::takeRange (int row, int lower, int upper)

@@ -66,11 +66,21 @@ public:
     /** The key's record back to the one kept (a change refused); false for
         a key outside 0..24. */
     bool restoreKeyRecord (int key);
+    /** What of the block a send carries: the hardware values with the key
+        records and the commit, and each touch curve. */
+    struct Parts
+    {
+        bool hardware = true;
+        std::array<bool, numCurves> curves { true, true, true, true, true };
+    };
 
     /** The whole block as the device takes it: the values 2, 0, 1, the six
         valid-range values, 4, 6, 7, 8 (single values at their index, the
         ranges from their last values), the 25 key records, the five touch
-        curves and last the commit. The device keeps 3, 5 and 15 itself. */
+        curves and last the commit. The device keeps 3, 5 and 15 itself.
+        What `parts` leaves out is not posted: without the hardware, no
+        value, key record nor commit. */
+    void postAll (const SingleValues& singleValues, const Parts& parts) const;
     void postAll (const SingleValues& singleValues) const;
 
     /** The gain slider shows a gain of 0..100 as 100..300 per cent in steps of 2. */
