@@ -337,7 +337,15 @@ protected:
                          + (k < content.size() && k < now.size() ? " (" + juce::String (content[k]) + " to " + juce::String (now[k]) + ")" : juce::String()));
         }
         if (! changed.isEmpty())
-            violation ("changed on the device: " + changed.joinIntoString (", ") + " (rows \"" + rows.joinIntoString (" | ") + "\")");
+        {
+            // A bank or all replaced: the first parts name it.
+            constexpr int partsNamed = 4;
+            const int more = changed.size() - partsNamed;
+            if (more > 0)
+                changed.removeRange (partsNamed, more);
+            violation ("changed on the device: " + changed.joinIntoString (", ") + (more > 0 ? " and " + juce::String (more) + " parts more" : juce::String())
+                       + " (rows \"" + rows.joinIntoString (" | ") + "\")");
+        }
     }
 };
 
