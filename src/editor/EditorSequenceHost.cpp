@@ -131,17 +131,6 @@ void EditorSequenceHost::loadAllStarting()
 
     // Nothing is chosen until the device's current patch is shown.
     editor.patchSelectorPanel->holdChoosing (true);
-
-    // The bank shown while no synthesizer was found stands in for this one:
-    // a slot that holds only its patch holds nothing of the device's until
-    // the device's patch arrives, and the pages showing one show no patch.
-    const bool pagesOnAStandIn = editor.held.patches().holdsStandIn (editor.currentBank, editor.currentProgram);
-    if (editor.held.patches().dropStandIns() > 0)
-    {
-        if (pagesOnAStandIn)
-            editor.pagesShowAPatch = false;
-        editor.updateAllPatchNames();
-    }
 }
 
 void EditorSequenceHost::versionRequested()

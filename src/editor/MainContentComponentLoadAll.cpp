@@ -52,6 +52,20 @@ bool MainContentComponent::scheduleLoadAll (const juce::String& report)
     if (! isDeviceConnected())
         return false;
 
+    // The ports are open to the synthesizer: it is found, whether the poll
+    // or "Refresh"'s scan opened them. Device work may go out from now on,
+    // before the load's first request, so the bank shown while none was
+    // found stands in for its patches no more: a slot that holds only the
+    // bank's patch holds nothing of the device's until the device's patch
+    // (or the user's) arrives, and the pages showing one show no patch.
+    const bool pagesOnAStandIn = held.patches().holdsStandIn (currentBank, currentProgram);
+    if (held.patches().dropStandIns() > 0)
+    {
+        if (pagesOnAStandIn)
+            pagesShowAPatch = false;
+        updateAllPatchNames();
+    }
+
     addReport (report);
     startTimer (TIMER_LOAD_ALL_START, 200);
     setConnectedPicture (true);

@@ -126,6 +126,59 @@ TEST_F (NeverLoadedContent, NoPatchTheEditorNeverLoadedReachesTheDeviceOrAFile)
 }
 
 //==============================================================================
+// The built-in bank stands in for the device only while none is found. From
+// the moment the synthesizer's ports open, by the connection poll or by
+// "Refresh"'s port scan, and before the load-all's first request goes out,
+// a save over it is refused as after a start with the synthesizer, and the
+// lists name its slots "not loaded".
+TEST_F (NeverLoadedContent, TheBuiltInBankStandsInOnlyUntilTheSynthesizerIsFound)
+{
+    struct Action
+    {
+        const char* name;
+        std::function<void()> run;
+        const char* refusal;
+    };
+    const Action actions[] = {
+        { "the bank saved", [this] { saveToTheDevice (1); }, "Dump patch fail! Not loaded: A-001 to A-128." },
+        { "Save current patch", [this] { saveToTheDevice (0); }, "Dump patch fail! Not loaded: A-001." },
+        { "the init patch saved", [this] { handle (MSG_SAVE_INIT_PATCH); }, "Save init patch fail. Choose a patch first." },
+    };
+    const std::pair<Start, Finding> ways[] = { { Start::withTheSynth, Finding::byThePoll },
+                                               { Start::withoutTheSynth, Finding::byThePoll },
+                                               { Start::withoutTheSynth, Finding::byRefresh } };
+
+    for (const auto& [start, finding] : ways)
+        for (const auto& action : actions)
+        {
+            SCOPED_TRACE (juce::String (startName (start)) + ", " + findingName (finding) + ", " + action.name);
+            ASSERT_NO_FATAL_FAILURE (startThenFind (start, finding));
+            const auto patchesBefore = synth.patches;
+            const auto initBefore = synth.initPatch;
+
+            // The built-in bank's names are gone from the lists. (After a
+            // start with the synthesizer the lists show the names they start
+            // with until the load brings the device's.)
+            auto& selector = editor->getPatchSelector();
+            for (const auto slot : { 0, 128 + 59, 511 })
+            {
+                if (start == Start::withTheSynth)
+                    break;
+                EXPECT_EQ (selector.getPatchName (slot / 128, slot % 128).trimEnd(), "not loaded") << slotName (slot);
+                EXPECT_EQ (editor->getCategoryManager().getPatchName (slot / 128, slot % 128).trimEnd(), "not loaded");
+                EXPECT_EQ (editor->getFileDialog().getPatchName (slot / 128, slot % 128).trimEnd(), "not loaded");
+            }
+
+            action.run();
+            runTransferToItsEnd();
+            EXPECT_EQ (reports().joinIntoString (" | "), action.refusal);
+            EXPECT_EQ (synth.countReceived (Request::patchStore), 0);
+            EXPECT_TRUE (synth.patches == patchesBefore) << "the device's patches were replaced";
+            EXPECT_TRUE (synth.initPatch == initBefore) << "the device's init patch was replaced";
+        }
+}
+
+//==============================================================================
 // Offline work on the built-in bank stays as it was: its slots can be
 // chosen, saved into and exported while no synthesizer was found, and what
 // the user saved into one stays the user's once the synthesizer is found.

@@ -34,6 +34,18 @@ inline const char* startName (Start start)
     return start == Start::withTheSynth ? "started with the synthesizer" : "started without the synthesizer";
 }
 
+/** What opens the synthesizer's ports once it is there. */
+enum class Finding
+{
+    byThePoll,
+    byRefresh // "Refresh", its port scan
+};
+
+inline const char* findingName (Finding finding)
+{
+    return finding == Finding::byThePoll ? "found by the connection poll" : "found by Refresh's port scan";
+}
+
 class RequestsOut : public DeviceLinkTest
 {
 protected:
@@ -56,6 +68,24 @@ protected:
         user did `offline` on it. Nothing lets the watchdog reconnect yet. */
     void startThenLoad (Start start, const std::function<void()>& fault, const std::function<void()>& offline = {})
     {
+        ASSERT_NO_FATAL_FAILURE (startThenFind (start, Finding::byThePoll, fault, offline));
+        fire (TIMER_LOAD_ALL_START);
+        // Until its last row: a load-all that lost the device's current
+        // patch ends once that patch's patience ran out.
+        const auto ended = [this] {
+            return countReports ("Load all fail!") + countReports ("Load current patch fail!") + countReports ("Change patch OK.") > 0;
+        };
+        for (int i = 0; i < 300 && ! ended(); ++i)
+            ASSERT_TRUE (fireNextDue());
+        ASSERT_TRUE (ended());
+        synth.clearReceived();
+        clearTheMonitor();
+    }
+
+    /** As startThenLoad up to the moment the synthesizer is found: its
+        ports are open and the load-all waits to send its first request. */
+    void startThenFind (Start start, Finding finding, const std::function<void()>& fault = {}, const std::function<void()>& offline = {})
+    {
         startAfresh();
         synth.fillWithTestContent (4);
         if (start == Start::withoutTheSynth)
@@ -69,16 +99,20 @@ protected:
             synth.reappear();
         }
         synth.choosePatchOnDevice (0, 0);
-        fault();
-        connect();
-        // Until its last row: a load-all that lost the device's current
-        // patch ends once that patch's patience ran out.
-        const auto ended = [this] {
-            return countReports ("Load all fail!") + countReports ("Load current patch fail!") + countReports ("Change patch OK.") > 0;
-        };
-        for (int i = 0; i < 300 && ! ended(); ++i)
-            ASSERT_TRUE (fireNextDue());
-        ASSERT_TRUE (ended());
+        if (fault)
+            fault();
+        if (finding == Finding::byThePoll)
+        {
+            fire (TIMER_CONNECT_POLL);
+        }
+        else
+        {
+            handle (MSG_REFRESH_PORTS, -1);
+            fire (TIMER_PORT_SCAN);
+        }
+        ASSERT_EQ (editor->getPortState(), 3);
+        ASSERT_TRUE (editor->isTimerRunning (TIMER_LOAD_ALL_START));
+        ASSERT_FALSE (access->loadAllActive());
         synth.clearReceived();
         clearTheMonitor();
     }
