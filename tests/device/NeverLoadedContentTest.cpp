@@ -1,9 +1,9 @@
 // What the editor shows in the synthesizer's place is not the synthesizer's
-// until it came from it: the bank the editor carries, shown while no
-// synthesizer was found, the patch the pages show once a load replaced its
-// slot, and categories never loaded. None of it goes to the device or into
-// a file as the device's; whether the editor started without the
-// synthesizer or with it changes nothing.
+// until it came from it: the bank the editor carries (built in, or a text
+// bank in its place), shown while no synthesizer was found, the patch the
+// pages show once a load replaced its slot, and categories never loaded.
+// None of it goes to the device or into a file as the device's; whether the
+// editor started without the synthesizer or with it changes nothing.
 
 #include "device/RequestsOutFixture.h"
 
@@ -60,7 +60,7 @@ TEST_F (NeverLoadedContent, NoPatchTheEditorNeverLoadedReachesTheDeviceOrAFile)
             "Export all patches fail! Not loaded: A-019 to D-128." } },
     };
 
-    for (const auto start : { Start::withTheSynth, Start::withoutTheSynth })
+    for (const auto start : { Start::withTheSynth, Start::withoutTheSynth, Start::withoutTheSynthOnATextBank })
         for (const auto& c : cases)
         {
             SCOPED_TRACE (juce::String (startName (start)) + ", " + c.name);
@@ -181,30 +181,90 @@ TEST_F (NeverLoadedContent, TheBuiltInBankStandsInOnlyUntilTheSynthesizerIsFound
 //==============================================================================
 // Offline work on the built-in bank stays as it was: its slots can be
 // chosen, saved into and exported while no synthesizer was found, and what
-// the user saved into one stays the user's once the synthesizer is found.
+// the user put into them ("Save Patch", a bank file) stays the user's once
+// the synthesizer is found: named, chosen, exported and saved to it.
 TEST_F (NeverLoadedContent, WithoutASynthesizerTheBuiltInBankIsTheEditorsAndTheUsersSlotsStayHis)
 {
-    const auto offline = [this] {
+    std::vector<PatchBytes> usersBank;
+    for (int n = 0; n < 128; ++n)
+        usersBank.push_back (patchWith (300 + n, "Bank " + juce::String (n)));
+    const auto bankBytes = patchFileOf (usersBank);
+    const auto bankFile = files.write ("bank.syx", bankBytes.data(), bankBytes.size());
+
+    const auto offline = [&] {
         select (1, 59);
         EXPECT_EQ (patchNameFromValues (access->editBuffer().data()).trimEnd(), builtInName (128 + 59));
         const auto all = exportTo ("all.syx", 0);
         EXPECT_EQ (all.getSize(), 512 * 200) << reports().joinIntoString (" | ");
         savePatchAs ("Mine", 0, 99);
+        // Into bank B, the editor only.
+        loadFile (bankFile, 2, 1, 0);
+        runTransferToItsEnd();
+        ASSERT_EQ (editor->getPatchSelector().getPatchName (1, 5).trimEnd(), "Bank 5") << reports().joinIntoString (" | ");
     };
-    // Found, its load gives up at A-019: A-100 is the user's, the rest of
-    // the slots it never reached hold nothing.
+    // Found, its load gives up at A-019: A-100 and bank B are the user's,
+    // the rest of the slots it never reached hold nothing.
     ASSERT_NO_FATAL_FAILURE (startThenLoad (Start::withoutTheSynth, [this] { synth.staySilentOn (Request::patch, 18, 6); }, offline));
     EXPECT_EQ (editor->getPatchSelector().getPatchName (0, 99).trimEnd(), "Mine");
     EXPECT_EQ (editor->getPatchSelector().getPatchName (0, 98), "not loaded");
+    for (int n = 0; n < 128; ++n)
+        ASSERT_EQ (editor->getPatchSelector().getPatchName (1, n).trimEnd(), "Bank " + juce::String (n));
+    EXPECT_EQ (editor->getPatchSelector().getPatchName (2, 0), "not loaded");
     clearTheMonitor();
     select (0, 99);
     EXPECT_EQ (patchNameFromValues (access->editBuffer().data()).trimEnd(), "Mine");
     EXPECT_TRUE (failureRows().isEmpty()) << reports().joinIntoString (" | ");
+
+    // The user's bank B: chosen, exported whole, and saved over the device's.
+    select (1, 5);
+    EXPECT_EQ (patchNameFromValues (access->editBuffer().data()).trimEnd(), "Bank 5");
+    const auto exported = exportTo ("bankB.syx", 2);
+    EXPECT_EQ (exported.getSize(), 128 * 200) << reports().joinIntoString (" | ");
+    saveToTheDevice (1);
+    runTransferToItsEnd();
+    EXPECT_EQ (countReports ("Dump bank patches OK."), 1) << reports().joinIntoString (" | ");
+    EXPECT_TRUE (failureRows().isEmpty()) << reports().joinIntoString (" | ");
+    for (const int n : { 0, 5, 127 })
+        EXPECT_EQ (juce::String (nameIn (synth.patches[1][(size_t) n])).trimEnd(), "Bank " + juce::String (n));
 }
 
 //==============================================================================
-// The categories the manager starts with are nobody's: "Send" of them is
-// refused while no load brought the device's, and sends nothing.
+// The pages on a patch of the bank the editor carries, chosen while no
+// synthesizer was found, show no patch of the device's once it is found: a
+// load that gives up before it reaches that slot leaves it on the pages,
+// and neither "Save current patch" nor the init patch save writes it over
+// the device's.
+TEST_F (NeverLoadedContent, ThePagesOnAPatchOfTheCarriedBankAreNoPatchOnceTheSynthesizerIsFound)
+{
+    for (const auto start : { Start::withoutTheSynth, Start::withoutTheSynthOnATextBank })
+    {
+        SCOPED_TRACE (startName (start));
+        ASSERT_NO_FATAL_FAILURE (startThenLoad (start, [this] { synth.staySilentOn (Request::patch, 18, 6); },
+                                                [this] { select (1, 59); }));
+        ASSERT_EQ (access->currentBank() * 128 + access->currentProgram(), 128 + 59);
+        const auto deviceBefore = synth.patches;
+        const auto initBefore = synth.initPatch;
+
+        saveToTheDevice (0);
+        runTransferToItsEnd();
+        EXPECT_TRUE (reports().joinIntoString (" | ").startsWith ("Dump patch fail!")) << reports().joinIntoString (" | ");
+        EXPECT_EQ (countReports ("Dump patch OK."), 0);
+
+        clearTheMonitor();
+        handle (MSG_SAVE_INIT_PATCH);
+        runTransferToItsEnd();
+        EXPECT_TRUE (reports().joinIntoString (" | ").startsWith ("Save init patch fail.")) << reports().joinIntoString (" | ");
+
+        EXPECT_EQ (synth.countReceived (Request::patchStore), 0);
+        EXPECT_TRUE (synth.patches == deviceBefore) << "a save replaced the device's patches";
+        EXPECT_TRUE (synth.initPatch == initBefore) << "a save replaced the device's init patch";
+    }
+}
+
+//==============================================================================
+// The categories the manager starts with are nobody's: "Send" of them, and
+// the manager's close after a change in it, are refused while no load
+// brought the device's, and send nothing.
 TEST_F (NeverLoadedContent, CategoriesNeverLoadedAreNotSent)
 {
     struct Case
@@ -221,47 +281,66 @@ TEST_F (NeverLoadedContent, CategoriesNeverLoadedAreNotSent)
         { "given up in the category step after a whole load-all", true,
           [] (VirtualSynth& s) { s.staySilentOn (Request::category, 3, 6); }, true },
     };
+    const std::pair<const char*, std::function<void()>> sends[] = {
+        { "Send", [this] { handle (MSG_SEND_CATEGORIES); } },
+        { "the manager closed after a category renamed",
+          [this] {
+              handle (MSG_TOGGLE_CATEGORY_MANAGER);
+              auto& manager = editor->getCategoryManager();
+              ASSERT_TRUE (manager.isVisible());
+              manager.setCategoryName (2, "Leads");
+              manager.getExitButton().triggerClick();
+              pump();
+              ASSERT_FALSE (manager.isVisible());
+          } },
+    };
 
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        startAfresh();
-        synth.fillWithTestContent (4);
-        synth.choosePatchOnDevice (0, 0);
-        if (c.loadedBefore)
+        for (const auto& [how, send] : sends)
         {
-            connect();
+            SCOPED_TRACE (juce::String (c.name) + ", " + how);
+            startAfresh();
+            synth.fillWithTestContent (4);
+            synth.choosePatchOnDevice (0, 0);
+            if (c.loadedBefore)
+            {
+                connect();
+                runLoadToItsEnd (300);
+                c.fault (synth);
+                refresh();
+            }
+            else
+            {
+                c.fault (synth);
+                connect();
+            }
             runLoadToItsEnd (300);
-            c.fault (synth);
-            refresh();
-        }
-        else
-        {
-            c.fault (synth);
-            connect();
-        }
-        runLoadToItsEnd (300);
-        ASSERT_TRUE (loadEnded());
-        synth.clearReceived();
-        clearTheMonitor();
-        const auto deviceBefore = synth.categories;
+            ASSERT_TRUE (loadEnded());
+            synth.clearReceived();
+            clearTheMonitor();
+            const auto deviceBefore = synth.categories;
 
-        handle (MSG_SEND_CATEGORIES);
-        runTransferToItsEnd();
-        if (c.sent)
-        {
-            EXPECT_EQ (reports().joinIntoString (" | "), "Dump CATEGORY OK.");
-            EXPECT_GT (synth.countReceived (Request::categoryStore), 0);
+            ASSERT_NO_FATAL_FAILURE (send());
+            runTransferToItsEnd();
+            auto expected = deviceBefore;
+            if (c.sent)
+            {
+                EXPECT_EQ (reports().joinIntoString (" | "), "Dump CATEGORY OK.");
+                EXPECT_GT (synth.countReceived (Request::categoryStore), 0);
+                if (how != sends[0].first)
+                    expected[2].name = "Leads";
+            }
+            else
+            {
+                EXPECT_EQ (reports().joinIntoString (" | "), "Dump CATEGORY fail. Not loaded.");
+                EXPECT_EQ (synth.countReceived (Request::categoryStore), 0);
+            }
+            EXPECT_TRUE (std::equal (synth.categories.begin(), synth.categories.end(), expected.begin(),
+                                     [] (const auto& a, const auto& b) {
+                                         return juce::String (a.name).trimEnd() == juce::String (b.name).trimEnd() && a.members == b.members;
+                                     }))
+                << "the device's categories are not what was sent";
         }
-        else
-        {
-            EXPECT_EQ (reports().joinIntoString (" | "), "Dump CATEGORY fail. Not loaded.");
-            EXPECT_EQ (synth.countReceived (Request::categoryStore), 0);
-        }
-        EXPECT_TRUE (std::equal (synth.categories.begin(), synth.categories.end(), deviceBefore.begin(),
-                                 [] (const auto& a, const auto& b) { return a.name == b.name && a.members == b.members; }))
-            << "the device's categories were replaced";
-    }
 }
 //==============================================================================
 // The user's patch saved into the slot the pages are on is what they show,

@@ -492,4 +492,38 @@ TEST_F (PageSavesOnTheSynth, AFileThatBringsABlockInPartSendsItOnlyOntoTheDevice
     EXPECT_EQ (synth.curves[4], curve5);
     EXPECT_EQ (synth.keyRecords[1].curve, 4);
 }
+
+//==============================================================================
+// Each touch curve the load-all brought is held, and only that one: given
+// up at the hardware step's third request (curves 1 and 2 came, 3 never
+// did), the curve area's save goes out for curves 1 and 2 and is refused,
+// named, for the others, the device's curves staying as they were.
+TEST_F (PageSavesOnTheSynth, ATouchCurveLoadedIsHeldAndNoOther)
+{
+    ASSERT_NO_FATAL_FAILURE (restartWith ([this] { synth.staySilentOn (Request::hardware, 2, 6); }));
+    const auto curvesBefore = synth.curves;
+    const char* const selects[] = { "curveSelect1", "curveSelect2", "curveSelect3", "curveSelect4", "curveSelectAT" };
+    for (const int curve : { 2, 0, 3, 1, 4 })
+    {
+        SCOPED_TRACE ("touch curve " + std::to_string (curve + 1));
+        click (expertPageButton (selects[curve]));
+        ASSERT_EQ (editor->getExpertPage().getShownCurve(), curve);
+        editor->getMonitor().clearEvents();
+        synth.clearReceived();
+
+        click (expertPageButton ("sendCurveButton"));
+        if (curve < 2)
+        {
+            EXPECT_EQ (reports().joinIntoString (" | "), "Dump Touch curve OK.");
+            EXPECT_EQ (askedFor (Request::touchCurveStore, curve), 1);
+        }
+        else
+        {
+            EXPECT_EQ (reports().joinIntoString (" | "),
+                       "Dump Touch curve fail. Not loaded: Touch curve " + juce::String (curve + 1) + ".");
+            EXPECT_EQ (synth.countReceived (Request::touchCurveStore), 0);
+        }
+        EXPECT_EQ (synth.curves[(size_t) curve], curvesBefore[(size_t) curve]);
+    }
+}
 } // namespace

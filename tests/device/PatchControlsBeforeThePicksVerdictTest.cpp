@@ -11,9 +11,11 @@
 #include "device/PatchRecord.h"
 #include "device/SysExMessages.h"
 #include "pages/effects/InsertEffect.h"
+#include "pages/macros/tabMacro.h"
 #include "pages/modulation/ModulationRouter.h"
 #include "pages/voice/tabArgOsc.h"
 #include "support/PatchFileBytes.h"
+#include "support/PatchNameTables.h"
 #include "widgets/sliderComboBox.h"
 
 #include <algorithm>
@@ -202,6 +204,14 @@ protected:
         return parametersReceived();
     }
 
+    static juce::String nameOf (const std::array<uint8_t, VirtualSynth::patchBytes>& patch)
+    {
+        juce::String name;
+        for (int k = P_NAME_0; k <= P_NAME_9; ++k)
+            name += juce::String::charToString ((juce::juce_wchar) patch[(size_t) k]);
+        return name;
+    }
+
     /** Posts the call to come `turns` turns of the message loop from now. */
     static void afterTurns (int turns, std::function<void()> call)
     {
@@ -348,6 +358,81 @@ TEST_F (PatchControlsBeforeThePicksVerdict, AChangeHandledBeforeThePicksDumpIsSh
             EXPECT_FALSE (parametersReceived().empty()) << "the revert sent nothing";
             EXPECT_TRUE (access->patchModified()) << "the user's change is not marked";
         }
+    }
+}
+
+// The timing a user meets: the change's message is in the queue when the
+// pick's dump reaches the input (stamped there), so the change goes out in
+// the turn before the dump's. A rename in the name box and a turn of the
+// glide knob are changes the picked patch lacks: the editor asks for the
+// device's current patch again and the page, the edit buffer, the name box
+// and the device end alike, marked. A MACRO value is no patch change: the
+// picked patch is shown as it came, unmarked, and not asked for again.
+TEST_F (PatchControlsBeforeThePicksVerdict, AChangeSentWhileThePicksDumpAwaitsItsTurn)
+{
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+    prepareThePatches();
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+        bool patchChange;
+        std::function<void()> expectKept;
+    };
+    auto* glide = access->boundSlider (P_GLIDE_TIME);
+    ASSERT_NE (glide, nullptr);
+    const Case cases[] = {
+        { "a rename in the name box", [this] { renameInSelector (editor->getPatchSelector(), "Renamed"); }, true,
+          [this] {
+              EXPECT_EQ (nameOf (synth.editBuffer), "Renamed   ") << "the rename never reached the device";
+              EXPECT_EQ (patchNameFromValues (access->editBuffer().data()), "Renamed   ");
+              EXPECT_EQ (editor->getPatchSelector().getCurrentName().trimEnd(), "Renamed") << "the name box";
+          } },
+        { "the glide knob turned", [glide] { glide->setValue (glide->getValue() == 40 ? 41 : 40, juce::sendNotificationSync); },
+          true,
+          [this, glide] {
+              EXPECT_EQ ((int) synth.editBuffer[P_GLIDE_TIME], (int) glide->getValue()) << "the change never reached the device";
+              EXPECT_EQ (access->editBuffer()[P_GLIDE_TIME], (int) glide->getValue());
+          } },
+        { "a MACRO knob turned", [this] { editor->getMacroPage().getKnob (0).setValue (83, juce::sendNotificationSync); }, false,
+          [this] {
+              EXPECT_EQ (synth.macro[0], 83) << "the change never reached the device";
+              EXPECT_EQ (editor->getMacroPage().getValue (0), 83);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        showThePatch();
+        editor->getMacroPage().getKnob (0).setValue (20, juce::sendNotificationSync);
+        settle();
+        synth.clearReceived();
+        editor->getMonitor().clearEvents();
+
+        c.make();
+        ASSERT_TRUE (synth.received.empty()) << "the change went out before the pick arrived";
+        synth.choosePatchOnDevice (pickedBank, pickedNumber);
+        ASSERT_TRUE (synth.received.empty()) << "the change went out before its turn";
+        settle();
+
+        c.expectKept();
+        EXPECT_EQ (access->currentBank(), pickedBank);
+        EXPECT_EQ (access->currentProgram(), pickedNumber);
+        for (int p = 0; p <= P_NAME_9; ++p)
+            if (p != P_BANK && p != P_PATCH)
+                EXPECT_EQ ((int) synth.editBuffer[(size_t) p], access->editBuffer()[(size_t) p]) << "parameter " << p;
+        EXPECT_EQ (editor->getPatchSelector().getCurrentName().trimEnd(), patchNameFromValues (access->editBuffer().data()).trimEnd())
+            << "the name box";
+        EXPECT_EQ (access->patchModified(), c.patchChange);
+        EXPECT_EQ (editor->getPatchSelector().isModified(), c.patchChange);
+        EXPECT_EQ (askedFor (Request::currentPatch, 0) > 0, c.patchChange) << "asked again for the device's current patch";
+        if (! c.patchChange)
+            EXPECT_EQ (patchNameFromValues (access->editBuffer().data()), "Picked    ");
+        EXPECT_EQ (countReports ("Change patch OK."), 1);
+        EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
     }
 }
 } // namespace

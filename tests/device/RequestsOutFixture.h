@@ -17,6 +17,7 @@
 #include "pages/macros/MacroSetup.h"
 #include "pages/macros/tabMacro.h"
 #include "resources/FactoryBank.h"
+#include "support/TextBankFiles.h"
 
 #include <functional>
 
@@ -26,12 +27,19 @@ namespace tolvek::test
 enum class Start
 {
     withTheSynth,
-    withoutTheSynth // the built-in bank shown, then the synthesizer found
+    withoutTheSynth,            // the built-in bank shown, then the synthesizer found
+    withoutTheSynthOnATextBank  // the same with a text bank named by one blank in its place
 };
 
 inline const char* startName (Start start)
 {
-    return start == Start::withTheSynth ? "started with the synthesizer" : "started without the synthesizer";
+    switch (start)
+    {
+        case Start::withTheSynth: return "started with the synthesizer";
+        case Start::withoutTheSynth: return "started without the synthesizer";
+        case Start::withoutTheSynthOnATextBank: return "started without the synthesizer, on a text bank";
+    }
+    return "";
 }
 
 /** What opens the synthesizer's ports once it is there. */
@@ -88,12 +96,17 @@ protected:
     {
         startAfresh();
         synth.fillWithTestContent (4);
-        if (start == Start::withoutTheSynth)
+        const auto textBank = textBanks.folder.getChildFile (" ");
+        textBank.deleteFile();
+        if (start == Start::withoutTheSynthOnATextBank)
+            textBanks.write (" ", completeTextBank());
+        if (start != Start::withTheSynth)
         {
             ASSERT_NO_FATAL_FAILURE (startWithoutTheSynth());
             fire (TIMER_CONNECT_POLL);
-            ASSERT_EQ (patchNameFromValues (access->editBuffer().data()).trimEnd(), "TolvekGO");
-            ASSERT_EQ (editor->getPatchSelector().getPatchName (1, 59).trimEnd(), builtInName (128 + 59));
+            const auto carried = start == Start::withoutTheSynth ? builtInName : textBankName;
+            ASSERT_EQ (patchNameFromValues (access->editBuffer().data()).trimEnd(), carried (0));
+            ASSERT_EQ (editor->getPatchSelector().getPatchName (1, 59).trimEnd(), carried (128 + 59));
             if (offline)
                 offline();
             synth.reappear();
@@ -122,6 +135,15 @@ protected:
         std::array<int32_t, kPatchSize> values {};
         for (int k = 0; k < kPatchSize; ++k)
             values[(size_t) k] = FactoryBank::data()[(size_t) (slot * kPatchSize + k)];
+        return patchNameFromValues (values.data()).trimEnd();
+    }
+
+    /** The name of a slot of completeTextBank(). */
+    static juce::String textBankName (int slot)
+    {
+        std::array<int32_t, kPatchSize> values {};
+        for (int k = 0; k < kPatchSize; ++k)
+            values[(size_t) k] = textBankValue (slot / 128, slot % 128, k);
         return patchNameFromValues (values.data()).trimEnd();
     }
 

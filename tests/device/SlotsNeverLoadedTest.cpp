@@ -189,8 +189,9 @@ TEST_F (SlotsNeverLoaded, TheInitPatchOnACurrentSlotHoldingNothingIsTheUsersPatc
     EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
 }
 
-// A slot has one name, whoever shows it: "INIT  SOUND" on a current slot
-// that holds nothing, with "Save Patch" opened and cancelled, leaves the
+// A slot has one name, whoever shows it: the name box names a current slot
+// that holds nothing "not loaded" as the lists do while the pages show no
+// patch. "INIT  SOUND" on it, with "Save Patch" opened and cancelled, leaves the
 // slot "not loaded" in the selector, the category manager and the file
 // dialog's list alike, while the name box names the patch the pages show.
 // As control, a slot the editor holds is named by its patch everywhere.
@@ -204,9 +205,11 @@ TEST_F (SlotsNeverLoaded, ASlotIsNamedAlikeInEveryListAndTheNameBoxNamesThePatch
         SCOPED_TRACE (held ? "A-001 held" : "A-001 holding nothing");
         ASSERT_NO_FATAL_FAILURE (giveUpAt (failed));
         ASSERT_EQ (access->currentBank() * 128 + access->currentProgram(), 0);
+        const auto slotsName = held ? editor->getPatchSelector().getPatchName (0, 0) : juce::String ("not loaded");
+        // With no patch on the pages yet, the name box names the slot as the lists do.
+        EXPECT_EQ (editor->getPatchSelector().getNameLabel().getText(), slotsName) << "the name box before any patch is shown";
         editor->buttonClicked (&access->initSoundButton());
         pump();
-        const auto slotsName = held ? editor->getPatchSelector().getPatchName (0, 0) : juce::String ("not loaded");
         const auto shownName = held ? slotsName : patchNameFromValues (access->editBuffer().data());
         EXPECT_EQ (editor->getPatchSelector().getNameLabel().getText(), shownName + "*") << "the name box";
 
