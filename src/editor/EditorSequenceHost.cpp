@@ -134,14 +134,8 @@ void EditorSequenceHost::loadAllStarting()
 
     // The bank shown while no synthesizer was found stands in for this one:
     // a slot that holds only its patch holds nothing of the device's until
-    // the device's patch arrives, and the pages showing one show no patch.
-    const bool pagesOnAStandIn = editor.held.patches().holdsStandIn (editor.currentBank, editor.currentProgram);
-    if (editor.held.patches().dropStandIns() > 0)
-    {
-        if (pagesOnAStandIn)
-            editor.pagesShowAPatch = false;
-        editor.updateAllPatchNames();
-    }
+    // the device's patch arrives.
+    editor.dropStandIns();
 }
 
 void EditorSequenceHost::versionRequested()
@@ -256,11 +250,6 @@ void EditorSequenceHost::completePatchStore()
 
 void EditorSequenceHost::storePatch (int bank, int number, const uint8_t* parameters)
 {
-    // The load-all replaced the slot the pages are on: they no longer show
-    // its patch, until the device's current patch is shown. (A patch load
-    // shows the slots it brought when it ends.)
-    if (editor.loadSequence.state().loadAllActive && bank == editor.currentBank && number == editor.currentProgram)
-        editor.pagesShowAPatch = false;
     editor.storePatchBytes (bank, number, parameters);
 }
 

@@ -20,7 +20,7 @@ public:
     int32_t& deviceBankSelect() { return mc.deviceBankSelect; }
     int32_t& deviceProgram() { return mc.deviceProgram; }
     bool& patchModified() { return mc.patchModified; }
-    bool& pagesShowAPatch() { return mc.pagesShowAPatch; }
+    PagesShown& pagesShown() { return mc.pagesShown; }
     bool& sendOnSelect() { return mc.sendOnSelect; }
     bool& firstConnectAttempt() { return mc.firstConnectAttempt; }
     bool& nameEdited() { return mc.nameEdited; }
