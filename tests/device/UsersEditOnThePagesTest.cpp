@@ -139,7 +139,11 @@ TEST_F (UsersEditOnThePages, AnEditALoadLeftWithoutItsSlotIsStillSavedIntoASlotT
         // Exported as that slot.
         const auto file = exportTo ("kept.syx", 1);
         const auto bytes = bytesOfFile (file);
-        ASSERT_EQ (bytes.size(), 200u) << reports().joinIntoString (" | ");
+        if (bytes.size() != 200u)
+        {
+            ADD_FAILURE() << "no export of the slot: " << reports().joinIntoString (" | ");
+            continue;
+        }
         EXPECT_EQ (bytes[10 + P_BANK], 0);
         EXPECT_EQ (bytes[10 + P_PATCH], 49);
         EXPECT_EQ (bytes[10 + P_GLIDE_TIME], 99);
