@@ -245,11 +245,6 @@ void EditorSequenceHost::completePatchStore()
 
 void EditorSequenceHost::storePatch (int bank, int number, const uint8_t* parameters)
 {
-    // The load-all replaced the slot the pages are on: they no longer show
-    // its patch, until the device's current patch is shown. (A patch load
-    // shows the slots it brought when it ends.)
-    if (editor.loadSequence.state().loadAllActive && bank == editor.currentBank && number == editor.currentProgram)
-        editor.pagesShowAPatch = false;
     editor.storePatchBytes (bank, number, parameters);
 }
 

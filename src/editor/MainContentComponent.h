@@ -14,6 +14,7 @@
 #include "update/UpdateSequence.h"
 #include "library/PatchFileHost.h"
 #include "library/HeldContent.h"
+#include "library/PagesShown.h"
 #include "library/PatchFiles.h"
 #include "lookandfeel/userLookAnddFeel_V4Custom.h"
 
@@ -237,9 +238,16 @@ public:
     void savePatchesToDevice();
     void saveSinglePatch (int bank, int number);
     void keepEditedPatchAfterRefusedSave();
-    /** Whether what the pages show may be saved as a patch: not the values
-        they started with (the row, failureRow and why, is listed). */
-    bool mayKeepWhatThePagesShow (const juce::String& failureRow);
+    /** Whether the pages may go into a slot the user names: anything but
+        the untouched start values (else the row, failureRow and why). */
+    bool mayPutThePagesIntoANamedSlot (const juce::String& failureRow);
+    /** Whether a save may keep the pages as their slot, or as the init
+        patch: only the slot's patch or the user's edit of it (else the
+        row, failureRow and why). */
+    bool mayKeepThePagesAsTheirSlot (const juce::String& failureRow);
+    /** Whether the init patch's store may carry the pages (the edit buffer):
+        what the pages show is their slot's patch or the user's edit of it. */
+    bool pagesMayGoOutAsTheirSlot() const { return pagesShown.standForTheirSlot(); }
     /** Before a save to the device: settles a pending rename and keeps the
         edit buffer in the current slot, which then counts as unmodified. */
     void keepEditsForDeviceSave();
@@ -306,6 +314,9 @@ public:
     void applyGlobalValue (int index, const devicevalues::GlobalValue& value);
     void handlePatchSaved (const std::optional<sysex::PatchData>& patch);
     void storePatchBytes (int bank, int number, const uint8_t* parameters);
+    /** A synthesizer was found: the built-in bank's patches stop standing
+        in for its slots, and the pages on one show a patch in no slot. */
+    void dropStandIns();
     /** Gives a slot's stored name to the selector, the category manager and
         the file dialog. */
     void showStoredPatchName (int bank, int number);
@@ -432,10 +443,8 @@ private:
     int32_t currentProgram = 0;
     std::array<int32_t, patchSize> editBuffer {};
     bool patchModified = false;
-    /** The pages show a patch, not the values they started with: only
-        then is what they show saved, as a slot, the init patch or in an
-        export. */
-    bool pagesShowAPatch = false;
+    /** What the pages show: every save, export and choice asks it. */
+    PagesShown pagesShown;
     bool sendOnSelect = true;
     /** Patches made current that have still to go out whole. */
     int wholePatchSendsDue = 0;

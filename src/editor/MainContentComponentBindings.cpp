@@ -391,6 +391,7 @@ void MainContentComponent::revertParameter (int p)
 void MainContentComponent::markPatchModified()
 {
     patchModified = true;
+    pagesShown.edited();
     patchSelectorPanel->setModified (currentBank, currentProgram, true);
 }
 

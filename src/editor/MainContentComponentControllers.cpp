@@ -38,7 +38,10 @@ void MainContentComponent::handlePatchParameter (int p, int controlValue, int ma
         oscPage->showGlideBit (editBuffer[P_SYNC_KTRACK_GLIDE]);
 
     if (result.markModified)
+    {
         patchModified = true;
+        pagesShown.edited();
+    }
     if (result.mirrorModified)
         patchSelectorPanel->setModified (currentBank, currentProgram, patchModified);
 

@@ -58,13 +58,7 @@ bool MainContentComponent::scheduleLoadAll (const juce::String& report)
     // found stands in for its patches no more: a slot that holds only the
     // bank's patch holds nothing of the device's until the device's patch
     // (or the user's) arrives, and the pages showing one show no patch.
-    const bool pagesOnAStandIn = held.patches().holdsStandIn (currentBank, currentProgram);
-    if (held.patches().dropStandIns() > 0)
-    {
-        if (pagesOnAStandIn)
-            pagesShowAPatch = false;
-        updateAllPatchNames();
-    }
+    dropStandIns();
 
     addReport (report);
     startTimer (TIMER_LOAD_ALL_START, 200);

@@ -20,9 +20,9 @@ void MainContentComponent::loadPatchesFromFile (const juce::String& path, int fi
 
 const int32_t* MainContentComponent::readEditBuffer() const
 {
-    // The values the pages started with are nobody's patch: the export
-    // takes the slot as the editor holds it.
-    if (! pagesShowAPatch && isStoreComplete())
+    // Pages that show no patch of their slot are not exported as it: the
+    // export takes the slot as the editor holds it.
+    if (! pagesShown.standForTheirSlot() && isStoreComplete())
         return patchStore.getRawDataPointer() + patchStoreIndex (currentBank, currentProgram);
     return editBuffer.data();
 }

@@ -28,6 +28,7 @@ void MainContentComponent::keepEditsForDeviceSave()
     slot[P_BANK] = currentBank & 3;
     slot[P_PATCH] = currentProgram & 0x7F;
     held.patches().take (currentBank & 3, currentProgram & 0x7F);
+    pagesShown.keptInTheirSlot (slot);
 
     patchModified = false;
     patchSelectorPanel->setModified (currentBank, currentProgram, false);
@@ -39,13 +40,23 @@ void MainContentComponent::keepEditsForDeviceSave()
         showStoredPatchName (renamedBank, renamedProgram);
 }
 
-bool MainContentComponent::mayKeepWhatThePagesShow (const juce::String& failureRow)
+bool MainContentComponent::mayPutThePagesIntoANamedSlot (const juce::String& failureRow)
 {
-    // The values the pages started with, kept after a load-all that ended
-    // without the device's current patch, are no patch of anybody's.
-    if (pagesShowAPatch)
+    // What the user made on the pages is his to put anywhere; only the
+    // values they started with, untouched, are no patch of anybody's.
+    const auto refusal = pagesShown.namedSaveRefusal();
+    if (refusal.isEmpty())
         return true;
-    addReport (failureRow + " Choose a patch first.");
+    addReport (failureRow + refusal);
+    return false;
+}
+
+bool MainContentComponent::mayKeepThePagesAsTheirSlot (const juce::String& failureRow)
+{
+    const auto refusal = pagesShown.implicitSaveRefusal();
+    if (refusal.isEmpty())
+        return true;
+    addReport (failureRow + refusal);
     return false;
 }
 
@@ -71,7 +82,7 @@ void MainContentComponent::saveSinglePatch (int bank, int number)
     const bool toDevice = fileDialogChoice == 1;
     const juce::String failureRow = toDevice ? "Dump patch fail!" : "Save patch fail!";
     if (! mayRunPatchWork (toDevice ? PatchWork::keepAndStoreIfThere : PatchWork::keep, failureRow, 0, bank)
-        || ! mayKeepWhatThePagesShow (failureRow))
+        || ! mayPutThePagesIntoANamedSlot (failureRow))
     {
         keepEditedPatchAfterRefusedSave();
         return;
@@ -134,7 +145,7 @@ void MainContentComponent::saveEditsAsInitPatch()
     // Only a save that can start may replace the init patch, and only
     // once the device keeps it.
     const auto failureRow = TransferEngine::patchFailureRow (0, kInitPatchBank);
-    if (! mayRunPatchWork (PatchWork::store, failureRow, 0, kInitPatchBank) || ! mayKeepWhatThePagesShow (failureRow))
+    if (! mayRunPatchWork (PatchWork::store, failureRow, 0, kInitPatchBank) || ! mayKeepThePagesAsTheirSlot (failureRow))
         return;
 
     // The editor's init patch stays the one the device holds until the

@@ -65,7 +65,16 @@ void MainContentComponent::selectPatch (int bank, int number)
     }
 
     showPatchInControls();
-    pagesShowAPatch = true;
+    {
+        // The init sound is the user's own patch for the slot.
+        const int32_t* slot = held.patches().holds (slotBank, slotNumber) && isStoreComplete()
+                                  ? patchStore.getRawDataPointer() + patchStoreIndex (slotBank, slotNumber)
+                                  : nullptr;
+        if (loadInitPatch)
+            pagesShown.usersPatchShown (slot);
+        else
+            pagesShown.slotShown (slot);
+    }
 
     auxPage->refresh (8);
     auxPage->updateArpModeControls();
@@ -102,7 +111,7 @@ bool MainContentComponent::holdsPatch (int bank, int number) const
 {
     if (held.patches().holds (bank, number))
         return true;
-    return pagesShowAPatch && bank == currentBank && number == currentProgram;
+    return pagesShown.standForTheirSlot() && bank == currentBank && number == currentProgram;
 }
 
 void MainContentComponent::patchesTaken (int bank, int number, int count)
@@ -159,6 +168,21 @@ void MainContentComponent::storePatchBytes (int bank, int number, const uint8_t*
     for (int k = 0; k < patchSize; ++k)
         patchStore.set (offset + k, parameters[k]);
     held.patches().take (bank, number);
+
+    // Judged by what the pages show: the same patch stored again under
+    // them leaves them the slot's, another one does not.
+    if (bank == currentBank && number == currentProgram)
+        pagesShown.slotStored (patchStore.getRawDataPointer() + offset, editBuffer.data());
+}
+
+void MainContentComponent::dropStandIns()
+{
+    const bool pagesOnAStandIn = held.patches().holdsStandIn (currentBank, currentProgram);
+    if (held.patches().dropStandIns() == 0)
+        return;
+    if (pagesOnAStandIn)
+        pagesShown.standInDropped();
+    updateAllPatchNames();
 }
 
 juce::String MainContentComponent::storedPatchName (int bank, int number) const
@@ -170,7 +194,7 @@ juce::String MainContentComponent::storedPatchName (int bank, int number) const
 
 bool MainContentComponent::pagesShowAPatchTheSlotLacks() const
 {
-    return pagesShowAPatch && ! held.patches().holds (currentBank, currentProgram);
+    return pagesShown.standForTheirSlot() && ! held.patches().holds (currentBank, currentProgram);
 }
 
 juce::String MainContentComponent::nameOfPatchShown() const

@@ -154,7 +154,7 @@ bool MainContentComponent::holdsWhatGoesOut (const OutgoingContent& content) con
 
 bool MainContentComponent::initPatchSentIsThePages() const
 {
-    return pagesShowAPatch;
+    return pagesMayGoOutAsTheirSlot();
 }
 
 void MainContentComponent::sendChannelMessage (int status, int data1, int data2)

@@ -27,8 +27,8 @@ void MainContentComponent::handleSelectPatchMessage (int bank, int number)
     }
 
     // The values the pages started with are no patch: changed, they are
-    // not offered for saving.
-    const bool modified = pagesShowAPatch && isPatchModified();
+    // not offered for saving at a choice ("Save Patch" still takes them).
+    const bool modified = pagesShown.kind() != PagesShown::Kind::startValues && isPatchModified();
 
     // The patch already being edited keeps its edits and asks nothing.
     if (modified && bank == currentBank && number == currentProgram)
@@ -56,6 +56,7 @@ void MainContentComponent::handlePatchRenamed()
     std::copy (stored.begin(), stored.end(), editBuffer.begin() + P_NAME_0);
     sendSysEx (sysex::buildPatchName (currentBank, currentProgram, patchname::toText (stored)));
     patchModified = true;
+    pagesShown.edited();
 }
 
 void MainContentComponent::clearModifiedMark()

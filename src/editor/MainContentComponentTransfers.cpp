@@ -25,10 +25,11 @@ void MainContentComponent::savePatchesToDevice()
     if (! mayRunPatchWork (PatchWork::store, failureRow, scope, bank, number))
         return;
     // A bank or all patches go as the editor holds them when the pages
-    // show no patch; the current patch alone would be nobody's.
-    if (scope == 0 && ! mayKeepWhatThePagesShow (failureRow))
+    // show no patch of their slot; the current patch alone would not be
+    // the slot's.
+    if (scope == 0 && ! mayKeepThePagesAsTheirSlot (failureRow))
         return;
-    if (pagesShowAPatch)
+    if (pagesShown.standForTheirSlot())
         keepEditsForDeviceSave();
     startPatchTransfer (scope, bank, number);
 }

@@ -21,6 +21,8 @@ using namespace tolvek::test;
 
 namespace
 {
+constexpr const char* inNoSlot = " The patch shown is in no slot. Use Save Patch.";
+
 class NeverLoadedContent : public RequestsOut
 {
 protected:
@@ -74,7 +76,12 @@ TEST_F (NeverLoadedContent, NoPatchTheEditorNeverLoadedReachesTheDeviceOrAFile)
                 clearTheMonitor();
                 saveToTheDevice (choice);
                 runTransferToItsEnd();
-                const juce::String refusal = c.refusals[(size_t) choice];
+                // Without the synthesizer at the start the pages show the
+                // built-in patch, which no slot of the device's holds; with
+                // it, the values they started with.
+                const juce::String refusal = start == Start::withoutTheSynth
+                                                 ? juce::String (c.refusals[(size_t) choice]).replace (" Choose a patch first.", inNoSlot)
+                                                 : juce::String (c.refusals[(size_t) choice]);
                 if (refusal.isNotEmpty())
                     EXPECT_EQ (reports().joinIntoString (" | "), refusal);
                 else
@@ -353,7 +360,7 @@ TEST_F (NeverLoadedContent, APatchOnThePagesIsNoLongerItsSlotsOnceALoadReplacedI
     const auto deviceBefore = synth.patches;
     saveToTheDevice (0);
     runTransferToItsEnd();
-    EXPECT_EQ (reports().joinIntoString (" | "), "Dump patch fail! Choose a patch first.");
+    EXPECT_EQ (reports().joinIntoString (" | "), juce::String ("Dump patch fail!") + inNoSlot);
     EXPECT_TRUE (synth.patches == deviceBefore);
     EXPECT_TRUE (holdsOnlyTheDevicesPatches (exportTo ("single.syx", 1))) << reports().joinIntoString (" | ");
 

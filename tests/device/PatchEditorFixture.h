@@ -31,7 +31,7 @@ protected:
         editor->openDeviceInput();
         ASSERT_EQ (editor->getPortState(), 3);
         editor->fillStoreFromFactoryBank();
-        access->pagesShowAPatch() = true;
+        access->pagesShown().slotShown (access->patchStore().getRawDataPointer());
         // The editor stands for one that loaded the device's blocks.
         access->holdEverySettingsBlock();
         if (! keepPageBindings)

@@ -20,7 +20,7 @@ public:
     int32_t& deviceBankSelect() { return mc.deviceBankSelect; }
     int32_t& deviceProgram() { return mc.deviceProgram; }
     bool& patchModified() { return mc.patchModified; }
-    bool& pagesShowAPatch() { return mc.pagesShowAPatch; }
+    PagesShown& pagesShown() { return mc.pagesShown; }
     HeldContent& held() { return mc.held; }
     /** The editor holds every settings block and the categories, as after a
         load that brought them: for tests of what a message carries, not of
