@@ -129,8 +129,9 @@ void EditorSequenceHost::loadAllStarting()
     if (editor.patchSelectorPanel->isFilterEnabled())
         editor.patchSelectorPanel->setFilterEnabled (false);
 
-    // Nothing is chosen until the device's current patch is shown.
-    editor.patchSelectorPanel->holdChoosing (true);
+    // Nothing is chosen until the device's current patch is shown, from
+    // the device's first word on (MainContentComponent::synthMessageArrived).
+    editor.patchSelectorPanel->holdChoosing (editor.loadAllHoldsEditorWork());
 
     // The bank shown while no synthesizer was found stands in for this one:
     // a slot that holds only its patch holds nothing of the device's until
