@@ -95,3 +95,40 @@ TEST_F (SilentSynthesizer, TheEditorsOwnWorkIsTakenWhileTheDeviceHasSaidNothing)
     EXPECT_FALSE (choosingIsOff());
 }
 } // namespace
+
+namespace
+{
+// A device that answered its load-all's version and then fell silent: that
+// load holds the editor's work back until it gives up. The next load-all,
+// to a device that has said nothing since, holds nothing back.
+TEST_F (SilentSynthesizer, AfterAGiveUpTheNextLoadOfADeviceThatSaysNothingHoldsNothingBack)
+{
+    fire (TIMER_CONNECT_POLL);
+    ASSERT_EQ (editor->getPortState(), 3);
+    portsOpenedAt = editor->getDeviceLink().getHandClock();
+    synth.holdReplies (true);
+    fire (TIMER_LOAD_ALL_START);
+    ASSERT_EQ (synth.countReceived (Request::version), 1);
+    synth.releaseHeld (1);
+    pump();
+    ASSERT_EQ (synth.countReceived (Request::macro), 1) << "the version was not answered";
+    synth.switchOff();
+    synth.holdReplies (false);
+
+    letTimePassTo (5000);
+    ASSERT_TRUE (access->loadAllActive());
+    clearTheMonitor();
+    loadFile (singlePatchFile (70), 2, 1, 70);
+    EXPECT_EQ (reports().joinIntoString (" | "), "Load file fail! A load is running.");
+    EXPECT_TRUE (choosingIsOff());
+
+    letTimePassTo (35000);
+    ASSERT_TRUE (access->loadAllActive()) << "no load-all runs then";
+    ASSERT_EQ (synth.countReceived (Request::version), 1) << "the second load-all was not asked for";
+    clearTheMonitor();
+    loadFile (singlePatchFile (71), 2, 1, 71);
+    EXPECT_EQ (editorSlotName (1, 71), "File 71");
+    EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+    EXPECT_FALSE (choosingIsOff());
+}
+} // namespace
