@@ -48,6 +48,8 @@ bool MainContentComponent::scheduleLoadAll (const juce::String& report)
     // and a transfer or a load ends with its failure row.
     transfers.abandonTransfers();
     loadSequence.abandonPendingRequests();
+    // An answer now would come inside the new load: the saves end first.
+    transfers.endSettingsParts ("No answer.");
 
     if (! isDeviceConnected())
         return false;
@@ -81,6 +83,10 @@ void MainContentComponent::deviceLost()
     if (isDeviceConnected())
         addReport ("Device lost, try to connect again...");
     resetReloadCannotStart();
+    // Nothing sent before comes back on the ports closed now: every save
+    // still waiting for the device ends here, each part with its row.
+    transfers.abandonTransfers ("Device lost.");
+    transfers.endSettingsParts ("Device lost.");
 
     closeBothPorts();
     firstConnectAttempt = false;

@@ -142,6 +142,9 @@ bool MainContentComponent::sendSysEx (const uint8_t* bytes, int length)
     if (! deviceLink.send (bytes, length))
         return false;
     monitor->addSysEx (MONITOR_OUT, bytes, length);
+    // Whatever sent it (a page's save, a settings file, the commit), a
+    // settings part ends with its row.
+    transfers.messageSent (bytes, length);
     return true;
 }
 

@@ -348,13 +348,15 @@ TEST_F (Transfers, SettingsDumpsAreAcknowledgedByARowOnly)
     EXPECT_EQ (reports(), expected);
     EXPECT_EQ (synth.countReceived (Request::globalStore), 1);
 
+    // Answers to nothing sent: listed as they came, and no row says a save
+    // went well or failed.
     synth.sendUnasked (VirtualSynth::nak ({ 0x00, 0x14 }));
     synth.sendUnasked (VirtualSynth::ack ({ 0x00, 0x13 }));
     synth.sendUnasked (VirtualSynth::ack ({ 0x00, 0x15 })); // no transfer runs: listed only
     synth.sendUnasked (VirtualSynth::ack ({ 0x00, 0x01 }));
     pump();
-    EXPECT_EQ (countReports ("Dump Touch curve fail."), 1);
-    EXPECT_EQ (countReports ("Dump Hardware OK."), 1);
+    EXPECT_EQ (countReports ("Dump Touch curve fail."), 0);
+    EXPECT_EQ (countReports ("Dump Hardware OK."), 0);
     EXPECT_EQ (countReports ("Dump CATEGORY OK."), 0);
     EXPECT_EQ (countReports ("Dump patch OK."), 0);
 }

@@ -60,23 +60,41 @@ void TransferEngine::acknowledgementReceived (const sysex::Reply& reply)
         case sysex::DUMP_CATEGORY:
             answerCategoryStore (ok ? Answer::accepted : Answer::refused);
             break;
-        case sysex::DUMP_GLOBAL: host.addReport (ok ? "Dump Global OK." : "Dump Global fail."); break;
-        case sysex::DUMP_MACRO: host.addReport (ok ? "Dump MACRO OK." : "Dump MACRO fail."); break;
-        case sysex::DUMP_HARDWARE: host.addReport (ok ? "Dump Hardware OK." : "Dump Hardware fail."); break;
-        case sysex::DUMP_TOUCH_CURVE: host.addReport (ok ? "Dump Touch curve OK." : "Dump Touch curve fail."); break;
-        case sysex::DUMP_MIDI_CC: host.addReport (ok ? "Dump MIDI CC OK." : "Dump MIDI CC fail."); break;
+        case sysex::DUMP_GLOBAL:
+        case sysex::DUMP_MACRO:
+        case sysex::DUMP_HARDWARE:
+        case sysex::DUMP_TOUCH_CURVE:
+        case sysex::DUMP_MIDI_CC:
+            // A part already said to have failed keeps its row.
+            if (const auto row = settingsParts.answered ((sysex::DumpType) reply.type, ok); row.isNotEmpty())
+                host.addReport (row);
+            break;
         default: break;
     }
 }
 
-void TransferEngine::abandonTransfers()
+void TransferEngine::messageSent (const uint8_t* bytes, int length)
 {
-    abandonPatchTransfer();
+    if (const auto part = SettingsDumpsOut::partIn (bytes, length))
+        settingsParts.sent (*part);
+}
+
+void TransferEngine::endSettingsParts (const juce::String& reason)
+{
+    for (const auto& row : settingsParts.endAll (reason))
+        host.addReport (row);
+}
+
+void TransferEngine::abandonTransfers (const juce::String& reason)
+{
+    const auto withReason = [&reason] (const juce::String& row) { return reason.isEmpty() ? row : row + " " + reason; };
+    if (s.patchDumpActive)
+        endPatchTransfer (withReason (patchFailureRow (s.patchDumpScope, s.dumpBank)));
     if (s.categorySendActive)
     {
         markRestUnsent();
         // The row comes first: whoever waits for the end may start talking.
-        host.addReport ("Dump CATEGORY fail.");
+        host.addReport (withReason ("Dump CATEGORY fail."));
         endCategoryTransfer();
     }
 }

@@ -3,6 +3,7 @@
 #include "device/DeviceSequenceHost.h"
 #include "device/PatchRecord.h"
 #include "device/SysExMessages.h"
+#include "device/SettingsDumpsOut.h"
 #include "device/StoreAnswerLedger.h"
 
 #include <array>
@@ -138,9 +139,21 @@ public:
     /** A patch or category transfer runs. */
     bool isTransferring() const noexcept { return s.patchDumpActive || s.categorySendActive; }
 
-    /** The connection is made again: whatever runs ends with its failure
-        row, since the load that follows replaces what it sends from. */
-    void abandonTransfers();
+    /** The connection is made again, or the device is lost: whatever runs
+        ends with its failure row and the reason, if one is given, since
+        the load that follows replaces what it sends from. */
+    void abandonTransfers (const juce::String& reason = {});
+
+    /** A message went out to the device: a settings part (a block dump, a
+        touch curve, the hardware values' commit) now awaits its answer. */
+    void messageSent (const uint8_t* bytes, int length);
+    /** No answer to the settings parts out can come any more (the device
+        lost, the connection made again): each ends with its failure row
+        and the reason, so that no save ends unsaid, nor inside the next
+        load. */
+    void endSettingsParts (const juce::String& reason);
+    /** The settings parts that await the device's answer. */
+    const SettingsDumpsOut& settingsPartsOut() const noexcept { return settingsParts; }
 
     /** A store's timer (TIMER_PATCH_STORE, TIMER_CATEGORY_STORE) fired. */
     void storeTimedOut (int timerId);
@@ -180,6 +193,7 @@ private:
     std::vector<std::function<void()>> afterCategories;
     TransferSource& source;
     State s;
+    SettingsDumpsOut settingsParts;
     // The running patch transfer's messages, from its first slot on.
     std::vector<std::vector<uint8_t>> storesToSend;
     int firstStoreSlot = 0;
