@@ -129,9 +129,8 @@ void EditorSequenceHost::loadAllStarting()
     if (editor.patchSelectorPanel->isFilterEnabled())
         editor.patchSelectorPanel->setFilterEnabled (false);
 
-    // Nothing is chosen until the device's current patch is shown, from
-    // the device's first word on (MainContentComponent::synthMessageArrived).
-    editor.patchSelectorPanel->holdChoosing (editor.loadAllHoldsEditorWork());
+    // Nothing is chosen until the device's current patch is shown.
+    editor.patchSelectorPanel->holdChoosing (true);
 }
 
 void EditorSequenceHost::versionRequested()

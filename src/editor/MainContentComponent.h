@@ -643,20 +643,6 @@ private:
     /** A load writes into what the editor would store or send: a load of
         the device's (LoadSequence::loadRunning) or the reload a reset owes. */
     bool patchLoadRuns() const noexcept { return loadSequence.loadRunning() || reloadAfterResetRuns(); }
-    /** The load-all holds back the editor's own work (choosing, saving into
-        the editor, files, exports) only once the device has spoken since its
-        ports opened and since the last give-up: a device silent behind open
-        ports takes nothing from the editor, and what a later load brings
-        replaces what was done meanwhile, as a reconnection does. */
-    bool loadAllHoldsEditorWork() const noexcept { return loadSequence.loadAllRunning() && deviceLink.hasSynthSpoken(); }
-    /** A load writes into what the editor's own work would take or keep:
-        patchLoadRuns, the load-all only as loadAllHoldsEditorWork says. */
-    bool editorWorkLoadRuns() const noexcept
-    {
-        if (reloadAfterResetRuns())
-            return true;
-        return loadSequence.loadAllRunning() ? deviceLink.hasSynthSpoken() : loadSequence.loadRunning();
-    }
     /** Where that reload stands; the load sequence moves it on. */
     enum class ResetReload
     {

@@ -21,10 +21,8 @@ juce::String MainContentComponent::patchWorkRefusal (PatchWork work, const juce:
     // meanwhile would send the slot over the device's unsaved sound. A
     // load of patches or categories alone writes into the slots a save
     // or a file would take, but leaves a choice free. After a factory reset
-    // the store holds what the device no longer has, until the reload. A
-    // load-all the device has not answered holds nothing back: its load,
-    // once the device speaks, replaces what was done meanwhile.
-    if (work == PatchWork::select ? reloadAfterResetRuns() || loadAllHoldsEditorWork() : editorWorkLoadRuns())
+    // the store holds what the device no longer has, until the reload.
+    if (work == PatchWork::select ? reloadAfterResetRuns() || loadSequence.loadAllRunning() : patchLoadRuns())
         return failureRow + " A load is running.";
 
     // Without a device the editor's slot still takes the patch.

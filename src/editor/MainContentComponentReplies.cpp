@@ -56,10 +56,6 @@ void MainContentComponent::synthMessageArrived (const sysex::Classification& mes
 
     updateKeyStream (message.kind);
     deviceAnswersAfterReset();
-    // The load-all holds the editor's work back from the device's first
-    // word on: what the load brings from then on replaces the slots.
-    if (loadAllHoldsEditorWork() && ! patchSelectorPanel->isChoosingHeld())
-        patchSelectorPanel->holdChoosing (true);
 }
 
 void MainContentComponent::subscribeValueHandlers()

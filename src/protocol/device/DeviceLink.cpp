@@ -117,7 +117,6 @@ DeviceLink::Listing DeviceLink::openInput (PortRole role, MidiInputReceiver& rec
             continue;
 
         input->start();
-        synthHeard = false;
         listing.chosen = i;
         state |= role == PortRole::synthesizer ? synthInputOpen : loaderInputOpen;
         currentPortName = listing.names[i];
@@ -145,7 +144,6 @@ bool DeviceLink::openInputAt (int index, MidiInputReceiver& receiver)
     if (input == nullptr)
         return false;
     input->start();
-    synthHeard = false;
     return true;
 }
 
@@ -168,7 +166,6 @@ void DeviceLink::takeOutput (int index)
 
 void DeviceLink::closeInput()
 {
-    synthHeard = false;
     if (input == nullptr)
         return;
     input->stop();
@@ -225,7 +222,6 @@ void DeviceLink::sysExReceived (const uint8_t* bytes, int length, uint32_t arriv
 
     if (message.frame == sysex::Frame::synth)
     {
-        synthHeard = true;
         // The device is there: a watchdog, if one is kept, waits afresh,
         // unless it is a reconnection due, which nothing the device sends
         // may put off.
@@ -257,7 +253,6 @@ void DeviceLink::startReconnection (int milliseconds)
 {
     startTimer (TIMER_WATCHDOG, milliseconds);
     reconnectionDue = true;
-    synthHeard = false;
 }
 
 void DeviceLink::startTimer (int timerId, int milliseconds)

@@ -194,10 +194,6 @@ public:
     /** The watchdog runs as a watch for the device's silence (the poll's
         look among them), not as a reconnection due. */
     bool isWatchingForSilence() const { return ! reconnectionDue && isTimerRunning (TIMER_WATCHDOG); }
-    /** The synthesizer has sent something since its input opened and
-        since the last reconnection due started (a load-all that gave up):
-        a device silent behind ports that stay open has not. */
-    bool hasSynthSpoken() const noexcept { return synthHeard; }
     /** The timers run by hand and their intervals. */
     const std::map<int, int>& timersRunByHand() const noexcept { return handTimers; }
     /** Run by hand: when the timer is due, in ms of the hand clock, which
@@ -235,8 +231,6 @@ private:
     int64_t handClockMs = 0;
     // The watchdog was started by startReconnection.
     bool reconnectionDue = false;
-    // See hasSynthSpoken().
-    bool synthHeard = false;
     std::atomic<uint32_t> trafficStamps { 0 };
     uint32_t handedOnStamp = 0;
     uint32_t sentStamp = 0;
