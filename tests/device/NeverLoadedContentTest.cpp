@@ -79,7 +79,7 @@ TEST_F (NeverLoadedContent, NoPatchTheEditorNeverLoadedReachesTheDeviceOrAFile)
                 // Without the synthesizer at the start the pages show the
                 // built-in patch, which no slot of the device's holds; with
                 // it, the values they started with.
-                const juce::String refusal = start == Start::withoutTheSynth
+                const juce::String refusal = start != Start::withTheSynth
                                                  ? juce::String (c.refusals[(size_t) choice]).replace (" Choose a patch first.", inNoSlot)
                                                  : juce::String (c.refusals[(size_t) choice]);
                 if (refusal.isNotEmpty())
@@ -178,7 +178,12 @@ TEST_F (NeverLoadedContent, TheBuiltInBankStandsInOnlyUntilTheSynthesizerIsFound
 
             action.run();
             runTransferToItsEnd();
-            EXPECT_EQ (reports().joinIntoString (" | "), action.refusal);
+            // The built-in patch on the pages is in no slot once the
+            // synthesizer is found; the values a start with it shows are none.
+            const juce::String refusal = start == Start::withTheSynth
+                                             ? juce::String (action.refusal)
+                                             : juce::String (action.refusal).replace (" Choose a patch first.", inNoSlot);
+            EXPECT_EQ (reports().joinIntoString (" | "), refusal);
             EXPECT_EQ (synth.countReceived (Request::patchStore), 0);
             EXPECT_TRUE (synth.patches == patchesBefore) << "the device's patches were replaced";
             EXPECT_TRUE (synth.initPatch == initBefore) << "the device's init patch was replaced";

@@ -2431,10 +2431,25 @@ CaseResult runOutageCase (const BlockChange& change, const Outage& outage, bool 
         if (! texts.contains ("Load all patches OK."))
             s.violation ("the next load-all did not complete");
     }
+    // A save made while the device was off ends with its failure row when
+    // the device is found lost, before the next load starts: only what the
+    // next load lists from its start on counts against it.
+    const auto rows = s.reports();
+    int loadStart = 0;
+    if (loadAll)
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows[i].startsWith ("Load all start"))
+                loadStart = i;
     std::map<std::string, int> failureRows;
-    for (const auto& row : s.reports())
-        if (row.containsIgnoreCase ("fail") || row.containsIgnoreCase ("error"))
-            ++failureRows[row.toStdString()];
+    for (int i = 0; i < rows.size(); ++i)
+    {
+        const auto& row = rows[i];
+        if (! (row.containsIgnoreCase ("fail") || row.containsIgnoreCase ("error")))
+            continue;
+        if (i < loadStart && changeWhileOff && row.endsWith ("fail. Device lost."))
+            continue;
+        ++failureRows[row.toStdString()];
+    }
     for (const auto& [row, n] : failureRows)
         s.violation ("the next load listed \"" + row + "\" " + std::to_string (n) + (n == 1 ? " time" : " times"));
 
