@@ -78,16 +78,22 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE (startThenFind (start, Finding::byThePoll, fault, offline));
         fire (TIMER_LOAD_ALL_START);
-        // Until its last row: a load-all that lost the device's current
-        // patch ends once that patch's patience ran out.
+        ASSERT_NO_FATAL_FAILURE (runTheLoadAllToItsLastRow());
+        synth.clearReceived();
+        clearTheMonitor();
+    }
+
+    /** Lets time pass until the running load-all listed its last row: a
+        load-all that lost the device's current patch ends once that
+        patch's patience ran out. */
+    void runTheLoadAllToItsLastRow()
+    {
         const auto ended = [this] {
             return countReports ("Load all fail!") + countReports ("Load current patch fail!") + countReports ("Change patch OK.") > 0;
         };
         for (int i = 0; i < 300 && ! ended(); ++i)
             ASSERT_TRUE (fireNextDue());
         ASSERT_TRUE (ended());
-        synth.clearReceived();
-        clearTheMonitor();
     }
 
     /** As startThenLoad up to the moment the synthesizer is found: its

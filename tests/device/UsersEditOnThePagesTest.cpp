@@ -42,15 +42,10 @@ protected:
         ASSERT_EQ (access->editBuffer()[P_GLIDE_TIME], value);
     }
 
-    /** Lets time pass until the running load-all listed its last row. */
-    void runTheLoadAllToItsLastRow()
+    /** The running load-all to its last row, after which no load-all runs. */
+    void runTheLoadAllToItsEnd()
     {
-        const auto ended = [this] {
-            return countReports ("Load all fail!") + countReports ("Load current patch fail!") + countReports ("Change patch OK.") > 0;
-        };
-        for (int i = 0; i < 300 && ! ended(); ++i)
-            ASSERT_TRUE (fireNextDue());
-        ASSERT_TRUE (ended());
+        ASSERT_NO_FATAL_FAILURE (runTheLoadAllToItsLastRow());
         ASSERT_FALSE (access->loadAllActive());
     }
 
@@ -68,7 +63,7 @@ protected:
         clearTheMonitor();
         fault (synth);
         refresh();
-        ASSERT_NO_FATAL_FAILURE (runTheLoadAllToItsLastRow());
+        ASSERT_NO_FATAL_FAILURE (runTheLoadAllToItsEnd());
         synth.clearReceived();
         clearTheMonitor();
     }

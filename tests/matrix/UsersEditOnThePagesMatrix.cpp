@@ -146,17 +146,6 @@ protected:
         }
     }
 
-    /** Lets time pass until the running load-all listed its last row. */
-    void runTheLoadAllToItsLastRow()
-    {
-        const auto ended = [this] {
-            return countReports ("Load all fail!") + countReports ("Load current patch fail!") + countReports ("Change patch OK.") > 0;
-        };
-        for (int i = 0; i < 300 && ! ended(); ++i)
-            ASSERT_TRUE (fireNextDue());
-        ASSERT_TRUE (ended());
-    }
-
     /** The pages as the case's start leaves them, edited, then the load-all
         ending as `ending` makes it. Returns the patch the pages were shown
         from (before the edit; the file's patch for a file). */
