@@ -328,8 +328,12 @@ void patchSelector::fillPatchCombo (int bank)
         return;
 
     patchCombo->clear (juce::dontSendNotification);
+    // Straight into the list's menu: in a debug build the combo box's own
+    // addItem scans the items for the id first, which made every fill
+    // quadratic, and the list is filled again whenever choosing comes back.
+    auto& items = *patchCombo->getRootMenu();
     for (int patch = 0; patch < patchesPerBank; ++patch)
-        patchCombo->addItem (bankItemText (bank, patch), patch + 1);
+        items.addItem (patch + 1, bankItemText (bank, patch), true, false);
     patchCombo->setSelectedId (1, juce::dontSendNotification);
 }
 

@@ -118,6 +118,8 @@ void CMidiEventTableList::storeRow (int source, RowType type, const uint8_t* byt
     {
         lastBlockSize = juce::jmax (blockSize, len);
         blocks.push_back (std::make_unique<uint8_t[]> (lastBlockSize));
+        if (blocks.size() == 1)
+            firstBlockSize = lastBlockSize;
         lastBlockUsed = 0;
     }
 
@@ -145,9 +147,13 @@ const uint8_t* CMidiEventTableList::rowBytes (const Row& row) const noexcept
 void CMidiEventTableList::clearEvents()
 {
     events.clear();
-    blocks.clear();
+    // The first block stays for the next rows: a clear comes before every
+    // load and update, and taking a new block each time cost more than the
+    // rows themselves.
+    if (! blocks.empty())
+        blocks.resize (1);
     lastBlockUsed = 0;
-    lastBlockSize = 0;
+    lastBlockSize = blocks.empty() ? 0 : firstBlockSize;
     count = 0;
 
     // The refresh timer runs only for new rows: without this the emptied

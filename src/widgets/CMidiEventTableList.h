@@ -115,6 +115,7 @@ private:
     std::vector<std::unique_ptr<uint8_t[]>> blocks;
     size_t lastBlockUsed = 0;
     size_t lastBlockSize = 0;
+    size_t firstBlockSize = 0;
     int count = 0;
     bool hexDisplay = true;
 

@@ -180,6 +180,41 @@ TEST_F (MidiMonitor, StoreHoldsAtMost299999RowsAndClearStartsAgain)
     EXPECT_EQ (monitor.formatEventText (0, true), "after clear");
 }
 
+TEST_F (MidiMonitor, RowsAfterAClearReadAsTheyWereAdded)
+{
+    // Rows of many sizes, one longer than a whole block of the store among
+    // them, added again after each clear: the store keeps its first block
+    // across a clear, and the rows still read as they were added.
+    const auto rowText = [] (int round, int i) {
+        return juce::String::repeatedString (juce::String::charToString ((juce::juce_wchar) ('a' + (round + i) % 26)),
+                                             (i * 997 + round * 131) % 3000 + 1);
+    };
+    const juce::String longRow = juce::String::repeatedString ("L", 70000 + 1);
+    const struct
+    {
+        bool longFirst;
+        int rows;
+    } rounds[] = { { false, 100 }, { true, 40 }, { false, 3 }, { false, 0 }, { true, 1 }, { false, 100 } };
+
+    int round = 0;
+    for (const auto& r : rounds)
+    {
+        monitor.clearEvents();
+        std::vector<juce::String> added;
+        if (r.longFirst)
+            added.push_back (longRow);
+        for (int i = 0; i < r.rows; ++i)
+            added.push_back (rowText (round, i));
+        for (const auto& text : added)
+            monitor.addReport (text);
+
+        ASSERT_EQ (monitor.getNumRows(), (int) added.size()) << "round " << round;
+        for (int row = 0; row < (int) added.size(); ++row)
+            ASSERT_EQ (monitor.formatEventText (row, true), added[(size_t) row]) << "round " << round << " row " << row;
+        ++round;
+    }
+}
+
 TEST_F (MidiMonitor, ColumnsAndTableSettings)
 {
     auto& header = monitor.getTable().getHeader();
