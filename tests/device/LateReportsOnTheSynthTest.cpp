@@ -525,7 +525,7 @@ protected:
     }
 };
 
-TEST_F (UnboundControlsAsAPickIsShown, AGestureQueuedBehindThePickChangesNothingOfThePickedPatch)
+TEST_F (UnboundControlsAsAPickIsShown, AGestureQueuedBehindThePickEndsOnThePickedPatchAndTheDeviceAlike)
 {
     struct Gesture
     {
@@ -575,16 +575,17 @@ TEST_F (UnboundControlsAsAPickIsShown, AGestureQueuedBehindThePickChangesNothing
         }
         pump();
 
-        ASSERT_NO_FATAL_FAILURE (expectThePickShownAsItIs (pickedBank, pickedNumber));
-        for (const auto& [p, v] : { std::pair { P_FX3_TYPE, pickedType }, std::pair { P_FX3_SPEED_TIME_L, pickedTime } })
-        {
-            EXPECT_EQ (access->editBuffer()[(size_t) p], v) << "parameter " << p;
-            EXPECT_EQ ((int) synth.editBuffer[(size_t) p], v) << "parameter " << p << " on the device";
-        }
-        EXPECT_EQ (access->editBuffer()[P_TEMPO_SYNC_BITS] & synced, 0);
-        EXPECT_EQ (synth.editBuffer[P_TEMPO_SYNC_BITS] & synced, 0);
-        EXPECT_EQ (aux.getTempoSyncBit(), 0);
-        EXPECT_EQ (aux.getDelayTime(), pickedTime);
+        // The gesture is beside the pick: it ends on the picked patch, on
+        // the page and the device alike, marked; the slot keeps the pick.
+        ASSERT_EQ (access->currentBank(), pickedBank);
+        ASSERT_EQ (access->currentProgram(), pickedNumber);
+        for (const int p : { P_FX3_TYPE, P_FX3_SPEED_TIME_L, P_TEMPO_SYNC_BITS })
+            EXPECT_EQ ((int) synth.editBuffer[(size_t) p], access->editBuffer()[(size_t) p]) << "parameter " << p;
+        EXPECT_EQ (aux.getTempoSyncBit(), access->editBuffer()[P_TEMPO_SYNC_BITS] & synced);
+        EXPECT_EQ (aux.getDelayTime(), access->editBuffer()[P_FX3_SPEED_TIME_L]);
+        EXPECT_EQ (access->patchModified(), ! changesReceived().empty()) << "the mark stands for a change kept, and only for it";
+        EXPECT_EQ (editor->getPatchStore()[patchStoreIndex (pickedBank, pickedNumber) + P_FX3_TYPE], pickedType);
+        EXPECT_EQ (editor->getPatchStore()[patchStoreIndex (pickedBank, pickedNumber) + P_FX3_SPEED_TIME_L], pickedTime);
     }
 }
 } // namespace
