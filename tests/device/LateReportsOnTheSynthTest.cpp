@@ -1,9 +1,9 @@
 // A control's report that was under way when another patch came to be shown
 // (a double-click revert, a list stepped by a key, the echoes of a patch
-// shown just before) belongs to the patch it was made on: it changes nothing
-// of the patch shown now, neither the edit buffer nor the device, the
-// modified mark or the page. A change made once the patch is shown still
-// goes out.
+// shown just before) ends alike on the page and the device: either kept on
+// both and marked, as a change beside a patch picked on the synthesizer is,
+// or dropped from both with no mark. A change made once the patch is shown
+// still goes out.
 
 #include "device/LoadedFromTheSynthFixture.h"
 
@@ -233,7 +233,7 @@ protected:
     }
 };
 
-TEST_P (LateReportsOnTheSynth, AGestureOnThePatchBeforeChangesNothingOfThePatchPickedOnTheSynthesizer)
+TEST_P (LateReportsOnTheSynth, AGestureOnThePatchBeforeEndsAlikeOnThePageAndTheDevice)
 {
     const auto [c, order] = GetParam();
 
@@ -287,10 +287,39 @@ TEST_P (LateReportsOnTheSynth, AGestureOnThePatchBeforeChangesNothingOfThePatchP
     }
     pump();
 
-    ASSERT_NO_FATAL_FAILURE (expectThePickShownAsItIs (pickedBank, pickedNumber));
-    EXPECT_EQ (editedValue (c), c.picked);
-    EXPECT_EQ (deviceValue (c), c.picked);
-    EXPECT_EQ (shownValue (c), asShown (c, c.picked));
+    ASSERT_EQ (access->currentBank(), pickedBank);
+    ASSERT_EQ (access->currentProgram(), pickedNumber);
+    EXPECT_EQ (editor->getPatchSelector().isModified(), access->patchModified());
+    if (order == LateOrder::deliveredBeforeThePick || changesReceived().empty())
+    {
+        // Gone out before the pick, or dropped: the pick is shown as it is.
+        ASSERT_NO_FATAL_FAILURE (expectThePickShownAsItIs (pickedBank, pickedNumber));
+        EXPECT_EQ (editedValue (c), c.picked);
+        EXPECT_EQ (deviceValue (c), c.picked);
+        EXPECT_EQ (shownValue (c), asShown (c, c.picked));
+    }
+    else
+    {
+        // Handled beside the pick, the gesture is kept, as beside a picked
+        // dump: on the page and the device alike, marked; the slot keeps
+        // the picked patch.
+        EXPECT_TRUE (access->patchModified()) << "the change went out";
+        for (int p = 0; p < kPatchSize; ++p)
+            EXPECT_EQ ((int) synth.editBuffer[(size_t) p], access->editBuffer()[(size_t) p]) << "parameter " << p;
+        if (c.control == LateControl::rateBox)
+            EXPECT_EQ (access->boundRateBox (c.parameter)->tempoSyncToggle->getToggleState(),
+                       (access->editBuffer()[P_TEMPO_SYNC_BITS] & 1) != 0);
+        // A synced rate box shows its division, not the rate knob.
+        if (! (c.control == LateControl::rateBox && (access->editBuffer()[P_TEMPO_SYNC_BITS] & 1) != 0))
+            EXPECT_EQ (shownValue (c), asShown (c, editedValue (c)));
+        if (c.gesture == LateGesture::doubleClick)
+            EXPECT_EQ (editedValue (c), c.stored) << "a revert keeps the value stored where it was made";
+        if (c.control == LateControl::cutoff)
+            EXPECT_EQ (editor->getPatchStore()[patchStoreIndex (pickedBank, pickedNumber) + P_FILTER_CUTOFF_MSB], c.picked / 128);
+        else
+            EXPECT_EQ (editor->getPatchStore()[patchStoreIndex (pickedBank, pickedNumber) + c.parameter],
+                       c.picked + parameterOffset (c.parameter));
+    }
 
     // A change made now goes out and marks the patch, and so does the gesture.
     setByUser (c, c.later);
