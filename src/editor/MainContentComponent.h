@@ -427,6 +427,8 @@ private:
     /** MSG_PATCH_SHOWN posted and not yet handled: while one is on its way,
         a report handled was posted before that patch came to be shown. */
     int patchShownMarksAhead = 0;
+    /** Counts the patches made current in the edit buffer, by any path. */
+    uint32_t patchesMadeCurrent = 0;
     bool firstConnectAttempt = true;
     bool nameEdited = false;
     juce::String savedName;

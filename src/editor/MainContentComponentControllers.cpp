@@ -305,11 +305,14 @@ void MainContentComponent::handleProgramChange (int program, uint32_t arrivalSta
     }
 
     deviceBankSelect = -1;
-    if (initPatchChosen)
+    // A patch chosen in the editor before this was handled, whose whole
+    // patch has still to go out, is superseded by the device's choice: shown
+    // now, the pick cancels that send and the choice's echoes.
+    if (initPatchChosen || wholePatchSendsDue > 0)
     {
         showPatchChosenOnDevice (selectorBank, selectorNumber, selectBank);
-        patchModified = true;
-        patchSelectorPanel->setModified (currentBank, currentProgram, true);
+        patchModified = initPatchChosen;
+        patchSelectorPanel->setModified (currentBank, currentProgram, patchModified);
         return;
     }
 
@@ -322,7 +325,10 @@ void MainContentComponent::handleProgramChange (int program, uint32_t arrivalSta
     const int base = patchStoreIndex (selectorBank, selectorNumber);
     for (int p = 0; p < sysex::kPatchBytes; ++p)
         stored[(size_t) p] = (uint8_t) patchStore[base + p];
+    // A patch the editor makes current before the verdict is the user's
+    // later choice: the pick is neither shown nor asked for again.
     loadSequence.patchPickedByProgramChange (stored, arrivalStamp != 0 ? arrivalStamp : deviceLink.stampArrival(),
+                                             [this, madeCurrent = patchesMadeCurrent] { return patchesMadeCurrent != madeCurrent; },
                                              [this, selectorBank, selectorNumber] {
                                                  if (! held.patches().holds (selectorBank, selectorNumber))
                                                      return;

@@ -529,6 +529,36 @@ INSTANTIATE_TEST_SUITE_P (
                        InARowCase { "InitPatchPickedOnTheSynth", SecondPatch::initPatchPickedOnTheSynth, 1, 9 }),
     inARowCaseName);
 
+// The other order: the program change is handled first, and the user's
+// choice in the editor comes out of the queue before the pick's verdict. The
+// choice's whole patch is what the later choice sends, not a change to the
+// pick: it ends as that choice alone, nothing asked again, nothing marked.
+TEST_F (LoadedFromTheSynth, AChoiceInTheEditorHandledBeforeAPicksVerdictEndsAsThatChoiceAlone)
+{
+    constexpr int chosenBank = 1, chosenNumber = 5, pickedBank = 2, pickedNumber = 9;
+    select (chosenBank, chosenNumber);
+    const auto alone = access->editBuffer();
+    select (0, 3);
+    synth.clearReceived();
+    const int reportsBefore = countReports ("Change patch OK.");
+
+    synth.pickPatchByProgramChange (pickedBank, pickedNumber);
+    editor->getPatchSelector().selectPatch (chosenBank, chosenNumber);
+    editor->postMessage (new CCustomMessage (MSG_SELECT_PATCH, chosenBank, chosenNumber));
+    pump();
+
+    ASSERT_EQ (access->currentBank(), chosenBank);
+    ASSERT_EQ (access->currentProgram(), chosenNumber);
+    for (int p = 0; p < kPatchSize; ++p)
+        EXPECT_EQ (access->editBuffer()[(size_t) p], alone[(size_t) p]) << "parameter " << p;
+    for (int p = 0; p < P_NAME_0; ++p)
+        EXPECT_EQ ((int) synth.editBuffer[(size_t) p], access->editBuffer()[(size_t) p]) << "parameter " << p << " on the device";
+    EXPECT_EQ (askedFor (Request::currentPatch, 0), 0) << "the choice is no change to the pick";
+    EXPECT_EQ (countReports ("Change patch OK."), reportsBefore);
+    EXPECT_FALSE (access->patchModified());
+    EXPECT_FALSE (editor->getPatchSelector().isModified());
+}
+
 //==============================================================================
 // The same for the FX 3 controls bound to no parameter of their own: the
 // TempoSync switch, and the division list that the switch or a type chosen

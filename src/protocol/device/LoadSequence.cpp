@@ -1158,12 +1158,16 @@ void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBy
 }
 
 void LoadSequence::patchPickedByProgramChange (const std::array<uint8_t, sysex::kPatchBytes>& held, uint32_t arrivalStamp,
-                                               std::function<void()> show)
+                                               std::function<bool()> superseded, std::function<void()> show)
 {
     // A change the user makes as the pick comes ends as it does beside a
     // picked dump: on the page and the device, marked.
-    judgeAfterQueuedMessages ([this, held, arrivalStamp, show = std::move (show),
+    judgeAfterQueuedMessages ([this, held, arrivalStamp, superseded = std::move (superseded), show = std::move (show),
                                shown = target.valuesShown (RequestsOutAccount::Kind::currentPatch)] {
+        // A patch made current since is the later choice, its whole patch
+        // sent: not a change made to this one.
+        if (superseded())
+            return;
         const bool sentSinceItArrived = traffic != nullptr && patchValueSentStamp
                                         && DeviceLink::isStampedAfter (*patchValueSentStamp, arrivalStamp);
         if (! sentSinceItArrived && ! changedSince (RequestsOutAccount::Kind::currentPatch, shown))

@@ -307,9 +307,11 @@ public:
         editor holds it, unless a patch value or name went out since it
         reached the input or the pages changed since it was handled. The
         device plays it with that change, so its current patch is asked for
-        and shown with it, marked, the slot keeping `held`. */
+        and shown with it, marked, the slot keeping `held`. Once
+        `superseded` says another patch was made current meanwhile, the
+        pick is dropped: nothing shown, nothing asked. */
     void patchPickedByProgramChange (const std::array<uint8_t, sysex::kPatchBytes>& held, uint32_t arrivalStamp,
-                                     std::function<void()> show);
+                                     std::function<bool()> superseded, std::function<void()> show);
 
     //==============================================================================
     // Steps
