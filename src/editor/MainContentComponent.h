@@ -451,6 +451,8 @@ private:
     /** MSG_PATCH_SHOWN posted and not yet handled: while one is on its way,
         a report handled was posted before that patch came to be shown. */
     int patchShownMarksAhead = 0;
+    /** Counts the patches made current in the edit buffer, by any path. */
+    uint32_t patchesMadeCurrent = 0;
     bool firstConnectAttempt = true;
     bool nameEdited = false;
     juce::String savedName;
@@ -560,7 +562,9 @@ private:
     void handleChannelMessage (int code, int p1, int p2, int p3);
     void handlePatchParameter (int parameter, int controlValue, int mask);
     void handleIncomingController (int p1, int controller, int value);
-    void handleProgramChange (int program);
+    /** A program change from the device; `arrivalStamp` is what the input
+        stamped it with (0: none, stamped now). */
+    void handleProgramChange (int program, uint32_t arrivalStamp);
     void handleSelectPatchMessage (int bank, int number);
     /** The selector's rename: the new name goes into the edit buffer and to the device. */
     void handlePatchRenamed();

@@ -283,7 +283,7 @@ void MainContentComponent::applyNrpn (int number, int value)
     markPatchModified();
 }
 
-void MainContentComponent::handleProgramChange (int program)
+void MainContentComponent::handleProgramChange (int program, uint32_t arrivalStamp)
 {
     deviceProgram = program;
     if (deviceBankSelect < 0)
@@ -307,12 +307,38 @@ void MainContentComponent::handleProgramChange (int program)
         return;
     }
 
-    showPatchChosenOnDevice (selectorBank, selectorNumber, selectBank);
-
-    patchModified = initPatchChosen;
-    patchSelectorPanel->setModified (currentBank, currentProgram, patchModified);
-
     deviceBankSelect = -1;
+    // A patch chosen in the editor before this was handled, whose whole
+    // patch has still to go out, is superseded by the device's choice: shown
+    // now, the pick cancels that send and the choice's echoes.
+    if (initPatchChosen || wholePatchSendsDue > 0)
+    {
+        showPatchChosenOnDevice (selectorBank, selectorNumber, selectBank);
+        patchModified = initPatchChosen;
+        patchSelectorPanel->setModified (currentBank, currentProgram, patchModified);
+        return;
+    }
+
+    // Judged as a picked dump is: a change the user makes as it comes, on
+    // its way from the pages or already sent, is one the device plays it
+    // with, and stays.
+    if (! isStoreComplete())
+        fillStoreFromFactoryBank();
+    std::array<uint8_t, sysex::kPatchBytes> stored {};
+    const int base = patchStoreIndex (selectorBank, selectorNumber);
+    for (int p = 0; p < sysex::kPatchBytes; ++p)
+        stored[(size_t) p] = (uint8_t) patchStore[base + p];
+    // A patch the editor makes current before the verdict is the user's
+    // later choice: the pick is neither shown nor asked for again.
+    loadSequence.patchPickedByProgramChange (stored, arrivalStamp != 0 ? arrivalStamp : deviceLink.stampArrival(),
+                                             [this, madeCurrent = patchesMadeCurrent] { return patchesMadeCurrent != madeCurrent; },
+                                             [this, selectorBank, selectorNumber] {
+                                                 if (! held.patches().holds (selectorBank, selectorNumber))
+                                                     return;
+                                                 showPatchChosenOnDevice (selectorBank, selectorNumber, selectorBank);
+                                                 patchModified = false;
+                                                 patchSelectorPanel->setModified (currentBank, currentProgram, false);
+                                             });
 }
 
 void MainContentComponent::showPatchChosenOnDevice (int selectorBank, int number, int selectBank)

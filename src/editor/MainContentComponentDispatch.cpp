@@ -234,7 +234,7 @@ void MainContentComponent::handleChannelMessage (int code, int p1, int p2, int p
             break;
 
         case MSG_IN_PROGRAM_CHANGE:
-            handleProgramChange (p2);
+            handleProgramChange (p2, (uint32_t) p3);
             break;
 
         default:

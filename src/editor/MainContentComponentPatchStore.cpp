@@ -26,6 +26,8 @@ void MainContentComponent::selectPatch (int bank, int number)
     if (! loadInitPatch && ! held.patches().holds (slotBank, slotNumber))
         return;
 
+    ++patchesMadeCurrent;
+
     // A slot is read only from a complete store.
     if (! loadInitPatch && ! isStoreComplete())
         fillStoreFromFactoryBank();

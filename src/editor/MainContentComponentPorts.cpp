@@ -255,6 +255,8 @@ void MainContentComponent::midiReceived (const uint8_t* bytes, int length)
     {
         if (record->code == MSG_SYNTH_SYSEX)
             record->p2 = (int32_t) deviceLink.stampArrival();
+        else if (record->code == MSG_IN_PROGRAM_CHANGE) // a pick on the device, ordered as a picked dump is
+            record->p3 = (int32_t) deviceLink.stampArrival();
         postMessage (record.release());
     }
 }

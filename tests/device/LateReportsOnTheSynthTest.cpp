@@ -1,9 +1,9 @@
 // A control's report that was under way when another patch came to be shown
 // (a double-click revert, a list stepped by a key, the echoes of a patch
-// shown just before) belongs to the patch it was made on: it changes nothing
-// of the patch shown now, neither the edit buffer nor the device, the
-// modified mark or the page. A change made once the patch is shown still
-// goes out.
+// shown just before) ends alike on the page and the device: either kept on
+// both and marked, as a change beside a patch picked on the synthesizer is,
+// or dropped from both with no mark. A change made once the patch is shown
+// still goes out.
 
 #include "device/LoadedFromTheSynthFixture.h"
 
@@ -233,7 +233,7 @@ protected:
     }
 };
 
-TEST_P (LateReportsOnTheSynth, AGestureOnThePatchBeforeChangesNothingOfThePatchPickedOnTheSynthesizer)
+TEST_P (LateReportsOnTheSynth, AGestureOnThePatchBeforeEndsAlikeOnThePageAndTheDevice)
 {
     const auto [c, order] = GetParam();
 
@@ -287,10 +287,39 @@ TEST_P (LateReportsOnTheSynth, AGestureOnThePatchBeforeChangesNothingOfThePatchP
     }
     pump();
 
-    ASSERT_NO_FATAL_FAILURE (expectThePickShownAsItIs (pickedBank, pickedNumber));
-    EXPECT_EQ (editedValue (c), c.picked);
-    EXPECT_EQ (deviceValue (c), c.picked);
-    EXPECT_EQ (shownValue (c), asShown (c, c.picked));
+    ASSERT_EQ (access->currentBank(), pickedBank);
+    ASSERT_EQ (access->currentProgram(), pickedNumber);
+    EXPECT_EQ (editor->getPatchSelector().isModified(), access->patchModified());
+    if (order == LateOrder::deliveredBeforeThePick || changesReceived().empty())
+    {
+        // Gone out before the pick, or dropped: the pick is shown as it is.
+        ASSERT_NO_FATAL_FAILURE (expectThePickShownAsItIs (pickedBank, pickedNumber));
+        EXPECT_EQ (editedValue (c), c.picked);
+        EXPECT_EQ (deviceValue (c), c.picked);
+        EXPECT_EQ (shownValue (c), asShown (c, c.picked));
+    }
+    else
+    {
+        // Handled beside the pick, the gesture is kept, as beside a picked
+        // dump: on the page and the device alike, marked; the slot keeps
+        // the picked patch.
+        EXPECT_TRUE (access->patchModified()) << "the change went out";
+        for (int p = 0; p < kPatchSize; ++p)
+            EXPECT_EQ ((int) synth.editBuffer[(size_t) p], access->editBuffer()[(size_t) p]) << "parameter " << p;
+        if (c.control == LateControl::rateBox)
+            EXPECT_EQ (access->boundRateBox (c.parameter)->tempoSyncToggle->getToggleState(),
+                       (access->editBuffer()[P_TEMPO_SYNC_BITS] & 1) != 0);
+        // A synced rate box shows its division, not the rate knob.
+        if (! (c.control == LateControl::rateBox && (access->editBuffer()[P_TEMPO_SYNC_BITS] & 1) != 0))
+            EXPECT_EQ (shownValue (c), asShown (c, editedValue (c)));
+        if (c.gesture == LateGesture::doubleClick)
+            EXPECT_EQ (editedValue (c), c.stored) << "a revert keeps the value stored where it was made";
+        if (c.control == LateControl::cutoff)
+            EXPECT_EQ (editor->getPatchStore()[patchStoreIndex (pickedBank, pickedNumber) + P_FILTER_CUTOFF_MSB], c.picked / 128);
+        else
+            EXPECT_EQ (editor->getPatchStore()[patchStoreIndex (pickedBank, pickedNumber) + c.parameter],
+                       c.picked + parameterOffset (c.parameter));
+    }
 
     // A change made now goes out and marks the patch, and so does the gesture.
     setByUser (c, c.later);
@@ -500,6 +529,36 @@ INSTANTIATE_TEST_SUITE_P (
                        InARowCase { "InitPatchPickedOnTheSynth", SecondPatch::initPatchPickedOnTheSynth, 1, 9 }),
     inARowCaseName);
 
+// The other order: the program change is handled first, and the user's
+// choice in the editor comes out of the queue before the pick's verdict. The
+// choice's whole patch is what the later choice sends, not a change to the
+// pick: it ends as that choice alone, nothing asked again, nothing marked.
+TEST_F (LoadedFromTheSynth, AChoiceInTheEditorHandledBeforeAPicksVerdictEndsAsThatChoiceAlone)
+{
+    constexpr int chosenBank = 1, chosenNumber = 5, pickedBank = 2, pickedNumber = 9;
+    select (chosenBank, chosenNumber);
+    const auto alone = access->editBuffer();
+    select (0, 3);
+    synth.clearReceived();
+    const int reportsBefore = countReports ("Change patch OK.");
+
+    synth.pickPatchByProgramChange (pickedBank, pickedNumber);
+    editor->getPatchSelector().selectPatch (chosenBank, chosenNumber);
+    editor->postMessage (new CCustomMessage (MSG_SELECT_PATCH, chosenBank, chosenNumber));
+    pump();
+
+    ASSERT_EQ (access->currentBank(), chosenBank);
+    ASSERT_EQ (access->currentProgram(), chosenNumber);
+    for (int p = 0; p < kPatchSize; ++p)
+        EXPECT_EQ (access->editBuffer()[(size_t) p], alone[(size_t) p]) << "parameter " << p;
+    for (int p = 0; p < P_NAME_0; ++p)
+        EXPECT_EQ ((int) synth.editBuffer[(size_t) p], access->editBuffer()[(size_t) p]) << "parameter " << p << " on the device";
+    EXPECT_EQ (askedFor (Request::currentPatch, 0), 0) << "the choice is no change to the pick";
+    EXPECT_EQ (countReports ("Change patch OK."), reportsBefore);
+    EXPECT_FALSE (access->patchModified());
+    EXPECT_FALSE (editor->getPatchSelector().isModified());
+}
+
 //==============================================================================
 // The same for the FX 3 controls bound to no parameter of their own: the
 // TempoSync switch, and the division list that the switch or a type chosen
@@ -525,7 +584,7 @@ protected:
     }
 };
 
-TEST_F (UnboundControlsAsAPickIsShown, AGestureQueuedBehindThePickChangesNothingOfThePickedPatch)
+TEST_F (UnboundControlsAsAPickIsShown, AGestureQueuedBehindThePickEndsOnThePickedPatchAndTheDeviceAlike)
 {
     struct Gesture
     {
@@ -575,16 +634,17 @@ TEST_F (UnboundControlsAsAPickIsShown, AGestureQueuedBehindThePickChangesNothing
         }
         pump();
 
-        ASSERT_NO_FATAL_FAILURE (expectThePickShownAsItIs (pickedBank, pickedNumber));
-        for (const auto& [p, v] : { std::pair { P_FX3_TYPE, pickedType }, std::pair { P_FX3_SPEED_TIME_L, pickedTime } })
-        {
-            EXPECT_EQ (access->editBuffer()[(size_t) p], v) << "parameter " << p;
-            EXPECT_EQ ((int) synth.editBuffer[(size_t) p], v) << "parameter " << p << " on the device";
-        }
-        EXPECT_EQ (access->editBuffer()[P_TEMPO_SYNC_BITS] & synced, 0);
-        EXPECT_EQ (synth.editBuffer[P_TEMPO_SYNC_BITS] & synced, 0);
-        EXPECT_EQ (aux.getTempoSyncBit(), 0);
-        EXPECT_EQ (aux.getDelayTime(), pickedTime);
+        // The gesture is beside the pick: it ends on the picked patch, on
+        // the page and the device alike, marked; the slot keeps the pick.
+        ASSERT_EQ (access->currentBank(), pickedBank);
+        ASSERT_EQ (access->currentProgram(), pickedNumber);
+        for (const int p : { P_FX3_TYPE, P_FX3_SPEED_TIME_L, P_TEMPO_SYNC_BITS })
+            EXPECT_EQ ((int) synth.editBuffer[(size_t) p], access->editBuffer()[(size_t) p]) << "parameter " << p;
+        EXPECT_EQ (aux.getTempoSyncBit(), access->editBuffer()[P_TEMPO_SYNC_BITS] & synced);
+        EXPECT_EQ (aux.getDelayTime(), access->editBuffer()[P_FX3_SPEED_TIME_L]);
+        EXPECT_EQ (access->patchModified(), ! changesReceived().empty()) << "the mark stands for a change kept, and only for it";
+        EXPECT_EQ (editor->getPatchStore()[patchStoreIndex (pickedBank, pickedNumber) + P_FX3_TYPE], pickedType);
+        EXPECT_EQ (editor->getPatchStore()[patchStoreIndex (pickedBank, pickedNumber) + P_FX3_SPEED_TIME_L], pickedTime);
     }
 }
 } // namespace

@@ -212,6 +212,51 @@ protected:
         return name;
     }
 
+    /** The first knob, list and switch of the pages that send a patch value
+        (the list is OSC 1's wave), named by kind. */
+    std::vector<Control> aKnobAListAndASwitch()
+    {
+        std::vector<Control> chosen;
+        std::set<std::string> kindsFound;
+        for (const auto& control : reachableControls())
+        {
+            const std::string kind = dynamic_cast<juce::Slider*> (control.component) != nullptr     ? "knob"
+                                     : dynamic_cast<juce::ComboBox*> (control.component) != nullptr ? "list"
+                                                                                                    : "switch";
+            if (kindsFound.count (kind) != 0)
+                continue;
+            if (parametersAChangeSends (*control.component).empty())
+                continue;
+            kindsFound.insert (kind);
+            chosen.push_back ({ kind + " " + control.name, control.component });
+        }
+        return chosen;
+    }
+
+    void pick (bool byProgramChange)
+    {
+        if (byProgramChange)
+            synth.pickPatchByProgramChange (pickedBank, pickedNumber);
+        else
+            synth.choosePatchOnDevice (pickedBank, pickedNumber);
+    }
+
+    /** The picked patch is current, the edit buffer and the device agree on
+        every value, and its slot holds it as the device keeps it. */
+    void expectThePickCurrentAndTheDeviceAlike()
+    {
+        for (int p = 0; p < P_NAME_0; ++p)
+            if (p != P_BANK && p != P_PATCH)
+                EXPECT_EQ ((int) synth.editBuffer[(size_t) p], access->editBuffer()[(size_t) p]) << "parameter " << p;
+        EXPECT_EQ (access->currentBank(), pickedBank);
+        EXPECT_EQ (access->currentProgram(), pickedNumber);
+        const int base = patchStoreIndex (pickedBank, pickedNumber);
+        for (int k = 0; k < kPatchSize; ++k)
+            EXPECT_EQ (editor->getPatchStore()[base + k], (int) synth.patches[(size_t) pickedBank][(size_t) pickedNumber][(size_t) k])
+                << "the slot lost the patch as the device keeps it, at byte " << k;
+        EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
+    }
+
     /** Posts the call to come `turns` turns of the message loop from now. */
     static void afterTurns (int turns, std::function<void()> call)
     {
@@ -276,50 +321,19 @@ TEST_F (PatchControlsBeforeThePicksVerdict, AChangeOfEachControlThatSendsAPatchV
     }
 }
 
-// A change handled after the pick's dump reached the editor's input and
-// before the editor took it in: the dump does not hold it, whichever turn
-// of the message loop sends it. A knob, a list and a switch changed at once
-// (their notifications queued behind the dump) and a revert posted just
-// before the dump came each end on the page, in the edit buffer and on the
-// device alike, the patch marked modified. As control, a patch picked by
-// program change: shown as the editor holds it, it drops the change
-// reported before it, and the page and the device agree.
+// A change handled after the pick reached the editor's input and before the
+// editor took it in: the pick does not hold it, whichever turn of the message
+// loop sends it, and whichever way the pick came (a dump, or a program change
+// of a slot the editor holds). A knob, a list and a switch changed at once
+// (their notifications queued behind the pick) and a revert posted just
+// before the pick came each end on the page, in the edit buffer and on the
+// device alike, the patch marked modified.
 TEST_F (PatchControlsBeforeThePicksVerdict, AChangeHandledBeforeThePicksDumpIsShownEndsOnThePageAndTheDevice)
 {
     prepareThePatches();
     showThePatch();
-
-    // The first knob, list and switch that send a patch value.
-    std::vector<Control> chosen;
-    std::set<std::string> kindsFound;
-    for (const auto& control : reachableControls())
-    {
-        const std::string kind = dynamic_cast<juce::Slider*> (control.component) != nullptr   ? "knob"
-                                 : dynamic_cast<juce::ComboBox*> (control.component) != nullptr ? "list"
-                                                                                                : "switch";
-        if (kindsFound.count (kind) != 0)
-            continue;
-        if (parametersAChangeSends (*control.component).empty())
-            continue;
-        kindsFound.insert (kind);
-        chosen.push_back ({ kind + " " + control.name, control.component });
-    }
+    const auto chosen = aKnobAListAndASwitch();
     ASSERT_EQ (chosen.size(), 3u);
-
-    const auto pick = [this] (bool byProgramChange) {
-        if (byProgramChange)
-            synth.pickPatchByProgramChange (pickedBank, pickedNumber);
-        else
-            synth.choosePatchOnDevice (pickedBank, pickedNumber);
-    };
-    const auto expectAlike = [this] {
-        for (int p = 0; p < P_NAME_0; ++p)
-            if (p != P_BANK && p != P_PATCH)
-                EXPECT_EQ ((int) synth.editBuffer[(size_t) p], access->editBuffer()[(size_t) p]) << "parameter " << p;
-        EXPECT_EQ (access->currentBank(), pickedBank);
-        EXPECT_EQ (access->currentProgram(), pickedNumber);
-        EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
-    };
 
     for (const bool byProgramChange : { false, true })
     {
@@ -332,15 +346,13 @@ TEST_F (PatchControlsBeforeThePicksVerdict, AChangeHandledBeforeThePicksDumpIsSh
             pick (byProgramChange);
             change.make();
             settle();
-            expectAlike();
-            if (byProgramChange)
-                continue;
+            expectThePickCurrentAndTheDeviceAlike();
             EXPECT_EQ (shownBy (*control.component), change.shows) << "the change left the page";
             EXPECT_TRUE (access->patchModified()) << "the user's change is not marked";
             EXPECT_EQ (countReports ("Change patch OK."), 1);
         }
 
-        // A revert of the knob, posted before the dump arrived.
+        // A revert of the knob, posted before the pick arrived.
         SCOPED_TRACE ("a revert of " + chosen[0].name + how);
         showThePatch();
         changeOf (*chosen[0].component)->make();
@@ -352,12 +364,9 @@ TEST_F (PatchControlsBeforeThePicksVerdict, AChangeHandledBeforeThePicksDumpIsSh
         editor->postMessage (new CCustomMessage (MSG_REVERT_PARAM, *sent.begin()));
         pick (byProgramChange);
         settle();
-        expectAlike();
-        if (! byProgramChange)
-        {
-            EXPECT_FALSE (parametersReceived().empty()) << "the revert sent nothing";
-            EXPECT_TRUE (access->patchModified()) << "the user's change is not marked";
-        }
+        expectThePickCurrentAndTheDeviceAlike();
+        EXPECT_FALSE (parametersReceived().empty()) << "the revert sent nothing";
+        EXPECT_TRUE (access->patchModified()) << "the user's change is not marked";
     }
 }
 
@@ -434,5 +443,55 @@ TEST_F (PatchControlsBeforeThePicksVerdict, AChangeSentWhileThePicksDumpAwaitsIt
         EXPECT_EQ (countReports ("Change patch OK."), 1);
         EXPECT_TRUE (failureRows().isEmpty()) << failureRows().joinIntoString (" | ");
     }
+    }
+
+// A change beside a pick ends the same way whichever way the pick came: made
+// just before the pick reached the editor's input (its notification still
+// queued), as it arrives, or in the turns after the editor took it in, it is
+// kept on the page and the device and the patch marked modified. The mark
+// never stands for a change the page and the device do not hold.
+TEST_F (PatchControlsBeforeThePicksVerdict, AChangeBesideAPickEndsAlikeWhicheverWayThePickCame)
+{
+    prepareThePatches();
+    showThePatch();
+    const auto chosen = aKnobAListAndASwitch();
+    ASSERT_EQ (chosen.size(), 3u);
+
+    struct When
+    {
+        const char* name;
+        int turns; // -2: made before the pick arrives, -1: at once after
+    };
+    const When whens[] = { { "made just before the pick reached the input", -2 },
+                           { "made as the pick arrived", -1 },
+                           { "made 0 turns after the pick arrived", 0 },
+                           { "made 1 turn after the pick arrived", 1 },
+                           { "made 2 turns after the pick arrived", 2 },
+                           { "made 3 turns after the pick arrived", 3 } };
+
+    for (const auto& control : chosen)
+        for (const bool byProgramChange : { false, true })
+            for (const auto& when : whens)
+            {
+                SCOPED_TRACE (control.name + (byProgramChange ? ", picked by program change, " : ", picked as a dump, ") + when.name);
+                showThePatch();
+                const auto change = *changeOf (*control.component);
+                if (when.turns == -2)
+                    change.make();
+                pick (byProgramChange);
+                if (when.turns == -1)
+                    change.make();
+                else if (when.turns >= 0)
+                    afterTurns (when.turns, change.make);
+                settle();
+
+                expectThePickCurrentAndTheDeviceAlike();
+                EXPECT_EQ (shownBy (*control.component), change.shows) << "the change left the page";
+                EXPECT_TRUE (parametersReceived() != std::set<int> {}) << "the change never went out";
+                EXPECT_TRUE (access->patchModified()) << "the user's change is not marked";
+                EXPECT_TRUE (editor->getPatchSelector().isModified()) << "the selector does not mark the change";
+                if (HasFailure())
+                    return;
+            }
 }
 } // namespace

@@ -58,6 +58,9 @@ int patienceMs (int timerId)
 /** The current patch has no step of its own: its request may be answered
     as long as a block's. */
 const int kCurrentPatchPatienceMs = patienceMs (TIMER_MACRO);
+/** Outside the load-all each of its requests waits as long as a block's,
+    and as often. */
+const int kCurrentPatchTimeoutMs = findLoadStep (TIMER_MACRO)->timeoutMs;
 
 /** No step waits for the serial number, so a slow device may answer it
     after the load went on, or gave up and started again: its request is
@@ -142,6 +145,7 @@ void LoadSequence::abandonPendingRequests()
     if (loadAllAsking)
         host.addReport ("Load all fail!");
     endWithoutCurrentPatch (loadAllAsking ? nullptr : "Load current patch fail!");
+    endCurrentPatchRequest ("Load current patch fail!");
     s.hardwareRequestIndex = 0;
     // What was asked is still counted: its answers may yet come, late, and
     // must not pass for answers to the next load.
@@ -1126,6 +1130,8 @@ void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBy
         requestCurrentPatch();
     if (verdict != RequestsOutAccount::Verdict::apply)
         return;
+    // The device told what it plays: a request for it waits no more.
+    endCurrentPatchRequest (nullptr);
 
     // Shown, not sent back; a patch load started meanwhile keeps its slot.
     const int bank = p[P_BANK] & 3;
@@ -1151,28 +1157,91 @@ void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBy
         endCurrentPatchWait (true);
 }
 
+void LoadSequence::patchPickedByProgramChange (const std::array<uint8_t, sysex::kPatchBytes>& held, uint32_t arrivalStamp,
+                                               std::function<bool()> superseded, std::function<void()> show)
+{
+    // A change the user makes as the pick comes ends as it does beside a
+    // picked dump: on the page and the device, marked.
+    judgeAfterQueuedMessages ([this, held, arrivalStamp, superseded = std::move (superseded), show = std::move (show),
+                               shown = target.valuesShown (RequestsOutAccount::Kind::currentPatch)] {
+        // A patch made current since is the later choice, its whole patch
+        // sent: not a change made to this one.
+        if (superseded())
+            return;
+        const bool sentSinceItArrived = traffic != nullptr && patchValueSentStamp
+                                        && DeviceLink::isStampedAfter (*patchValueSentStamp, arrivalStamp);
+        if (! sentSinceItArrived && ! changedSince (RequestsOutAccount::Kind::currentPatch, shown))
+        {
+            show();
+            return;
+        }
+        overtakenPick = held;
+        requestCurrentPatch();
+    });
+}
+
 void LoadSequence::requestCurrentPatch()
 {
     sendNoted (sysex::buildRequestCurrentPatch(), RequestsOutAccount::Kind::currentPatch, kCurrentPatchPatienceMs, std::nullopt);
     // Without a time-out a current patch that never comes would leave the
     // load-all running for ever, and every choice refused for it.
     if (s.currentPatchUnshown)
+    {
         host.startTimer (TIMER_CURRENT_PATCH, kCurrentPatchPatienceMs);
+        return;
+    }
+    // Outside it, a lost request would leave a pick a change overtook
+    // waiting for ever, to be taken for a later pick of its slot.
+    s.currentPatchPending = true;
+    host.startTimer (TIMER_CURRENT_PATCH, kCurrentPatchTimeoutMs);
 }
 
 void LoadSequence::currentPatchTimedOut()
 {
     // An answer that came before the time-out is judged first: shown, it
-    // ends the load-all as it should; taken for too old, it asks again and
-    // the wait goes on.
+    // ends the wait as it should; taken for too old, it asks again and the
+    // wait goes on.
     afterQueuedMessages ([this] {
-        if (s.loadAllActive || ! s.currentPatchUnshown || host.isTimerRunning (TIMER_CURRENT_PATCH))
+        const bool loadAllWaits = ! s.loadAllActive && s.currentPatchUnshown;
+        if (host.isTimerRunning (TIMER_CURRENT_PATCH) || (! loadAllWaits && ! s.currentPatchPending))
             return;
         if (verdictsDeferred > 0)
+        {
             currentPatchTimedOut();
-        else
+            return;
+        }
+        if (loadAllWaits)
+        {
             endWithoutCurrentPatch ("Load current patch fail!");
+            return;
+        }
+        if (s.currentPatchRetryCount < maxRetries)
+        {
+            ++s.currentPatchRetryCount;
+            host.addReport ("Load current patch fail! retry...");
+            requestCurrentPatch();
+            return;
+        }
+        endCurrentPatchRequest ("Load current patch fail!");
     });
+}
+
+void LoadSequence::endCurrentPatchRequest (const char* failureRow)
+{
+    if (! std::exchange (s.currentPatchPending, false))
+        return;
+    s.currentPatchRetryCount = 0;
+    if (! s.currentPatchUnshown)
+        host.stopTimer (TIMER_CURRENT_PATCH);
+    if (failureRow == nullptr)
+        return;
+    // Given up: no answer tells how the pick a change overtook is played,
+    // and a later pick of its slot is the device's own. A dump that still
+    // comes is taken as one the device sent on its own, never as the
+    // answer the pick waited for.
+    overtakenPick.reset();
+    account.loseAllButNewest (RequestsOutAccount::Kind::currentPatch, 0);
+    host.addReport (failureRow);
 }
 
 void LoadSequence::endWithoutCurrentPatch (const char* failureRow)

@@ -175,6 +175,11 @@ public:
         // patch nor ended without it: until then the pages hold no patch of
         // the device's.
         bool currentPatchUnshown = false;
+        // Outside the load-all, the device's current patch was asked for (a
+        // pick a change overtook, a program change to a slot the editor
+        // lacks) and its answer is still to come, and the repeats made.
+        bool currentPatchPending = false;
+        int32_t currentPatchRetryCount = 0;
     };
 
     LoadSequence (DeviceSequenceHost& host, LoadSequenceTarget& target);
@@ -260,10 +265,14 @@ public:
     void sendRequest (int timerId);
     /** Asks for the patch the device plays; its answer is shown, not sent
         back. During the load-all the request waits under the patience of
-        its own timer. */
+        its own timer. Outside it, the request is timed and repeated as a
+        block's is, and given up with "Load current patch fail!"; asked
+        again while it waits, it counts no repeat. */
     void requestCurrentPatch();
-    /** The current patch's patience ran out: unless it came meanwhile, or
-        was asked for again, the load-all ends without it. */
+    /** The current patch's timer fired. During the load-all its patience
+        ran out: unless it came meanwhile, or was asked for again, the
+        load-all ends without it. Outside, the request asks again or gives
+        up, which ends the wait of a pick a change overtook. */
     void currentPatchTimedOut();
     /** A step's answer came but was spoiled: the step waits on, its
         time-out shortened, and then asks again as after a time-out. */
@@ -291,6 +300,18 @@ public:
     /** A message went out to the device: a change it makes overtakes the
         answers to the requests for its values that are out now. */
     void messageSent (const uint8_t* bytes, int length);
+    /** A patch picked on the device by program change, of a slot the
+        editor holds (`held`, as the editor holds it), which reached the
+        input at `arrivalStamp`. It is judged as a picked dump is,
+        once the messages queued now are handled: `show` shows it as the
+        editor holds it, unless a patch value or name went out since it
+        reached the input or the pages changed since it was handled. The
+        device plays it with that change, so its current patch is asked for
+        and shown with it, marked, the slot keeping `held`. Once
+        `superseded` says another patch was made current meanwhile, the
+        pick is dropped: nothing shown, nothing asked. */
+    void patchPickedByProgramChange (const std::array<uint8_t, sysex::kPatchBytes>& held, uint32_t arrivalStamp,
+                                     std::function<bool()> superseded, std::function<void()> show);
 
     //==============================================================================
     // Steps
@@ -401,6 +422,10 @@ private:
     /** The load-all's wait for the device's current patch ends, shown or
         not: its time-out stops and the target is told, once. */
     void endCurrentPatchWait (bool shown);
+    /** The request for the current patch outside the load-all waits no
+        more: answered, or given up with `failureRow`, which also ends the
+        wait of a pick a change overtook. */
+    void endCurrentPatchRequest (const char* failureRow);
     /** A step that waited no longer ends: its failure row, and the pages
         take back what they kept; the load-all sequence ends with it and,
         when asked to, the watchdog reconnects. */
