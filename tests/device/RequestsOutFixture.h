@@ -83,6 +83,20 @@ protected:
         clearTheMonitor();
     }
 
+    /** The rows that say a work failed, and those that say it went out. */
+    static std::pair<juce::StringArray, juce::StringArray> refusalsAndOks (const juce::StringArray& rows)
+    {
+        juce::StringArray refusals, oks;
+        for (const auto& row : rows)
+        {
+            if (row.containsIgnoreCase ("fail"))
+                refusals.add (row);
+            else if (row.contains ("OK"))
+                oks.add (row);
+        }
+        return { refusals, oks };
+    }
+
     /** Lets time pass until the running load-all listed its last row: a
         load-all that lost the device's current patch ends once that
         patch's patience ran out. */

@@ -273,14 +273,7 @@ protected:
         runTransferToItsEnd (1200);
 
         const auto rows = reports();
-        juce::StringArray refusals, oks;
-        for (const auto& row : rows)
-        {
-            if (row.containsIgnoreCase ("fail"))
-                refusals.add (row);
-            else if (row.contains ("OK"))
-                oks.add (row);
-        }
+        const auto [refusals, oks] = refusalsAndOks (rows);
         if (refusals.isEmpty() && oks.isEmpty() && ! action.userValueOnly)
             violation ("no row: \"" + rows.joinIntoString (" | ") + "\"");
         if (action.dumpsOnTheirOwn)

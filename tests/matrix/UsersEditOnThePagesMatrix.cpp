@@ -226,14 +226,7 @@ protected:
         runTransferToItsEnd (1200);
 
         const auto rows = reports();
-        juce::StringArray refusals, oks;
-        for (const auto& row : rows)
-        {
-            if (row.containsIgnoreCase ("fail"))
-                refusals.add (row);
-            else if (row.contains ("OK"))
-                oks.add (row);
-        }
+        const auto [refusals, oks] = refusalsAndOks (rows);
         const auto said = " (rows \"" + rows.joinIntoString (" | ") + "\")";
         if (! refusals.isEmpty() && ! oks.isEmpty())
             violation ("an OK row beside a refusal" + said);
