@@ -609,11 +609,9 @@ private:
         A reset's record is the user's whole and is taken first. */
     void sendKeyRecord (int index, int curveAndMinimum, int maximumAndGain, bool usersWhole);
     /** Whether the editor holds what a message carries: the device link's
-        one question before anything goes out. */
+        one question before anything goes out. The init patch carries the
+        edit buffer: only what the pages show as their slot's patch. */
     bool holdsWhatGoesOut (const OutgoingContent& content) const;
-    /** Whether the init patch the editor stores is a patch the pages show,
-        the user's to store; not their start values. */
-    bool initPatchSentIsThePages() const;
     /** Tempo 120, the global defaults and the default controller map. */
     void resetGlobalSettings();
     /** Asks before the device is reset to its factory state; refused with a

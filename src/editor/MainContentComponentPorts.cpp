@@ -151,13 +151,8 @@ bool MainContentComponent::sendSysEx (const uint8_t* bytes, int length)
 bool MainContentComponent::holdsWhatGoesOut (const OutgoingContent& content) const
 {
     if (content.kind == OutgoingContent::Kind::initPatch)
-        return initPatchSentIsThePages();
+        return pagesMayGoOutAsTheirSlot();
     return held.holds (content);
-}
-
-bool MainContentComponent::initPatchSentIsThePages() const
-{
-    return pagesMayGoOutAsTheirSlot();
 }
 
 void MainContentComponent::sendChannelMessage (int status, int data1, int data2)
