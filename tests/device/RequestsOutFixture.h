@@ -70,6 +70,18 @@ protected:
         DeviceLinkTest::SetUp();
     }
 
+    /** startAfresh, then the start-up load-all of the test content, A-001
+        played, run to its end. */
+    void startAfreshAndLoadWhole()
+    {
+        startAfresh();
+        synth.fillWithTestContent (4);
+        synth.choosePatchOnDevice (0, 0);
+        connect();
+        runLoadToItsEnd (300);
+        ASSERT_TRUE (loadEnded());
+    }
+
     /** A new editor and device (test content, A-001 played); with `fault`
         set, the start-up load-all runs to its end, after the editor showed
         its own bank for want of a synthesizer if `start` says so, and the

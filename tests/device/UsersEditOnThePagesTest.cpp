@@ -53,12 +53,7 @@ protected:
         ends as `fault` makes it. */
     void refreshAfterAWholeLoad (const std::function<void (VirtualSynth&)>& fault)
     {
-        startAfresh();
-        synth.fillWithTestContent (4);
-        synth.choosePatchOnDevice (0, 0);
-        connect();
-        runLoadToItsEnd (300);
-        ASSERT_TRUE (loadEnded());
+        ASSERT_NO_FATAL_FAILURE (startAfreshAndLoadWhole());
         ASSERT_TRUE (failureRows().isEmpty()) << reports().joinIntoString (" | ");
         clearTheMonitor();
         fault (synth);

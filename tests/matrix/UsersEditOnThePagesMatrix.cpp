@@ -161,12 +161,7 @@ protected:
             }));
             return;
         }
-        startAfresh();
-        synth.fillWithTestContent (4);
-        synth.choosePatchOnDevice (0, 0);
-        connect();
-        runLoadToItsEnd (300);
-        ASSERT_TRUE (loadEnded());
+        ASSERT_NO_FATAL_FAILURE (startAfreshAndLoadWhole());
         edit (e == Edit::file ? e : Edit::none);
         shownFrom = pages();
         if (e != Edit::file)
