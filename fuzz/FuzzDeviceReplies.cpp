@@ -191,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     // A fresh start: no update running, no box open, the device back as a
     // synthesizer, nothing held, planned or on the wire, the ports closed
-    // and found again.
+    // and found again, and the load-all about to start.
     editor.getUpdateSequence().failUpdate();
     while (h.dialogs.answerOkCancel (false) || h.dialogs.dismissAlert() || h.dialogs.answerFile (juce::File()))
     {
@@ -210,6 +210,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     editor.getMonitor().clearEvents();
     editor.timerCallback (TIMER_WATCHDOG);
     editor.timerCallback (TIMER_CONNECT_POLL);
+    // After a script that left the device silent, the editor waits for its
+    // word before it loads again: the device back says something.
+    if (! editor.isTimerRunning (TIMER_LOAD_ALL_START))
+        synth.sendKeepAlive();
     letRoundsPass (synth, 1);
 
     FuzzedDataProvider in (data, size);

@@ -74,6 +74,11 @@ void EditorSequenceHost::startReconnection (int milliseconds)
     editor.getDeviceLink().startReconnection (milliseconds);
 }
 
+void EditorSequenceHost::loadAllGaveUp (int milliseconds)
+{
+    editor.loadAllGaveUp (milliseconds);
+}
+
 int64_t EditorSequenceHost::nowMs() const
 {
     return editor.nowMs();
@@ -111,6 +116,8 @@ bool EditorSequenceHost::isLinkHeld() const
 
 void EditorSequenceHost::loadAllStarting()
 {
+    // What the device says from here on answers this load.
+    editor.deviceSpokeSinceLoadAll = false;
     // One sequence at a time: a transfer started since the connection
     // attempt ends before the load replaces what it sends from.
     editor.transfers.abandonTransfers();

@@ -27,6 +27,7 @@ public:
     void stopTimer (int timerId) override;
     bool isTimerRunning (int timerId) const override;
     void startReconnection (int milliseconds) override;
+    void loadAllGaveUp (int milliseconds) override;
     int64_t nowMs() const override;
     void addReport (const juce::String& text) override;
     void callAfterQueuedMessages (std::function<void()> call) override;

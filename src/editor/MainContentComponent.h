@@ -299,6 +299,12 @@ public:
     void deviceLost();
     void portScan();
     void startLoadAll();
+    /** The load-all gave up: a device that spoke since it started is
+        reconnected after reconnectMs; one that said nothing is waited for
+        (awaitingSilentDevice). */
+    void loadAllGaveUp (int reconnectMs);
+    /** The device spoke: a load-all waiting for a silent device starts. */
+    void silentDeviceSpoke();
 
     //==============================================================================
     // Device replies the editor's value handlers take
@@ -454,6 +460,13 @@ private:
     /** Counts the patches made current in the edit buffer, by any path. */
     uint32_t patchesMadeCurrent = 0;
     bool firstConnectAttempt = true;
+    /** The synthesizer sent something since the last load-all's first request. */
+    bool deviceSpokeSinceLoadAll = false;
+    /** A load-all gave up on a device that said nothing (off behind ports
+        that stay open): no load starts again until it speaks, "Refresh" is
+        pressed or its ports go away, so the editor's own work is not held
+        back by loads that cannot succeed. */
+    bool awaitingSilentDevice = false;
     bool nameEdited = false;
     juce::String savedName;
     int32_t savedBank = 0;

@@ -178,6 +178,9 @@ void MainContentComponent::handleMessage (const juce::Message& message)
         case MSG_UPDATE_PANEL_CLOSED:
             setControlsEnabled (true);
             pageTabs->setCurrentTabIndex (0);
+            // The device restarts after an update: it is loaded again,
+            // whether or not it was silent before.
+            awaitingSilentDevice = false;
             deviceLink.startReconnection (2000);
             break;
 

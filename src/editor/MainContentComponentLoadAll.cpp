@@ -21,6 +21,20 @@ void MainContentComponent::connectionPoll()
     openDeviceOutput();
     openDeviceInput();
 
+    // A silent device's ports, closed by the watch for its silence, are
+    // still there: it is waited for as before, and nothing starts. Ports
+    // gone end the wait; when they are back, they are loaded as any found.
+    if (awaitingSilentDevice)
+    {
+        if (isDeviceConnected())
+        {
+            stopTimer (TIMER_CONNECT_POLL);
+            startTimer (TIMER_WATCHDOG, DeviceLink::watchdogMs);
+            return;
+        }
+        awaitingSilentDevice = false;
+    }
+
     if (isDeviceConnected() && patchModified)
         clearModifiedMark();
 
@@ -53,6 +67,7 @@ bool MainContentComponent::scheduleLoadAll (const juce::String& report)
 
     if (! isDeviceConnected())
         return false;
+    awaitingSilentDevice = false;
 
     // The ports are open to the synthesizer: it is found, whether the poll
     // or "Refresh"'s scan opened them. Device work may go out from now on,
@@ -78,9 +93,34 @@ void MainContentComponent::endThePollsLook()
         startTimer (TIMER_WATCHDOG, DeviceLink::watchdogMs);
 }
 
+void MainContentComponent::loadAllGaveUp (int reconnectMs)
+{
+    // A device that spoke is there and is connected again. One that said
+    // nothing since its load started is off behind ports that stay open:
+    // loading it again would only hold the editor's own work back for
+    // nothing, so the next load waits for its first word or "Refresh".
+    if (deviceSpokeSinceLoadAll || ! isDeviceConnected())
+    {
+        deviceLink.startReconnection (reconnectMs);
+        return;
+    }
+    awaitingSilentDevice = true;
+    addReport ("Load all waits for Tolvek to answer ...");
+    setConnectedPicture (false);
+    // The ports stay open to hear it; the watch for its silence still
+    // looks now and then whether they went away.
+    startTimer (TIMER_WATCHDOG, DeviceLink::watchdogMs);
+}
+
+void MainContentComponent::silentDeviceSpoke()
+{
+    if (awaitingSilentDevice)
+        scheduleLoadAll ("Load all start ...");
+}
+
 void MainContentComponent::deviceLost()
 {
-    if (isDeviceConnected())
+    if (isDeviceConnected() && ! awaitingSilentDevice)
         addReport ("Device lost, try to connect again...");
     resetReloadCannotStart();
     // Nothing sent before comes back on the ports closed now: every save

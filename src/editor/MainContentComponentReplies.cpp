@@ -55,7 +55,9 @@ void MainContentComponent::synthMessageArrived (const sysex::Classification& mes
         monitor->addSysEx (MONITOR_IN, bytes, length);
 
     updateKeyStream (message.kind);
+    deviceSpokeSinceLoadAll = true;
     deviceAnswersAfterReset();
+    silentDeviceSpoke();
 }
 
 void MainContentComponent::subscribeValueHandlers()

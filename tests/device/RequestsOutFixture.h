@@ -333,11 +333,12 @@ protected:
         pump();
     }
 
-    /** Lets time pass until the watchdog has reconnected and the load-all
-        it started has ended. */
+    /** Lets time pass until the next load-all has run to its end: the one
+        about to start (a device that spoke after a wait for it), or the one
+        the watchdog's reconnection starts. */
     void runTheNextLoadAll()
     {
-        const int started = countReports ("Load all start ...");
+        const int started = countReports ("Load all start ...") - (editor->isTimerRunning (TIMER_LOAD_ALL_START) ? 1 : 0);
         for (int i = 0; i < 400; ++i)
         {
             if (countReports ("Load all start ...") > started && ! editor->isTimerRunning (TIMER_LOAD_ALL_START) && loadEnded())

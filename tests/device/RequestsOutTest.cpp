@@ -197,11 +197,11 @@ TEST_F (RequestsOut, ALoadAllOnceTheDeviceIsBackSucceedsAndShowsWhatTheDeviceHol
         giveTheDeviceOldValues();
         connectLoadedAndQuiet();
 
-        // Switched off: the watchdog reconnects and each load-all gives up
-        // at the MACRO step.
+        // Switched off: the watchdog reconnects, and the load-all gives up
+        // at the MACRO step; then the editor waits for the device's word.
         synth.switchOff();
         bool changed = false;
-        for (int i = 0; i < 1000 && countReports ("Load all fail!") < 3; ++i)
+        for (int i = 0; i < 1000 && countReports ("Load all waits for Tolvek to answer ...") == 0; ++i)
         {
             if (c.changedWhileOff && ! changed && access->macroPending())
             {
@@ -211,8 +211,8 @@ TEST_F (RequestsOut, ALoadAllOnceTheDeviceIsBackSucceedsAndShowsWhatTheDeviceHol
             if (! fireNextDue())
                 break;
         }
-        ASSERT_EQ (countReports ("Load all fail!"), 3);
-        ASSERT_EQ (countReports ("Load version fail! Ignore"), 3) << "each gave up at the MACRO step";
+        ASSERT_EQ (countReports ("Load all fail!"), 1);
+        ASSERT_EQ (countReports ("Load version fail! Ignore"), 1) << "it gave up at the MACRO step";
         ASSERT_EQ (changed, c.changedWhileOff);
 
         synth.switchOn();
@@ -223,8 +223,10 @@ TEST_F (RequestsOut, ALoadAllOnceTheDeviceIsBackSucceedsAndShowsWhatTheDeviceHol
         }
         synth.clearReceived();
         clearTheMonitor();
+        synth.sendKeepAlive();
+        pump();
         runTheNextLoadAll();
-        ASSERT_EQ (countReports ("Load all start ..."), 1);
+        ASSERT_EQ (countReports ("Load all start ..."), 1) << reports().joinIntoString (" | ");
         ASSERT_TRUE (loadEnded());
 
         EXPECT_EQ (countReports ("Load MACRO fail"), 0);

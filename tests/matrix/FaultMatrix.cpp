@@ -2330,7 +2330,8 @@ struct AskTally
 };
 
 /** The device is switched off across the outage's loads, which go
-    unanswered and give up; the change is made while it is off (and it
+    unanswered and give up (a load-all the device answered nothing is the
+    last: the editor then waits for its word, which it sends once on); the change is made while it is off (and it
     does not take it) or once it is on again. Then the next load: the
     page's own after more than 20 s, or the load-all the watchdog starts
     right away. It ends without a failure row, the page shows what the
@@ -2384,11 +2385,30 @@ CaseResult runOutageCase (const BlockChange& change, const Outage& outage, bool 
             s.editor->timerCallback (TIMER_LOAD_ALL_START);
         }
         s.pump();
-        for (int i = 0; i < 1000 && gaveUp() < outage.attempts; ++i)
+        const auto waits = [&s] { return s.reports().contains ("Load all waits for Tolvek to answer ..."); };
+        const auto loadAllStarts = [&s] {
+            const auto rows = s.reports();
+            return (int) std::count_if (rows.begin(), rows.end(), [] (const juce::String& row) { return row.startsWith ("Load all start"); });
+        };
+        for (int i = 0; i < 1000 && gaveUp() < outage.attempts && ! waits(); ++i)
             if (! s.fireNextDue())
                 break;
-        if (gaveUp() < outage.attempts)
-            return { {}, { "the load-all gave up " + std::to_string (gaveUp()) + " times" } };
+        // The load-all running as the device goes off ends with the device
+        // found lost (the watch for its silence runs on from its last word);
+        // the next, answered nothing, is the last: then the editor waits
+        // for the device's word.
+        const int lastGiveUp = 2;
+        if (gaveUp() != std::min (outage.attempts, lastGiveUp) || waits() != (outage.attempts >= lastGiveUp))
+            return { {}, { "the load-all gave up " + std::to_string (gaveUp()) + (waits() ? " times, then waited" : " times") } };
+        if (waits())
+        {
+            // The rest of the outage, as long as the give-ups it would have
+            // had, passes with no load.
+            const int starts = loadAllStarts();
+            letTimePass (*s.editor, s.synth, (outage.attempts - gaveUp()) * 26000 + 2000, [&s] { s.pump(); });
+            if (loadAllStarts() != starts)
+                s.violation ("a load-all started again for a device that said nothing");
+        }
     }
 
     const DeviceValues beforeTheChange (s.synth);
@@ -2407,6 +2427,9 @@ CaseResult runOutageCase (const BlockChange& change, const Outage& outage, bool 
             s.violation ("the device took the change while switched off");
         s.synth.switchOn();
     }
+    // A device on again speaks: an editor that waits for it loads it.
+    s.synth.sendKeepAlive();
+    s.pump();
 
     // Only the next load's rows and requests count from here on.
     s.forgetTraffic();
@@ -3419,8 +3442,10 @@ void runRepeatStillOutTable (bool duringTheLoadAll)
                                + " x the late answer taken before the change, the repeat's after it");
 }
 
-/** Every change against one kind of outage, given up once, twice and three
-    times, the change made while the device is off or once it is on again. */
+/** Every change against one kind of outage, as long as one, two and three
+    give-ups (a load-all's outage gives up until a load-all the device
+    answered nothing, then waits), the change made while the device is off
+    or once it is on again. */
 void runOutageTable (Silence silence)
 {
     int cases = 0;

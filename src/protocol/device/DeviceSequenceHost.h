@@ -63,6 +63,9 @@ public:
     /** The device is to be connected again after milliseconds, whatever it
         sends meanwhile: the watchdog started as a reconnection due. */
     virtual void startReconnection (int milliseconds) = 0;
+    /** The load-all gave up on the device: it is reconnected after
+        milliseconds, unless the host waits for it to speak first. */
+    virtual void loadAllGaveUp (int milliseconds) { startReconnection (milliseconds); }
 
     /** A report row in the MIDI monitor. */
     virtual void addReport (const juce::String& text) = 0;

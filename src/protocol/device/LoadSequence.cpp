@@ -483,9 +483,10 @@ void LoadSequence::stepGivenUp (int timerId, bool reconnect)
         s.loadAllActive = false;
         host.addReport ("Load all fail!");
         endWithoutCurrentPatch (nullptr);
-        // The watchdog treats the device as lost: it reconnects and loads again.
+        // The watchdog treats the device as lost: it reconnects and loads
+        // again (the host may wait for a silent device to speak first).
         if (reconnect)
-            host.startReconnection (kReconnectAfterFailureMs);
+            host.loadAllGaveUp (kReconnectAfterFailureMs);
         // Slots the patch step never reached were not loaded; after the init
         // patch's request every slot was.
         if (timerId == TIMER_PATCH && s.requestedBank < kNumBanks)
