@@ -144,6 +144,9 @@ void MainContentComponent::showPatchInControls()
         return sendOnSelect ? juce::sendNotificationSync : juce::dontSendNotification;
     };
 
+    // The patch's sixteen links are set below: the destination lists are
+    // refilled once, after the last.
+    modPage->holdListRefills (true);
     for (int p = 0; p < patchSize; ++p)
     {
         const int v = editBuffer[(size_t) p];
@@ -272,6 +275,7 @@ void MainContentComponent::showPatchInControls()
             }
         }
     }
+    modPage->holdListRefills (false);
 }
 
 std::vector<int64_t> MainContentComponent::patchShownInControls() const

@@ -83,6 +83,25 @@ void ModulationRouter::resetLinks()
         node->clearLinkDisplay();
 }
 
+void ModulationRouter::linksChanged()
+{
+    if (refillsHeld)
+    {
+        refillDue = true;
+        return;
+    }
+    for (auto* node : nodes)
+        if (node != nullptr)
+            node->rebuildDestinations (false);
+}
+
+void ModulationRouter::holdListRefills (bool hold)
+{
+    refillsHeld = hold;
+    if (! hold && std::exchange (refillDue, false))
+        linksChanged();
+}
+
 RouterNode* ModulationRouter::getNode (int index) const
 {
     return juce::isPositiveAndBelow (index, numNodes) ? nodes[(size_t) index] : nullptr;

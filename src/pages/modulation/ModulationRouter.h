@@ -44,6 +44,13 @@ public:
     /** Node k, or null outside 0..15. */
     RouterNode* getNode (int index) const;
 
+    /** A node's link changed: every node's destination list offers the
+        links that are free now. Between holdListRefills (true) and
+        (false) the lists are refilled once, at the end: a patch shown sets
+        sixteen links at once, and each list is costly to fill. */
+    void linksChanged();
+    void holdListRefills (bool hold);
+
     juce::TextButton& getClearAllButton() const noexcept { return *clearAllButton; }
 
     /** Registers node k's source list, destination list and amount knob
@@ -59,6 +66,8 @@ private:
 
     std::array<RouterNode*, numNodes> nodes {};
     juce::TextButton* clearAllButton = nullptr;
+    bool refillsHeld = false;
+    bool refillDue = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationRouter)
 };

@@ -244,9 +244,8 @@ void RouterNode::applyDestination (int itemId)
         return; // nothing was linked, nothing changes in the lists
     }
 
-    for (int j = 0; j < numNodes; ++j)
-        if (auto* n = node (j))
-            n->rebuildDestinations (false);
+    if (router != nullptr)
+        router->linksChanged();
 }
 
 void RouterNode::rebuildDestinations (bool notify)
