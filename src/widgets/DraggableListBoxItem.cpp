@@ -34,6 +34,13 @@ void DraggableListBoxItem::mouseDrag (const juce::MouseEvent&)
 }
 
 //==============================================================================
+void DraggableListBoxItem::showRow (int32_t row)
+{
+    rowNum = row;
+    insertAfter = insertBefore = false;
+    repaint();
+}
+
 void DraggableListBoxItem::paint (juce::Graphics& g)
 {
     paintInsertMark (g);
@@ -86,8 +93,8 @@ void DraggableListBoxItem::itemDragExit (const SourceDetails&)
 
 void DraggableListBoxItem::itemDropped (const SourceDetails& details)
 {
-    // Updating a list rebuilds its row components, this one included, so
-    // the row finishes with itself before any list is changed.
+    // Updating a list may rebuild its row components, this one included,
+    // so the row finishes with itself before any list is changed.
     insertBefore = false;
     insertAfter = false;
     repaint();

@@ -34,6 +34,10 @@ public:
     void itemDropped (const SourceDetails&) override;
     bool shouldDrawDragImageWhenOver() override { return true; }
 
+    /** The component shows another row of the list (a list refreshed keeps
+        its row components); no insert mark is left from the row before. */
+    void showRow (int32_t row);
+
     int32_t listId = 0;
     bool allowReorder = true;
     bool allowReceive = true;
