@@ -51,13 +51,15 @@ ParameterRange parameterRange (int p) noexcept
 
 juce::String patchNameFromValues (const int32_t* parameters)
 {
-    juce::String name;
-    for (int j = 0; j < kNameLength; ++j)
+    // Built in one go: every patch name is read on each refresh of the lists.
+    juce::juce_wchar characters[kNameLength + 1] {};
+    int length = 0;
+    for (; length < kNameLength; ++length)
     {
-        const auto byte = (uint8_t) (parameters[P_NAME_0 + j] & 0xFF);
+        const auto byte = (uint8_t) (parameters[P_NAME_0 + length] & 0xFF);
         if (byte == 0)
             break;
-        name += juce::String::charToString ((juce::juce_wchar) byte); // Latin-1 maps onto Unicode 1:1
+        characters[length] = (juce::juce_wchar) byte; // Latin-1 maps onto Unicode 1:1
     }
-    return name;
+    return juce::String (juce::CharPointer_UTF32 (characters), (size_t) length);
 }

@@ -197,6 +197,12 @@ TEST (PatchRecord, NameEndsAtAZeroByteAndReadsLatin1)
 
     record[P_NAME_0] = 0xE9;
     EXPECT_EQ (patchNameFromValues (record.data()), juce::String::charToString (0xE9) + "righ");
+
+    // A name that fills its ten places has no zero byte; bits above the
+    // byte are not the name's.
+    for (int j = 0; j < kNameLength; ++j)
+        record[(size_t) (P_NAME_0 + j)] = 0x100 + 'A' + j;
+    EXPECT_EQ (patchNameFromValues (record.data()), "ABCDEFGHIJ");
 }
 
 TEST (PatchRecord, StoreIndexAndRanges)
