@@ -590,8 +590,12 @@ std::vector<int64_t> tabGlobal::hardwareValuesShown() const
     for (int key = 0; key < numKeys; ++key)
     {
         int64_t record = 0;
-        for (int part = 0; part < 4; ++part)
-            record = record * 256 + getHardwareValue (firstKeyIndex + key, part);
+        if (ExpertPageModel::isKey (key))
+        {
+            const auto& keyRecord = model.keyRecord (key);
+            for (int part = 0; part < 4; ++part)
+                record = record * 256 + hardwareblock::keyField (keyRecord, part);
+        }
         shown.push_back (record);
     }
     // The shown key's controls take the user's move before its record does:

@@ -886,9 +886,11 @@ void LoadSequence::hardwareValueArrived (const sysex::HardwareChange& change, bo
     if (shown)
     {
         hardwareAnswer[(size_t) change.index] = word;
-        const bool changedOnThePage = shownAtStart != nullptr && changedSince (values, *shownAtStart);
+        // What the pages show now is also what the showing starts from.
+        const auto now = shownAtStart != nullptr ? target.valuesShown (values) : Shown {};
+        const bool changedOnThePage = shownAtStart != nullptr && now != *shownAtStart;
         if (! changedOnThePage && account.agrees (values, change.index, word))
-            showHardwareValue (*shown, shownAtStart.get());
+            showHardwareValue (*shown, shownAtStart.get(), &now);
         else if (! changedOnThePage)
             heldBackHardware.push_back (*shown);
     }
@@ -910,7 +912,7 @@ void LoadSequence::hardwareValueArrived (const sysex::HardwareChange& change, bo
     hardwareAnswerCame (*arrival, answer, heldBack, shownAtStart);
 }
 
-void LoadSequence::showHardwareValue (const devicevalues::HardwareValue& value, Shown* shownAtStart)
+void LoadSequence::showHardwareValue (const devicevalues::HardwareValue& value, Shown* shownAtStart, const Shown* shownNow)
 {
     if (shownAtStart == nullptr)
     {
@@ -920,7 +922,7 @@ void LoadSequence::showHardwareValue (const devicevalues::HardwareValue& value, 
     // What the showing changes on the pages (a valid range's other end
     // too) is not the user's; a value the user changed stays counted.
     const auto hardware = RequestsOutAccount::Kind::hardwareValues;
-    const auto before = target.valuesShown (hardware);
+    const auto before = shownNow != nullptr ? *shownNow : target.valuesShown (hardware);
     target.hardwareValueLoaded (value.index, value.first, value.second);
     const auto after = target.valuesShown (hardware);
     for (size_t k = 0; k < std::min ({ before.size(), after.size(), shownAtStart->size() }); ++k)

@@ -371,7 +371,8 @@ private:
                                const std::optional<RequestsOutAccount::Arrival>& arrival, const std::shared_ptr<Shown>& shownAtStart);
     /** Shows a hardware value; what it changes on the pages is the load's
         own, not the user's: `shownAtStart` follows it. */
-    void showHardwareValue (const devicevalues::HardwareValue& value, Shown* shownAtStart);
+    /** shownNow: what the pages show right before, when the caller has it. */
+    void showHardwareValue (const devicevalues::HardwareValue& value, Shown* shownAtStart, const Shown* shownNow = nullptr);
     /** A whole hardware answer came: judged, and shown with the values held
         back from it when applied. */
     void hardwareAnswerCame (const RequestsOutAccount::Arrival& arrival, const std::array<int, sysex::kHardwareKeyLast + 1>& answer,
