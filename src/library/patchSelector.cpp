@@ -418,6 +418,9 @@ void patchSelector::setPatchName (int bank, int patch, const juce::String& name)
 
 void patchSelector::setAllPatchNames (const PatchNameTable& names)
 {
+    // The items read their names from the table alone: the same names
+    // leave every item's text as it is (a load-all's end names every slot).
+    const bool renamed = names != patchNames;
     patchNames = names;
 
     // Naming slot by slot touches the labels only for slots the list in view
@@ -430,7 +433,7 @@ void patchSelector::setAllPatchNames (const PatchNameTable& names)
     // with a scan of its own, which made naming a whole bank quadratic.
     const int selected = patchCombo->getSelectedItemIndex();
     const int members = filtered ? patchCodeListLength (filterMembers) : patchesPerBank;
-    for (juce::PopupMenu::MenuItemIterator items (*patchCombo->getRootMenu()); items.next();)
+    for (juce::PopupMenu::MenuItemIterator items (*patchCombo->getRootMenu()); renamed && items.next();)
     {
         auto& item = items.getItem();
         const int position = item.itemID - 1; // the lists number their items from 1
