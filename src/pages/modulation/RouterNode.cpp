@@ -270,15 +270,18 @@ void RouterNode::rebuildDestinations (bool notify)
     // only when the items it offers change.
     if (links != offeredLinks)
     {
-        destCombo->clear (juce::dontSendNotification);
-
+        // The items go into the list's menu at once: the list's own
+        // addItem looks for the id among the items first, for every item.
         const auto& texts = DestinationTexts::current();
+        juce::PopupMenu items;
         for (int d = 0; d < numFixedDestinations; ++d)
-            destCombo->addItem (texts.fixed[(size_t) d], d + 1);
-
+            items.addItem (d + 1, texts.fixed[(size_t) d]);
         for (int j = 0; j < numNodes; ++j)
             if (((links >> j) & 1) != 0)
-                destCombo->addItem (texts.links[(size_t) j], firstLinkItemId + j);
+                items.addItem (firstLinkItemId + j, texts.links[(size_t) j]);
+
+        destCombo->clear (juce::dontSendNotification);
+        *destCombo->getRootMenu() = std::move (items);
         offeredLinks = links;
     }
     else if (notify)
