@@ -327,19 +327,26 @@ void patchSelector::fillPatchCombo (int bank)
     if ((unsigned) bank >= (unsigned) numBanks)
         return;
 
-    patchCombo->clear (juce::dontSendNotification);
-    // Straight into the list's menu: in a debug build the combo box's own
-    // addItem scans the items for the id first, which made every fill
-    // quadratic, and the list is filled again whenever choosing comes back.
-    auto& items = *patchCombo->getRootMenu();
-    for (int patch = 0; patch < patchesPerBank; ++patch)
-        items.addItem (patch + 1, bankItemText (bank, patch), true, false);
+    // The list is filled again whenever choosing comes back; the items of
+    // the bank it holds already follow every name given since.
+    if (bank != bankInPatchCombo)
+    {
+        patchCombo->clear (juce::dontSendNotification);
+        // Straight into the list's menu: in a debug build the combo box's own
+        // addItem scans the items for the id first, which made every fill
+        // quadratic.
+        auto& items = *patchCombo->getRootMenu();
+        for (int patch = 0; patch < patchesPerBank; ++patch)
+            items.addItem (patch + 1, bankItemText (bank, patch), true, false);
+        bankInPatchCombo = bank;
+    }
     patchCombo->setSelectedId (1, juce::dontSendNotification);
 }
 
 void patchSelector::fillFilteredPatchCombo()
 {
     patchCombo->clear (juce::dontSendNotification);
+    bankInPatchCombo = -1;
     if (categoryCombo->getSelectedItemIndex() < 0)
         return;
 
@@ -408,6 +415,8 @@ void patchSelector::setPatchName (int bank, int patch, const juce::String& name)
     {
         if (bank != currentBank)
             return;
+        if (bankInPatchCombo != currentBank)
+            bankInPatchCombo = -1; // an item of another bank's list: refilled next time
         patchCombo->changeItemText (patch + 1, bankItemText (bank, patch));
         selectPosition (*patchCombo, currentPatch);
     }
@@ -433,6 +442,8 @@ void patchSelector::setAllPatchNames (const PatchNameTable& names)
     // with a scan of its own, which made naming a whole bank quadratic.
     const int selected = patchCombo->getSelectedItemIndex();
     const int members = filtered ? patchCodeListLength (filterMembers) : patchesPerBank;
+    if (! filtered && renamed && bankInPatchCombo != currentBank)
+        bankInPatchCombo = -1; // another bank's list takes this one's names: refilled next time
     for (juce::PopupMenu::MenuItemIterator items (*patchCombo->getRootMenu()); renamed && items.next();)
     {
         auto& item = items.getItem();

@@ -241,6 +241,8 @@ private:
     std::unique_ptr<juce::Label> nextLabel;
     std::unique_ptr<juce::Label> bankLabel;
     std::unique_ptr<CustomComboBox> patchCombo;
+    // The bank whose items the patch list holds, -1 for none (the filter's members).
+    int bankInPatchCombo = -1;
     std::unique_ptr<juce::Label> patchNumberLabel;
     std::unique_ptr<juce::ImageButton> prevButton;
     std::unique_ptr<juce::ImageButton> nextButton;
