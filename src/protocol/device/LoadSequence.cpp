@@ -408,6 +408,11 @@ void LoadSequence::messageSent (const uint8_t* bytes, int length)
         patchValueSentStamp = traffic->lastSentStamp();
 }
 
+bool LoadSequence::patchValueSentSince (uint32_t arrivalStamp) const
+{
+    return traffic != nullptr && patchValueSentStamp && DeviceLink::isStampedAfter (*patchValueSentStamp, arrivalStamp);
+}
+
 void LoadSequence::sendTimedRequest (int timerId)
 {
     const auto* step = findLoadStep (timerId);
@@ -1121,8 +1126,7 @@ void LoadSequence::devicePatchArrived (const std::array<uint8_t, sysex::kPatchBy
     // sent once it reached the input, before it was taken in, is a change
     // it lacks too, whichever turn of the message loop sent it.
     const bool picked = ! arrival.answersARequest();
-    const bool sentSinceItArrived = picked && traffic != nullptr && patchValueSentStamp
-                                    && DeviceLink::isStampedAfter (*patchValueSentStamp, arrivalStamp);
+    const bool sentSinceItArrived = picked && patchValueSentSince (arrivalStamp);
     const bool changed = changedSince (RequestsOutAccount::Kind::currentPatch, shownAtArrival) || sentSinceItArrived;
     const auto verdict = account.endWithVerdict (arrival, answer.data(), true, {}, changed);
     // A patch picked on the device that a change on the pages overtook: the
@@ -1171,9 +1175,7 @@ void LoadSequence::patchPickedByProgramChange (const std::array<uint8_t, sysex::
         // sent: not a change made to this one.
         if (superseded())
             return;
-        const bool sentSinceItArrived = traffic != nullptr && patchValueSentStamp
-                                        && DeviceLink::isStampedAfter (*patchValueSentStamp, arrivalStamp);
-        if (! sentSinceItArrived && ! changedSince (RequestsOutAccount::Kind::currentPatch, shown))
+        if (! patchValueSentSince (arrivalStamp) && ! changedSince (RequestsOutAccount::Kind::currentPatch, shown))
         {
             show();
             return;

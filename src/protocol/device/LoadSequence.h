@@ -370,8 +370,8 @@ private:
     void hardwareValueArrived (const sysex::HardwareChange& change, bool inAnswer,
                                const std::optional<RequestsOutAccount::Arrival>& arrival, const std::shared_ptr<Shown>& shownAtStart);
     /** Shows a hardware value; what it changes on the pages is the load's
-        own, not the user's: `shownAtStart` follows it. */
-    /** shownNow: what the pages show right before, when the caller has it. */
+        own, not the user's: `shownAtStart` follows it. `shownNow` is what
+        the pages show right before, when the caller has it already. */
     void showHardwareValue (const devicevalues::HardwareValue& value, Shown* shownAtStart, const Shown* shownNow = nullptr);
     /** A whole hardware answer came: judged, and shown with the values held
         back from it when applied. */
@@ -427,6 +427,10 @@ private:
         more: answered, or given up with `failureRow`, which also ends the
         wait of a pick a change overtook. */
     void endCurrentPatchRequest (const char* failureRow);
+    /** A patch value or name went out after a message that reached the
+        input at `arrivalStamp`: the device played what that message told
+        with it. */
+    bool patchValueSentSince (uint32_t arrivalStamp) const;
     /** A step that waited no longer ends: its failure row, and the pages
         take back what they kept; the load-all sequence ends with it and,
         when asked to, the watchdog reconnects. */
