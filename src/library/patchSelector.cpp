@@ -415,8 +415,6 @@ void patchSelector::setPatchName (int bank, int patch, const juce::String& name)
     {
         if (bank != currentBank)
             return;
-        if (bankInPatchCombo != currentBank)
-            bankInPatchCombo = -1; // an item of another bank's list: refilled next time
         patchCombo->changeItemText (patch + 1, bankItemText (bank, patch));
         selectPosition (*patchCombo, currentPatch);
     }
@@ -442,8 +440,6 @@ void patchSelector::setAllPatchNames (const PatchNameTable& names)
     // with a scan of its own, which made naming a whole bank quadratic.
     const int selected = patchCombo->getSelectedItemIndex();
     const int members = filtered ? patchCodeListLength (filterMembers) : patchesPerBank;
-    if (! filtered && renamed && bankInPatchCombo != currentBank)
-        bankInPatchCombo = -1; // another bank's list takes this one's names: refilled next time
     for (juce::PopupMenu::MenuItemIterator items (*patchCombo->getRootMenu()); renamed && items.next();)
     {
         auto& item = items.getItem();

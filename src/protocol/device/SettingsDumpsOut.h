@@ -40,9 +40,6 @@ public:
         sent. */
     juce::StringArray endAll (const juce::String& reason);
 
-    bool isEmpty() const noexcept { return out.empty(); }
-    int partsOut() const noexcept { return (int) out.size(); }
-
 private:
     std::deque<sysex::DumpType> out;
 };

@@ -152,8 +152,6 @@ public:
         and the reason, so that no save ends unsaid, nor inside the next
         load. */
     void endSettingsParts (const juce::String& reason);
-    /** The settings parts that await the device's answer. */
-    const SettingsDumpsOut& settingsPartsOut() const noexcept { return settingsParts; }
 
     /** A store's timer (TIMER_PATCH_STORE, TIMER_CATEGORY_STORE) fired. */
     void storeTimedOut (int timerId);
